@@ -1,0 +1,106 @@
+#include "base/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace ohm {
+
+int gbk_char_length(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead >= 0x81 && lead <= 0xFE && pos + 1 < text.size()) return 2;
+  return 1;
+}
+
+size_t gbk_find(std::string_view text, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= text.size() ? from : std::string::npos;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (pos >= from && text.compare(pos, needle.size(), needle) == 0) return pos;
+    pos += gbk_char_length(text, pos);
+  }
+  return std::string::npos;
+}
+
+bool gbk_contains(std::string_view text, std::string_view needle) {
+  return gbk_find(text, needle) != std::string::npos;
+}
+
+std::vector<std::string> gbk_split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t hit = gbk_find(text, separator, start);
+    if (hit == std::string::npos || separator.empty()) break;
+    pieces.emplace_back(text.substr(start, hit - start));
+    start = hit + separator.size();
+  }
+  if (start < text.size()) pieces.emplace_back(text.substr(start));
+  return pieces;
+}
+
+std::string gbk_remove_all(std::string_view text, std::string_view needle) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (!needle.empty() && text.compare(pos, needle.size(), needle) == 0) {
+      pos += needle.size();
+      continue;
+    }
+    const int n = gbk_char_length(text, pos);
+    out.append(text.substr(pos, n));
+    pos += n;
+  }
+  return out;
+}
+
+bool starts_with_bytes(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string terminal_suffix(std::string_view text) {
+  return std::string(text.size() <= 2 ? text : text.substr(text.size() - 2));
+}
+
+bool is_ascii_text(std::string_view text) {
+  for (unsigned char c : text)
+    if (c & 0x80) return false;
+  return true;
+}
+
+namespace {
+
+std::string convert(std::string_view in, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out;
+  std::string src(in);
+  char* inp = src.data();
+  size_t inleft = src.size();
+  char buffer[256];
+  while (inleft > 0) {
+    char* outp = buffer;
+    size_t outleft = sizeof buffer;
+    const size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+    out.append(buffer, outp - buffer);
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // An unconvertible or broken sequence: drop one byte and go on.
+      ++inp;
+      --inleft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string gbk_to_utf8(std::string_view gbk) { return convert(gbk, "UTF-8", "GB18030"); }
+
+std::string utf8_to_gbk(std::string_view utf8) {
+  // Through GBK itself, so that a character GBK cannot hold is dropped
+  // rather than written as a four-byte GB18030 sequence.
+  return convert(utf8, "GBK", "UTF-8");
+}
+
+}  // namespace ohm

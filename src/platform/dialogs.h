@@ -1,0 +1,67 @@
+// Message boxes, questions and file dialogs go through this one interface, so
+// that every handler runs unchanged under a person (the window toolkit's
+// implementation, installed by the program at start-up) or under a test
+// (ScriptedDialogs).
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ohm {
+
+enum class MessageIcon { none, information, question, warning };
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;              // GBK, e.g. "保存实验文件："
+  std::string filter;             // GBK, "description|pattern", e.g. "电路实验文件(*.aie)|*.aie"
+  std::string default_extension;  // without the dot, e.g. "aie"
+};
+
+struct Dialogs {
+  // Shows text under title with one OK button.
+  std::function<void(const std::string& text, const std::string& title, MessageIcon icon)> message;
+  // Asks a yes/no question; true for yes.
+  std::function<bool(const std::string& text, const std::string& title)> question;
+  // A chosen file, or nothing when the dialog was cancelled.
+  std::function<std::optional<std::filesystem::path>(const FileDialogRequest& request)> choose_file;
+};
+
+// The dialogs in use. Until the program installs its own, a headless set
+// that answers "no" and "cancel" and shows nothing.
+Dialogs& dialogs();
+void install_dialogs(Dialogs replacement);
+
+void show_message(const std::string& text, const std::string& title,
+                  MessageIcon icon = MessageIcon::information);
+bool ask_question(const std::string& text, const std::string& title);
+std::optional<std::filesystem::path> choose_file(const FileDialogRequest& request);
+
+// Appends the default extension when the chosen name has none.
+std::filesystem::path with_default_extension(std::filesystem::path chosen, const std::string& extension);
+
+// A test's stand-in: records what was shown and answers from queues (an
+// empty queue answers "no" or "cancel"). Installs itself while it lives.
+struct ScriptedDialogs {
+  struct Shown {
+    std::string text, title;
+  };
+  std::vector<Shown> messages;
+  std::vector<Shown> questions;
+  std::vector<FileDialogRequest> file_requests;
+  std::deque<bool> answers;
+  std::deque<std::optional<std::filesystem::path>> files;
+
+  ScriptedDialogs();
+  ~ScriptedDialogs();
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+ private:
+  Dialogs previous_;
+};
+
+}  // namespace ohm

@@ -1,0 +1,31 @@
+// Files as the program uses them: whole-file reads, writes that never leave a
+// half-written file behind, the program's own folder and whether it runs
+// from removable media.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ohm {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Writes the bytes to a temporary file beside the target, flushes it to disk
+// and renames it over the target. On failure the temporary file is removed,
+// the target is untouched and false is returned.
+bool write_whole_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The folder that holds the running program.
+std::filesystem::path program_dir();
+// Tests and tools may point the program at another folder.
+void set_program_dir(const std::filesystem::path& dir);
+
+// True when the folder lies on a removable block device (USB stick, card).
+bool is_on_removable_media(const std::filesystem::path& dir);
+
+// Hides a file from the desktop's file browser: Linux file managers hide the
+// names listed in the folder's ".hidden" file.
+bool set_file_hidden(const std::filesystem::path& path);
+
+}  // namespace ohm

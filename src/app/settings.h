@@ -1,0 +1,48 @@
+// The settings store: one text value per option key, kept between runs.
+// Normally it is the per-user file ~/.config/Quorvale/ohmvsys.ini; when the
+// program runs from a removable drive it keeps its options beside itself in
+// the hidden file "设置信息.ifo", so that they travel with the stick.
+// Both are INI files with the one section "ohmvsys".
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ohm {
+
+struct SettingsPlace {
+  std::filesystem::path file;
+  int portable_mode = 0;  // 1: the file beside the program on removable media
+};
+
+// The program's store. Empty until init_settings_location (or a test's
+// set_settings_file) has chosen it.
+const SettingsPlace& settings_place();
+
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config.
+std::filesystem::path user_config_dir();
+
+// Where the store lives for a program in `program_folder`.
+SettingsPlace choose_settings_place(const std::filesystem::path& program_folder, bool on_removable_media,
+                                    const std::filesystem::path& config_dir);
+
+// Decides once at start-up where the options live.
+void init_settings_location();
+
+// Points the store at another file (tests, tools). Like a new start-up, the
+// next failed write is reported again.
+void set_settings_file(const std::filesystem::path& file, bool portable);
+
+// The stored text of `key`, or `default_text` when the store, its section or
+// the key is absent.
+std::string read_setting(std::string_view key, std::string_view default_text);
+
+// Stores `text` under `key` at once. A portable file is marked hidden again
+// after every write. False when the write failed; the first failure of a run
+// is shown to the user, so that a changed option is not forgotten silently,
+// and later ones stay quiet rather than pile up message boxes when the disk
+// is read-only.
+bool write_setting(std::string_view key, std::string_view text);
+
+}  // namespace ohm

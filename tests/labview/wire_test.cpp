@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "drawing_fixtures.h"
+#include "labview/primitives.h"
+#include "labview/wire_curve.h"
+
+namespace ohm {
+namespace {
+
+using test::painted;
+using test::Pixels;
+
+List<PointRecord> points(std::initializer_list<PointRecord> list) {
+  List<PointRecord> out;
+  for (const PointRecord& p : list) out.push_back(p);
+  return out;
+}
+
+TEST(WireCurve, TridiagonalSolutionSatisfiesTheSplineSystem) {
+  // Rows: [2 1], [1 4 1] ..., [1 3.5]; the product must give back the rhs.
+  for (const std::vector<double>& rhs :
+       {std::vector<double>{3, 7}, std::vector<double>{1, -2, 5.5, 0, 9}, std::vector<double>{10, 20, 30}}) {
+    std::vector<double> x{42, 42, 42, 42, 42, 42, 42};  // replaced, not appended to
+    solve_tridiagonal(rhs, x);
+    ASSERT_EQ(x.size(), rhs.size());
+    const size_t m = rhs.size();
+    for (size_t i = 0; i < m; ++i) {
+      const double diagonal = i == 0 ? 2.0 : i == m - 1 ? 3.5 : 4.0;
+      double row = diagonal * x[i];
+      if (i > 0) row += x[i - 1];
+      if (i + 1 < m) row += x[i + 1];
+      EXPECT_NEAR(row, rhs[i], 1e-9) << "row " << i << " of " << m;
+    }
+  }
+}
+
+TEST(WireCurve, ControlPointsOfStraightAndBentWires) {
+  List<PointRecord> c1, c2;
+  bezier_control_points(points({{10, 10}, {30, 10}}), c1, c2);
+  EXPECT_EQ(c1, points({{16, 10}}));
+  EXPECT_EQ(c2, points({{22, 10}}));
+
+  bezier_control_points(points({{0, 0}, {40, 40}, {80, 0}}), c1, c2);
+  EXPECT_EQ(c1, points({{13, 20}, {53, 40}}));
+  EXPECT_EQ(c2, points({{26, 40}, {66, 20}}));
+
+  // Fewer than two vertices leave both lists as they were.
+  bezier_control_points(points({{5, 5}}), c1, c2);
+  EXPECT_EQ(c1.size(), 2);
+  EXPECT_EQ(c2.size(), 2);
+}
+
+TEST(WireCurve, SamplesOfSmoothedWires) {
+  struct Case {
+    const char* what;
+    List<PointRecord> vertices;
+    List<PointRecord> samples;
+  };
+  const Case cases[] = {
+      {"two vertices, chord 20", points({{10, 10}, {30, 10}}),
+       points({{10, 10}, {14, 10}, {19, 10}, {24, 10}, {30, 10}})},
+      {"negative coordinates truncate toward zero", points({{-10, -10}, {-30, -10}}),
+       points({{-10, -10}, {-14, -10}, {-19, -10}, {-24, -10}, {-30, -10}})},
+      {"one vertex", points({{7, 9}}), points({{7, 9}})},
+      {"chord shorter than twice the step", points({{0, 0}, {9, 0}}), points({{0, 0}, {9, 0}})},
+      {"three vertices", points({{0, 0}, {40, 40}, {80, 0}}),
+       points({{0, 0},   {3, 5},   {7, 10},  {10, 15}, {14, 20}, {17, 25}, {21, 29}, {25, 33},
+               {28, 35}, {32, 38}, {36, 39}, {40, 40}, {43, 39}, {47, 38}, {50, 35}, {54, 33},
+               {57, 29}, {61, 25}, {65, 20}, {68, 15}, {72, 10}, {76, 5},  {80, 0}})},
+  };
+  for (const Case& k : cases) {
+    List<PointRecord> result = points({{1, 1}});  // discarded
+    smooth_wire_points(k.vertices, 5.0, result);
+    EXPECT_EQ(result, k.samples) << k.what;
+  }
+}
+
+TEST(WireCurve, TooSmallAStepOrNoVertexLeavesTheResultAlone) {
+  const List<PointRecord> before = points({{1, 2}, {3, 4}});
+  const List<PointRecord> line = points({{0, 0}, {2, 0}});
+  for (double step : {0.05, 0.0, -5.0}) {
+    List<PointRecord> result = before;
+    smooth_wire_points(line, step, result);
+    EXPECT_EQ(result, before) << step;
+  }
+  List<PointRecord> result = before;
+  smooth_wire_points({}, 5.0, result);
+  EXPECT_EQ(result, before);
+
+  // Within the tolerance below 0.1 the step is accepted: a chord of 2 gives
+  // 19 inner samples.
+  smooth_wire_points(line, 0.09999995, result);
+  EXPECT_EQ(result.size(), 21);
+  EXPECT_EQ(result[1], (PointRecord{0, 0}));
+  EXPECT_EQ(result[21], (PointRecord{2, 0}));
+}
+
+TEST(WirePolyline, JoinsEachSampleToTheNextWithOnePixelLines) {
+  Canvas c(40, 40);
+  c.pen.colour = test::green;
+  draw_wire_polyline(c, {}, 4, test::red);
+  EXPECT_EQ(c.pen.width, 4);  // the pen is set even when nothing is drawn
+  EXPECT_EQ(c.pen.colour, test::red);
+  draw_wire_polyline(c, points({{5, 5}}), 4, test::red);
+  EXPECT_TRUE(painted(c).empty());
+
+  // Three points, two lines; a one-pixel line stops before its end point, so
+  // the last sample itself stays blank.
+  draw_wire_polyline(c, points({{5, 10}, {9, 10}, {9, 13}}), 1, test::red);
+  const Pixels expected{{5, 10}, {6, 10}, {7, 10}, {8, 10}, {9, 10}, {9, 11}, {9, 12}};
+  EXPECT_EQ(painted(c), expected);
+  EXPECT_EQ(c.pixel(9, 10), test::red);
+}
+
+TEST(WirePolyline, RepeatedSamplesOfAWidePenLeaveRoundDots) {
+  Canvas c(40, 40);
+  draw_wire_polyline(c, points({{20, 20}, {20, 20}}), 5, test::blue);
+  // A disc 5 pixels across: full in its middle row, narrower at its edges.
+  EXPECT_EQ(test::row_text(c, 20, 16, 24), "..#####..");
+  EXPECT_EQ(test::row_text(c, 18, 16, 24), "...###...");
+  EXPECT_EQ(c.pixel(18, 18), test::white);
+}
+
+}  // namespace
+}  // namespace ohm

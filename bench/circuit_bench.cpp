@@ -1,0 +1,160 @@
+// The source solve on generated labs of growing size: ladders, random
+// series-parallel trees, and a circuit the reductions cannot bring down,
+// where every node holds three terminals (the bridge search's worst case).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "circuit/nodes.h"
+#include "circuit/solve.h"
+
+namespace ohm {
+namespace {
+
+struct Lab {
+  List<ComponentRecord> components;
+  List<WireRecord> wires;
+  std::vector<std::vector<std::string>> at;  // terminals per graph node
+
+  int node() {
+    at.emplace_back();
+    return static_cast<int>(at.size()) - 1;
+  }
+  void resistor(int up, int down, double resistance) {
+    ComponentRecord c;
+    c.kind = "电阻";
+    c.name = "电阻" + std::to_string(components.size());
+    c.resistance = resistance;
+    at[up].push_back(c.name + "∧");
+    at[down].push_back(c.name + "∨");
+    components.push_back(c);
+  }
+  void source(int up, int down) {
+    ComponentRecord c;
+    c.kind = "电源";
+    c.name = "电源1";
+    c.value = 6;
+    c.resistance = 0.5;
+    at[up].push_back("电源1∧");
+    at[down].push_back("电源1∨");
+    components.push_back(c);
+  }
+  void wire_up() {
+    for (const auto& terminals : at)
+      for (size_t k = 1; k < terminals.size(); ++k) {
+        WireRecord w;
+        w.end_a = terminals[k - 1];
+        w.end_b = terminals[k];
+        wires.push_back(w);
+      }
+  }
+};
+
+// Rungs of a ladder: a series element and a shunt element per step.
+Lab ladder(int elements) {
+  Lab lab;
+  const int ground = lab.node();
+  int from = lab.node();
+  lab.source(from, ground);
+  for (int k = 0; k + 1 < elements; k += 2) {
+    const int to = lab.node();
+    lab.resistor(from, to, 10);
+    lab.resistor(to, ground, 20);
+    from = to;
+  }
+  lab.wire_up();
+  return lab;
+}
+
+void series_parallel(Lab& lab, std::mt19937& random, int x, int y, int count) {
+  if (count == 1) {
+    lab.resistor(x, y, std::pow(10.0, random() % 4));
+    return;
+  }
+  const int parts = std::min(count, 2 + static_cast<int>(random() % 2));
+  std::vector<int> size(parts, count / parts);
+  for (int k = 0; k < count % parts; ++k) ++size[k];
+  if (random() % 2) {
+    int from = x;
+    for (int k = 0; k < parts; ++k) {
+      const int to = k + 1 == parts ? y : lab.node();
+      if (size[k] > 0) series_parallel(lab, random, from, to, size[k]);
+      from = to;
+    }
+  } else {
+    for (int k = 0; k < parts; ++k)
+      if (size[k] > 0) series_parallel(lab, random, x, y, size[k]);
+  }
+}
+
+Lab tree(int elements) {
+  Lab lab;
+  std::mt19937 random(elements);
+  const int s = lab.node(), t = lab.node();
+  lab.source(s, t);
+  series_parallel(lab, random, s, t, elements);
+  lab.wire_up();
+  return lab;
+}
+
+// Two rings joined by rungs, one ring element being the source: every node
+// holds three terminals, nothing is series, parallel or a bridge.
+Lab prism(int elements) {
+  Lab lab;
+  const int rungs = std::max(5, (elements + 1) / 3);
+  std::vector<int> outer, inner;
+  for (int k = 0; k < rungs; ++k) outer.push_back(lab.node()), inner.push_back(lab.node());
+  for (int k = 0; k < rungs; ++k) {
+    const int next = (k + 1) % rungs;
+    if (k == 0)
+      lab.source(outer[k], outer[next]);
+    else
+      lab.resistor(outer[k], outer[next], 10);
+    lab.resistor(inner[k], inner[next], 20);
+    lab.resistor(outer[k], inner[k], 30);
+  }
+  lab.wire_up();
+  return lab;
+}
+
+void solve(benchmark::State& state, Lab (*make)(int), const char* expected) {
+  const Lab lab = make(static_cast<int>(state.range(0)));
+  NodeList ammeter, nodes;
+  build_nodes(lab.components, lab.wires, 0, ammeter, nodes);
+  AnalysisState analysis;
+  analysis.source_emf = 6;
+  analysis.source_resistance = 0.5;
+  for (auto _ : state) {
+    solve_source_circuit(nodes, lab.components, analysis);
+    benchmark::DoNotOptimize(analysis.analysis_results);
+  }
+  if (analysis.analysis_message != expected) state.SkipWithError("unexpected outcome");
+  state.counters["elements"] = lab.components.size() - 1;
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_SolveLadder(benchmark::State& state) { solve(state, ladder, message_circuit_ok); }
+void BM_SolveSeriesParallelTree(benchmark::State& state) { solve(state, tree, message_circuit_ok); }
+void BM_SolveTooComplex(benchmark::State& state) { solve(state, prism, message_too_complex); }
+
+void BM_BuildNodesLadder(benchmark::State& state) {
+  const Lab lab = ladder(static_cast<int>(state.range(0)));
+  NodeList ammeter, nodes;
+  for (auto _ : state) {
+    build_nodes(lab.components, lab.wires, 1, ammeter, nodes);
+    benchmark::DoNotOptimize(nodes);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+BENCHMARK(BM_SolveTooComplex)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+BENCHMARK(BM_BuildNodesLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+
+}  // namespace
+}  // namespace ohm

@@ -1,0 +1,338 @@
+#include "circuit/nodes.h"
+
+#include <array>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "labedit/terminal_ids.h"
+
+namespace ohm {
+
+void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes) {
+  for (const auto& w : wires) {
+    if (w.end_a.empty() || w.end_b.empty()) continue;
+    NodeRecord node;
+    node.terminals.push_back(w.end_a);
+    node.terminals.push_back(w.end_b);
+    nodes.push_back(std::move(node));
+  }
+}
+
+// The plain way (rescan every pair from the start after each fusion) is cubic
+// in the number of nodes. Since a fusion only grows the surviving node, nodes
+// before it never find a partner again; so each node in turn absorbs, lowest
+// first, every later node that shares a terminal with what it holds so far.
+void merge_nodes(NodeList& nodes) {
+  const int n = nodes.size();
+  if (n < 2) return;
+  std::unordered_map<std::string, int> id_of;
+  std::vector<std::string> text_of;
+  std::vector<std::vector<int>> ids(n);
+  std::vector<std::vector<int>> holders;  // node positions holding an id, ascending
+  for (int i = 0; i < n; ++i) {
+    for (const auto& t : nodes.items[i].terminals) {
+      auto [it, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
+      if (added) {
+        text_of.push_back(t);
+        holders.emplace_back();
+      }
+      ids[i].push_back(it->second);
+      if (holders[it->second].empty() || holders[it->second].back() != i) holders[it->second].push_back(i);
+    }
+  }
+
+  std::vector<char> alive(n, 1);
+  std::vector<int> held_by(text_of.size(), -1);  // the node that holds an id now
+  bool fused = false;
+  for (int i = 0; i < n; ++i) {
+    if (!alive[i]) continue;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> candidates;
+    auto take = [&](int id) {
+      held_by[id] = i;
+      for (int j : holders[id])
+        if (j > i && alive[j]) candidates.push(j);
+    };
+    for (int id : ids[i])
+      if (held_by[id] != i) take(id);
+    while (!candidates.empty()) {
+      const int j = candidates.top();
+      candidates.pop();
+      if (!alive[j]) continue;
+      // Terminals already held are marked before any of j's is added, so a
+      // terminal repeated inside j is copied as often as it occurs there.
+      std::vector<int> added;
+      for (int id : ids[j])
+        if (held_by[id] != i) added.push_back(id);
+      for (int id : added) ids[i].push_back(id);
+      for (int id : added)
+        if (held_by[id] != i) take(id);
+      alive[j] = 0;
+      fused = true;
+    }
+  }
+  if (!fused) return;
+
+  NodeList merged;
+  for (int i = 0; i < n; ++i) {
+    if (!alive[i]) continue;
+    NodeRecord node;
+    node.terminals.items.reserve(ids[i].size());
+    for (int id : ids[i]) node.terminals.push_back(text_of[id]);
+    merged.push_back(std::move(node));
+  }
+  nodes = std::move(merged);
+}
+
+void remove_repeated_labels(NodeList& nodes) {
+  for (auto& node : nodes) {
+    if (node.terminals.size() < 2) continue;
+    std::unordered_set<std::string> seen;
+    List<std::string> kept;
+    for (auto& t : node.terminals)
+      if (seen.insert(t).second) kept.push_back(std::move(t));
+    node.terminals = std::move(kept);
+  }
+}
+
+namespace {
+
+NodeRecord node_of(std::initializer_list<std::string> terminals) {
+  NodeRecord node;
+  for (const auto& t : terminals) node.terminals.push_back(t);
+  return node;
+}
+
+bool is_ideal_ammeter_name(std::string_view name) {
+  return starts_with_bytes(name, "理想电流表") || starts_with_bytes(name, "理想电流计");
+}
+
+// Kinds whose `resistance` is the resistance between their two terminals.
+constexpr std::array<const char*, 13> resistive_kinds{"电灯",   "温变电灯", "电铃",    "电阻",   "电阻箱",
+                                                      "电动机", "流计单",   "流表单",  "流表双", "压表单",
+                                                      "压表双", "电阻测试", "电热烧瓶"};
+
+bool is_resistive_kind(std::string_view kind) {
+  for (const char* k : resistive_kinds)
+    if (kind == k) return true;
+  return false;
+}
+
+// A conducting resistive element without resistance joins its two terminals
+// like a closed switch: left as an element it would meet a division by zero
+// (a parallel partner would receive an infinite current). Only a file can
+// hold such a value; the parameter dialog refuses zero. Broken resistors and
+// lamps stay open and ideal voltmeters (resistance 0 by definition) are open.
+bool is_zero_resistance_element(const ComponentRecord& c) {
+  if (!is_resistive_kind(c.kind) || exceeds(c.resistance, 0)) return false;
+  if (c.kind == "电阻" && c.state == 1) return false;
+  if ((c.kind == "电灯" || c.kind == "温变电灯") && c.state == 7) return false;
+  if (starts_with_bytes(c.name, "理想电压表")) return false;
+  return true;
+}
+
+// The contact groups of one component, appended to solve_nodes and, unless
+// the contact is that of a meter the ammeter list keeps apart, to
+// ammeter_nodes.
+void add_contact_groups(const ComponentRecord& c, int ammeter_flag, NodeList& ammeter_nodes, NodeList& solve_nodes) {
+  const std::string& n = c.name;
+  const bool rheostat = c.kind == "变阻器";
+  const bool double_throw = c.kind == "双掷";
+  std::vector<NodeRecord> groups;
+  bool solve_only = false;
+
+  if ((rheostat && c.state == 0) || (double_throw && c.state == 1)) {
+    groups.push_back(node_of({n + "左∧", n + "左∨", n + "右∧"}));
+  } else if ((rheostat && c.state == 100) || (double_throw && c.state == 3)) {
+    groups.push_back(node_of({n + "左∨", n + "右∧", n + "右∨"}));
+  } else if ((rheostat && c.state >= 1 && c.state <= 99) || (double_throw && (c.state == 0 || c.state == 2))) {
+    groups.push_back(node_of({n + "左∨", n + "右∧"}));
+  } else {
+    const bool meter_contact = is_ideal_ammeter_name(n) || (c.kind == "多用表" && c.state >= 17 && c.state <= 20);
+    const bool contact = ((c.kind == "电灯" || c.kind == "温变电灯") && c.state == -1) ||
+                         (c.kind == "电阻" && c.state == -1) || (c.kind == "开关" && c.state == 1) ||
+                         (c.kind == "电阻箱" && near_zero(c.resistance)) || meter_contact ||
+                         (c.kind == "二极管" && c.state == 1) || (c.kind == "电阻测试" && near_zero(c.resistance)) ||
+                         is_zero_resistance_element(c);
+    if (contact) {
+      groups.push_back(node_of({n + "∨", n + "∧"}));
+      solve_only = meter_contact;
+    }
+  }
+  // A rheostat half without resistance (total 0, or a slider beyond the
+  // ends in a file) is a contact too; the slider ends are already joined.
+  if (rheostat) {
+    const double left = c.resistance * c.state / 100.0;
+    const double right = c.resistance * (1.0 - c.state / 100.0);
+    if (!exceeds(left, 0) && c.state != 0) groups.push_back(node_of({n + "左∧", n + "左∨"}));
+    if (!exceeds(right, 0) && c.state != 100) groups.push_back(node_of({n + "右∧", n + "右∨"}));
+  }
+
+  for (auto& g : groups) {
+    if (ammeter_flag == 1 && !solve_only) ammeter_nodes.push_back(g);
+    solve_nodes.push_back(std::move(g));
+  }
+}
+
+}  // namespace
+
+void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                 NodeList& ammeter_nodes, NodeList& solve_nodes) {
+  ammeter_nodes.clear();
+  solve_nodes.clear();
+  nodes_from_wires(wires, solve_nodes);
+  if (ammeter_flag == 1) ammeter_nodes = solve_nodes;
+  for (const auto& c : components) add_contact_groups(c, ammeter_flag, ammeter_nodes, solve_nodes);
+  merge_nodes(solve_nodes);
+  // A wire from a terminal to itself (only a file holds one) would leave its
+  // terminal twice in one node, and the parallel reduction would then count
+  // that element twice.
+  remove_repeated_labels(solve_nodes);
+  if (ammeter_flag == 1) {
+    merge_nodes(ammeter_nodes);
+    remove_repeated_labels(ammeter_nodes);
+  }
+}
+
+int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {
+  for (const auto& w : wires)
+    if ((w.end_a == terminal && !w.end_b.empty()) || (w.end_b == terminal && !w.end_a.empty())) return 1;
+  return 0;
+}
+
+// ---- Node and pseudo-component routines ----------------------------------
+
+namespace {
+
+constexpr std::string_view up_mark = "∧";
+constexpr std::string_view down_mark = "∨";
+constexpr std::string_view markers[] = {"○", "●", "◎"};
+
+// The two-byte character at pos equals mark.
+bool char_at(std::string_view text, size_t pos, std::string_view mark) {
+  return pos + 2 <= text.size() && text[pos] == mark[0] && text[pos + 1] == mark[1];
+}
+
+}  // namespace
+
+void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_view new1, std::string_view old2,
+                         std::string_view new2, std::string_view old3, std::string_view new3, std::string_view old4,
+                         std::string_view new4, std::string_view old5, std::string_view new5) {
+  const std::array<std::string_view, 5> olds{old1, old2, old3, old4, old5};
+  const std::array<std::string_view, 5> news{new1, new2, new3, new4, new5};
+  List<std::string> rewritten;
+  rewritten.items.reserve(node.terminals.items.size());
+  for (auto& t : node.terminals) {
+    int match = -1;
+    if (t == old1) match = 0;
+    for (int k = 1; k < 5 && match < 0; ++k)
+      if (!olds[k].empty() && t == olds[k]) match = k;
+    if (match < 0)
+      rewritten.push_back(std::move(t));
+    else if (!news[match].empty())
+      rewritten.push_back(std::string(news[match]));
+  }
+  node.terminals = std::move(rewritten);
+}
+
+// The mark in the last two bytes: what terminal_suffix gives, compared
+// without building it.
+bool is_opposite_terminal(std::string_view label, std::string_view other) {
+  const size_t stem = label.size() >= 2 ? label.size() - 2 : 0;
+  const bool up = label.size() >= 2 && char_at(label, stem, up_mark);
+  const bool down = label.size() >= 2 && char_at(label, stem, down_mark);
+  if (!up && !down) return other == no_terminal;
+  return other.size() == label.size() && char_at(other, stem, up ? down_mark : up_mark) &&
+         other.substr(0, stem) == label.substr(0, stem);
+}
+
+std::string opposite_terminal(std::string_view label) {
+  if (label.size() < 2) return no_terminal;
+  const size_t stem = label.size() - 2;
+  std::string_view other;
+  if (char_at(label, stem, up_mark))
+    other = down_mark;
+  else if (char_at(label, stem, down_mark))
+    other = up_mark;
+  else
+    return no_terminal;
+  std::string result(label.substr(0, stem));
+  result += other;
+  return result;
+}
+
+int has_marker(std::string_view label) {
+  // One pass character by character: every label of every node passes here.
+  for (size_t pos = 0; pos < label.size(); pos += gbk_char_length(label, pos))
+    for (std::string_view m : markers)
+      if (char_at(label, pos, m)) return 1;
+  return 0;
+}
+
+int node_has_marker(const NodeRecord& node) {
+  for (const auto& t : node.terminals)
+    if (has_marker(t)) return 1;
+  return 0;
+}
+
+void make_text_list(List<std::string>& list, std::string_view t1, std::string_view t2, std::string_view t3,
+                    std::string_view t4, std::string_view t5, std::string_view t6, std::string_view t7) {
+  list.clear();
+  for (std::string_view t : {t1, t2, t3, t4, t5, t6, t7}) {
+    if (t.empty()) break;
+    list.push_back(std::string(t));
+  }
+}
+
+namespace {
+
+// The record a pseudo-component name refers to, or nullptr for a plain
+// element (and for a number beyond the list, which callers never pass).
+const PseudoComponentRecord* pseudo_record(std::string_view name,
+                                           const List<PseudoComponentRecord>& pseudo_components) {
+  if (!starts_with_bytes(name, "拟组件") && !starts_with_bytes(name, "拟电源")) return nullptr;
+  const int n = to_int_saturating(text_to_number(name.substr(6)));
+  return pseudo_components.valid(n) ? &pseudo_components[n] : nullptr;
+}
+
+}  // namespace
+
+double pseudo_width(std::string_view name, const List<PseudoComponentRecord>& pseudo_components) {
+  const auto* r = pseudo_record(name, pseudo_components);
+  return r ? r->width : 1.0;
+}
+
+double pseudo_height(std::string_view name, const List<PseudoComponentRecord>& pseudo_components) {
+  const auto* r = pseudo_record(name, pseudo_components);
+  return r ? r->height : 1.0;
+}
+
+double max_with_tolerance(double a, double b) { return exceeds(b, a) ? b : a; }
+
+void collect_component_names(const NodeList& nodes, List<std::string>& names) {
+  names.clear();
+  std::unordered_set<std::string> seen;
+  for (const auto& node : nodes)
+    for (const auto& t : node.terminals) {
+      std::string element = strip_terminal_suffix(t);
+      if (!element.empty() && seen.insert(element).second) names.push_back(std::move(element));
+    }
+}
+
+int list_contains(const List<std::string>& list, std::string_view text) {
+  for (const auto& t : list)
+    if (t == text) return 1;
+  return 0;
+}
+
+int drop_empty_nodes(NodeList& nodes) {
+  const int before = nodes.size();
+  std::erase_if(nodes.items, [](const NodeRecord& n) { return n.terminals.empty(); });
+  return nodes.size() < before ? 1 : 0;
+}
+
+}  // namespace ohm

@@ -1,0 +1,83 @@
+// Node building and the small routines on terminal ids, node lists and
+// pseudo-components that every reduction uses. The simplified diagram calls
+// these on its own copies of a circuit, so they hold in all four modes.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/records.h"
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+// ---- Node building -------------------------------------------------------
+
+// Appends one node [end_a, end_b] per wire whose two ends are both joined.
+void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes);
+
+// Fuses every two nodes that share a terminal id until none do. The lowest
+// placed node of each connected group survives and keeps its own terminals
+// first; each absorbed node adds the terminals the survivor did not hold yet,
+// in their order, absorbed nodes taken lowest first.
+void merge_nodes(NodeList& nodes);
+
+// Removes repeated terminal ids inside each node, keeping the first.
+void remove_repeated_labels(NodeList& nodes);
+
+// Builds the node lists of one analysis from the wires and the contact
+// groups of the components: solve_nodes always, ammeter_nodes (where ideal
+// ammeters, ideal galvanometers and the multimeter on a current range stay
+// elements) only when ammeter_flag is 1, else it is left empty.
+void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                 NodeList& ammeter_nodes, NodeList& solve_nodes);
+
+// 1 when some wire joins the terminal to something: one end at the terminal,
+// the other end not free. A switch between does not matter here.
+int pole_wired(const List<WireRecord>& wires, std::string_view terminal);
+
+// ---- Node and pseudo-component routines ----------------------------------
+
+// Rewrites the node's terminals: a terminal equal to old1 becomes new1,
+// otherwise the first non-empty oldk (k = 2..5) it equals decides; an empty
+// new text deletes the terminal. Every match is replaced; nothing is
+// de-duplicated.
+void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_view new1, std::string_view old2 = {},
+                         std::string_view new2 = {}, std::string_view old3 = {}, std::string_view new3 = {},
+                         std::string_view old4 = {}, std::string_view new4 = {}, std::string_view old5 = {},
+                         std::string_view new5 = {});
+
+// A text that no terminal id equals.
+inline constexpr const char* no_terminal = "※§※";
+
+// The other terminal of the same two-terminal element (or half); a label
+// ending in neither "∧" nor "∨" gives no_terminal.
+std::string opposite_terminal(std::string_view label);
+// opposite_terminal(label) == other, without building the text.
+bool is_opposite_terminal(std::string_view label, std::string_view other);
+
+// 1 when the label carries a diagram marker "○", "●" or "◎".
+int has_marker(std::string_view label);
+int node_has_marker(const NodeRecord& node);
+
+// The list becomes t1, t2, ... up to the first empty text.
+void make_text_list(List<std::string>& list, std::string_view t1, std::string_view t2 = {}, std::string_view t3 = {},
+                    std::string_view t4 = {}, std::string_view t5 = {}, std::string_view t6 = {},
+                    std::string_view t7 = {});
+
+// Layout sizes of a name: 1 for a plain element or half, the record's size
+// for "拟组件N" or "拟电源N" (what follows the number does not matter).
+double pseudo_width(std::string_view name, const List<PseudoComponentRecord>& pseudo_components);
+double pseudo_height(std::string_view name, const List<PseudoComponentRecord>& pseudo_components);
+
+// b when it exceeds a by more than the tolerance, else a.
+double max_with_tolerance(double a, double b);
+
+// Each element of the node list once, in order of first appearance.
+void collect_component_names(const NodeList& nodes, List<std::string>& names);
+
+int list_contains(const List<std::string>& list, std::string_view text);
+
+// Removes nodes without terminals; 1 when one was removed.
+int drop_empty_nodes(NodeList& nodes);
+
+}  // namespace ohm

@@ -1,0 +1,64 @@
+// Reduction of a node list into pseudo-components, shared by the source
+// solve (mode 1), the probe measurement (mode 2), the ammeter readings
+// (mode 3) and the simplified diagram (mode 4). The caller owns the node
+// list, the pseudo-component list and its counter; record N of the list is
+// named "拟组件" followed by N.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/records.h"
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+// The element that survives every reduction of a mode: "电源1", "多用表1",
+// none (""), "拟电源1".
+std::string_view fixed_element(int mode);
+
+// 1 when a label (terminal id or member) may be merged into a group in the
+// mode. multimeter_on_current is 1 only in mode 3 with the multimeter's
+// selector on a current range.
+int is_reducible(std::string_view label, int mode, int multimeter_on_current);
+
+// Removes the terminals of every part that does not conduct in the mode
+// (open switches, broken lamps and resistors, ideal voltmeters, the
+// multimeter where it is not part of the network, a blocking diode, the open
+// sides of a double-throw switch). Modes 1 to 3.
+void drop_nonconducting(int mode, const List<ComponentRecord>& components, NodeList& nodes);
+
+// Keeps only the nodes that the fixed element reaches, through its own
+// terminals and through elements (two terminals of one element or half link
+// their nodes): a network elsewhere on the bench, with no path to the source
+// or the probes, must not decide the outcome. 1 when a node was removed.
+int drop_unconnected_parts(NodeList& nodes, std::string_view fixed);
+
+// Replaces every chain of two-terminal elements joined through two-terminal
+// nodes by a series group "-". 1 when a group was made.
+int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
+                  List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter);
+
+// Replaces two or more elements between the same two nodes (each holding
+// more than two terminals) by a parallel group "|". 1 when a group was made.
+int reduce_parallel(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
+                    List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter);
+
+// Drops elements whose two terminals lie in one node (modes 1 to 3) and
+// raises `changed`; answers 1 at once when that element is the fixed
+// element of mode 1 or 2. Mode 4 changes nothing.
+int find_shorted(NodeList& nodes, int mode, int& changed);
+
+// Removes lone terminals with their element (modes 1 to 3; the fixed
+// element's stay), elements with one terminal in no node (all modes; in
+// mode 4 recorded as floating circuits) and empty nodes. 1 when anything
+// was removed.
+int drop_dangling(NodeList& nodes, int mode, int multimeter_on_current,
+                  const List<PseudoComponentRecord>& pseudo_components, int pseudo_counter,
+                  List<FloatingCircuitRecord>& floating_circuits);
+
+// Replaces a five-element bridge whose four nodes each hold three terminals
+// by a bridge group "#". 1 when a group was made.
+int reduce_bridge(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
+                  List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter);
+
+}  // namespace ohm

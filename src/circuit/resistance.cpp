@@ -1,0 +1,107 @@
+#include "circuit/resistance.h"
+
+#include <cmath>
+
+#include "base/number.h"
+#include "labedit/terminal_ids.h"
+
+namespace ohm {
+
+int resistance_of(const List<ComponentRecord>& components, const List<PseudoComponentRecord>& pseudo_components,
+                  std::string_view name, double& resistance) {
+  for (int i = 1; i <= pseudo_components.size(); ++i)
+    if (pseudo_components[i].name == name) {
+      resistance = pseudo_components[i].resistance;
+      return i;
+    }
+  for (int i = 1; i <= components.size(); ++i) {
+    const auto& c = components[i];
+    // Only a half's name is longer than the component's by its "左"/"右".
+    if (name.size() == c.name.size() + 2 && name.substr(0, c.name.size()) == c.name) {
+      const std::string_view side = name.substr(c.name.size());
+      if (side == "右") {
+        resistance = c.resistance * (1.0 - c.state / 100.0);
+        return -i;
+      }
+      if (side == "左") {
+        resistance = c.resistance * c.state / 100.0;
+        return -i;
+      }
+    }
+    if (name == c.name) {
+      resistance = c.resistance;
+      return -i;
+    }
+  }
+  resistance = 0;
+  return 0;
+}
+
+double equivalent_resistance(const List<ComponentRecord>& components,
+                             const List<PseudoComponentRecord>& pseudo_components, const List<std::string>& members,
+                             std::string_view topology) {
+  auto member_resistance = [&](const std::string& member) {
+    double r = 0;
+    resistance_of(components, pseudo_components, strip_terminal_suffix(member), r);
+    return r;
+  };
+  if (topology == "-") {
+    double sum = 0;
+    for (const auto& m : members) {
+      const double r = member_resistance(m);
+      if (exceeds(r, 0)) sum += r;
+    }
+    return sum;
+  }
+  if (topology == "|") {
+    double conductance = 0;
+    for (const auto& m : members) {
+      const double r = member_resistance(m);
+      if (exceeds(r, 0)) conductance += 1.0 / r;
+    }
+    return conductance > 0 ? 1.0 / conductance : 0.0;
+  }
+  if (topology == "#") {
+    double r[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 5 && k < members.size(); ++k) r[k] = member_resistance(members[k + 1]);
+    return solve_bridge(r[0], r[1], r[2], r[3], r[4]);
+  }
+  return -1.0;
+}
+
+double solve_bridge(double r1, double r2, double r3, double r4, double r5, double u, double* v1, double* v2, double* v3,
+                    double* v4, double* v5) {
+  const double d1 = r4 * r4 * (r1 * r2 + r1 * r5 + r1 * r3 + r5 * r2 + r2 * r3) +
+                    r5 * r5 * (r1 * r2 + r1 * r4 + r1 * r3 + r4 * r2 + r2 * r3) +
+                    2 * (r1 * r2 * r4 * r5 + r4 * r2 * r5 * r3 + r1 * r4 * r5 * r3);
+  const double n1 = r4 * r4 * (r5 + r2 + r3) + r5 * r5 * (r4 + r3) + 2 * r4 * r5 * r3 + r4 * r2 * r5;
+  const double n2 = r5 * r5 * (r1 + r4 + r3) + r4 * r4 * (r5 + r3) + 2 * r4 * r5 * r3 + r1 * r4 * r5;
+  const double d2 = r1 * r1 * (r4 * r5 + r4 * r2 + r4 * r3 + r5 * r2 + r5 * r3) +
+                    r2 * r2 * (r4 * r5 + r1 * r4 + r4 * r3 + r1 * r5 + r5 * r3) +
+                    2 * (r4 * r5 * r1 * r2 + r1 * r5 * r2 * r3 + r1 * r4 * r2 * r3);
+  const double n4 = r1 * r1 * (r5 + r2 + r3) + r2 * r2 * (r1 + r3) + 2 * r1 * r2 * r3 + r1 * r5 * r2;
+  const double n5 = r2 * r2 * (r1 + r4 + r3) + r1 * r1 * (r2 + r3) + 2 * r1 * r2 * r3 + r1 * r4 * r2;
+
+  double i1 = 0, i2 = 0, i4 = 0, i5 = 0, resistance = 0;
+  // A zero denominator means that members without resistance short the
+  // bridge; its conductance would be infinite.
+  const bool finite = d1 > 0 && d2 > 0 && std::isfinite(d1) && std::isfinite(d2);
+  if (finite) {
+    const double conductance = n1 / d1 + n4 / d2;
+    if (conductance > 0 && std::isfinite(conductance)) {
+      resistance = 1.0 / conductance;
+      i1 = u * n1 / d1;
+      i2 = u * n2 / d1;
+      i4 = u * n4 / d2;
+      i5 = u * n5 / d2;
+    }
+  }
+  if (v1) *v1 = r1 * i1;
+  if (v2) *v2 = r2 * i2;
+  if (v3) *v3 = r3 * (i1 - i2);
+  if (v4) *v4 = r4 * i4;
+  if (v5) *v5 = r5 * i5;
+  return resistance;
+}
+
+}  // namespace ohm

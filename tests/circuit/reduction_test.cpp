@@ -1,0 +1,512 @@
+#include "circuit/reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <set>
+
+#include "circuit/nodes.h"
+#include "circuit_fixtures.h"
+#include "labedit/terminal_ids.h"
+
+namespace ohm {
+namespace {
+
+using namespace ohm::testing;
+
+// ---- Modes and non-conducting parts --------------------------------------
+
+TEST(ReductionModes, IsReducible) {
+  struct Case {
+    std::string label;
+    int mode, multimeter_on_current, answer;
+  };
+  const Case cases[] = {
+      {"电源1∧", 1, 0, 0},   {"电源1∧", 2, 0, 1},       {"电阻1∧", 1, 0, 1},       {"多用表1∧", 2, 0, 0},
+      {"电流表1∧", 3, 0, 0}, {"理想电流表1∧", 3, 0, 1}, {"理想电流计2∨", 3, 0, 1}, {"拟组件4∧", 3, 0, 1},
+      {"多用表1∨", 3, 0, 0}, {"多用表1∨", 3, 1, 1},     {"电阻1∧", 3, 1, 0},       {"拟电源1∧", 4, 0, 0},
+      {"拟组件2∨", 4, 0, 1}, {"电阻1∧", 0, 0, 0},       {"电阻1∧", 5, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_reducible(c.label, c.mode, c.multimeter_on_current), c.answer) << c.label << " mode " << c.mode;
+}
+
+TEST(ReductionModes, DropNonconducting) {
+  struct Case {
+    ComponentRecord component;
+    int mode;
+    Texts left;  // the component's terminals that stay
+  };
+  const Texts two{"∧", "∨"};
+  const Texts halves{"左∧", "左∨", "右∧", "右∨"};
+  auto meter = [](const char* name) { return part("压表单", name); };
+  const Case cases[] = {
+      {part("开关", "X", 0, 0), 1, {}},
+      {part("开关", "X", 0, 1), 1, two},
+      {part("电阻", "X", 5, 1), 1, {}},
+      {part("电阻", "X", 5, -1), 1, two},
+      {part("电灯", "X", 10, 7), 3, {}},
+      {part("温变电灯", "X", 10, 7), 2, {}},
+      {part("电灯", "X", 10, -1), 1, two},
+      {meter("理想电压表1"), 2, {}},
+      {meter("电压表1"), 1, two},
+      {part("多用表", "X", 0, 5), 1, {}},
+      {part("多用表", "X", 0, 5), 2, two},
+      {part("多用表", "X", 0, 5), 3, two},
+      {part("多用表", "X", 0, 18), 1, two},
+      {part("多用表", "X", 0, 18), 3, two},
+      {part("多用表", "X", 0, 12), 1, {}},
+      {part("多用表", "X", 0, 12), 3, {}},
+      {part("多用表", "X", 0, 12), 2, two},
+      {part("多用表", "X", 0, 1), 3, {}},
+      {part("二极管", "X", 0, 0), 1, {}},
+      {part("二极管", "X", 0, 1), 1, two},
+      {part("双掷", "X", 0, 0), 1, {}},
+      {part("双掷", "X", 0, 2), 1, {}},
+      {part("双掷", "X", 0, 1), 1, {"左∧", "左∨"}},
+      {part("双掷", "X", 0, 3), 1, {"右∧", "右∨"}},
+      {part("变阻器", "X", 50, 30), 1, halves},
+  };
+  for (const auto& c : cases) {
+    const std::string n = c.component.name;
+    const Texts& suffixes = c.component.kind == "双掷" || c.component.kind == "变阻器" ? halves : two;
+    Texts all{"电阻9∧"}, expected{"电阻9∧"};
+    for (const auto& s : suffixes) all.push_back(n + s);
+    for (const auto& s : c.left) expected.push_back(n + s);
+    auto nodes = nodes_of({all, {"电阻9∨", n + suffixes[0]}});
+    drop_nonconducting(c.mode, parts({c.component}), nodes);
+    EXPECT_EQ(texts_of(nodes[1].terminals), expected)
+        << c.component.kind << " " << c.component.state << " mode " << c.mode;
+  }
+}
+
+TEST(ReductionModes, DropUnconnectedPartsKeepsWhatTheFixedElementReaches) {
+  // Source loop through R1; R2-R3 a loop of their own; R4 hangs off the loop.
+  auto nodes = nodes_of({{"R2∧", "R3∨"}, {"电源1∧", "R1∧"}, {"R2∨", "R3∧"}, {"R1∨", "R4∧", "电源1∨"}, {"R4∨"}});
+  EXPECT_EQ(drop_unconnected_parts(nodes, "电源1"), 1);
+  EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"电源1∧", "R1∧"}, {"R1∨", "R4∧", "电源1∨"}, {"R4∨"}}));
+  EXPECT_EQ(drop_unconnected_parts(nodes, "电源1"), 0);
+  // Without a fixed element (the ammeter networks) nothing is cut.
+  auto meters = nodes_of({{"A∧", "B∨"}, {"C∧", "D∨"}});
+  EXPECT_EQ(drop_unconnected_parts(meters, ""), 0);
+  EXPECT_EQ(meters.size(), 2);
+}
+
+// ---- Series ---------------------------------------------------------------
+
+struct ReductionCase {
+  std::vector<Texts> in;
+  int mode;
+  int answer;
+  std::vector<Texts> out;
+  std::vector<Texts> members;  // of the groups made, in order
+};
+
+template <class Reduce>
+void check_reduction(const ReductionCase& c, Reduce reduce, const std::string& what) {
+  auto nodes = nodes_of(c.in);
+  List<PseudoComponentRecord> groups;
+  int counter = 0;
+  EXPECT_EQ(reduce(nodes, c.mode, groups, counter), c.answer) << what;
+  EXPECT_EQ(texts_of(nodes), c.out) << what;
+  std::vector<Texts> members;
+  for (const auto& g : groups) members.push_back(texts_of(g.members));
+  EXPECT_EQ(members, c.members) << what;
+  EXPECT_EQ(counter, groups.size()) << what;
+}
+
+TEST(SeriesReduction, Chains) {
+  const List<ComponentRecord> none;
+  auto series = [&](NodeList& nodes, int mode, List<PseudoComponentRecord>& groups, int& counter) {
+    return reduce_series(nodes, mode, 0, none, groups, counter);
+  };
+  const ReductionCase cases[] = {
+      // Three in a row, joint of R1 and R2 first: oriented from R1's side.
+      {{{"R1∨", "R2∧"}, {"R2∨", "R3∧"}, {"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R3∨", "X∨"}},
+       1,
+       1,
+       {{"电源1∧", "拟组件1∧", "X∧"}, {"电源1∨", "拟组件1∨", "X∨"}},
+       {{"R1∧", "R2∧", "R3∧"}}},
+      // The seed's first terminal decides the orientation.
+      {{{"R2∧", "R1∨"}, {"R2∨", "R3∧"}, {"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R3∨", "X∨"}},
+       1,
+       1,
+       {{"电源1∧", "拟组件1∨", "X∧"}, {"电源1∨", "拟组件1∧", "X∨"}},
+       {{"R3∨", "R2∨", "R1∨"}}},
+      // A reversed element keeps its "∨" as member text.
+      {{{"R1∨", "R2∨"}, {"R2∧", "R3∧"}, {"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R3∨", "X∨"}},
+       1,
+       1,
+       {{"电源1∧", "拟组件1∧", "X∧"}, {"电源1∨", "拟组件1∨", "X∨"}},
+       {{"R1∧", "R2∨", "R3∧"}}},
+      // A node that fits only after a later one has grown the chain waits
+      // for the next round, which nests the first group.
+      {{{"R3∨", "R4∧"}, {"R1∨", "R2∧"}, {"R2∨", "R3∧"}, {"X∧", "R1∧", "Y∧"}, {"X∨", "R4∨", "Y∨"}},
+       1,
+       1,
+       {{"X∧", "拟组件2∧", "Y∧"}, {"X∨", "拟组件2∨", "Y∨"}},
+       {{"R2∧", "R3∧", "R4∧"}, {"R1∧", "拟组件1∧"}}},
+      // The source is never part of a joint.
+      {{{"电源1∧", "R1∧"}, {"R1∨", "电源1∨"}}, 1, 0, {{"电源1∧", "R1∧"}, {"R1∨", "电源1∨"}}, {}},
+      // Both terminals of one element: a shorted element, not a joint.
+      {{{"R1∧", "R1∨"}, {"X∧", "Y∧", "Z∧"}}, 1, 0, {{"R1∧", "R1∨"}, {"X∧", "Y∧", "Z∧"}}, {}},
+      // A closed ring is consumed whole; its closing element is listed twice.
+      {{{"A∨", "B∧"}, {"B∨", "C∧"}, {"C∨", "A∧"}}, 1, 1, {}, {{"C∧", "A∧", "B∧", "C∧"}}},
+      // Mode 3 joins ideal ammeters only.
+      {{{"理想电流表1∨", "理想电流表2∧"}, {"R1∨", "理想电流表1∧"}, {"X∧", "R1∧", "理想电流表2∨"}},
+       3,
+       1,
+       {{"R1∨", "拟组件1∧"}, {"X∧", "R1∧", "拟组件1∨"}},
+       {{"理想电流表1∧", "理想电流表2∧"}}},
+      // Mode 4 skips nodes with a marked terminal.
+      {{{"变阻器1○", "R1∧"}, {"R1∨", "变阻器1●"}}, 4, 0, {{"变阻器1○", "R1∧"}, {"R1∨", "变阻器1●"}}, {}},
+      {{{"A∧", "B∧", "C∧"}}, 1, 0, {{"A∧", "B∧", "C∧"}}, {}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) check_reduction(cases[i], series, "series case " + std::to_string(i));
+}
+
+TEST(SeriesReduction, ResistanceAndDiagramSizes) {
+  const auto lab = parts({part("电阻", "R1", 2), part("电阻", "R2", 3)});
+  auto nodes = nodes_of({{"R1∨", "R2∧"}, {"电源1∧", "R1∧"}, {"电源1∨", "R2∨"}});
+  List<PseudoComponentRecord> groups;
+  int counter = 0;
+  ASSERT_EQ(reduce_series(nodes, 1, 0, lab, groups, counter), 1);
+  EXPECT_EQ(groups[1].name, "拟组件1");
+  EXPECT_EQ(groups[1].topology, "-");
+  EXPECT_DOUBLE_EQ(groups[1].resistance, 5);
+  EXPECT_EQ(groups[1].width, 0);
+
+  // Diagram: a lamp (1 x 1) and a group 2 wide and 3 high, numbered after
+  // the pseudo-source.
+  List<PseudoComponentRecord> diagram;
+  diagram.push_back({"拟电源1", "", {}, {}, 0, 1, 1});
+  diagram.push_back({"拟组件2", "|", {}, {}, 0, 2, 3});
+  int diagram_counter = 2;
+  auto d = nodes_of({{"拟电源1∧", "电灯1∧"}, {"电灯1∨", "拟组件2∧"}, {"拟组件2∨", "拟电源1∨"}});
+  ASSERT_EQ(reduce_series(d, 4, 0, {}, diagram, diagram_counter), 1);
+  EXPECT_EQ(diagram[3].name, "拟组件3");
+  EXPECT_EQ(diagram[3].width, 3);
+  EXPECT_EQ(diagram[3].height, 3);
+  EXPECT_EQ(diagram[3].resistance, 0);
+  EXPECT_EQ(texts_of(d), (std::vector<Texts>{{"拟电源1∧", "拟组件3∧"}, {"拟组件3∨", "拟电源1∨"}}));
+}
+
+// ---- Parallel -------------------------------------------------------------
+
+TEST(ParallelReduction, Groups) {
+  const List<ComponentRecord> none;
+  auto parallel = [&](NodeList& nodes, int mode, List<PseudoComponentRecord>& groups, int& counter) {
+    return reduce_parallel(nodes, mode, 0, none, groups, counter);
+  };
+  const ReductionCase cases[] = {
+      {{{"电源1∧", "L1∧", "L2∧"}, {"电源1∨", "L1∨", "L2∨"}},
+       1,
+       1,
+       {{"电源1∧", "拟组件1∧"}, {"电源1∨", "拟组件1∨"}},
+       {{"L2∧", "L1∧"}}},
+      // Three members, listed in the reverse of their order in the first node.
+      {{{"X∧", "R1∧", "R2∧", "R3∧"}, {"Y∨", "R1∨", "R2∨", "R3∨"}},
+       1,
+       1,
+       {{"X∧", "拟组件1∧"}, {"Y∨", "拟组件1∨"}},
+       {{"R3∧", "R2∧", "R1∧"}}},
+      // A member turned against the group is named by its "∨".
+      {{{"X∧", "R1∧", "R2∨"}, {"Y∨", "R1∨", "R2∧"}}, 1, 1, {{"X∧", "拟组件1∧"}, {"Y∨", "拟组件1∨"}}, {{"R2∨", "R1∧"}}},
+      // One node holding only the two: left to the series reduction.
+      {{{"X∧", "R1∧", "R2∧"}, {"R1∨", "R2∨"}}, 1, 0, {{"X∧", "R1∧", "R2∧"}, {"R1∨", "R2∨"}}, {}},
+      // The source is not reducible in mode 1, so one member is too few.
+      {{{"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R1∨", "Y∧"}},
+       1,
+       0,
+       {{"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R1∨", "Y∧"}},
+       {}},
+      // The earliest node i and, for it, the earliest node j go first.
+      {{{"P∧", "A∧", "B∧", "C∧", "D∧"}, {"Q∧", "C∨", "D∨"}, {"R∧", "A∨", "B∨"}},
+       1,
+       1,
+       {{"P∧", "拟组件2∧", "拟组件1∧"}, {"Q∧", "拟组件1∨"}, {"R∧", "拟组件2∨"}},
+       {{"D∧", "C∧"}, {"B∧", "A∧"}}},
+      // Mode 4 ignores marked labels.
+      {{{"X○", "R1∧", "R2∧"}, {"X●", "R1∨", "R2∨"}}, 4, 1, {{"X○", "拟组件1∧"}, {"X●", "拟组件1∨"}}, {{"R2∧", "R1∧"}}},
+      {{{"A∧", "B∧"}, {"A∨", "B∨"}}, 1, 0, {{"A∧", "B∧"}, {"A∨", "B∨"}}, {}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    check_reduction(cases[i], parallel, "parallel case " + std::to_string(i));
+}
+
+TEST(ParallelReduction, ResistanceAndDiagramSizes) {
+  const auto lab = parts({part("电阻", "R1", 6), part("电阻", "R2", 3)});
+  auto nodes = nodes_of({{"电源1∧", "R1∧", "R2∧"}, {"电源1∨", "R1∨", "R2∨"}});
+  List<PseudoComponentRecord> groups;
+  int counter = 0;
+  ASSERT_EQ(reduce_parallel(nodes, 1, 0, lab, groups, counter), 1);
+  EXPECT_DOUBLE_EQ(groups[1].resistance, 2);
+
+  struct Sizes {
+    double member_width, member_height, width, height;
+  };
+  for (const auto& s : {Sizes{1, 1, 1.5, 2}, Sizes{3, 2, 3.5, 3}}) {
+    List<PseudoComponentRecord> diagram;
+    diagram.push_back({"拟电源1", "", {}, {}, 0, 1, 1});
+    diagram.push_back({"拟组件2", "-", {}, {}, 0, s.member_width, s.member_height});
+    int diagram_counter = 2;
+    const std::string other = s.member_width == 1 ? "电灯2" : "拟组件2";
+    auto d = nodes_of({{"拟电源1∧", "电灯1∧", other + "∧"}, {"拟电源1∨", "电灯1∨", other + "∨"}});
+    ASSERT_EQ(reduce_parallel(d, 4, 0, {}, diagram, diagram_counter), 1);
+    EXPECT_EQ(diagram[3].width, s.width);
+    EXPECT_EQ(diagram[3].height, s.height);
+  }
+}
+
+// ---- Shorted and dangling elements ---------------------------------------
+
+TEST(ShortedElements, FindShorted) {
+  struct Case {
+    std::vector<Texts> in;
+    int mode, answer, changed;
+    std::vector<Texts> out;
+  };
+  const Case cases[] = {
+      // The lamp met first is dropped before the source's short is reported.
+      {{{"L∧", "L∨", "电源1∧", "电源1∨"}}, 1, 1, 1, {{"电源1∧", "电源1∨"}}},
+      {{{"电源1∨", "电源1∧", "L∧", "L∨"}}, 1, 1, 0, {{"电源1∨", "电源1∧", "L∧", "L∨"}}},
+      {{{"X∧", "多用表1∧", "多用表1∨"}}, 2, 1, 0, {{"X∧", "多用表1∧", "多用表1∨"}}},
+      // Only the fixed element of the mode counts as a short of the source.
+      {{{"X∧", "电源1∧", "电源1∨"}}, 2, 0, 1, {{"X∧"}}},
+      {{{"X∧", "电源1∧", "电源1∨"}}, 3, 0, 1, {{"X∧"}}},
+      {{{"X∧", "L∨", "Y∧", "L∧"}, {"M∧", "M∨"}}, 1, 0, 1, {{"X∧", "Y∧"}, {}}},
+      {{{"X∧", "L∨", "Y∧", "L∧"}}, 4, 0, 0, {{"X∧", "L∨", "Y∧", "L∧"}}},
+      {{{"X∧", "Y∨"}, {"Z∧"}}, 1, 0, 0, {{"X∧", "Y∨"}, {"Z∧"}}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto nodes = nodes_of(cases[i].in);
+    int changed = 0;
+    EXPECT_EQ(find_shorted(nodes, cases[i].mode, changed), cases[i].answer) << i;
+    EXPECT_EQ(changed, cases[i].changed) << i;
+    EXPECT_EQ(texts_of(nodes), cases[i].out) << i;
+  }
+}
+
+TEST(DanglingElements, DropDangling) {
+  struct Case {
+    std::vector<Texts> in;
+    int mode, answer;
+    std::vector<Texts> out;
+  };
+  const Case cases[] = {
+      // A lamp with a free terminal goes; the source's lone pole stays.
+      {{{"电源1∧", "L∧"}, {"电源1∨"}}, 1, 1, {{"电源1∧"}, {"电源1∨"}}},
+      // A lone terminal takes its element along; the node it empties
+      // further on is handled in the same pass...
+      {{{"R1∧"}, {"R1∨", "R2∧"}, {"R2∨", "电源1∧"}}, 1, 1, {{"电源1∧"}}},
+      // ...one it empties earlier in the list waits for the next call.
+      {{{"R2∨", "电源1∧"}, {"R1∨", "R2∧"}, {"R1∧"}}, 1, 1, {{"R2∨", "电源1∧"}, {"R2∧"}}},
+      {{{"理想电流表1∧"}, {"理想电流表1∨", "X∧", "X∨"}}, 3, 1, {{"X∧", "X∨"}}},
+      {{{"多用表1∧"}, {"多用表1∨", "R∧", "R∨"}}, 2, 0, {{"多用表1∧"}, {"多用表1∨", "R∧", "R∨"}}},
+      {{{"电源1∧"}, {"电源1∨", "R∧", "R∨"}}, 3, 1, {{"R∧", "R∨"}}},
+      // Mode 4 keeps lone terminals and never calls a marked element dangling.
+      {{{"拟电源1∧", "R∧"}, {"R∨"}, {"变阻器1○", "拟电源1∨"}},
+       4,
+       0,
+       {{"拟电源1∧", "R∧"}, {"R∨"}, {"变阻器1○", "拟电源1∨"}}},
+      {{{"X∧", "Y∨"}, {"X∨", "Y∧"}}, 1, 0, {{"X∧", "Y∨"}, {"X∨", "Y∧"}}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto nodes = nodes_of(cases[i].in);
+    List<FloatingCircuitRecord> floating;
+    EXPECT_EQ(drop_dangling(nodes, cases[i].mode, 0, {}, 0, floating), cases[i].answer) << i;
+    EXPECT_EQ(texts_of(nodes), cases[i].out) << i;
+    EXPECT_TRUE(floating.empty()) << i;
+  }
+}
+
+TEST(DanglingElements, DiagramRecordsFloatingCircuits) {
+  List<PseudoComponentRecord> diagram;
+  diagram.push_back({"拟电源1", "", {}, {}, 0, 1, 1});
+  diagram.push_back({"拟组件2", "-", {}, {}, 0, 2, 1});
+  auto nodes = nodes_of({{"拟电源1∧", "拟组件2∨", "L∧"}, {"拟电源1∨", "L∨"}, {"M∧", "X∧", "X∨"}});
+  List<FloatingCircuitRecord> floating;
+  EXPECT_EQ(drop_dangling(nodes, 4, 0, diagram, 2, floating), 1);
+  EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"拟电源1∧", "L∧"}, {"拟电源1∨", "L∨"}, {"X∧", "X∨"}}));
+  ASSERT_EQ(floating.size(), 2);
+  EXPECT_EQ(floating[1], (FloatingCircuitRecord{"拟组件2∨", 2, 1}));
+  EXPECT_EQ(floating[2], (FloatingCircuitRecord{"M∧", 1, 1}));
+}
+
+// ---- Bridge ---------------------------------------------------------------
+
+// The classic bridge around the source: B X-P, C P-Y, D X-Q, E Q-Y, A P-Q.
+std::vector<Texts> classic_bridge() {
+  return {{"电源1∧", "B∧", "D∧"}, {"B∨", "A∧", "C∧"}, {"D∨", "A∨", "E∧"}, {"C∨", "E∨", "电源1∨"}};
+}
+
+// A bridge whose fifth element would be the source; X and Y meet through
+// a two-terminal node, so no other four nodes form a bridge.
+std::vector<Texts> source_in_bridge() {
+  return {{"F1∨", "B∧", "D∧"}, {"B∨", "A∧", "C∧"}, {"D∨", "A∨", "电源1∧"}, {"C∨", "电源1∨", "F2∧"}, {"F1∧", "F2∨"}};
+}
+
+TEST(BridgeReduction, Bridges) {
+  const List<ComponentRecord> none;
+  auto bridge = [&](NodeList& nodes, int mode, List<PseudoComponentRecord>& groups, int& counter) {
+    return reduce_bridge(nodes, mode, 0, none, groups, counter);
+  };
+  auto with = [](std::vector<Texts> nodes, int at, const std::string& extra) {
+    nodes[at].push_back(extra);
+    return nodes;
+  };
+  const ReductionCase cases[] = {
+      {classic_bridge(), 1, 1, {{"电源1∧", "拟组件1∧"}, {"拟组件1∨", "电源1∨"}}, {{"B∧", "C∧", "A∧", "D∧", "E∧"}}},
+      // The earlier of P's outer elements in names order is B: here C.
+      {{{"电源1∧", "C∧", "D∧"}, {"C∨", "A∧", "B∧"}, {"D∨", "A∨", "E∧"}, {"B∨", "E∨", "电源1∨"}},
+       1,
+       1,
+       {{"电源1∧", "拟组件1∧"}, {"拟组件1∨", "电源1∨"}},
+       {{"C∧", "B∧", "A∧", "D∧", "E∧"}}},
+      // A fourth terminal on an outer or an inner node hides the bridge.
+      {with(classic_bridge(), 0, "F∧"), 1, 0, with(classic_bridge(), 0, "F∧"), {}},
+      {with(classic_bridge(), 1, "F∧"), 1, 0, with(classic_bridge(), 1, "F∧"), {}},
+      // The source itself cannot be one of the five.
+      {source_in_bridge(), 1, 0, source_in_bridge(), {}},
+      // Mode 4 does not take marked terminals as the outer elements'.
+      {{{"拟电源1∧", "B○", "D∧"}, {"B●", "A∧", "C∧"}, {"D∨", "A∨", "E∧"}, {"C∨", "E∨", "拟电源1∨"}},
+       4,
+       0,
+       {{"拟电源1∧", "B○", "D∧"}, {"B●", "A∧", "C∧"}, {"D∨", "A∨", "E∧"}, {"C∨", "E∨", "拟电源1∨"}},
+       {}},
+      {{{"A∧", "B∧", "C∧"}, {"A∨", "D∧", "E∧"}, {"B∨", "D∨", "X∧"}},
+       1,
+       0,
+       {{"A∧", "B∧", "C∧"}, {"A∨", "D∧", "E∧"}, {"B∨", "D∨", "X∧"}},
+       {}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) check_reduction(cases[i], bridge, "bridge case " + std::to_string(i));
+}
+
+TEST(BridgeReduction, ResistanceAndDiagramSizes) {
+  const auto lab = parts(
+      {part("电阻", "B", 1), part("电阻", "C", 2), part("电阻", "A", 3), part("电阻", "D", 4), part("电阻", "E", 5)});
+  auto nodes = nodes_of(classic_bridge());
+  List<PseudoComponentRecord> groups;
+  int counter = 0;
+  ASSERT_EQ(reduce_bridge(nodes, 1, 0, lab, groups, counter), 1);
+  EXPECT_NEAR(groups[1].resistance, 159.0 / 71, 1e-12);
+
+  std::vector<Texts> diagram_nodes = classic_bridge();
+  for (auto& n : diagram_nodes)
+    for (auto& t : n)
+      if (t.starts_with("电源1")) t = "拟" + t;
+  auto d = nodes_of(diagram_nodes);
+  List<PseudoComponentRecord> diagram;
+  diagram.push_back({"拟电源1", "", {}, {}, 0, 1, 1});
+  int diagram_counter = 1;
+  ASSERT_EQ(reduce_bridge(d, 4, 0, {}, diagram, diagram_counter), 1);
+  EXPECT_EQ(diagram[2].name, "拟组件2");
+  EXPECT_EQ(diagram[2].width, 4);
+  EXPECT_EQ(diagram[2].height, 3);
+}
+
+// The plain search: every ordered 5-tuple of names, A outermost, each
+// tested against every three-terminal node. The fast search must take the
+// same tuple.
+Texts bridge_by_tuples(const NodeList& nodes, const std::string& fixed) {
+  if (nodes.size() < 4) return {};
+  List<std::string> names;
+  collect_component_names(nodes, names);
+  std::vector<std::string> n;
+  for (const auto& x : names)
+    if (x != fixed) n.push_back(x);
+  struct Three {
+    std::array<std::string, 3> terminal;
+    std::array<int, 3> element;  // index into n, -1 for none
+    std::array<std::string, 3> suffix;
+  };
+  std::vector<Three> three;
+  for (const auto& node : nodes) {
+    if (node.terminals.size() != 3) continue;
+    Three t;
+    for (int k = 0; k < 3; ++k) {
+      t.terminal[k] = node.terminals[k + 1];
+      const auto it = std::find(n.begin(), n.end(), strip_terminal_suffix(t.terminal[k]));
+      t.element[k] = it == n.end() ? -1 : static_cast<int>(it - n.begin());
+      t.suffix[k] = t.terminal[k].substr(t.terminal[k].size() - 2);
+    }
+    three.push_back(t);
+  }
+  const int count = static_cast<int>(n.size());
+  for (int a = 0; a < count; ++a)
+    for (int b = 0; b < count; ++b)
+      for (int c = 0; c < count; ++c)
+        for (int d = 0; d < count; ++d)
+          for (int e = 0; e < count; ++e) {
+            if (std::set<int>{a, b, c, d, e}.size() != 5) continue;
+            std::string k, l, m, h;
+            bool p = false, q = false, bd = false, ce = false;
+            for (const auto& node : three) {
+              bool up = false, down = false;
+              std::string tb, tc, td, te;
+              for (int x = 0; x < 3; ++x) {
+                const int el = node.element[x];
+                if (el == a && node.suffix[x] == "∧") up = true;
+                if (el == a && node.suffix[x] == "∨") down = true;
+                if (el == b) tb = node.terminal[x];
+                if (el == c) tc = node.terminal[x];
+                if (el == d) td = node.terminal[x];
+                if (el == e) te = node.terminal[x];
+              }
+              if (up && !tb.empty() && !tc.empty()) p = true, k = tb, l = tc;
+              if (down && !td.empty() && !te.empty()) q = true, m = td, h = te;
+              if (!tb.empty() && !td.empty()) bd = true;
+              if (!tc.empty() && !te.empty()) ce = true;
+            }
+            if (p && q && bd && ce) return {opposite_terminal(k), l, n[a] + "∧", opposite_terminal(m), h};
+          }
+  return {};
+}
+
+TEST(BridgeReduction, FindsTheSameBridgeAsTheTupleSearch) {
+  // Four or six nodes whose element ends are paired at random, half of the
+  // time along the six edges of four fully joined nodes (a bridge around
+  // whichever edge is the source), now and then with one element more.
+  std::mt19937 random(11);
+  int bridges = 0;
+  for (int round = 0; round < 120; ++round) {
+    const bool full = round % 2 == 0;
+    const int node_count = full || random() % 3 ? 4 : 6;
+    std::vector<int> ends;
+    if (full) {
+      for (int x = 0; x < 4; ++x)
+        for (int y = x + 1; y < 4; ++y) ends.push_back(x), ends.push_back(y);
+    } else {
+      for (int i = 0; i < node_count; ++i)
+        for (int k = 0; k < 3; ++k) ends.push_back(i);
+      std::shuffle(ends.begin(), ends.end(), random);
+    }
+    if (random() % 4 == 0) ends.push_back(random() % node_count), ends.push_back(random() % node_count);
+    std::vector<std::pair<int, int>> edges;
+    for (size_t e = 0; e + 1 < ends.size(); e += 2)
+      edges.emplace_back(random() % 2 ? std::pair{ends[e], ends[e + 1]} : std::pair{ends[e + 1], ends[e]});
+    std::shuffle(edges.begin(), edges.end(), random);
+    std::vector<Texts> raw(node_count);
+    for (size_t e = 0; e < edges.size(); ++e) {
+      const std::string name = e == 0 ? std::string("电源1") : std::string(1, static_cast<char>('A' + e));
+      raw[edges[e].first].push_back(name + "∧");
+      raw[edges[e].second].push_back(name + "∨");
+    }
+    for (auto& node : raw) std::shuffle(node.begin(), node.end(), random);
+    auto nodes = nodes_of(raw);
+    const Texts expected = bridge_by_tuples(nodes, "电源1");
+    List<PseudoComponentRecord> groups;
+    int counter = 0;
+    reduce_bridge(nodes, 1, 0, {}, groups, counter);
+    const Texts found = groups.empty() ? Texts{} : texts_of(groups[1].members);
+    ASSERT_EQ(found, expected) << "round " << round;
+    bridges += !expected.empty();
+  }
+  EXPECT_GT(bridges, 30);  // the rounds do exercise bridges
+}
+
+}  // namespace
+}  // namespace ohm

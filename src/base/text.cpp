@@ -27,13 +27,20 @@ bool gbk_contains(std::string_view text, std::string_view needle) {
 }
 
 std::vector<std::string> gbk_split(std::string_view text, std::string_view separator) {
+  // One walk over the characters: documents are split into thousands of
+  // records, and searching again from the start for every piece would make
+  // reading a large lab (every undo step) quadratic.
   std::vector<std::string> pieces;
   size_t start = 0;
-  while (true) {
-    const size_t hit = gbk_find(text, separator, start);
-    if (hit == std::string::npos || separator.empty()) break;
-    pieces.emplace_back(text.substr(start, hit - start));
-    start = hit + separator.size();
+  size_t pos = 0;
+  while (!separator.empty() && pos < text.size()) {
+    if (text.compare(pos, separator.size(), separator) != 0) {
+      pos += gbk_char_length(text, pos);
+      continue;
+    }
+    pieces.emplace_back(text.substr(start, pos - start));
+    start = pos + separator.size();
+    while (pos < start) pos += gbk_char_length(text, pos);
   }
   if (start < text.size()) pieces.emplace_back(text.substr(start));
   return pieces;

@@ -14,6 +14,10 @@ namespace ohm {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
+  // A folder opens as a stream but reads as nothing, which would pass for an
+  // empty file.
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;

@@ -34,9 +34,9 @@ TEST(Fonts, ProgramFacesResolveToInstalledFamilies) {
       {"Liberation Serif", "Liberation Serif"},  // an installed family is used as it is
   };
   for (const Case& k : cases) {
-    FontSpec spec;
-    spec.face = k.face;
-    EXPECT_EQ(QFontInfo(qt_font(spec)).family(), QString::fromLatin1(k.family)) << gbk_to_utf8(k.face);
+    FontSpec wanted;
+    wanted.face = k.face;
+    EXPECT_EQ(QFontInfo(qt_font(wanted)).family(), QString::fromLatin1(k.family)) << gbk_to_utf8(k.face);
   }
   // Widgets that name a face directly find it through the substitutions.
   install_font_substitutions();

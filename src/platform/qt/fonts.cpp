@@ -54,31 +54,31 @@ void install_font_substitutions() {
     QFont::insertSubstitutions(to_qstring(m.face), font_families_for(m.face));
 }
 
-QFont qt_font(const FontSpec& spec) {
+QFont qt_font(const FontSpec& wanted) {
   QFont font;
-  font.setFamilies(font_families_for(spec.face));
-  font.setPixelSize(font_pixel_size(spec.size));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeout);
+  font.setFamilies(font_families_for(wanted.face));
+  font.setPixelSize(font_pixel_size(wanted.size));
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
+  font.setUnderline(wanted.underline);
+  font.setStrikeOut(wanted.strikeout);
   return font;
 }
 
-const CachedFont& cached_font(const FontSpec& spec) {
+const CachedFont& cached_font(const FontSpec& wanted) {
   // A deque keeps the entries where they are, so callers may hold on to them.
   static std::deque<CachedFont> cache;
   static const CachedFont* last = nullptr;
-  if (last && last->spec == spec) return *last;
+  if (last && last->wanted == wanted) return *last;
   for (const CachedFont& entry : cache)
-    if (entry.spec == spec) return *(last = &entry);
+    if (entry.wanted == wanted) return *(last = &entry);
   install_font_substitutions();
-  QFont font = qt_font(spec);
+  QFont font = qt_font(wanted);
   // Canvas text is not smoothed, as GDI's standard text is not; the Song
   // face then uses the hand-tuned bitmaps it carries for small sizes.
   font.setStyleStrategy(QFont::NoAntialias);
   const QFontMetrics metrics(font);
-  cache.push_back(CachedFont{spec, font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent()});
+  cache.push_back(CachedFont{wanted, font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent()});
   return *(last = &cache.back());
 }
 

@@ -35,19 +35,19 @@ QStringList font_families_for(const std::string& face);
 // repeated calls do nothing.
 void install_font_substitutions();
 
-QFont qt_font(const FontSpec& spec);
+QFont qt_font(const FontSpec& wanted);
 
 // A font prepared once and kept for the program's life: the drawing routines
 // switch fonts for every label, and building a font each time would cost
 // more than drawing the text.
 struct CachedFont {
-  FontSpec spec;
+  FontSpec wanted;
   QFont font;
   QFontMetrics metrics;
   int ascent = 0;
   int cell_height = 0;  // ascent + descent
 };
-const CachedFont& cached_font(const FontSpec& spec);
+const CachedFont& cached_font(const FontSpec& wanted);
 
 // The face names a user can choose (GBK): the program's own faces first, then
 // the installed families whose names GBK can hold.

@@ -1,6 +1,7 @@
 // The source solve on generated labs of growing size: ladders, random
 // series-parallel trees, and a circuit the reductions cannot bring down,
-// where every node holds three terminals (the bridge search's worst case).
+// where every node holds three terminals (the bridge search's worst case);
+// and the whole analysis of labs of every kind built on the same shapes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "circuit/analyse.h"
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
+#include "random_circuits.h"
 
 namespace ohm {
 namespace {
@@ -150,6 +153,84 @@ void BM_BuildNodesLadder(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
+
+// ---- Whole labs --------------------------------------------------------
+
+using testing::Extras;
+using testing::GeneratedLab;
+using testing::Graph;
+using testing::LabMaker;
+
+Graph ladder_graph(int elements) {
+  Graph g;
+  g.t = g.add_node();
+  g.s = g.add_node();
+  g.emf = 6;
+  g.internal = 0.5;
+  int from = g.s;
+  for (int k = 0; k + 1 < elements; k += 2) {
+    const int to = g.add_node();
+    g.edges.push_back({from, to, 10});
+    g.edges.push_back({to, g.t, 20});
+    from = to;
+  }
+  return g;
+}
+
+Graph tree_graph(int elements) {
+  testing::Generator gen(elements);
+  return gen.series_parallel_circuit(elements);
+}
+
+Graph prism_graph(int elements) {
+  Graph g;
+  g.emf = 6;
+  g.internal = 0.5;
+  const int rungs = std::max(5, (elements + 1) / 3);
+  std::vector<int> outer, inner;
+  for (int k = 0; k < rungs; ++k) outer.push_back(g.add_node()), inner.push_back(g.add_node());
+  g.s = outer[0];
+  g.t = outer[1];
+  for (int k = 0; k < rungs; ++k) {
+    const int next = (k + 1) % rungs;
+    if (k != 0) g.edges.push_back({outer[k], outer[next], 10});
+    g.edges.push_back({inner[k], inner[next], 20});
+    g.edges.push_back({outer[k], inner[k], 30});
+  }
+  return g;
+}
+
+// A lab of about `components` parts of every kind on the shape's graph:
+// the graph is made smaller by the share of parts that decoration adds.
+void analyse(benchmark::State& state, Graph (*shape)(int), const char* expected) {
+  const int wanted = static_cast<int>(state.range(0));
+  // The first decoration, by seed, that keeps the shape's outcome (an open
+  // switch may cut a main path).
+  GeneratedLab g;
+  AnalysisState analysis;
+  for (unsigned seed = 1; seed < 100; ++seed) {
+    testing::Generator gen(seed);
+    LabMaker maker(gen);
+    g = maker.make(shape(wanted * 5 / 6), Extras::open_only, false);
+    analyse_circuit(g.lab, analysis);
+    if (analysis.analysis_message == expected) break;
+  }
+  for (auto _ : state) {
+    analyse_circuit(g.lab, analysis);
+    benchmark::DoNotOptimize(g.lab.components);
+  }
+  if (analysis.analysis_message != expected) state.SkipWithError("unexpected outcome");
+  state.counters["components"] = g.lab.components.size();
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_AnalyseLadderLab(benchmark::State& state) { analyse(state, ladder_graph, message_circuit_ok); }
+void BM_AnalyseTreeLab(benchmark::State& state) { analyse(state, tree_graph, message_circuit_ok); }
+void BM_AnalyseTooComplexLab(benchmark::State& state) { analyse(state, prism_graph, message_too_complex); }
+
+BENCHMARK(BM_AnalyseLadderLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
+BENCHMARK(BM_AnalyseTreeLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
+BENCHMARK(BM_AnalyseTooComplexLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
 
 BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();

@@ -1,14 +1,15 @@
 #include "circuit/nodes.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
+#include "circuit/text_index.h"
 #include "labedit/terminal_ids.h"
 
 namespace ohm {
@@ -27,62 +28,91 @@ void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes) {
 // in the number of nodes. Since a fusion only grows the surviving node, nodes
 // before it never find a partner again; so each node in turn absorbs, lowest
 // first, every later node that shares a terminal with what it holds so far.
+// Terminals are numbered once, and every list lives in flat arrays: node
+// building runs at every analysis and meets hundreds of terminals.
 void merge_nodes(NodeList& nodes) {
   const int n = nodes.size();
   if (n < 2) return;
-  std::unordered_map<std::string, int> id_of;
-  std::vector<std::string> text_of;
-  std::vector<std::vector<int>> ids(n);
-  std::vector<std::vector<int>> holders;  // node positions holding an id, ascending
+  size_t total = 0;
+  for (const auto& node : nodes) total += node.terminals.items.size();
+
+  TextIndex id_of(total);
+  std::vector<std::string_view> text_of;
+  text_of.reserve(total);
+  std::vector<int> first(n + 1), ids;  // node i's ids: ids[first[i] .. first[i + 1])
+  ids.reserve(total);
   for (int i = 0; i < n; ++i) {
+    first[i] = static_cast<int>(ids.size());
     for (const auto& t : nodes.items[i].terminals) {
-      auto [it, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
-      if (added) {
-        text_of.push_back(t);
-        holders.emplace_back();
-      }
-      ids[i].push_back(it->second);
-      if (holders[it->second].empty() || holders[it->second].back() != i) holders[it->second].push_back(i);
+      const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
+      if (added) text_of.push_back(t);
+      ids.push_back(id);
     }
+  }
+  first[n] = static_cast<int>(ids.size());
+  const int id_count = static_cast<int>(text_of.size());
+
+  // The nodes holding each id, ascending, each once.
+  std::vector<int> holder_first(id_count + 1, 0), holders;
+  {
+    std::vector<int> last(id_count, -1);
+    for (int i = 0; i < n; ++i)
+      for (int k = first[i]; k < first[i + 1]; ++k)
+        if (last[ids[k]] != i) last[ids[k]] = i, ++holder_first[ids[k] + 1];
+    bool shared = false;
+    for (int id = 0; id < id_count; ++id) {
+      shared = shared || holder_first[id + 1] > 1;
+      holder_first[id + 1] += holder_first[id];
+    }
+    if (!shared) return;
+    holders.resize(holder_first[id_count]);
+    std::vector<int> fill(holder_first.begin(), holder_first.end() - 1);
+    std::fill(last.begin(), last.end(), -1);
+    for (int i = 0; i < n; ++i)
+      for (int k = first[i]; k < first[i + 1]; ++k)
+        if (last[ids[k]] != i) last[ids[k]] = i, holders[fill[ids[k]]++] = i;
   }
 
   std::vector<char> alive(n, 1);
-  std::vector<int> held_by(text_of.size(), -1);  // the node that holds an id now
-  bool fused = false;
-  for (int i = 0; i < n; ++i) {
-    if (!alive[i]) continue;
-    std::priority_queue<int, std::vector<int>, std::greater<int>> candidates;
-    auto take = [&](int id) {
-      held_by[id] = i;
-      for (int j : holders[id])
-        if (j > i && alive[j]) candidates.push(j);
-    };
-    for (int id : ids[i])
-      if (held_by[id] != i) take(id);
-    while (!candidates.empty()) {
-      const int j = candidates.top();
-      candidates.pop();
-      if (!alive[j]) continue;
-      // Terminals already held are marked before any of j's is added, so a
-      // terminal repeated inside j is copied as often as it occurs there.
-      std::vector<int> added;
-      for (int id : ids[j])
-        if (held_by[id] != i) added.push_back(id);
-      for (int id : added) ids[i].push_back(id);
-      for (int id : added)
-        if (held_by[id] != i) take(id);
-      alive[j] = 0;
-      fused = true;
-    }
-  }
-  if (!fused) return;
-
+  std::vector<int> held_by(id_count, -1);  // the node that holds an id now
+  std::vector<int> heap, held, added;
   NodeList merged;
   for (int i = 0; i < n; ++i) {
     if (!alive[i]) continue;
+    heap.clear();
+    auto take = [&](int id) {
+      held_by[id] = i;
+      for (int h = holder_first[id]; h < holder_first[id + 1]; ++h)
+        if (holders[h] > i && alive[holders[h]]) {
+          heap.push_back(holders[h]);
+          std::push_heap(heap.begin(), heap.end(), std::greater<int>());
+        }
+    };
+    held.assign(ids.begin() + first[i], ids.begin() + first[i + 1]);
+    for (int k = first[i]; k < first[i + 1]; ++k)
+      if (held_by[ids[k]] != i) take(ids[k]);
+    if (heap.empty()) {  // nothing to absorb: the node stays as it is
+      merged.push_back(std::move(nodes.items[i]));
+      continue;
+    }
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<int>());
+      const int j = heap.back();
+      heap.pop_back();
+      if (!alive[j]) continue;
+      // Terminals already held are marked before any of j's is added, so a
+      // terminal repeated inside j is copied as often as it occurs there.
+      added.clear();
+      for (int k = first[j]; k < first[j + 1]; ++k)
+        if (held_by[ids[k]] != i) added.push_back(ids[k]);
+      held.insert(held.end(), added.begin(), added.end());
+      for (int id : added)
+        if (held_by[id] != i) take(id);
+      alive[j] = 0;
+    }
     NodeRecord node;
-    node.terminals.items.reserve(ids[i].size());
-    for (int id : ids[i]) node.terminals.push_back(text_of[id]);
+    node.terminals.items.reserve(held.size());
+    for (int id : held) node.terminals.push_back(std::string(text_of[id]));
     merged.push_back(std::move(node));
   }
   nodes = std::move(merged);
@@ -90,11 +120,16 @@ void merge_nodes(NodeList& nodes) {
 
 void remove_repeated_labels(NodeList& nodes) {
   for (auto& node : nodes) {
-    if (node.terminals.size() < 2) continue;
-    std::unordered_set<std::string> seen;
+    auto& terminals = node.terminals.items;
+    if (terminals.size() < 2) continue;
+    TextIndex seen(terminals.size());
+    bool repeated = false;
+    for (const auto& t : terminals) repeated = !seen.try_emplace(t, 0).second || repeated;
+    if (!repeated) continue;
+    TextIndex kept_once(terminals.size());
     List<std::string> kept;
-    for (auto& t : node.terminals)
-      if (seen.insert(t).second) kept.push_back(std::move(t));
+    for (auto& t : terminals)
+      if (kept_once.try_emplace(t, 0).second) kept.push_back(t);
     node.terminals = std::move(kept);
   }
 }
@@ -188,13 +223,16 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
   if (ammeter_flag == 1) ammeter_nodes = solve_nodes;
   for (const auto& c : components) add_contact_groups(c, ammeter_flag, ammeter_nodes, solve_nodes);
   merge_nodes(solve_nodes);
+  if (ammeter_flag == 1) merge_nodes(ammeter_nodes);
   // A wire from a terminal to itself (only a file holds one) would leave its
   // terminal twice in one node, and the parallel reduction would then count
-  // that element twice.
-  remove_repeated_labels(solve_nodes);
-  if (ammeter_flag == 1) {
-    merge_nodes(ammeter_nodes);
-    remove_repeated_labels(ammeter_nodes);
+  // that element twice. Merging repeats nothing else: contact groups hold
+  // distinct terminals, and a node never takes a terminal it holds.
+  bool self_wire = false;
+  for (const auto& w : wires) self_wire = self_wire || (!w.end_a.empty() && w.end_a == w.end_b);
+  if (self_wire) {
+    remove_repeated_labels(solve_nodes);
+    if (ammeter_flag == 1) remove_repeated_labels(ammeter_nodes);
   }
 }
 

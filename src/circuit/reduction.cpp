@@ -101,9 +101,7 @@ int is_reducible(std::string_view label, int mode, int multimeter_on_current) {
   }
 }
 
-void drop_nonconducting(int mode, const List<ComponentRecord>& components, NodeList& nodes) {
-  // Removing terminals one component after another only deletes, so one
-  // sweep with all of them gives the same nodes.
+std::unordered_set<std::string> nonconducting_terminals(int mode, const List<ComponentRecord>& components) {
   std::unordered_set<std::string> gone;
   auto drop = [&](const ComponentRecord& c, std::initializer_list<const char*> suffixes) {
     for (const char* s : suffixes) gone.insert(c.name + s);
@@ -125,7 +123,13 @@ void drop_nonconducting(int mode, const List<ComponentRecord>& components, NodeL
         drop(c, {"左∧", "左∨"});
     }
   }
-  erase_labels(nodes, gone);
+  return gone;
+}
+
+void drop_nonconducting(int mode, const List<ComponentRecord>& components, NodeList& nodes) {
+  // Removing terminals one component after another only deletes, so one
+  // sweep with all of them gives the same nodes.
+  erase_labels(nodes, nonconducting_terminals(mode, components));
 }
 
 int drop_unconnected_parts(NodeList& nodes, std::string_view fixed) {

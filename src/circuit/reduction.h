@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "app/records.h"
 #include "circuit/analysis_records.h"
@@ -20,6 +21,9 @@ std::string_view fixed_element(int mode);
 // mode. multimeter_on_current is 1 only in mode 3 with the multimeter's
 // selector on a current range.
 int is_reducible(std::string_view label, int mode, int multimeter_on_current);
+
+// The terminal ids of every part that does not conduct in the mode.
+std::unordered_set<std::string> nonconducting_terminals(int mode, const List<ComponentRecord>& components);
 
 // Removes the terminals of every part that does not conduct in the mode
 // (open switches, broken lamps and resistors, ideal voltmeters, the

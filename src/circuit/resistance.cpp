@@ -1,19 +1,33 @@
 #include "circuit/resistance.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/number.h"
+#include "base/text.h"
 #include "labedit/terminal_ids.h"
 
 namespace ohm {
 
+int pseudo_position(std::string_view name, const List<PseudoComponentRecord>& pseudo_components) {
+  if (pseudo_components.empty()) return 0;
+  if (starts_with_bytes(name, "拟组件") || starts_with_bytes(name, "拟电源")) {
+    const int n = to_int_saturating(text_to_number(name.substr(6)));
+    // Names are unique in a list that keeps the rule, so record n is the
+    // first with its name.
+    if (pseudo_components.valid(n) && pseudo_components[n].name == name) return n;
+  }
+  for (int i = 1; i <= pseudo_components.size(); ++i)
+    if (pseudo_components[i].name == name) return i;
+  return 0;
+}
+
 int resistance_of(const List<ComponentRecord>& components, const List<PseudoComponentRecord>& pseudo_components,
                   std::string_view name, double& resistance) {
-  for (int i = 1; i <= pseudo_components.size(); ++i)
-    if (pseudo_components[i].name == name) {
-      resistance = pseudo_components[i].resistance;
-      return i;
-    }
+  if (const int i = pseudo_position(name, pseudo_components); i != 0) {
+    resistance = pseudo_components[i].resistance;
+    return i;
+  }
   for (int i = 1; i <= components.size(); ++i) {
     const auto& c = components[i];
     // Only a half's name is longer than the component's by its "左"/"右".
@@ -37,36 +51,61 @@ int resistance_of(const List<ComponentRecord>& components, const List<PseudoComp
   return 0;
 }
 
-double equivalent_resistance(const List<ComponentRecord>& components,
-                             const List<PseudoComponentRecord>& pseudo_components, const List<std::string>& members,
-                             std::string_view topology) {
-  auto member_resistance = [&](const std::string& member) {
-    double r = 0;
-    resistance_of(components, pseudo_components, strip_terminal_suffix(member), r);
-    return r;
-  };
+double combine_resistances(const double* r, int count, std::string_view topology) {
   if (topology == "-") {
     double sum = 0;
-    for (const auto& m : members) {
-      const double r = member_resistance(m);
-      if (exceeds(r, 0)) sum += r;
-    }
+    for (int k = 0; k < count; ++k)
+      if (exceeds(r[k], 0)) sum += r[k];
     return sum;
   }
   if (topology == "|") {
     double conductance = 0;
-    for (const auto& m : members) {
-      const double r = member_resistance(m);
-      if (exceeds(r, 0)) conductance += 1.0 / r;
-    }
+    for (int k = 0; k < count; ++k)
+      if (exceeds(r[k], 0)) conductance += 1.0 / r[k];
     return conductance > 0 ? 1.0 / conductance : 0.0;
   }
   if (topology == "#") {
-    double r[5] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < 5 && k < members.size(); ++k) r[k] = member_resistance(members[k + 1]);
-    return solve_bridge(r[0], r[1], r[2], r[3], r[4]);
+    double five[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 5 && k < count; ++k) five[k] = r[k];
+    return solve_bridge(five[0], five[1], five[2], five[3], five[4]);
   }
   return -1.0;
+}
+
+double equivalent_resistance(const List<ComponentRecord>& components,
+                             const List<PseudoComponentRecord>& pseudo_components, const List<std::string>& members,
+                             std::string_view topology) {
+  std::vector<double> r;
+  r.reserve(members.items.size());
+  for (const auto& m : members) {
+    double member = 0;
+    resistance_of(components, pseudo_components, strip_terminal_suffix(m), member);
+    r.push_back(member);
+  }
+  return combine_resistances(r.data(), static_cast<int>(r.size()), topology);
+}
+
+ComponentResistances::ComponentResistances(const List<ComponentRecord>& components)
+    : components_(components), first_(components.size()) {
+  for (int i = 1; i <= components.size(); ++i) first_.try_emplace(components[i].name, i);
+}
+
+int ComponentResistances::lookup(std::string_view name, double& resistance) const {
+  auto first = [&](std::string_view n) { return first_.find(n, 0); };
+  const int whole = first(name);
+  int half = 0;
+  if (name.size() > 2 && (name.ends_with("左") || name.ends_with("右"))) half = first(name.substr(0, name.size() - 2));
+  if (half != 0 && (whole == 0 || half < whole)) {
+    const auto& c = components_[half];
+    resistance = name.ends_with("右") ? c.resistance * (1.0 - c.state / 100.0) : c.resistance * c.state / 100.0;
+    return -half;
+  }
+  if (whole != 0) {
+    resistance = components_[whole].resistance;
+    return -whole;
+  }
+  resistance = 0;
+  return 0;
 }
 
 double solve_bridge(double r1, double r2, double r3, double r4, double r5, double u, double* v1, double* v2, double* v3,

@@ -5,6 +5,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "circuit/analysis_network.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
 #include "circuit/resistance.h"
@@ -12,11 +13,10 @@
 
 namespace ohm {
 
-void distribute_to_members(const List<ComponentRecord>& components,
-                           const List<PseudoComponentRecord>& pseudo_components, std::string_view name,
-                           double potential_a, double potential_b, int circuit, List<AnalysisResultRecord>& results) {
+void distribute_to_members(const NameResolver& resolver, std::string_view name, double potential_a,
+                           double potential_b, int circuit, List<AnalysisResultRecord>& results) {
   double resistance = 0;
-  const int found = resistance_of(components, pseudo_components, name, resistance);
+  const int found = resolver.resistance_of(name, resistance);
   // Node building makes every element without resistance a contact, so only
   // a name that is no element at all has none; it carries no current.
   const double current = near_zero(resistance) ? 0.0 : (potential_a - potential_b) / resistance;
@@ -24,14 +24,14 @@ void distribute_to_members(const List<ComponentRecord>& components,
     results.push_back(AnalysisResultRecord{std::string(name), potential_a, potential_b, current, circuit});
     return;
   }
-  const PseudoComponentRecord& group = pseudo_components[found];
+  const PseudoComponentRecord& group = resolver.pseudo_components()[found];
   auto member_call = [&](const std::string& member, double first, double second) {
     const std::string suffix = terminal_suffix(member);
     const std::string element = strip_terminal_suffix(member);
     if (suffix == "∧")
-      distribute_to_members(components, pseudo_components, element, first, second, circuit, results);
+      distribute_to_members(resolver, element, first, second, circuit, results);
     else if (suffix == "∨")
-      distribute_to_members(components, pseudo_components, element, second, first, circuit, results);
+      distribute_to_members(resolver, element, second, first, circuit, results);
   };
   if (group.topology == "|") {
     for (const auto& m : group.members) member_call(m, potential_a, potential_b);
@@ -39,20 +39,27 @@ void distribute_to_members(const List<ComponentRecord>& components,
     double before = 0;  // resistance of the members nearer the "∧" end
     for (const auto& m : group.members) {
       double r = 0;
-      resistance_of(components, pseudo_components, strip_terminal_suffix(m), r);
+      resolver.resistance_of(strip_terminal_suffix(m), r);
       member_call(m, potential_a - current * before, potential_a - current * (before + r));
       before += r;
     }
   } else if (group.topology == "#") {
     std::array<double, 5> r{};
     for (int k = 0; k < 5 && k < group.members.size(); ++k)
-      resistance_of(components, pseudo_components, strip_terminal_suffix(group.members[k + 1]), r[k]);
+      resolver.resistance_of(strip_terminal_suffix(group.members[k + 1]), r[k]);
     double v1 = 0, v4 = 0;
     solve_bridge(r[0], r[1], r[2], r[3], r[4], potential_a - potential_b, &v1, nullptr, nullptr, &v4, nullptr);
     const double a = potential_a, b = potential_b, c = potential_a - v1, d = potential_a - v4;
     const std::array<std::array<double, 2>, 5> ends{{{a, c}, {c, b}, {c, d}, {a, d}, {d, b}}};
     for (int k = 0; k < 5 && k < group.members.size(); ++k) member_call(group.members[k + 1], ends[k][0], ends[k][1]);
   }
+}
+
+void distribute_to_members(const List<ComponentRecord>& components,
+                           const List<PseudoComponentRecord>& pseudo_components, std::string_view name,
+                           double potential_a, double potential_b, int circuit, List<AnalysisResultRecord>& results) {
+  const ListResolver resolver(components, pseudo_components);
+  distribute_to_members(resolver, name, potential_a, potential_b, circuit, results);
 }
 
 namespace {
@@ -79,12 +86,6 @@ void report_open(AnalysisState& state) {
   record_source(state, state.source_emf, 0.0);
 }
 
-bool has_open_pole(const NodeList& nodes) {
-  for (const auto& node : nodes)
-    if (node.terminals.size() == 1 && is_source_terminal(node.terminals[1])) return true;
-  return false;
-}
-
 const std::string* terminal_at(const NodeRecord& node, int position) {
   return node.terminals.valid(position) ? &node.terminals[position] : nullptr;
 }
@@ -93,42 +94,28 @@ const std::string* terminal_at(const NodeRecord& node, int position) {
 
 void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components, AnalysisState& state) {
   state.analysis_results.clear();
-  NodeList work = nodes;
-  drop_nonconducting(source_mode, components, work);
-  // A network that no path joins to the source carries no current and must
-  // not make the source circuit look too complex.
-  drop_unconnected_parts(work, source_name);
-
-  List<PseudoComponentRecord> pseudo_components;
-  int pseudo_counter = 0;
-  List<FloatingCircuitRecord> floating;  // only the diagram keeps these
-  while (true) {
-    int changed = 0;
-    if (find_shorted(work, source_mode, changed)) {
+  AnalysisNetwork net(nodes, source_mode, 0, components);
+  switch (reduce_around_fixed(net)) {
+    case CycleEnd::fixed_shorted:
       report_short(state);
       return;
-    }
-    if (reduce_series(work, source_mode, 0, components, pseudo_components, pseudo_counter)) changed = 1;
-    if (reduce_parallel(work, source_mode, 0, components, pseudo_components, pseudo_counter)) changed = 1;
-    if (!changed && reduce_bridge(work, source_mode, 0, components, pseudo_components, pseudo_counter)) changed = 1;
-    if (!changed && drop_dangling(work, source_mode, 0, pseudo_components, pseudo_counter, floating)) changed = 1;
-    floating.clear();
-    if (has_open_pole(work)) {
+    case CycleEnd::fixed_alone:
       report_open(state);
       return;
-    }
-    if (!changed) break;
+    case CycleEnd::reduced:
+      break;
   }
-  if (work.size() > 2) {
+  if (net.node_count() > 2) {
     state.analysis_message = message_too_complex;
     return;
   }
-  if (work.size() < 2) {
+  if (net.node_count() < 2) {
     // Nothing left on either pole: the source reaches no closed path.
     report_open(state);
     return;
   }
 
+  const auto& work = net.nodes();
   const NodeRecord& first = work[1];
   const NodeRecord& second = work[2];
   const std::string* load_terminal = terminal_at(first, 1);
@@ -138,8 +125,9 @@ void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& co
     return;
   }
   const std::string load = strip_terminal_suffix(*load_terminal);
+  const NameResolver& resolver = net.resolver();
   double load_resistance = 0;
-  resistance_of(components, pseudo_components, load, load_resistance);
+  resolver.resistance_of(load, load_resistance);
   const double emf = state.source_emf, r = state.source_resistance;
   // A load and source without any resistance between them is a short, not a
   // division by zero.
@@ -167,11 +155,9 @@ void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& co
   if (!at_positive) return;
   const std::string suffix = terminal_suffix(*at_positive);
   if (suffix == "∧")
-    distribute_to_members(components, pseudo_components, load, terminal_voltage, 0.0, source_circuit,
-                          state.analysis_results);
+    distribute_to_members(resolver, load, terminal_voltage, 0.0, source_circuit, state.analysis_results);
   else if (suffix == "∨")
-    distribute_to_members(components, pseudo_components, load, 0.0, terminal_voltage, source_circuit,
-                          state.analysis_results);
+    distribute_to_members(resolver, load, 0.0, terminal_voltage, source_circuit, state.analysis_results);
 }
 
 }  // namespace ohm

@@ -5,6 +5,7 @@
 
 #include "app/records.h"
 #include "circuit/analysis_records.h"
+#include "circuit/resistance.h"
 
 namespace ohm {
 
@@ -14,6 +15,9 @@ namespace ohm {
 void distribute_to_members(const List<ComponentRecord>& components,
                            const List<PseudoComponentRecord>& pseudo_components, std::string_view name,
                            double potential_a, double potential_b, int circuit, List<AnalysisResultRecord>& results);
+// The same, with the names' resistances from a resolver.
+void distribute_to_members(const NameResolver& resolver, std::string_view name, double potential_a,
+                           double potential_b, int circuit, List<AnalysisResultRecord>& results);
 
 // Solves the circuit around "电源1" from the analysis's node list (which
 // stays as it is), with the source's EMF and internal resistance from

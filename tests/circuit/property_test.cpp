@@ -9,168 +9,16 @@
 #include <random>
 #include <set>
 
+#include "circuit/analyse.h"
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
 #include "circuit_fixtures.h"
+#include "random_circuits.h"
 
 namespace ohm {
 namespace {
 
 using namespace ohm::testing;
-
-struct Edge {
-  int up, down;  // the graph nodes of the resistor's "∧" and "∨" terminals
-  double resistance;
-};
-
-// A source from node s (its "∧") to node t, and resistors between nodes.
-struct Graph {
-  int node_count = 0;
-  int s = 0, t = 1;
-  double emf = 0, internal = 0;
-  std::vector<Edge> edges;
-  int add_node() { return node_count++; }
-};
-
-class Generator {
- public:
-  explicit Generator(unsigned seed) : random_(seed) {}
-
-  int below(int n) { return static_cast<int>(random_() % n); }
-  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
-
-  Graph start() {
-    Graph g;
-    g.s = g.add_node();
-    g.t = g.add_node();
-    g.emf = uniform(1, 24);
-    g.internal = below(4) == 0 ? 0.0 : std::pow(10.0, uniform(-1, 3));
-    return g;
-  }
-
-  void resistor(Graph& g, int x, int y) {
-    // Six decades, each resistor turned either way.
-    const double r = std::pow(10.0, uniform(0, 6));
-    g.edges.push_back(below(2) ? Edge{x, y, r} : Edge{y, x, r});
-  }
-
-  // `count` parts, each at least 1, summing to total.
-  std::vector<int> split(int total, int count) {
-    std::vector<int> parts(count, 1);
-    for (int k = count; k < total; ++k) ++parts[below(count)];
-    return parts;
-  }
-
-  // A series-parallel network of `count` resistors between x and y.
-  void series_parallel(Graph& g, int x, int y, int count) {
-    if (count == 1) {
-      resistor(g, x, y);
-      return;
-    }
-    const auto parts = split(count, 2 + below(std::min(count, 4) - 1));
-    if (below(2)) {
-      int from = x;
-      for (size_t k = 0; k < parts.size(); ++k) {
-        const int to = k + 1 == parts.size() ? y : g.add_node();
-        series_parallel(g, from, to, parts[k]);
-        from = to;
-      }
-    } else {
-      for (int p : parts) series_parallel(g, x, y, p);
-    }
-  }
-
-  // One bridge of five series-parallel arms between x and y.
-  void bridge(Graph& g, int x, int y, int count) {
-    const int p = g.add_node(), q = g.add_node();
-    const auto arms = split(count, 5);
-    series_parallel(g, x, p, arms[0]);
-    series_parallel(g, p, y, arms[1]);
-    series_parallel(g, p, q, arms[2]);
-    series_parallel(g, x, q, arms[3]);
-    series_parallel(g, q, y, arms[4]);
-  }
-
-  // A bridge across the source, or in series with networks on either side,
-  // and that series then in parallel with further networks. The bridge is
-  // never directly in parallel with something: its outer nodes would hold a
-  // fourth terminal, which the reduction does not take.
-  Graph single_bridge(int count) {
-    Graph g = start();
-    const auto rest = split(count + 3, 4);  // arms and three optional parts
-    const int arms = std::max(5, rest[0] + 2);
-    int left = rest[1] - 1, right = rest[2] - 1, beside = rest[3] - 1;
-    if (beside > 0 && (left == 0 || right == 0)) {
-      left += beside / 2 + 1;
-      right += beside - beside / 2 + 1;
-      beside = 0;
-      if (below(2)) beside = 1;
-    }
-    int x = g.s, y = g.t;
-    if (left > 0) {
-      x = g.add_node();
-      series_parallel(g, g.s, x, left);
-    }
-    if (right > 0) {
-      y = g.add_node();
-      series_parallel(g, y, g.t, right);
-    }
-    bridge(g, x, y, arms);
-    if (beside > 0 && left > 0 && right > 0) series_parallel(g, g.s, g.t, beside);
-    return g;
-  }
-
-  Graph series_parallel_circuit(int count) {
-    Graph g = start();
-    series_parallel(g, g.s, g.t, count);
-    return g;
-  }
-
-  // Anything: resistors between random nodes, some of them loops on one
-  // node, some parts cut off from the source.
-  Graph any_circuit(int count) {
-    Graph g = start();
-    const int nodes = 2 + below(7);
-    while (g.node_count < nodes) g.add_node();
-    for (int k = 0; k < count; ++k) {
-      const int x = below(nodes);
-      const int y = below(6) == 0 ? x : below(nodes);
-      resistor(g, x, y);
-    }
-    return g;
-  }
-
-  // The lab that holds the graph: every graph node's terminals joined by
-  // wires in a random order (a chain or a star), ends either way round.
-  void to_lab(const Graph& g, List<ComponentRecord>& lab, List<WireRecord>& lab_wires) {
-    lab.clear();
-    lab_wires.clear();
-    lab.push_back(source(g.emf, g.internal));
-    std::vector<std::vector<std::string>> at(g.node_count);
-    at[g.s].push_back("电源1∧");
-    at[g.t].push_back("电源1∨");
-    for (size_t k = 0; k < g.edges.size(); ++k) {
-      const std::string name = "电阻" + std::to_string(k + 1);
-      lab.push_back(part("电阻", name, g.edges[k].resistance));
-      at[g.edges[k].up].push_back(name + "∧");
-      at[g.edges[k].down].push_back(name + "∨");
-    }
-    std::vector<WireRecord> all;
-    for (auto& terminals : at) {
-      std::shuffle(terminals.begin(), terminals.end(), random_);
-      const bool star = below(2);
-      for (size_t k = 1; k < terminals.size(); ++k) {
-        const std::string& from = star ? terminals[0] : terminals[k - 1];
-        all.push_back(below(2) ? wire(from, terminals[k]) : wire(terminals[k], from));
-      }
-    }
-    std::shuffle(all.begin(), all.end(), random_);
-    for (auto& w : all) lab_wires.push_back(std::move(w));
-  }
-
- private:
-  std::mt19937 random_;
-};
 
 // Node potentials (the source's "∨" node at 0) for every node that the
 // source reaches through resistors; the others are left out.
@@ -395,6 +243,245 @@ TEST(SolveProperties, TooComplexIsNeverSeriesParallel) {
   EXPECT_GT(total.solved, 50);
   EXPECT_GT(total.too_complex, 50);
   EXPECT_GT(total.open, 5);
+}
+
+// ---- Whole labs ------------------------------------------------------------
+
+// The lab as the nodal solver sees it: contacts join graph nodes into one
+// node each, resistive parts are the edges between them.
+struct LabOracle {
+  Graph merged;
+  std::vector<int> node;  // graph node -> merged node
+  std::vector<int> edge;  // part -> its edge in merged, -1 for other parts
+  NodalSolution nodal;
+  bool idle = false;     // a pole without a wire: nothing is solved at all
+  bool shorted = false;  // a contact path joins the source's poles
+  bool looped = false;   // a resistive path joins them
+  double largest_current = 0, largest_potential = 0;
+
+  double potential(int graph_node) const { return static_cast<double>(nodal.potential[node[graph_node]]); }
+  bool reached(int graph_node) const { return nodal.reached[node[graph_node]]; }
+  double current(const LabPart& p) const {
+    return reached(p.up) ? (potential(p.up) - potential(p.down)) / p.resistance : 0.0;
+  }
+};
+
+LabOracle solve_lab(const GeneratedLab& lab) {
+  const int n = lab.graph.node_count;
+  std::vector<int> parent(n);
+  for (int x = 0; x < n; ++x) parent[x] = x;
+  auto find = [&](int x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  for (const auto& p : lab.parts)
+    if (p.role == PartRole::contact || p.role == PartRole::ideal_ammeter) parent[find(p.up)] = find(p.down);
+
+  LabOracle o;
+  o.node.assign(n, -1);
+  std::vector<int> id(n, -1);
+  for (int x = 0; x < n; ++x) {
+    const int root = find(x);
+    if (id[root] < 0) id[root] = o.merged.add_node();
+    o.node[x] = id[root];
+  }
+  o.merged.s = o.node[lab.graph.s];
+  o.merged.t = o.node[lab.graph.t];
+  o.merged.emf = lab.graph.emf;
+  o.merged.internal = lab.graph.internal;
+  for (const auto& p : lab.parts) {
+    o.edge.push_back(-1);
+    if (p.role != PartRole::resistive) continue;
+    o.edge.back() = static_cast<int>(o.merged.edges.size());
+    o.merged.edges.push_back(Edge{o.node[p.up], o.node[p.down], p.resistance});
+  }
+  bool s_wired = false, t_wired = false;
+  for (const auto& p : lab.parts)
+    for (int end : {p.up, p.down}) {
+      s_wired = s_wired || end == lab.graph.s;
+      t_wired = t_wired || end == lab.graph.t;
+    }
+  o.idle = !s_wired || !t_wired;
+  o.shorted = o.merged.s == o.merged.t;
+  if (o.idle || o.shorted) return o;
+  o.nodal = solve_nodal(o.merged);
+
+  std::vector<bool> from_s(o.merged.node_count, false);
+  std::vector<int> stack{o.merged.s};
+  from_s[o.merged.s] = true;
+  while (!stack.empty()) {
+    const int x = stack.back();
+    stack.pop_back();
+    for (const auto& e : o.merged.edges)
+      for (auto [a, b] : {std::pair{e.up, e.down}, std::pair{e.down, e.up}})
+        if (a == x && !from_s[b]) from_s[b] = true, stack.push_back(b);
+  }
+  o.looped = from_s[o.merged.t];
+  o.largest_current = std::fabs(static_cast<double>(o.nodal.source_current));
+  for (const auto& p : lab.parts)
+    if (p.role == PartRole::resistive) o.largest_current = std::max(o.largest_current, std::fabs(o.current(p)));
+  for (int x = 0; x < o.merged.node_count; ++x)
+    if (o.nodal.reached[x])
+      o.largest_potential = std::max(o.largest_potential, std::fabs(static_cast<double>(o.nodal.potential[x])));
+  return o;
+}
+
+struct LabTally {
+  int solved = 0, open = 0, shorted = 0, too_complex = 0, idle = 0;
+  int ideal_ammeters = 0, ideal_voltmeters = 0, resistive_meters = 0;
+};
+
+// Every reading agrees with the nodal solution: potentials within 1e-12 of
+// the source voltage, a part's current within 1e-12 of the source voltage
+// over its resistance. A reading may also be snapped to 0 when it is below
+// 1e-12 of the largest current or potential. An ideal ammeter's reading is
+// the sum of the currents that meet at its node, each as close as its own
+// part's: within 1e-12 of the source voltage times their conductances.
+void check_lab(const GeneratedLab& g, CircuitDocument& lab, const AnalysisState& state, const LabOracle& o,
+               const std::string& what, LabTally& tally) {
+  std::map<std::string, const ComponentRecord*> component;
+  for (const auto& c : lab.components) component[c.name] = &c;
+  if (o.idle) {
+    ++tally.idle;
+    EXPECT_EQ(state.analysis_message, message_open_loop) << what;
+    for (const auto& p : g.parts)
+      if (p.meter) {
+        EXPECT_EQ(component[p.name]->in_circuit, 0) << what << " " << p.name;
+      }
+    return;
+  }
+  if (o.shorted) {
+    ++tally.shorted;
+    EXPECT_EQ(state.analysis_message, message_source_shorted) << what;
+    return;
+  }
+  const double e = g.graph.emf;
+  const double snapped_current = 1e-12 * o.largest_current, snapped_voltage = 1e-12 * o.largest_potential;
+
+  if (o.looped && state.analysis_message == message_too_complex) {
+    ++tally.too_complex;
+    EXPECT_FALSE(is_series_parallel(o.merged, o.nodal)) << what << ": called too complex, yet series-parallel";
+    for (const auto& p : g.parts)
+      if (p.meter) {
+        EXPECT_EQ(component[p.name]->in_circuit, 0) << what << " " << p.name;
+      }
+    return;
+  }
+  if (o.looped) {
+    ++tally.solved;
+    EXPECT_EQ(state.analysis_message, message_circuit_ok) << what;
+  } else {
+    ++tally.open;
+    EXPECT_EQ(state.analysis_message, message_open_loop) << what;
+  }
+
+  std::map<std::string, int> part_of;
+  for (size_t k = 0; k < g.parts.size(); ++k) part_of[g.parts[k].name] = static_cast<int>(k);
+  for (const auto& r : state.analysis_results) {
+    if (r.name == "电源1") {
+      EXPECT_NEAR(r.potential_a, o.potential(g.graph.s), 1e-12 * e) << what;
+      // An open loop leaves the solver a residue of its own.
+      EXPECT_NEAR(-r.current, static_cast<double>(o.nodal.source_current), 1e-11 * std::fabs(r.current) + 1e-15)
+          << what;
+      continue;
+    }
+    ASSERT_TRUE(part_of.count(r.name)) << what << " " << r.name;
+    const LabPart& p = g.parts[part_of[r.name]];
+    ASSERT_EQ(p.role, PartRole::resistive) << what << " " << r.name;
+    EXPECT_NEAR(r.potential_a, o.potential(p.up), 1e-12 * e) << what << " " << r.name;
+    EXPECT_NEAR(r.potential_b, o.potential(p.down), 1e-12 * e) << what << " " << r.name;
+    EXPECT_NEAR(r.current, o.current(p), 1e-12 * e / p.resistance) << what << " " << r.name;
+  }
+
+  for (const auto& p : g.parts) {
+    if (!p.meter) continue;
+    const ComponentRecord& m = *component[p.name];
+    const bool voltmeter = m.kind == "压表双";
+    const double reading = voltmeter ? m.voltage : m.current;
+    switch (p.role) {
+      case PartRole::resistive: {
+        ++tally.resistive_meters;
+        const double expected = voltmeter ? o.potential(p.up) - o.potential(p.down) : o.current(p);
+        const double tol = voltmeter ? 1e-12 * e + snapped_voltage : 1e-12 * e / p.resistance + snapped_current;
+        if (m.in_circuit == 1) {
+          EXPECT_NEAR(reading, expected, tol) << what << " " << p.name;
+        } else {
+          EXPECT_EQ(reading, 0) << what << " " << p.name;
+          EXPECT_NEAR(expected, 0, 1e-9 * (voltmeter ? e : e / p.resistance)) << what << " " << p.name
+                                                                               << ": carries a reading, yet out";
+        }
+        break;
+      }
+      case PartRole::ideal_ammeter: {
+        ++tally.ideal_ammeters;
+        const LabPart& through = g.parts[p.through];
+        const double expected = p.sign * o.current(through);
+        double conductance = 0;
+        for (const auto& q : g.parts)
+          if (q.role == PartRole::resistive &&
+              (o.node[q.up] == o.node[p.up] || o.node[q.down] == o.node[p.up] || o.node[q.up] == o.node[p.down] ||
+               o.node[q.down] == o.node[p.down]))
+            conductance += 1 / q.resistance;
+        if (m.in_circuit == 1) {
+          EXPECT_NEAR(reading, expected, 1e-12 * e * conductance + snapped_current) << what << " " << p.name;
+        } else {
+          EXPECT_EQ(reading, 0) << what << " " << p.name;
+          EXPECT_NEAR(expected, 0, 1e-9 * e / through.resistance) << what << " " << p.name << ": no reading";
+        }
+        break;
+      }
+      case PartRole::ideal_voltmeter: {
+        ++tally.ideal_voltmeters;
+        const bool both = o.reached(p.up) && o.reached(p.down);
+        EXPECT_EQ(m.in_circuit, both ? 1 : 0) << what << " " << p.name;
+        EXPECT_NEAR(reading, both ? o.potential(p.up) - o.potential(p.down) : 0, 1e-12 * e) << what << " " << p.name;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void run_labs(unsigned seed, int rounds, Graph (Generator::*shape)(int), Extras extras, bool shorts, LabTally& tally) {
+  Generator gen(seed);
+  LabMaker maker(gen);
+  for (int round = 0; round < rounds; ++round) {
+    const Graph graph = (gen.*shape)(2 + gen.below(29));
+    GeneratedLab g = maker.make(graph, extras, shorts);
+    const LabOracle oracle = solve_lab(g);
+    AnalysisState state;
+    analyse_circuit(g.lab, state);
+    check_lab(g, g.lab, state, oracle, "seed " + std::to_string(seed) + " round " + std::to_string(round), tally);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(LabProperties, SeriesParallelLabsAgreeWithNodalAnalysis) {
+  LabTally tally;
+  run_labs(31, 200, &Generator::series_parallel_circuit, Extras::open_only, true, tally);
+  EXPECT_EQ(tally.too_complex, 0);
+  EXPECT_GT(tally.solved, 120);
+  EXPECT_GT(tally.ideal_ammeters, 150);
+  EXPECT_GT(tally.ideal_voltmeters, 150);
+}
+
+TEST(LabProperties, SingleBridgeLabsAgreeWithNodalAnalysis) {
+  LabTally tally;
+  // A shorted resistor could join a bridge's outer node to a part beside it,
+  // a fourth terminal there, where the reduction looks for no bridge.
+  run_labs(32, 200, &Generator::single_bridge, Extras::open_only, false, tally);
+  EXPECT_EQ(tally.too_complex, 0);
+  EXPECT_GT(tally.solved, 120);
+}
+
+TEST(LabProperties, AnyLabAgreesOrIsTooComplex) {
+  LabTally tally;
+  run_labs(33, 400, &Generator::any_circuit, Extras::all, true, tally);
+  EXPECT_GT(tally.solved, 50);
+  EXPECT_GT(tally.too_complex, 30);
+  EXPECT_GT(tally.open, 5);
+  EXPECT_GT(tally.shorted, 5);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// Readings of the meters without resistance: ideal ammeters, ideal
+// galvanometers and the multimeter on a current range. The solve treats
+// them as contacts; their currents come afterwards from Kirchhoff's current
+// law at the nodes where they meet the resistive parts.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/records.h"
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+struct MeterCurrentRecord {
+  std::string name;
+  double current = 0;  // amperes, positive from "∧" to "∨"
+  bool operator==(const MeterCurrentRecord&) const = default;
+};
+
+// 1 when the terminal or member belongs to a meter element of the ammeter
+// reduction: an ideal galvanometer or ammeter, the multimeter while it is on
+// a current range, or a group already made of them.
+int is_meter_element(std::string_view label, int multimeter_on_current);
+
+// Reduces the meters of ammeter_nodes among themselves (mode 3), finds the
+// current that enters each remaining meter network from the results around
+// it and passes it down to the member meters: the whole current to series
+// members, equal shares to parallel members. Writes `current` and
+// `in_circuit` of the meters that get a reading.
+void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
+                      const List<AnalysisResultRecord>& analysis_results);
+
+// The node list in which every other network joins the nodes at its two
+// ends, as a short would, and then leaves them: the nodes around network N.
+void ammeter_network(std::string_view network, const List<std::string>& ammeter_networks,
+                     const NodeList& meter_nodes, NodeList& network_nodes);
+
+// The current of network N: at the first node of the list that holds one of
+// N's terminals and some result terminal, the sum of the results' currents
+// leaving (at N's "∧") or entering (at N's "∨") through that node. 0 when
+// no node qualifies. circuits (optional) receives the circuits of the
+// results summed, as a mask: bit 0 source, bit 1 probe.
+int network_current(std::string_view network, const NodeList& network_nodes,
+                    const List<AnalysisResultRecord>& analysis_results, double& current, int* circuits = nullptr);
+
+// Appends the meters' currents inside X: X itself when it is no group of
+// meter_pseudo_components, else its members', series members the whole
+// current, parallel members equal shares (an infinite current undivided).
+void split_ammeter_current(std::string_view name, double current,
+                           const List<PseudoComponentRecord>& meter_pseudo_components,
+                           List<MeterCurrentRecord>& meter_currents);
+
+}  // namespace ohm

@@ -1,0 +1,27 @@
+// The analysis driver: the only entry into the circuit analysis from the
+// rest of the program, run after every change that can alter the circuit.
+#pragma once
+#include <functional>
+
+#include "app/records.h"
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+// Every analysis ends by redrawing the lab, which composes the hint line
+// from the analysis message and the readings. The lab view installs its
+// redraw here; until then, and in tests, any callable will do.
+using RedrawHook = std::function<void()>;
+// Installs the hook and answers the one it replaces.
+RedrawHook set_redraw_hook(RedrawHook hook);
+
+// Recomputes the whole direct-current state of the lab: resets every
+// computed field, builds the node lists, solves the source circuit and
+// measures between the multimeter's probes as often as the diode, the
+// temperature-dependent lamp and lamp burn-out require, then sets the
+// states of lamps, bells, motors and flasks and every meter's reading, and
+// ends with the redraw hook. May lift the multimeter's probes and remove
+// their wires (the probes were set across the power source).
+void analyse_circuit(CircuitDocument& lab, AnalysisState& state);
+
+}  // namespace ohm

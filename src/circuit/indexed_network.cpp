@@ -1,0 +1,599 @@
+#include "circuit/indexed_network.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <deque>
+#include <unordered_set>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "circuit/nodes.h"
+#include "circuit/reduction.h"
+
+namespace ohm {
+
+namespace {
+
+constexpr std::string_view up_mark = "∧";
+constexpr std::string_view down_mark = "∨";
+
+int side_of(int terminal) { return terminal & 1; }
+int element_of(int terminal) { return terminal >> 1; }
+int other_end(int terminal) { return terminal ^ 1; }
+int up_of(int element) { return 2 * element; }
+int down_of(int element) { return 2 * element + 1; }
+
+uint64_t pair_key(int a, int b) {
+  return (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+}
+
+}  // namespace
+
+int IndexedNetwork::NodeSet::next(int from) const {
+  if (from < 0) from = 0;
+  size_t word = static_cast<size_t>(from) >> 6;
+  if (word >= bits_.size()) return -1;
+  uint64_t bits = bits_[word] & (~uint64_t{0} << (from & 63));
+  while (true) {
+    if (bits != 0) return static_cast<int>(word * 64 + std::countr_zero(bits));
+    if (++word >= bits_.size()) return -1;
+    bits = bits_[word];
+  }
+}
+
+// ---- Building the index --------------------------------------------------
+
+IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
+                               const List<ComponentRecord>& components)
+    : mode_(mode), multimeter_on_current_(multimeter_on_current), components_(components),
+      component_resistances_(components) {
+  if (!import(nodes)) {
+    fallback_ = std::make_unique<ListNetwork>(nodes, mode, multimeter_on_current, components);
+    return;
+  }
+  // A network that no path joins to the source or the probes carries no
+  // current of theirs and must not make their circuit look too complex.
+  if (mode == source_mode || mode == probe_mode) drop_unconnected();
+  index_all();
+}
+
+int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::string>* gone) {
+  if (const int known = element_of_.find(name); known >= 0) return known;
+  // Names the index does not model: the shared routines take them.
+  if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
+      starts_with_bytes(name, "拟电源"))
+    return -1;
+  const std::string up = std::string(name) + "∧", down = std::string(name) + "∨";
+  const int reducible = is_reducible(up, mode_, multimeter_on_current_);
+  if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
+  Element e;
+  e.reducible = reducible == 1;
+  e.fixed = name == fixed_element(mode_);
+  for (int side = 0; side < 2; ++side) {
+    const std::string& t = side == 0 ? up : down;
+    e.exempt[side] = (mode_ == source_mode && starts_with_bytes(t, "电源1")) ||
+                     (mode_ == probe_mode && starts_with_bytes(t, "多用表"));
+    e.dropped[side] = gone && gone->count(t) != 0;
+  }
+  if (mode_ == source_mode || mode_ == probe_mode) e.found = component_resistances_.lookup(name, e.resistance);
+  const int id = static_cast<int>(elements_.size());
+  elements_.push_back(e);
+  names_.emplace_back(name);
+  element_of_.try_emplace(names_.back(), id);
+  where_.resize(2 * elements_.size(), -1);
+  if (e.fixed) fixed_ = id;
+  return id;
+}
+
+int IndexedNetwork::terminal_of(std::string_view text) const {
+  if (text.size() <= 2) return -1;
+  const std::string_view mark = text.substr(text.size() - 2);
+  const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
+  if (side < 0) return -1;
+  const int element = element_of_.find(text.substr(0, text.size() - 2));
+  return element < 0 ? -1 : 2 * element + side;
+}
+
+std::string IndexedNetwork::text_of(int terminal) const {
+  std::string text = names_[element_of(terminal)];
+  text += side_of(terminal) == 0 ? up_mark : down_mark;
+  return text;
+}
+
+bool IndexedNetwork::import(const NodeList& nodes) {
+  const auto gone = nonconducting_terminals(mode_, components_);
+  const int n = nodes.size();
+  size_t total = 0;
+  for (const auto& node : nodes) total += node.terminals.items.size();
+  term_data_.resize(total);
+  term_begin_.resize(n);
+  term_size_.assign(n, 0);
+  element_of_.reserve(total / 2 + 1);
+  elements_.reserve(total / 2 + 1);
+  where_.reserve(total + 2);
+  alive_.assign(n, 1);
+  alive_count_ = n;
+  int filled = 0;
+  for (int i = 0; i < n; ++i) {
+    term_begin_[i] = filled;
+    for (const auto& text : nodes.items[i].terminals) {
+      if (text.size() <= 2) return false;
+      const std::string_view mark = std::string_view(text).substr(text.size() - 2);
+      const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
+      if (side < 0) return false;
+      const int element = intern(std::string_view(text).substr(0, text.size() - 2), gone.empty() ? nullptr : &gone);
+      if (element < 0) return false;
+      if (elements_[element].dropped[side]) continue;
+      const int t = 2 * element + side;
+      if (where_[t] >= 0) return false;  // a terminal twice
+      where_[t] = i;
+      term_data_[filled++] = t;
+      ++term_size_[i];
+    }
+  }
+  return true;
+}
+
+void IndexedNetwork::drop_unconnected() {
+  std::vector<char> reached(node_total(), 0);
+  std::vector<int> pending;
+  auto reach = [&](int terminal) {
+    const int node = where_[terminal];
+    if (node >= 0 && !reached[node]) {
+      reached[node] = 1;
+      pending.push_back(node);
+    }
+  };
+  if (fixed_ >= 0) {
+    reach(up_of(fixed_));
+    reach(down_of(fixed_));
+  }
+  while (!pending.empty()) {
+    const int node = pending.back();
+    pending.pop_back();
+    for (int t : terms(node)) reach(other_end(t));
+  }
+  for (int node = 0; node < node_total(); ++node) {
+    if (reached[node] || !alive_[node]) continue;
+    for (int t : terms(node)) where_[t] = -1;
+    term_size_[node] = 0;
+    alive_[node] = 0;
+    --alive_count_;
+  }
+}
+
+void IndexedNetwork::index_all() {
+  const int n = node_total();
+  for (NodeSet* s : {&seeds_, &lone_, &empty_, &shorts_}) s->resize(n);
+  for (int node = 0; node < n; ++node)
+    if (alive_[node]) classify(node);
+  for (int e = 0; e < static_cast<int>(elements_.size()); ++e) {
+    const int a = where_[up_of(e)], b = where_[down_of(e)];
+    if (a >= 0 && a == b) shorts_.insert(a);
+    note_presence(e);
+    count_element(e);
+  }
+}
+
+// ---- Keeping the index -----------------------------------------------------
+
+void IndexedNetwork::classify(int node) {
+  const int size = size_of(node);
+  const bool alive = alive_[node] != 0;
+  lone_.set(node, alive && size == 1);
+  empty_.set(node, alive && size == 0);
+  bool seed = false;
+  if (alive && size == 2) {
+    const int t1 = terms(node)[0], t2 = terms(node)[1];
+    seed = element_of(t1) != element_of(t2) && elements_[element_of(t1)].reducible &&
+           elements_[element_of(t2)].reducible;
+  }
+  seeds_.set(node, seed);
+}
+
+// A parallel group needs two nodes of more than two terminals each; a node
+// only ever loses terminals, so it stops qualifying once and for all.
+void IndexedNetwork::node_changed(int node, int old_size) {
+  classify(node);
+  if (old_size > 2 && size_of(node) <= 2)
+    for (int t : terms(node))
+      if (elements_[element_of(t)].counted) refresh_pair(node, where_[other_end(t)]);
+}
+
+void IndexedNetwork::refresh_pair(int a, int b) {
+  const int i = std::min(a, b), j = std::max(a, b);
+  const auto it = pair_count_.find(pair_key(i, j));
+  const bool ready =
+      it != pair_count_.end() && it->second >= 2 && alive_[i] && alive_[j] && size_of(i) > 2 && size_of(j) > 2;
+  if (ready)
+    parallel_.emplace(i, j);
+  else
+    parallel_.erase({i, j});
+}
+
+void IndexedNetwork::count_element(int element) {
+  Element& e = elements_[element];
+  const int a = where_[up_of(element)], b = where_[down_of(element)];
+  if (e.counted || !e.reducible || a < 0 || b < 0 || a == b) return;
+  e.counted = true;
+  ++pair_count_[pair_key(a, b)];
+  refresh_pair(a, b);
+}
+
+void IndexedNetwork::uncount_element(int element) {
+  Element& e = elements_[element];
+  if (!e.counted) return;
+  e.counted = false;
+  const int a = where_[up_of(element)], b = where_[down_of(element)];
+  const auto it = pair_count_.find(pair_key(a, b));
+  if (--it->second == 0) pair_count_.erase(it);
+  refresh_pair(a, b);
+}
+
+void IndexedNetwork::note_presence(int element) {
+  Element& e = elements_[element];
+  const bool one_end = (where_[up_of(element)] >= 0) != (where_[down_of(element)] >= 0);
+  if (one_end && !e.listed) {
+    e.listed = true;
+    dangling_.push_back(element);
+  }
+}
+
+void IndexedNetwork::remove_terminal(int terminal) {
+  const int node = where_[terminal];
+  if (node < 0) return;
+  uncount_element(element_of(terminal));
+  const auto v = terms(node);
+  const int old_size = static_cast<int>(v.size());
+  const auto at = std::find(v.begin(), v.end(), terminal);
+  std::copy(at + 1, v.end(), at);
+  --term_size_[node];
+  where_[terminal] = -1;
+  note_presence(element_of(terminal));
+  node_changed(node, old_size);
+}
+
+void IndexedNetwork::replace_terminal(int old_terminal, int new_terminal) {
+  const int node = where_[old_terminal];
+  if (node < 0) return;
+  uncount_element(element_of(old_terminal));
+  const auto v = terms(node);
+  *std::find(v.begin(), v.end(), old_terminal) = new_terminal;
+  where_[old_terminal] = -1;
+  where_[new_terminal] = node;
+  note_presence(element_of(old_terminal));
+  node_changed(node, size_of(node));
+}
+
+void IndexedNetwork::remove_node(int node) {
+  for (int t : terms(node)) uncount_element(element_of(t));
+  for (int t : terms(node)) where_[t] = -1;
+  for (int t : terms(node)) note_presence(element_of(t));
+  term_size_[node] = 0;
+  alive_[node] = 0;
+  --alive_count_;
+  classify(node);
+  shorts_.erase(node);
+}
+
+void IndexedNetwork::drop_empty_nodes() {
+  for (int node = empty_.next(0); node >= 0; node = empty_.next(node + 1)) {
+    alive_[node] = 0;
+    --alive_count_;
+    classify(node);
+    shorts_.erase(node);
+  }
+}
+
+int IndexedNetwork::new_group(const char* topology, const std::vector<int>& members) {
+  ++pseudo_counter_;
+  PseudoComponentRecord group;
+  group.name = "拟组件" + int_text(pseudo_counter_);
+  group.topology = topology;
+  std::vector<double> r;
+  r.reserve(members.size());
+  for (int m : members) {
+    group.members.push_back(text_of(m));
+    r.push_back(elements_[element_of(m)].resistance);
+  }
+  if (mode_ == source_mode || mode_ == probe_mode)
+    group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), topology);
+
+  Element e;
+  e.resistance = group.resistance;
+  e.found = pseudo_counter_;
+  e.reducible = true;  // not the fixed element; a group of meters in mode 3
+  const int id = static_cast<int>(elements_.size());
+  elements_.push_back(e);
+  names_.push_back(group.name);
+  element_of_.try_emplace(names_.back(), id);
+  where_.resize(2 * elements_.size(), -1);
+  pseudo_components_.push_back(std::move(group));
+  return id;
+}
+
+// The group takes the places of the two end terminals it replaces.
+void IndexedNetwork::place_group_ends(int group, int up_old, int down_old) {
+  replace_terminal(up_old, up_of(group));
+  if (down_old != up_old) replace_terminal(down_old, down_of(group));
+  const int a = where_[up_of(group)], b = where_[down_of(group)];
+  if (a >= 0 && a == b) shorts_.insert(a);
+  note_presence(group);
+  count_element(group);
+}
+
+// ---- The steps -------------------------------------------------------------
+
+int IndexedNetwork::find_shorted(int& changed) {
+  if (fallback_) return fallback_->find_shorted(changed);
+  std::vector<int> copy, pairs;
+  for (int node = shorts_.next(0); node >= 0; node = shorts_.next(node + 1)) {
+    shorts_.erase(node);
+    if (!alive_[node]) continue;
+    // Each element's pair, by the position of its first terminal.
+    copy.assign(terms(node).begin(), terms(node).end());
+    pairs.clear();
+    for (int t : copy)
+      if (where_[other_end(t)] == node && std::find(pairs.begin(), pairs.end(), other_end(t)) == pairs.end())
+        pairs.push_back(t);
+    for (int t : pairs) {
+      if (elements_[element_of(t)].fixed) {
+        shorts_.insert(node);
+        return 1;
+      }
+      remove_terminal(t);
+      remove_terminal(other_end(t));
+      changed = 1;
+    }
+  }
+  return 0;
+}
+
+int IndexedNetwork::reduce_series() {
+  if (fallback_) return fallback_->reduce_series();
+  int built = 0;
+  std::deque<int> chain;
+  for (int seed = seeds_.next(0); seed >= 0; seed = seeds_.next(0)) {
+    const int t1 = terms(seed)[0], t2 = terms(seed)[1];
+    chain.assign({other_end(t1), t2});
+    remove_node(seed);
+
+    // The growth pass visits the nodes in order; only a node of two
+    // terminals that holds the chain's front or the far end of its back can
+    // join it, and a node passed over is not visited again.
+    auto reducible = [&](int t) { return elements_[element_of(t)].reducible; };
+    int passed = -1;
+    while (true) {
+      int next = -1;
+      for (int end : {chain.front(), other_end(chain.back())}) {
+        const int node = where_[end];
+        if (node > passed && size_of(node) == 2 && (next < 0 || node < next)) next = node;
+      }
+      if (next < 0) break;
+      const int a = terms(next)[0], b = terms(next)[1];
+      bool joined = true;
+      if (chain.front() == a && reducible(b))
+        chain.push_front(other_end(b));
+      else if (chain.front() == b && reducible(a))
+        chain.push_front(other_end(a));
+      else if (other_end(chain.back()) == a && reducible(b))
+        chain.push_back(b);
+      else if (other_end(chain.back()) == b && reducible(a))
+        chain.push_back(a);
+      else
+        joined = false;
+      if (joined) remove_node(next);
+      passed = next;
+    }
+
+    const int group = new_group("-", std::vector<int>(chain.begin(), chain.end()));
+    place_group_ends(group, chain.front(), other_end(chain.back()));
+    built = 1;
+  }
+  return built;
+}
+
+int IndexedNetwork::reduce_parallel() {
+  if (fallback_) return fallback_->reduce_parallel();
+  int built = 0;
+  std::vector<int> pairs;
+  while (!parallel_.empty()) {
+    const auto [i, j] = *parallel_.begin();
+    pairs.clear();
+    for (int a : terms(i))
+      if (elements_[element_of(a)].reducible && where_[other_end(a)] == j) pairs.push_back(a);
+    // Members in the reverse of their order in node i.
+    const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
+    for (size_t p = 1; p < pairs.size(); ++p) {
+      remove_terminal(pairs[p]);
+      remove_terminal(other_end(pairs[p]));
+    }
+    place_group_ends(group, pairs[0], other_end(pairs[0]));
+    built = 1;
+  }
+  return built;
+}
+
+int IndexedNetwork::drop_dangling() {
+  if (fallback_) return fallback_->drop_dangling();
+  bool removed = false;
+  // Lone terminals leave with their element; one that leaves another node
+  // lone is handled in the same pass when that node comes later.
+  for (int node = lone_.next(0); node >= 0; node = lone_.next(node + 1)) {
+    const int t = terms(node)[0];
+    if (elements_[element_of(t)].exempt[side_of(t)]) continue;
+    remove_terminal(t);
+    remove_terminal(other_end(t));
+    removed = true;
+  }
+  // Elements with one end left.
+  std::vector<int> kept;
+  for (int element : std::exchange(dangling_, {})) {
+    elements_[element].listed = false;
+    const int up = where_[up_of(element)], down = where_[down_of(element)];
+    if ((up >= 0) == (down >= 0)) continue;
+    if (elements_[element].fixed) {
+      kept.push_back(element);
+      continue;
+    }
+    remove_terminal(up >= 0 ? up_of(element) : down_of(element));
+    removed = true;
+  }
+  for (int element : kept) note_presence(element);
+  if (empty_.next(0) >= 0) {
+    drop_empty_nodes();
+    removed = true;
+  }
+  return removed ? 1 : 0;
+}
+
+// The bridge search of reduce_bridge on numbers: the least ordered tuple of
+// element positions (A, B, C, D, E), found from A and the two nodes of
+// three terminals that hold A's ends.
+int IndexedNetwork::reduce_bridge() {
+  if (fallback_) return fallback_->reduce_bridge();
+  int built = 0;
+  while (alive_count_ >= 4) {
+    // Positions in the order of first appearance; the fixed element has none.
+    std::vector<int> position(elements_.size(), 0);
+    std::vector<char> seen(elements_.size(), 0);
+    std::vector<int> at_position{-1};  // position -> element
+    std::vector<int> three;
+    for (int node = 0; node < node_total(); ++node) {
+      if (!alive_[node]) continue;
+      for (int t : terms(node)) {
+        const int e = element_of(t);
+        if (seen[e]) continue;
+        seen[e] = 1;
+        at_position.push_back(e);
+        if (e != fixed_) position[e] = static_cast<int>(at_position.size()) - 1;
+      }
+      if (size_of(node) == 3) three.push_back(node);
+    }
+    auto counted = [&](int t) { return position[element_of(t)]; };
+    // Two elements met in a node of three terminals: an element lies in
+    // at most the two nodes of its ends.
+    auto met = [&](int x, int y) {
+      const int ex = at_position[x], ey = at_position[y];
+      for (int end : {up_of(ex), down_of(ex)}) {
+        const int node = where_[end];
+        if (node < 0 || size_of(node) != 3) continue;
+        for (int t : terms(node))
+          if (element_of(t) == ey) return true;
+      }
+      return false;
+    };
+
+    bool found = false;
+    std::array<int, 5> best_order{};
+    int best_a = 0, best_k = 0, best_l = 0, best_m = 0, best_h = 0;
+    for (int p : three) {
+      for (int ka = 0; ka < 3; ++ka) {
+        const int a_up = terms(p)[ka];
+        if (side_of(a_up) != 0) continue;
+        const int a = element_of(a_up);
+        if (position[a] == 0) continue;
+        const int q = where_[down_of(a)];
+        if (q < 0 || size_of(q) != 3) continue;
+        const int x1 = terms(p)[ka == 0 ? 1 : 0];
+        const int x2 = terms(p)[ka == 2 ? 1 : 2];
+        // Q is A's "∨" plus the terminals of D and E.
+        std::array<int, 2> qd{};
+        int taken = 0;
+        bool skipped_a = false;
+        for (int t : terms(q)) {
+          if (!skipped_a && t == down_of(a)) {
+            skipped_a = true;
+            continue;
+          }
+          if (taken < 2) qd[taken] = t;
+          ++taken;
+        }
+        if (taken != 2) continue;
+        for (int swap_bc = 0; swap_bc < 2; ++swap_bc) {
+          const int k = swap_bc ? x2 : x1, l = swap_bc ? x1 : x2;
+          for (int swap_de = 0; swap_de < 2; ++swap_de) {
+            const int m = swap_de ? qd[1] : qd[0], h = swap_de ? qd[0] : qd[1];
+            const std::array<int, 5> order{position[a], counted(k), counted(l), counted(m), counted(h)};
+            if (std::find(order.begin(), order.end(), 0) != order.end()) continue;
+            bool distinct = true;
+            for (int x = 0; x < 5; ++x)
+              for (int y = x + 1; y < 5; ++y) distinct = distinct && order[x] != order[y];
+            if (!distinct || !met(order[1], order[3]) || !met(order[2], order[4])) continue;
+            if (found && !(order < best_order)) continue;
+            found = true;
+            best_order = order;
+            best_a = a, best_k = k, best_l = l, best_m = m, best_h = h;
+          }
+        }
+      }
+    }
+    if (!found) break;
+
+    const int group =
+        new_group("#", {other_end(best_k), best_l, up_of(best_a), other_end(best_m), best_h});
+    for (int t : {best_k, best_l, up_of(best_a), best_m, best_h, other_end(best_m), other_end(best_h),
+                  down_of(best_a)})
+      remove_terminal(t);
+    place_group_ends(group, other_end(best_k), other_end(best_l));
+    drop_empty_nodes();
+    built = 1;
+  }
+  return built;
+}
+
+bool IndexedNetwork::fixed_terminal_alone() const {
+  if (fallback_) return fallback_->fixed_terminal_alone();
+  if (fixed_ < 0) return false;
+  for (int t : {up_of(fixed_), down_of(fixed_)}) {
+    const int node = where_[t];
+    if (node >= 0 && size_of(node) == 1) return true;
+  }
+  return false;
+}
+
+bool IndexedNetwork::contains(std::string_view terminal) const {
+  if (fallback_) return fallback_->contains(terminal);
+  const int t = terminal_of(terminal);
+  return t >= 0 && where_[t] >= 0;
+}
+
+int IndexedNetwork::node_count() const { return fallback_ ? fallback_->node_count() : alive_count_; }
+
+NodeList IndexedNetwork::nodes() const {
+  if (fallback_) return fallback_->nodes();
+  NodeList out;
+  out.items.reserve(alive_count_);
+  for (int node = 0; node < node_total(); ++node) {
+    if (!alive_[node]) continue;
+    NodeRecord record;
+    record.terminals.items.reserve(size_of(node));
+    for (int t : terms(node)) record.terminals.push_back(text_of(t));
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+const List<PseudoComponentRecord>& IndexedNetwork::pseudo_components() const {
+  return fallback_ ? fallback_->pseudo_components() : pseudo_components_;
+}
+
+int IndexedNetwork::pseudo_counter() const { return fallback_ ? fallback_->pseudo_counter() : pseudo_counter_; }
+
+const NameResolver& IndexedNetwork::resolver() const { return fallback_ ? fallback_->resolver() : resolver_; }
+
+int IndexedNetwork::Resolver::resistance_of(std::string_view name, double& resistance) const {
+  if (const int element = net_.element_of_.find(name); element >= 0) {
+    const Element& e = net_.elements_[element];
+    resistance = e.resistance;
+    return e.found;
+  }
+  if (const int i = pseudo_position(name, net_.pseudo_components_); i != 0) {
+    resistance = net_.pseudo_components_[i].resistance;
+    return i;
+  }
+  return net_.component_resistances_.lookup(name, resistance);
+}
+
+}  // namespace ohm

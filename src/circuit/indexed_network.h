@@ -1,0 +1,157 @@
+// The reduction steps of modes 1 to 3 on an indexed form of a node list.
+//
+// The shared routines of reduction.h rescan the whole node list at every
+// step, and a reduction takes one step per group it makes, so a circuit of
+// N parts costs N times N. Here terminals are numbers (an element's "∧" is
+// twice its number, its "∨" one more), every terminal knows its node, and
+// the candidates of each step are kept up to date as nodes change: nodes of
+// two terminals that can seed a series chain, pairs of nodes that two
+// elements join, lone terminals, nodes that hold both ends of an element,
+// elements with one end left. A step then costs what it changes.
+//
+// Every step leaves the same nodes (in the same order, with the same
+// terminals in the same order) and the same groups (names, members,
+// resistances) as the shared routine would; the tests hold the two side by
+// side on random circuits. A node list that the index cannot hold (a
+// terminal without "∧" or "∨", a terminal twice, a marked label, a name
+// that looks like a group's) is reduced by the shared routines instead.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/records.h"
+#include "circuit/analysis_records.h"
+#include "circuit/reduction_cycles.h"
+#include "circuit/resistance.h"
+#include "circuit/text_index.h"
+
+namespace ohm {
+
+class IndexedNetwork {
+ public:
+  IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components);
+  IndexedNetwork(const IndexedNetwork&) = delete;
+  IndexedNetwork& operator=(const IndexedNetwork&) = delete;
+
+  int find_shorted(int& changed);
+  int reduce_series();
+  int reduce_parallel();
+  int reduce_bridge();
+  int drop_dangling();
+  bool fixed_terminal_alone() const;
+  bool contains(std::string_view terminal) const;
+
+  int node_count() const;
+  NodeList nodes() const;
+  const List<PseudoComponentRecord>& pseudo_components() const;
+  int pseudo_counter() const;
+  const NameResolver& resolver() const;
+
+  // True when the node list was handed to the shared routines.
+  bool fell_back() const { return fallback_ != nullptr; }
+
+ private:
+  // A set of node numbers with the smallest member at hand.
+  class NodeSet {
+   public:
+    void resize(int n) { bits_.assign((n + 63) / 64, 0); }
+    void insert(int i) { bits_[i >> 6] |= uint64_t{1} << (i & 63); }
+    void erase(int i) { bits_[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+    void set(int i, bool in) { in ? insert(i) : erase(i); }
+    // The smallest member not below `from`, -1 when none.
+    int next(int from) const;
+
+   private:
+    std::vector<uint64_t> bits_;
+  };
+
+  struct Element {
+    double resistance = 0;
+    int found = 0;  // resistance_of's answer: a group's position, or minus a component's
+    bool reducible = false;
+    bool exempt[2] = {false, false};  // a lone terminal of it stays (the fixed element's poles or probes)
+    bool dropped[2] = {false, false};  // the terminal of a part that does not conduct
+    bool fixed = false;
+    bool counted = false;  // counted in the pair of nodes it joins
+    bool listed = false;   // in dangling_
+  };
+
+  class Resolver : public NameResolver {
+   public:
+    explicit Resolver(const IndexedNetwork& net) : net_(net) {}
+    int resistance_of(std::string_view name, double& resistance) const override;
+    const List<PseudoComponentRecord>& pseudo_components() const override { return net_.pseudo_components(); }
+
+   private:
+    const IndexedNetwork& net_;
+  };
+
+  bool import(const NodeList& nodes);
+  // -1: a name the index does not take. gone: the terminals of the parts
+  // that do not conduct.
+  int intern(std::string_view name, const std::unordered_set<std::string>* gone);
+  int terminal_of(std::string_view text) const;  // -1: none
+  std::string text_of(int terminal) const;
+  void drop_unconnected();
+  void index_all();
+
+  // A node's terminals; nodes only ever lose terminals or swap one for
+  // another, so each keeps the room it started with in one array.
+  std::span<int> terms(int node) { return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])}; }
+  std::span<const int> terms(int node) const {
+    return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])};
+  }
+  int size_of(int node) const { return term_size_[node]; }
+  int node_total() const { return static_cast<int>(term_size_.size()); }
+  void classify(int node);
+  void node_changed(int node, int old_size);
+  void refresh_pair(int a, int b);
+  void count_element(int element);
+  void uncount_element(int element);
+  void note_presence(int element);
+  void remove_terminal(int terminal);
+  void replace_terminal(int old_terminal, int new_terminal);
+  void remove_node(int node);
+  void drop_empty_nodes();
+  int new_group(const char* topology, const std::vector<int>& members);
+  void place_group_ends(int group, int up_old, int down_old);
+
+  int mode_;
+  int multimeter_on_current_;
+  const List<ComponentRecord>& components_;
+  std::unique_ptr<ListNetwork> fallback_;
+  ComponentResistances component_resistances_;
+  Resolver resolver_{*this};
+
+  std::vector<Element> elements_;
+  std::deque<std::string> names_;  // by element; stable: element_of_ holds views into it
+  TextIndex element_of_;
+  int fixed_ = -1;
+
+  std::vector<int> where_;  // terminal -> node, -1 none
+  std::vector<int> term_data_, term_begin_, term_size_;
+  std::vector<char> alive_;  // node still in the list (an empty one too)
+  int alive_count_ = 0;
+
+  NodeSet seeds_;   // two terminals of two reducible elements
+  NodeSet lone_;    // one terminal
+  NodeSet empty_;   // none
+  NodeSet shorts_;  // may hold both ends of an element
+  std::unordered_map<uint64_t, int> pair_count_;  // reducible elements joining two nodes
+  std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
+  std::vector<int> dangling_;                     // elements that may have one end left
+
+  List<PseudoComponentRecord> pseudo_components_;
+  int pseudo_counter_ = 0;
+};
+
+}  // namespace ohm

@@ -1,0 +1,54 @@
+#include "circuit/reduction_cycles.h"
+
+#include "circuit/reduction.h"
+
+namespace ohm {
+
+ListNetwork::ListNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
+                         const List<ComponentRecord>& components)
+    : nodes_(nodes), mode_(mode), multimeter_on_current_(multimeter_on_current), components_(components) {
+  drop_nonconducting(mode, components, nodes_);
+  // A network that no path joins to the source or the probes carries no
+  // current of theirs and must not make their circuit look too complex.
+  if (mode == source_mode || mode == probe_mode) drop_unconnected_parts(nodes_, fixed_element(mode));
+}
+
+int ListNetwork::find_shorted(int& changed) { return ohm::find_shorted(nodes_, mode_, changed); }
+
+int ListNetwork::reduce_series() {
+  return ohm::reduce_series(nodes_, mode_, multimeter_on_current_, components_, pseudo_components_, pseudo_counter_);
+}
+
+int ListNetwork::reduce_parallel() {
+  return ohm::reduce_parallel(nodes_, mode_, multimeter_on_current_, components_, pseudo_components_,
+                              pseudo_counter_);
+}
+
+int ListNetwork::reduce_bridge() {
+  return ohm::reduce_bridge(nodes_, mode_, multimeter_on_current_, components_, pseudo_components_, pseudo_counter_);
+}
+
+int ListNetwork::drop_dangling() {
+  const int removed =
+      ohm::drop_dangling(nodes_, mode_, multimeter_on_current_, pseudo_components_, pseudo_counter_, floating_);
+  floating_.clear();
+  return removed;
+}
+
+bool ListNetwork::fixed_terminal_alone() const {
+  const std::string fixed(fixed_element(mode_));
+  if (fixed.empty()) return false;
+  const std::string up = fixed + "∧", down = fixed + "∨";
+  for (const auto& node : nodes_)
+    if (node.terminals.size() == 1 && (node.terminals[1] == up || node.terminals[1] == down)) return true;
+  return false;
+}
+
+bool ListNetwork::contains(std::string_view terminal) const {
+  for (const auto& node : nodes_)
+    for (const auto& t : node.terminals)
+      if (t == terminal) return true;
+  return false;
+}
+
+}  // namespace ohm

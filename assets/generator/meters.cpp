@@ -1,17 +1,17 @@
 // Meter faces, dials, the multimeter and its window, screws, probes and the
-// thermometer scales. Every scale tick is placed with the needle laws of
-// assets/needle_laws.h, so a reading and its tick agree.
+// thermometer scales. Every scale tick is placed with the needle laws the
+// program's own needles follow (labview/needle_law.h), so a reading and its
+// tick agree.
 #include <QPolygonF>
 #include <cmath>
 #include <stdexcept>
 
-#include "assets/needle_laws.h"
+#include "labview/needle_law.h"
 #include "paint.h"
 #include "pictures.h"
 
 namespace ohm::gen {
 
-using namespace ohm::assets;
 
 namespace {
 
@@ -49,8 +49,8 @@ void draw_arc(QPainter& p, QPointF pivot, double r, double a0, double a1, QPen p
   p.restore();
 }
 
-double meter_law(double f) { return meter_angle(meter_rest_angle, f); }
-double multimeter_law(double f) { return multimeter_rest_angle + 90 * f; }  // f = deflection / 90
+double meter_law(double f) { return needle_angle(meter_rest_angle, f); }
+double multimeter_law(double f) { return multimeter_rest_angle + multimeter_swing * f; }  // f = deflection / swing
 
 // Linear ticks: `divisions` minor steps, a long tick every `major`, a label
 // every `label_every` with the values of `labels`.
@@ -99,7 +99,7 @@ void small_face_scale(QPainter& p, const FaceKind& k, QPointF pivot, double r0, 
   if (k.galvanometer) {
     std::vector<Tick> ticks;
     for (int j = -15; j <= 15; ++j) {
-      Tick t{galvanometer_fraction(j / 5.0, 3.0), j % 5 == 0 ? 8 * big : 4 * big, {}};
+      Tick t{meter_fraction(MeterKind::galvanometer, j / 5.0, 3.0, 0, 0), j % 5 == 0 ? 8 * big : 4 * big, {}};
       if (j % 5 == 0) t.label = k.small_labels[(j + 15) / 5];
       ticks.push_back(t);
     }
@@ -134,7 +134,7 @@ QImage small_face_layer(int picture, int screw_position) {
   p.setBrush(face_cream);
   p.setPen(QPen(QColor(120, 120, 120), 1.5));
   p.drawRoundedRect(window, 6, 6);
-  const DialGeometry& d = small_meter_dial;
+  const NeedleGeometry& d = small_meter_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(1, 1, -1, -1));
   small_face_scale(p, k, pivot, 63, 1.0);
@@ -190,7 +190,7 @@ QImage dial_face_image(int index) {
   p.setPen(QPen(QColor(140, 140, 140), 1));
   p.setBrush(gp);
   p.drawRoundedRect(plate.adjusted(0, 0, 0, 20), 12, 12);
-  const DialGeometry& d = meter_window_dial;
+  const NeedleGeometry& d = meter_window_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   const double big = 2.6;
   double r0 = 190;
@@ -201,7 +201,7 @@ QImage dial_face_image(int index) {
   if (k.galvanometer) {
     std::vector<Tick> ticks;
     for (int j = -30; j <= 30; ++j) {
-      Tick t{galvanometer_fraction(j / 10.0, 3.0), j % 10 == 0 ? 20.0 : j % 5 == 0 ? 15.0 : 9.0, {}};
+      Tick t{meter_fraction(MeterKind::galvanometer, j / 10.0, 3.0, 0, 0), j % 10 == 0 ? 20.0 : j % 5 == 0 ? 15.0 : 9.0, {}};
       if (j % 10 == 0) t.label = k.small_labels[(j + 30) / 10];
       ticks.push_back(t);
     }
@@ -255,7 +255,7 @@ std::vector<Tick> ohm_ticks(double minor, double major, bool labels) {
   std::vector<Tick> ticks;
   const double marks[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 70, 100, 150, 200, 300, 500, 1000, 2000};
   for (double r : marks) {
-    double f = multimeter_ohm_deflection(multimeter_knob_angle, r, 20) / 90.0;
+    double f = multimeter_ohm_deflection(multimeter_knob_angle, r, 20) / multimeter_swing;
     bool big = r == 0 || r == 5 || r == 10 || r == 20 || r == 50 || r == 100 || r == 200 || r == 500 || r == 2000;
     Tick t{f, big ? major : minor, {}};
     // The marks crowd toward infinity; 500 and 2k keep their long ticks only.
@@ -289,7 +289,7 @@ QImage multimeter_layer(MultimeterState s) {
   p.setBrush(face_cream);
   p.setPen(QPen(QColor(120, 120, 120), 1.2));
   p.drawRoundedRect(window, 5, 5);
-  const DialGeometry& d = multimeter_dial;
+  const NeedleGeometry& d = multimeter_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(1, 1, -1, -1));
   draw_scale(p, pivot, ohm_ticks(2.5, 4.5, false), 58, multimeter_law, sans(6), 65, 0.8);
@@ -368,7 +368,7 @@ QImage multimeter_window_layer(MultimeterState s) {
   p.setBrush(face_cream);
   p.setPen(QPen(QColor(120, 120, 120), 2));
   p.drawRoundedRect(window, 12, 12);
-  const DialGeometry& d = multimeter_window_dial;
+  const NeedleGeometry& d = multimeter_window_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(2, 2, -2, -2));
   // Ohm scale (outer), mirror band, volt and current scale with three rows.
@@ -613,7 +613,7 @@ QImage draw_zero_screw(int position) {
 QImage draw_dial_face(int index) { return dial_face_image(index); }
 
 QImage draw_dial_screw(int position) {
-  return finish_opaque(dial_screw_layer(position), from_bgr(dial_window_background));
+  return finish_opaque(dial_screw_layer(position), from_bgr(assets::dial_window_background));
 }
 
 QImage draw_screw_hover(int half) {

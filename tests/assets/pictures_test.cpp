@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "assets/needle_laws.h"
+#include "labview/needle_law.h"
 #include "platform/qt/picture.h"
 
 namespace {
@@ -175,27 +175,34 @@ TEST(Pictures, FullScaleTicksLieOnTheNeedleRay) {
   struct Case {
     Set set;
     int index;
-    DialGeometry dial;
+    ohm::NeedleGeometry dial;
     double full_scale_angle;
     double r0, r1;  // the tick's extent from the pivot
   };
-  const double meter_full = meter_angle(meter_rest_angle, 1);
-  const double galvanometer_full = meter_angle(meter_rest_angle, galvanometer_fraction(0.003, 0.003));
-  const double multimeter_full = multimeter_rest_angle + multimeter_linear_deflection(2.5, 2.5);
-  const double ohm_zero = multimeter_rest_angle + multimeter_ohm_deflection(multimeter_knob_angle, 0, 20);
+  using ohm::MeterKind;
+  const double meter_full = ohm::needle_angle(ohm::meter_rest_angle, 1);
+  const double galvanometer_full =
+      ohm::needle_angle(ohm::meter_rest_angle, ohm::meter_fraction(MeterKind::galvanometer, 0.003, 0.003, 0, 0));
+  // Full scale of the 2.5 V range (position 16) and a short on the ohm ranges.
+  const double multimeter_full =
+      ohm::multimeter_needle_angle(ohm::multimeter_rest_angle, ohm::multimeter_deflection(16, 90, 2.5, 0, 0));
+  const double ohm_zero =
+      ohm::multimeter_needle_angle(ohm::multimeter_rest_angle, ohm::multimeter_deflection(6, 90, 0, 0, 0));
+  const ohm::NeedleGeometry small = ohm::small_meter_needle, window = ohm::meter_window_needle,
+                            multimeter_window = ohm::multimeter_window_needle;
   const Case cases[] = {
-      {Set::component, 20, small_meter_dial, galvanometer_full, 64, 70},
-      {Set::component, 21, small_meter_dial, meter_full, 64, 70},
-      {Set::component, 22, small_meter_dial, meter_full, 64, 70},
-      {Set::component, 23, small_meter_dial, meter_full, 64, 70},
-      {Set::component, 24, small_meter_dial, meter_full, 64, 70},
-      {Set::dial_face, 1, meter_window_dial, galvanometer_full, 192, 208},
-      {Set::dial_face, 2, meter_window_dial, meter_full, 192, 208},
-      {Set::dial_face, 3, meter_window_dial, meter_full, 192, 208},
-      {Set::dial_face, 4, meter_window_dial, meter_full, 192, 208},
-      {Set::dial_face, 5, meter_window_dial, meter_full, 192, 208},
-      {Set::multimeter_face, 1, multimeter_window_dial, multimeter_full, 148, 157},
-      {Set::multimeter_face, 1, multimeter_window_dial, ohm_zero, 179, 189},
+      {Set::component, 20, small, galvanometer_full, 64, 70},
+      {Set::component, 21, small, meter_full, 64, 70},
+      {Set::component, 22, small, meter_full, 64, 70},
+      {Set::component, 23, small, meter_full, 64, 70},
+      {Set::component, 24, small, meter_full, 64, 70},
+      {Set::dial_face, 1, window, galvanometer_full, 192, 208},
+      {Set::dial_face, 2, window, meter_full, 192, 208},
+      {Set::dial_face, 3, window, meter_full, 192, 208},
+      {Set::dial_face, 4, window, meter_full, 192, 208},
+      {Set::dial_face, 5, window, meter_full, 192, 208},
+      {Set::multimeter_face, 1, multimeter_window, multimeter_full, 148, 157},
+      {Set::multimeter_face, 1, multimeter_window, ohm_zero, 179, 189},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(set_name(c.set)) + " " + std::to_string(c.index));

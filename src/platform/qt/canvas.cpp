@@ -8,6 +8,10 @@
 #include <limits>
 #include <numbers>
 
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <unordered_map>
+
 #include "platform/qt/qt_text.h"
 
 namespace ohm {
@@ -571,27 +575,78 @@ void Canvas::polygon(std::span<const CanvasPoint> points) {
 // ---------------------------------------------------------------------------
 // Text
 
+namespace {
+
+// A line of text laid out once: the glyphs of each font it needs (the face's
+// own and the Chinese fallback), placed from the left end of the baseline.
+// Drawn as glyph runs they come out pixel for pixel as drawText draws them.
+struct TextRuns {
+  QList<QGlyphRun> runs;
+  double baseline = 0;
+};
+
+// Labels and annotations are written again on every redraw, ten times a
+// second while something moves; laying them out anew each time (and switching
+// the painter's font between a label's letters and its number) would cost
+// more than drawing them.
+const TextRuns& text_runs(const CachedFont& font, std::string_view gbk) {
+  struct Key {
+    const CachedFont* font;
+    std::string text;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.font) << 1);
+    }
+  };
+  static std::unordered_map<Key, TextRuns, KeyHash> cache;
+  Key key{&font, std::string(gbk)};
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  // Texts typed by the user vary without end; start afresh now and then.
+  if (cache.size() > 4096) cache.clear();
+  QTextLayout layout(to_qstring(gbk), font.font);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  TextRuns runs;
+  if (line.isValid()) {
+    runs.runs = line.glyphRuns();
+    runs.baseline = line.ascent();
+  }
+  return cache.emplace(std::move(key), std::move(runs)).first->second;
+}
+
+}  // namespace
+
 void Canvas::text(int x, int y, std::string_view gbk) {
   prepare_write();
   if (!bits_ || gbk.empty()) return;
   const CachedFont& f = cached_font(font);
-  const QString s = to_qstring(gbk);
   if (!text_transparent) {
-    const long long w = f.metrics.horizontalAdvance(s);
+    const long long w = f.metrics.horizontalAdvance(to_qstring(gbk));
     fill_box(x, y, x + w, static_cast<long long>(y) + f.cell_height, colour_to_rgb(text_background));
   }
   QPainter& p = painter();
-  if (painter_font_ != &f) {
-    p.setFont(f.font);
-    painter_font_ = &f;
-  }
   const QRgb ink = colour_to_rgb(text_colour);
   if (!painter_has_pen_ || painter_rgb_ != ink) {
     p.setPen(QColor::fromRgb(ink));
     painter_rgb_ = ink;
     painter_has_pen_ = true;
   }
-  p.drawText(QPointF(x, static_cast<double>(y) + f.ascent), s);
+  // Underlined and struck-out text keeps the painter's own decorations.
+  if (f.wanted.underline || f.wanted.strikeout) {
+    if (painter_font_ != &f) {
+      p.setFont(f.font);
+      painter_font_ = &f;
+    }
+    p.drawText(QPointF(x, static_cast<double>(y) + f.ascent), to_qstring(gbk));
+    return;
+  }
+  const TextRuns& runs = text_runs(f, gbk);
+  const QPointF at(x, static_cast<double>(y) + f.ascent - runs.baseline);
+  for (const QGlyphRun& run : runs.runs) p.drawGlyphRun(at, run);
 }
 
 TextExtent Canvas::text_extent(std::string_view gbk) const {

@@ -25,10 +25,9 @@ bool is_voltmeter(MeterKind kind) { return kind == MeterKind::voltmeter || kind 
 // meter open in both refreshes only the first.
 void refresh_dials_of(const ComponentRecord& meter, const InstrumentState& instruments, LabViewTarget& target) {
   if (!target.refresh_dial_window) return;
-  if (instruments.dial1_open == 1 && instruments.dial1_meter_name == meter.name)
-    target.refresh_dial_window(1);
-  else if (instruments.dial2_open == 1 && instruments.dial2_meter_name == meter.name)
-    target.refresh_dial_window(2);
+  // A meter may be shown in both windows; both follow it.
+  if (instruments.dial1_open == 1 && instruments.dial1_meter_name == meter.name) target.refresh_dial_window(1);
+  if (instruments.dial2_open == 1 && instruments.dial2_meter_name == meter.name) target.refresh_dial_window(2);
 }
 
 // After the face is drawn: a meter outside a live circuit reads nothing from

@@ -259,12 +259,13 @@ TEST_F(Redraw, ClosedUpWindowsAreRefreshedOnlyWhenRebuilding) {
   world.redraw(1);
   EXPECT_EQ(world.dial_refreshes, (std::vector<int>{1, 2}));
   EXPECT_EQ(world.multimeter_refreshes, 1);
-  // The same meter in both windows refreshes only the first.
+  // The same meter in both windows refreshes both, so that neither shows a
+  // stale needle.
   world.dial_refreshes.clear();
   world.instruments.dial2_meter_name = "理想电流表1";
   world.instruments.multimeter_window_open = 0;
   world.redraw(1);
-  EXPECT_EQ(world.dial_refreshes, std::vector<int>{1});
+  EXPECT_EQ(world.dial_refreshes, (std::vector<int>{1, 2}));
   EXPECT_EQ(world.multimeter_refreshes, 1);
   // A closed window with a stale name is not refreshed.
   world.dial_refreshes.clear();

@@ -1,0 +1,68 @@
+#include "labview/windows/canvas_view.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+
+namespace ohm {
+
+CanvasView::CanvasView(QWidget* parent, std::string_view name, int x, int y, int width, int height, int background)
+    : QWidget(parent), canvas_(width, height, background) {
+  setObjectName(to_qstring(name));
+  setGeometry(x, y, width, height);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasView::set_canvas_size(int width, int height) {
+  canvas_.resize(width, height);
+  resize(width, height);
+  update();
+}
+
+void CanvasView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, canvas_.image());
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && on_left_press) {
+    const QPoint at = event->position().toPoint();
+    on_left_press(at.x(), at.y());
+  }
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && on_left_release) {
+    const QPoint at = event->position().toPoint();
+    on_left_release(at.x(), at.y());
+  }
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+  if (on_mouse_move) {
+    const QPoint at = event->position().toPoint();
+    on_mouse_move(at.x(), at.y());
+  }
+}
+
+InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The lab's main window alone decides when the program ends.
+  setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void InstrumentWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (closed_) return;
+  closed_ = true;
+  if (on_closed) on_closed();
+}
+
+void set_client_size(QWidget& window, int width, int height) {
+  window.setFixedSize(std::max(width, 1), std::max(height, 1));
+}
+
+}  // namespace ohm

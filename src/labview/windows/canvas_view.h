@@ -1,0 +1,57 @@
+// The widgets of the close-up windows: a canvas control that shows a Canvas's
+// picture and hands its left-button and mouse-move events to handlers, and
+// the top-level window that runs its closing handler exactly once however it
+// is closed (its close box, or the program closing it).
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "platform/qt/canvas.h"
+
+namespace ohm {
+
+class CanvasView : public QWidget {
+ public:
+  // A named control of `width` x `height` at (x, y) of its window, its
+  // canvas cleared to `background`.
+  CanvasView(QWidget* parent, std::string_view name, int x, int y, int width, int height, int background);
+
+  Canvas& canvas() { return canvas_; }
+  // Resizes the control and its canvas together, keeping what fits.
+  void set_canvas_size(int width, int height);
+
+  // Canvas coordinates; left button only. An empty handler ignores the event.
+  std::function<void(int x, int y)> on_left_press;
+  std::function<void(int x, int y)> on_left_release;
+  // Set to receive moves without a button held too.
+  std::function<void(int x, int y)> on_mouse_move;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  Canvas canvas_;
+};
+
+class InstrumentWindow : public QWidget {
+ public:
+  InstrumentWindow();
+  // The window's destroyed handler: runs once, when the window closes.
+  std::function<void()> on_closed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool closed_ = false;
+};
+
+// Sets a window's client size and keeps the user from changing it: the
+// controls stand at fixed places.
+void set_client_size(QWidget& window, int width, int height);
+
+}  // namespace ohm

@@ -1,0 +1,73 @@
+// The lab's undo history: whole-document snapshots, newest on top, without a
+// depth limit. A snapshot also records the two options that change how the
+// lab looks (burnt bulbs, manual zeroing), the selection and which close-up
+// windows were open, so that an undo step brings those back too.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/lab_state.h"
+#include "app/options.h"
+#include "app/records.h"
+
+namespace ohm {
+
+// One snapshot; the fields are the nine values the history keeps, in the
+// order a snapshot is built.
+struct LabUndoSnapshot {
+  std::string document_text;     // "操作文本": the lab's document text
+  bool bulb_effect_off = false;  // "灯坏效果"
+  bool manual_zeroing = false;   // "是否调零"
+  int selected_component = 0;    // "当前实物元件号"
+  std::string dial1_meter_name;  // "右击电表名1"
+  std::string dial2_meter_name;  // "右击电表名2"
+  int last_dial_window = 0;      // "当前表盘窗号"
+  std::string resistance_box_name;  // "右击电阻箱名"
+  bool multimeter_window_open = false;  // "有多用表窗"
+  bool operator==(const LabUndoSnapshot&) const = default;
+};
+
+struct LabUndoHistory {
+  std::vector<LabUndoSnapshot> snapshots;  // oldest first
+
+  bool empty() const { return snapshots.empty(); }
+  int size() const { return static_cast<int>(snapshots.size()); }
+  void clear() { snapshots.clear(); }
+};
+
+// The snapshot of the lab as it stands.
+LabUndoSnapshot make_lab_snapshot(const CircuitDocument& lab, const MainOptions& options, int selected_component,
+                                  const InstrumentState& instruments);
+
+void push_lab_snapshot(LabUndoHistory& history, LabUndoSnapshot snapshot);
+
+// The first half of an undo step: drops the newest snapshot (the state being
+// undone) and gives the one below it, which stays in the history so that the
+// next step drops it in turn. Nothing when no snapshot is left.
+const LabUndoSnapshot* step_back(LabUndoHistory& history);
+
+// What an undo step reopens and selects once the snapshot's document is read
+// back. A snapshot comes from the lab as it was, but its names and numbers
+// are only trusted where they still match the restored lab: a window whose
+// component is gone, or is not of a kind that window shows, stays shut, and a
+// selection beyond the list selects nothing.
+struct UndoReopenPlan {
+  int selected_component = 0;
+  // Dial windows in the order they open; the last one ends up in front.
+  struct Dial {
+    int window = 0;  // 1 or 2
+    std::string meter_name;
+  };
+  std::vector<Dial> dials;
+  int last_dial_window = 0;
+  bool multimeter_window = false;
+  std::string resistance_box_name;  // empty: that window stays shut
+  int resistance_box_index = 0;     // the box's place in the lab, 0 none
+};
+
+UndoReopenPlan plan_undo_reopen(const LabUndoSnapshot& snapshot, const CircuitDocument& lab);
+
+// Whether a dial window can show a component of this kind.
+bool is_dial_meter_kind(const std::string& kind);
+
+}  // namespace ohm

@@ -1,0 +1,195 @@
+#include "app/window/program.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/window/form_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/shell.h"
+#include "circuit/analyse.h"
+#include "labview/windows/instrument_windows.h"
+#include "platform/qt/colour.h"
+#include "platform/qt/qt_text.h"
+
+namespace ohm {
+
+namespace {
+
+std::unique_ptr<Program>& program_instance() {
+  static std::unique_ptr<Program> instance = std::make_unique<Program>();
+  return instance;
+}
+
+std::function<void()>& end_program_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::function<bool(const std::filesystem::path&)>& desktop_opener() {
+  static std::function<bool(const std::filesystem::path&)> hook;
+  return hook;
+}
+
+MainControls* window_controls() {
+  Program& p = program();
+  return p.window ? &p.window->controls : nullptr;
+}
+
+// Both twins of a control of the settings panel.
+template <class T, class F>
+void for_twins(std::string_view stem, F&& f) {
+  for (const char* suffix : twin_suffix)
+    if (T* control = main_control_as<T>(std::string(stem) + suffix)) f(*control);
+}
+
+SettingsPanelView panel_view() {
+  SettingsPanelView panel;
+  panel.set_text = [](std::string_view stem, const std::string& text) {
+    const QString shown = to_qstring(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for_twins<QWidget>(stem, [&](QWidget& w) {
+      if (auto* edit = qobject_cast<QLineEdit*>(&w))
+        edit->setText(shown);
+      else if (auto* label = qobject_cast<QLabel*>(&w))
+        label->setText(shown);
+    });
+  };
+  panel.set_enabled = [](std::string_view stem, bool enabled) {
+    for_twins<QWidget>(stem, [&](QWidget& w) { w.setEnabled(enabled); });
+  };
+  panel.set_text_colour = [](std::string_view stem, int colour) {
+    for_twins<QWidget>(stem, [&](QWidget& w) {
+      QPalette palette = w.palette();
+      palette.setColor(QPalette::Text, colour_to_qcolor(colour));
+      w.setPalette(palette);
+    });
+  };
+  panel.set_picture = [](std::string_view stem, ValueBoxPicture picture) {
+    for_twins<QLabel>(stem, [&](QLabel& label) { label.setPixmap(value_box_pixmap(picture)); });
+  };
+  return panel;
+}
+
+}  // namespace
+
+static LabEditControls make_lab_edit_controls();
+
+Program& program() { return *program_instance(); }
+
+void init_global_variables() {
+  program_instance() = std::make_unique<Program>();
+  Program& p = program();
+  p.default_text_font = FontRecord{};
+  p.text_font = FontSpec{p.default_text_font.face_name, static_cast<double>(p.default_text_font.size)};
+  p.annotation.font = FontRecord{};
+  p.hint.default_hint_text.clear();
+  // The tool of a fresh lab; the component box confirms it once it is built.
+  p.tools.current_tool = first_box_tool;
+}
+
+LabView lab_view(Program& p) {
+  return LabView{p.lab, p.analysis, p.options, p.pictures, p.instruments, p.gesture, p.tools, p.hint, p.text_font};
+}
+
+LabEditState lab_edit_state(Program& p) {
+  return LabEditState{p.lab, p.analysis, p.instruments, p.gesture, p.tools, p.hint, p.box, p.annotation};
+}
+
+const LabEditControls& lab_edit_controls() {
+  static const LabEditControls controls = make_lab_edit_controls();
+  return controls;
+}
+
+static LabEditControls make_lab_edit_controls() {
+  LabEditControls c;
+  c.redraw_lab = [](int rebuild) { redraw_lab_now(rebuild); };
+  c.push_lab_undo = [] { push_lab_undo(); };
+  c.stop_bell = [] { stop_bell_sound(program().instruments); };
+  c.close_instrument_windows = [] { close_all_instrument_windows(); };
+  c.show_settings_page = [](int page) {
+    if (MainControls* m = window_controls()) {
+      m->tabs_small->setCurrentIndex(page);
+      m->tabs_large->setCurrentIndex(page);
+    }
+  };
+  c.set_canvas_pointer = [](LabPointer pointer) {
+    if (MainControls* m = window_controls()) m->display->setCursor(lab_cursor(pointer));
+  };
+  c.set_component_bars_pointer = [](LabPointer pointer) {
+    if (MainControls* m = window_controls())
+      for (QLabel* bar : {m->colour_bars[0][0], m->colour_bars[1][0]}) bar->setCursor(lab_cursor(pointer));
+  };
+  c.set_tool_radio = [](ToolRadio radio) {
+    if (MainControls* m = window_controls()) {
+      m->select_radio->setChecked(radio == ToolRadio::select);
+      m->delete_radio->setChecked(radio == ToolRadio::erase);
+      m->wire_radio->setChecked(radio == ToolRadio::wire);
+    }
+  };
+  c.press_box_button = [](int button) {
+    if (MainControls* m = window_controls())
+      for (size_t k = 0; k < m->box_buttons.size(); ++k)
+        m->box_buttons[k]->setChecked(static_cast<int>(k) + 1 == button);
+  };
+  c.fill_component_box = [] { fill_component_box(); };
+  c.show_hint = [](const std::string& text) { show_hint(text); };
+  c.focus_canvas = [] {
+    if (MainControls* m = window_controls()) m->display->setFocus();
+  };
+  c.annotation_box = []() -> std::optional<AnnotationBox> {
+    MainControls* m = window_controls();
+    if (!m || m->annotation_box->isHidden()) return std::nullopt;
+    const QRect r = m->annotation_box->geometry();
+    QString text = m->annotation_box->toPlainText();
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return AnnotationBox{r.left(), r.top(), r.width(), r.height(), from_qstring(text)};
+  };
+  c.hide_annotation_box = [] {
+    if (MainControls* m = window_controls()) {
+      m->annotation_box->hide();
+      m->annotation_box->clear();
+    }
+  };
+  c.panel = panel_view();
+  return c;
+}
+
+void redraw_lab_now(int rebuild) {
+  Program& p = program();
+  redraw_lab(lab_view(p), p.target, rebuild);
+  if (MainControls* m = window_controls()) m->display->update();
+}
+
+void analyse_lab() {
+  Program& p = program();
+  analyse_circuit(p.lab, p.analysis);
+}
+
+void push_lab_undo() {
+  Program& p = program();
+  push_lab_snapshot(p.lab_undo, make_lab_snapshot(p.lab, p.options, p.tools.selected_component, p.instruments));
+}
+
+void show_hint(const std::string& text) { show_hint_box(program().target, text); }
+
+void end_program() {
+  if (end_program_hook())
+    end_program_hook()();
+  else if (QCoreApplication::instance())
+    QCoreApplication::exit(0);
+  else
+    std::exit(0);
+}
+
+void set_end_program(std::function<void()> replacement) { end_program_hook() = std::move(replacement); }
+
+bool open_with_desktop(const std::filesystem::path& path) {
+  if (desktop_opener()) return desktop_opener()(path);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+}
+
+void set_desktop_opener(std::function<bool(const std::filesystem::path&)> replacement) {
+  desktop_opener() = std::move(replacement);
+}
+
+}  // namespace ohm

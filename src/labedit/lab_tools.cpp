@@ -1,0 +1,154 @@
+#include "labedit/lab_tools.h"
+
+#include "base/text.h"
+#include "labview/callout_layout.h"
+#include "params/range_reset.h"
+
+namespace ohm {
+
+namespace {
+
+template <class Hook, class... Args>
+void call(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+void end_annotation_editing(LabEditState& state, const LabEditControls& controls) {
+  state.gesture.annotation_editing = 0;
+  commit_lab_annotation(state, controls);
+}
+
+}  // namespace
+
+bool is_blank_annotation(const std::string& text) {
+  return gbk_remove_all(gbk_remove_all(text, " "), "　").empty();
+}
+
+void switch_to_select_tool(LabEditState& state, const LabEditControls& controls) {
+  end_annotation_editing(state, controls);
+  state.tools.current_tool = select_tool;
+  call(controls.set_canvas_pointer, LabPointer::hand);
+  call(controls.show_settings_page, 0);
+  call(controls.set_component_bars_pointer, LabPointer::paint_brush);
+  call(controls.set_tool_radio, ToolRadio::select);
+  call(controls.press_box_button, 0);
+  call(controls.show_hint, filter_circuit_hint(state.hint.circuit_hints_hidden, state.hint.hint_text));
+}
+
+void reset_tools(LabEditState& state, const LabEditControls& controls) {
+  state.tools.current_tool = first_box_tool;
+  call(controls.set_canvas_pointer, LabPointer::cross);
+  call(controls.show_settings_page, 0);
+  call(controls.set_component_bars_pointer, LabPointer::paint_brush);
+  call(controls.set_tool_radio, ToolRadio::none);
+  call(controls.press_box_button, 1);
+  call(controls.show_hint, state.hint.default_hint_text);
+}
+
+void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls) {
+  LabGestureState& g = state.gesture;
+  g.lab_select_pressed = 0;
+  g.dragged_probe = 0;
+  if (g.wire_drawing == 1) {
+    g.wire_drawing = 0;
+    g.pending_wire_start.clear();
+    g.pending_wire_points.clear();
+    reset_unwired_dual_range_meters(state.lab, state.tools.selected_component, controls.panel);
+    call(controls.redraw_lab, 0);
+  }
+  g.component_dragging = 0;
+  g.wire_end_dragging = 0;
+  if (g.wire_bend_dragging > 0) {
+    if (g.wire_bend_moved == 1) {
+      g.wire_bend_moved = 0;
+      g.selected_wire = 0;
+    }
+    g.wire_bend_dragging = 0;
+    g.wire_drag_points.clear();
+  }
+}
+
+void commit_lab_annotation(LabEditState& state, const LabEditControls& controls) {
+  if (!controls.annotation_box) return;
+  const std::optional<AnnotationBox> box = controls.annotation_box();
+  if (!box) return;
+  call(controls.hide_annotation_box);
+  if (is_blank_annotation(box->text)) return;
+
+  const LabAnnotationState& a = state.annotation;
+  AnnotationRecord record;
+  record.left = box->left + a.lab_caret_point.x;
+  record.top = box->top + a.lab_caret_point.y;
+  record.width = box->width - a.annotation_margin + a.lab_caret_point.x;
+  record.height = box->height - 8;
+  record.text = box->text;
+  record.font = a.font;
+  record.margin = a.annotation_margin;
+  record.line_height = a.annotation_line_height;
+  record.colour = state.tools.current_colour;
+  state.lab.annotations.push_back(std::move(record));
+  call(controls.redraw_lab, 0);
+  call(controls.push_lab_undo);
+}
+
+void clear_lab(LabEditState& state, const LabEditControls& controls) {
+  CircuitDocument& lab = state.lab;
+  LabGestureState& g = state.gesture;
+  InstrumentState& ins = state.instruments;
+
+  call(controls.stop_bell);
+  ins.bell_sound_playing = 0;
+  call(controls.close_instrument_windows);
+  blank_component_page(controls.panel, false);
+
+  lab.components.clear();
+  lab.wires.clear();
+  lab.annotations.clear();
+  lab.arrows.clear();
+  g.wire_drag_points.clear();
+  lab.kind_counters.fill(0);
+  call(controls.show_settings_page, 0);
+
+  state.box.offset = 0;
+  g.selected_wire = 0;
+  lab.multimeter_index = 0;
+  g.dragged_probe = 0;
+  state.tools.selected_component = 0;
+  g.wire_bend_dragging = 0;
+  ins.last_dial_window = 0;
+  ins.dial1_meter_name.clear();
+  ins.dial2_meter_name.clear();
+  ins.resistance_box_name.clear();
+
+  empty_component_boxes(controls.panel);
+  state.hint.hint_text.clear();
+
+  g.lab_select_pressed = 0;
+  state.analysis.source_shorted = 0;
+  state.analysis.analysis_running = 0;
+  g.wire_drawing = 0;
+  g.component_dragging = 0;
+  g.wire_end_dragging = 0;
+  g.wire_bend_moved = 0;
+  // The windows' own closing has cleared these; a window that was never
+  // opened through them must not be left marked open either.
+  ins.dial1_open = 0;
+  ins.dial2_open = 0;
+  ins.resistance_box_window_open = 0;
+  ins.multimeter_window_open = 0;
+  lab.temp_lamp_present = 0;
+
+  call(controls.hide_annotation_box);
+  state.box.page_up = false;
+  call(controls.focus_canvas);
+  call(controls.fill_component_box);
+  call(controls.redraw_lab, 0);
+}
+
+void on_lab_box_page_label(LabEditState& state, const LabEditControls& controls) {
+  call(controls.focus_canvas);
+  page_component_box(state.box);
+  call(controls.fill_component_box);
+}
+
+}  // namespace ohm

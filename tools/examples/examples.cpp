@@ -1,0 +1,251 @@
+#include "examples/examples.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+#include "app/catalogue.h"
+#include "app/document_text.h"
+#include "app/envelope.h"
+#include "labedit/annotation_measure.h"
+#include "labview/wire_curve.h"
+#include "platform/files.h"
+
+namespace ohm::examples {
+
+namespace {
+
+// Where a wire joins a terminal, relative to the component's picture: the
+// anchors of the lab editor's terminal hit test for the kinds used here.
+PointRecord anchor(const ComponentRecord& c, const std::string& suffix) {
+  struct Offset {
+    const char* kind;
+    const char* suffix;
+    int x, y;
+  };
+  static constexpr Offset offsets[] = {
+      {"开关", "∧", 23, 62},     {"开关", "∨", 129, 62},    {"电灯", "∧", 22, 96},    {"电灯", "∨", 128, 96},
+      {"电阻", "∧", 26, 22},     {"电阻", "∨", 123, 22},    {"变阻器", "左∧", 48, 56}, {"变阻器", "左∨", 9, 12},
+      {"变阻器", "右∧", 200, 12}, {"变阻器", "右∨", 160, 56}, {"流计单", "∧", 121, 139}, {"流计单", "∨", 29, 139},
+      {"流表双", "∨", 29, 139},   {"压表双", "∨", 29, 139},
+  };
+  if (c.kind == "电源" && c.state >= 1 && c.state <= 4) {
+    // A row of dry cells: the first pole at the left end, the second after
+    // the last cell; the polarity swaps them.
+    const bool left = (suffix == "∧") == (c.aux_state == 0);
+    return {c.x + (left ? 0 : 72 * c.state), c.y + 17};
+  }
+  if ((c.kind == "流表双" || c.kind == "压表双") && suffix == "∧")
+    return {c.x + (c.state == 1 ? 74 : 121), c.y + 139};
+  for (const Offset& o : offsets)
+    if (c.kind == o.kind && suffix == o.suffix) return {c.x + o.x, c.y + o.y};
+  throw std::logic_error("no anchor for " + c.kind + suffix);
+}
+
+class LabBuilder {
+ public:
+  ComponentRecord& add(const std::string& kind, int x, int y) {
+    const int slot = kind_counter_slot(kind);
+    const int serial = ++lab_.kind_counters[slot];
+    ComponentRecord c;
+    fill_new_component(kind, lab_.components, lab_place, serial, x, y, c, false, lab_.temp_lamp_present);
+    lab_.components.push_back(std::move(c));
+    if (kind == "多用表") lab_.multimeter_index = lab_.components.size();
+    return lab_.components.back();
+  }
+
+  // A wire from terminal a to terminal b through the given bends, smoothed
+  // every 5 pixels as the editor smooths a drawn wire.
+  void wire(const ComponentRecord& from, const std::string& a, const ComponentRecord& to, const std::string& b,
+            std::initializer_list<PointRecord> bends = {}) {
+    List<PointRecord> vertices;
+    vertices.push_back(anchor(from, a));
+    for (const PointRecord& p : bends) vertices.push_back(p);
+    vertices.push_back(anchor(to, b));
+    WireRecord w;
+    smooth_wire_points(vertices, 5.0, w.points);
+    w.end_a = from.name + a;
+    w.end_b = to.name + b;
+    lab_.wires.push_back(std::move(w));
+  }
+
+  // A multimeter probe's tip set on a terminal: a contact without points.
+  void probe(int n, const ComponentRecord& target, const std::string& suffix) {
+    ComponentRecord& m = lab_.components[lab_.multimeter_index];
+    const PointRecord tip = anchor(target, suffix);
+    (n == 1 ? m.probe1_x : m.probe2_x) = tip.x;
+    (n == 1 ? m.probe1_y : m.probe2_y) = tip.y;
+    WireRecord contact;
+    contact.end_a = m.name + (n == 1 ? "∧" : "∨");
+    contact.end_b = target.name + suffix;
+    lab_.wires.push_back(std::move(contact));
+  }
+
+  void note(int left, int top, const std::string& text, int colour = 0x800000) {
+    FontRecord font;
+    font.size = 12;
+    Canvas canvas(8, 8);
+    const AnnotationMeasure m = measure_annotation_box(text, canvas, font);
+    AnnotationRecord a;
+    a.left = left;
+    a.top = top;
+    a.width = m.width - m.margin;
+    a.height = m.height - 8;
+    a.margin = m.margin;
+    a.line_height = m.line_height;
+    a.font = font;
+    a.colour = colour;
+    a.text = text;
+    lab_.annotations.push_back(std::move(a));
+  }
+
+  void arrow(int x0, int y0, int dx, int dy, int colour = 0x0000C0) {
+    lab_.arrows.push_back(ArrowRecord{0, colour, 15, 3, x0, y0, dx, dy});
+  }
+
+  CircuitDocument take() { return std::move(lab_); }
+
+ private:
+  CircuitDocument lab_;
+};
+
+// A lamp lit by four dry cells through a closed switch.
+CircuitDocument lamp_circuit() {
+  LabBuilder b;
+  // Copies are kept: a reference into the list moves when the list grows.
+  const ComponentRecord s = b.add("电源", 120, 400);
+  ComponentRecord& k_ = b.add("开关", 160, 110);
+  k_.state = 1;
+  const ComponentRecord k = k_;
+  const ComponentRecord l = b.add("电灯", 480, 90);
+  b.wire(s, "∧", k, "∧", {{90, 300}, {130, 210}});
+  b.wire(k, "∨", l, "∧", {{400, 160}});
+  b.wire(l, "∨", s, "∨", {{660, 290}, {560, 420}});
+  b.note(40, 20, "电灯电路：闭合开关，电灯正常发光。\r\n双击开关可断开电路。");
+  return b.take();
+}
+
+// R2 and R3 in parallel, in series with R1; the ammeter reads the whole
+// current, the voltmeter the voltage across R1.
+CircuitDocument series_parallel_circuit() {
+  LabBuilder b;
+  const ComponentRecord s = b.add("电源", 40, 480);
+  ComponentRecord& r1_ = b.add("电阻", 440, 460);
+  r1_.resistance = 10;
+  const ComponentRecord r1 = r1_;
+  ComponentRecord& r2_ = b.add("电阻", 300, 70);
+  r2_.resistance = 10;
+  const ComponentRecord r2 = r2_;
+  ComponentRecord& r3_ = b.add("电阻", 300, 190);
+  r3_.resistance = 10;
+  const ComponentRecord r3 = r3_;
+  ComponentRecord& a_ = b.add("流表双", 690, 300);
+  a_.state = 1;  // the 0.6 A terminal is wired
+  a_.current_rating = 0.6;
+  const ComponentRecord a = a_;
+  ComponentRecord& v_ = b.add("压表双", 440, 250);
+  v_.state = 2;  // the 15 V terminal
+  const ComponentRecord v = v_;
+
+  b.wire(s, "∧", r2, "∧", {{20, 350}, {80, 160}, {200, 90}});
+  b.wire(r2, "∧", r3, "∧", {{296, 152}});
+  b.wire(r2, "∨", r3, "∨", {{453, 152}});
+  b.wire(r3, "∨", a, "∧", {{600, 200}, {860, 280}, {870, 520}, {780, 520}});
+  b.wire(a, "∨", r1, "∨", {{690, 520}, {600, 530}});
+  b.wire(r1, "∧", s, "∨", {{400, 520}});
+  b.wire(v, "∧", r1, "∨", {{575, 430}});
+  b.wire(v, "∨", r1, "∧", {{455, 430}});
+  b.note(20, 10, "串并联电路：R2、R3并联后与R1串联。\r\n电流表测干路电流，电压表测R1两端电压。");
+  return b.take();
+}
+
+// A Wheatstone bridge slightly out of balance: the galvanometer between the
+// two middle nodes shows the difference.
+CircuitDocument bridge_circuit() {
+  LabBuilder b;
+  const ComponentRecord s = b.add("电源", 200, 490);
+  const double values[] = {100, 120, 100, 100};
+  const PointRecord places[] = {{150, 80}, {450, 80}, {150, 350}, {450, 350}};
+  ComponentRecord r[4];
+  for (int i = 0; i < 4; ++i) {
+    ComponentRecord& c = b.add("电阻", places[i].x, places[i].y);
+    c.resistance = values[i];
+    r[i] = c;
+  }
+  ComponentRecord& g_ = b.add("流计单", 290, 130);
+  // A real galvanometer: its own resistance keeps the bridge a bridge.
+  g_.name = "电流计1";
+  g_.resistance = 50;
+  g_.current_rating = 0.003;
+  const ComponentRecord g = g_;
+
+  b.wire(r[0], "∧", r[2], "∧", {{120, 237}});
+  b.wire(r[1], "∨", r[3], "∨", {{630, 237}});
+  b.wire(r[0], "∨", r[1], "∧", {{375, 90}});
+  b.wire(r[2], "∨", r[3], "∧", {{375, 392}});
+  b.wire(g, "∧", r[1], "∧", {{470, 250}, {485, 170}});
+  b.wire(g, "∨", r[2], "∨", {{285, 320}});
+  b.wire(s, "∧", r[2], "∧", {{140, 470}});
+  b.wire(s, "∨", r[3], "∨", {{620, 470}});
+  b.note(20, 10, "惠斯通电桥：四臂电阻不平衡，电流计指针偏转。\r\n调节R2使电流计读数为零，电桥即平衡。");
+  return b.take();
+}
+
+// The multimeter on its x10 ohm range with its probes on a resistor.
+CircuitDocument multimeter_resistor() {
+  LabBuilder b;
+  ComponentRecord& m = b.add("多用表", 90, 70);
+  m.state = 5;    // ohm range x10
+  m.value = 225;  // the needle at rest on its zero mark (a new one rests off it at random)
+  ComponentRecord& r_ = b.add("电阻", 420, 420);
+  r_.resistance = 150;
+  const ComponentRecord r = r_;
+  b.probe(1, r, "∧");
+  b.probe(2, r, "∨");
+  b.note(300, 20, "多用表测电阻：选择开关置于欧姆挡×10，\r\n红、黑表笔分别接触电阻两端。");
+  return b.take();
+}
+
+// The slider of a rheostat set low in the coil: the lamp glows dimly.
+CircuitDocument rheostat_lamp() {
+  LabBuilder b;
+  const ComponentRecord s = b.add("电源", 60, 470);
+  ComponentRecord& sw_ = b.add("开关", 60, 100);
+  sw_.state = 1;
+  const ComponentRecord sw = sw_;
+  ComponentRecord& rh_ = b.add("变阻器", 330, 120);
+  rh_.state = 15;  // slider at 15 percent of the coil from its left end
+  const ComponentRecord rh = rh_;
+  const ComponentRecord lamp = b.add("电灯", 600, 270);
+
+  b.wire(s, "∧", sw, "∧", {{30, 320}});
+  b.wire(sw, "∨", rh, "左∧", {{280, 200}});
+  b.wire(rh, "右∧", lamp, "∧", {{600, 200}, {580, 330}});
+  b.wire(lamp, "∨", s, "∨", {{720, 450}, {500, 500}});
+  b.note(20, 10, "变阻器调光：滑片向右移动，接入电路的电阻变大，\r\n电灯变暗；向左移动则变亮。");
+  b.arrow(470, 80, -60, 0);
+  return b.take();
+}
+
+}  // namespace
+
+std::vector<Example> all_examples() {
+  return {
+      {"lamp.aie", lamp_circuit()},
+      {"series_parallel.aie", series_parallel_circuit()},
+      {"bridge.aie", bridge_circuit()},
+      {"multimeter_resistor.aie", multimeter_resistor()},
+      {"rheostat_lamp.aie", rheostat_lamp()},
+  };
+}
+
+std::string experiment_file_bytes(const CircuitDocument& lab) {
+  return envelope_encrypt(serialise_circuit_text(lab, lab_document), file_password);
+}
+
+bool write_examples(const std::filesystem::path& folder) {
+  bool all = true;
+  for (const Example& e : all_examples()) all = write_whole_file(folder / e.file_name, experiment_file_bytes(e.lab)) && all;
+  return all;
+}
+
+}  // namespace ohm::examples

@@ -218,19 +218,23 @@ void refresh_multimeter_window() {
   parts.front->update();
 }
 
+// The control under the mouse; the other controls lose their lit halves, and
+// the face is drawn again when the mouse has left every control.
+static MultimeterControlHit settle_hover(MultimeterWindowState& s, int mx, int my) {
+  const MultimeterControlHit hit = multimeter_control_at(mx, my);
+  if (hit.control == MultimeterControl::none && any_hover(s)) refresh_multimeter_window();
+  clear_other_flags(s, hit.control);
+  return hit;
+}
+
 void on_multimeter_face_click(int mx, int my) {
   InstrumentWindowsContext* c = context();
   if (!c || !multimeter_window()) return;
   ComponentRecord* multimeter = shown_multimeter(*c);
   if (!multimeter) return;
   MultimeterWindowState& s = module().multimeter_state;
-  const MultimeterControlHit hit = multimeter_control_at(mx, my);
-  if (hit.control == MultimeterControl::none) {
-    if (any_hover(s)) refresh_multimeter_window();
-    clear_other_flags(s, MultimeterControl::none);
-    return;
-  }
-  clear_other_flags(s, hit.control);
+  const MultimeterControlHit hit = settle_hover(s, mx, my);
+  if (hit.control == MultimeterControl::none) return;
   HoverFlags f = flags_of(s, hit.control);
   f.hover = 1;
   f.upper = hit.upper ? 1 : 0;
@@ -270,13 +274,8 @@ void on_multimeter_face_mouse_moved(int mx, int my) {
   InstrumentWindowsContext* c = context();
   if (!c || !multimeter_window()) return;
   MultimeterWindowState& s = module().multimeter_state;
-  const MultimeterControlHit hit = multimeter_control_at(mx, my);
-  if (hit.control == MultimeterControl::none) {
-    if (any_hover(s)) refresh_multimeter_window();
-    clear_other_flags(s, MultimeterControl::none);
-    return;
-  }
-  clear_other_flags(s, hit.control);
+  const MultimeterControlHit hit = settle_hover(s, mx, my);
+  if (hit.control == MultimeterControl::none) return;
   HoverFlags f = flags_of(s, hit.control);
   // Drawn again only when the mouse enters the control or changes half.
   const int upper = hit.upper ? 1 : 0;

@@ -11,8 +11,6 @@ namespace ohm::gen {
 
 namespace {
 
-const QColor red_cap(200, 30, 30);
-const QColor black_cap(45, 45, 48);
 const QColor blue_cap(40, 70, 190);
 const QColor brass(205, 170, 85);
 const QColor copper(190, 110, 60);
@@ -54,23 +52,16 @@ QImage battery(bool swapped) {
   QPainter p;
   begin(p, im);
   QRectF body(5, 12, 65, 96);
-  QLinearGradient g(body.topLeft(), body.topRight());
-  g.setColorAt(0, QColor(20, 70, 140));
-  g.setColorAt(0.3, QColor(70, 130, 210));
-  g.setColorAt(1, QColor(15, 45, 100));
-  p.setPen(QPen(QColor(10, 30, 70), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(body, 5, 5);
-  // Top plate.
+  rounded_box(p, body, 5, QPen(QColor(10, 30, 70), 1),
+              linear_gradient(body.topLeft(), body.topRight(),
+                              {{0, QColor(20, 70, 140)}, {0.3, QColor(70, 130, 210)}, {1, QColor(15, 45, 100)}}));
+  // Top plate, outlined like the body.
   p.setBrush(QColor(60, 60, 64));
   p.drawRoundedRect(QRectF(5, 9, 65, 9), 3, 3);
   // Label band.
   QRectF band(9, 40, 57, 44);
-  QLinearGradient gb(band.topLeft(), band.topRight());
-  gb.setColorAt(0, QColor(230, 190, 40));
-  gb.setColorAt(0.3, QColor(255, 225, 90));
-  gb.setColorAt(1, QColor(200, 150, 20));
-  p.setBrush(gb);
+  p.setBrush(linear_gradient(band.topLeft(), band.topRight(),
+                             {{0, QColor(230, 190, 40)}, {0.3, QColor(255, 225, 90)}, {1, QColor(200, 150, 20)}}));
   p.setPen(Qt::NoPen);
   p.drawRect(band);
   text_centred(p, {37.5, 52}, QString::fromUtf8("高能"), hei(12, true), QColor(150, 20, 20));
@@ -95,22 +86,18 @@ QImage dry_cells(int count, bool swapped) {
     double x0 = 72.0 * k;
     // The positive cap is a small nub; the rest of the cell body fills 72 px.
     QRectF body(x0 + (swapped ? 0 : 5), 4, 67, 26);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    g.setColorAt(0, QColor(120, 20, 20));
-    g.setColorAt(0.25, QColor(230, 70, 60));
-    g.setColorAt(0.45, QColor(200, 40, 35));
-    g.setColorAt(1, QColor(90, 10, 10));
-    p.setPen(QPen(QColor(70, 10, 10), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(body, 3, 3);
+    rounded_box(p, body, 3, QPen(QColor(70, 10, 10), 1),
+                linear_gradient(body.topLeft(), body.bottomLeft(),
+                                {{0, QColor(120, 20, 20)},
+                                 {0.25, QColor(230, 70, 60)},
+                                 {0.45, QColor(200, 40, 35)},
+                                 {1, QColor(90, 10, 10)}}));
     // Wrapper band and text.
     QRectF band(body.left() + 14, body.top() + 1, 36, body.height() - 2);
-    QLinearGradient gb(band.topLeft(), band.bottomLeft());
-    gb.setColorAt(0, QColor(120, 120, 125));
-    gb.setColorAt(0.25, QColor(245, 245, 245));
-    gb.setColorAt(1, QColor(110, 110, 115));
     p.setPen(Qt::NoPen);
-    p.setBrush(gb);
+    p.setBrush(linear_gradient(
+        band.topLeft(), band.bottomLeft(),
+        {{0, QColor(120, 120, 125)}, {0.25, QColor(245, 245, 245)}, {1, QColor(110, 110, 115)}}));
     p.drawRect(band);
     text_centred(p, band.center() + QPointF(0, 0.5), "1.5V", sans(10, true), QColor(30, 30, 30));
     // Flat negative end (zinc) and the positive nub.
@@ -145,22 +132,13 @@ void accumulator_body(QPainter& p, const Accumulator& a) {
   left_face << lid[3] << lid[2] << lid[2] + down << lid[3] + down;
   right_face << lid[2] << lid[1] << lid[1] + down << lid[2] + down;
   QColor case_colour(32, 34, 38);
-  QLinearGradient gl(lid[3], lid[2]);
-  gl.setColorAt(0, shade(case_colour, 1.6));
-  gl.setColorAt(1, shade(case_colour, 1.25));
   p.setPen(QPen(QColor(10, 10, 12), 1));
-  p.setBrush(gl);
+  p.setBrush(linear_gradient(lid[3], lid[2], {{0, shade(case_colour, 1.6)}, {1, shade(case_colour, 1.25)}}));
   p.drawPolygon(left_face);
-  QLinearGradient gr(lid[2], lid[1]);
-  gr.setColorAt(0, shade(case_colour, 0.9));
-  gr.setColorAt(1, shade(case_colour, 0.7));
-  p.setBrush(gr);
+  p.setBrush(linear_gradient(lid[2], lid[1], {{0, shade(case_colour, 0.9)}, {1, shade(case_colour, 0.7)}}));
   p.drawPolygon(right_face);
   // Lid.
-  QLinearGradient gt(lid[0], lid[2]);
-  gt.setColorAt(0, QColor(95, 98, 104));
-  gt.setColorAt(1, QColor(60, 62, 68));
-  p.setBrush(gt);
+  p.setBrush(linear_gradient(lid[0], lid[2], {{0, QColor(95, 98, 104)}, {1, QColor(60, 62, 68)}}));
   p.drawPolygon(lid);
   // A label on the front face.
   QPointF l0 = lid[3] + QPointF(0, a.height * 0.3), l1 = lid[2] + QPointF(0, a.height * 0.3);
@@ -333,9 +311,8 @@ QImage lamp(int level, bool burnt, bool pear) {
   // Socket.
   QRectF socket(58, 64, 36, 20);
   QColor socket_colour = pear ? QColor(235, 232, 220) : QColor(40, 40, 44);
-  p.setPen(QPen(shade(socket_colour, 0.5), 1));
-  p.setBrush(cylinder_gradient(socket.topLeft(), socket.topRight(), socket_colour));
-  p.drawRoundedRect(socket, 4, 4);
+  rounded_box(p, socket, 4, QPen(shade(socket_colour, 0.5), 1),
+              cylinder_gradient(socket.topLeft(), socket.topRight(), socket_colour));
   strip(p, a + QPointF(6, -2), QPointF(62, 84), 4);
   strip(p, b + QPointF(-6, -2), QPointF(90, 84), 4);
   // Metal screw base of the bulb.
@@ -352,12 +329,11 @@ QImage lamp(int level, bool burnt, bool pear) {
   if (level > 0 && !burnt) {
     // Halo: stronger and wider with the level.
     double halo = 22 + 26 * t;
-    QRadialGradient gh(centre, halo);
-    gh.setColorAt(0, QColor(255, 250, 170, static_cast<int>(200 * t + 40)));
-    gh.setColorAt(0.55, QColor(255, 230, 90, static_cast<int>(110 * t)));
-    gh.setColorAt(1, QColor(255, 220, 60, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(gh);
+    p.setBrush(radial_gradient(centre, halo,
+                               {{0, QColor(255, 250, 170, static_cast<int>(200 * t + 40))},
+                                {0.55, QColor(255, 230, 90, static_cast<int>(110 * t))},
+                                {1, QColor(255, 220, 60, 0)}}));
     p.drawEllipse(centre, halo, std::min(halo, centre.y() + 2));
   }
   QPainterPath glass;
@@ -365,22 +341,24 @@ QImage lamp(int level, bool burnt, bool pear) {
   QPainterPath neck;
   neck.addRect(QRectF(68, centre.y() + ry * 0.55, 16, 54 - (centre.y() + ry * 0.55)));
   glass = glass.united(neck);
-  QRadialGradient gg(centre + QPointF(-rx * 0.35, -ry * 0.4), rx * 1.6);
-  if (burnt) {
-    gg.setColorAt(0, QColor(110, 100, 95, 240));
-    gg.setColorAt(0.5, QColor(55, 48, 45, 245));
-    gg.setColorAt(1, QColor(25, 22, 20, 250));
-  } else if (level == 0) {
-    gg.setColorAt(0, QColor(250, 252, 255, 200));
-    gg.setColorAt(0.6, QColor(215, 225, 235, 170));
-    gg.setColorAt(1, QColor(150, 165, 180, 200));
-  } else {
-    gg.setColorAt(0, QColor(255, 255, 235, 255));
-    gg.setColorAt(0.5, mix(QColor(245, 225, 150), QColor(255, 250, 200), t));
-    gg.setColorAt(1, mix(QColor(220, 170, 60), QColor(255, 215, 80), t));
-  }
+  const QPointF light = centre + QPointF(-rx * 0.35, -ry * 0.4);
+  const double spread = rx * 1.6;
   p.setPen(QPen(burnt ? QColor(20, 20, 20) : QColor(120, 130, 140), 1));
-  p.setBrush(gg);
+  if (burnt)
+    p.setBrush(radial_gradient(light, spread,
+                               {{0, QColor(110, 100, 95, 240)},
+                                {0.5, QColor(55, 48, 45, 245)},
+                                {1, QColor(25, 22, 20, 250)}}));
+  else if (level == 0)
+    p.setBrush(radial_gradient(light, spread,
+                               {{0, QColor(250, 252, 255, 200)},
+                                {0.6, QColor(215, 225, 235, 170)},
+                                {1, QColor(150, 165, 180, 200)}}));
+  else
+    p.setBrush(radial_gradient(light, spread,
+                               {{0, QColor(255, 255, 235, 255)},
+                                {0.5, mix(QColor(245, 225, 150), QColor(255, 250, 200), t)},
+                                {1, mix(QColor(220, 170, 60), QColor(255, 215, 80), t)}}));
   p.drawPath(glass);
   // Filament on two support wires.
   QPointF s0(70, 52), s1(82, 52);
@@ -423,9 +401,8 @@ QImage resistor() {
   QPointF a(26, 22), b(123, 22);
   wire(p, QPolygonF() << a << QPointF(123, 22), 2, QColor(190, 190, 195));
   QRectF body(44, 13, 62, 18);
-  p.setPen(QPen(QColor(120, 90, 50), 1));
-  p.setBrush(cylinder_gradient(body.topLeft(), body.bottomLeft(), QColor(222, 196, 150)));
-  p.drawRoundedRect(body, 8, 8);
+  rounded_box(p, body, 8, QPen(QColor(120, 90, 50), 1),
+              cylinder_gradient(body.topLeft(), body.bottomLeft(), QColor(222, 196, 150)));
   const QColor bands[] = {QColor(140, 80, 30), QColor(20, 20, 20), QColor(200, 30, 30), QColor(212, 175, 55)};
   const double bx[] = {54, 63, 72, 92};
   for (int k = 0; k < 4; ++k) {
@@ -446,9 +423,8 @@ QImage rheostat_body() {
   // End brackets.
   for (double x : {22.0, 176.0}) {
     QRectF plate(x, 6, 12, 66);
-    p.setPen(QPen(QColor(50, 50, 50), 1));
-    p.setBrush(cylinder_gradient(plate.topLeft(), plate.topRight(), QColor(70, 90, 110)));
-    p.drawRoundedRect(plate, 2, 2);
+    rounded_box(p, plate, 2, QPen(QColor(50, 50, 50), 1),
+                cylinder_gradient(plate.topLeft(), plate.topRight(), QColor(70, 90, 110)));
   }
   // Ceramic tube with the resistance wire wound on it.
   QRectF tube(32, 34, 146, 32);
@@ -459,13 +435,12 @@ QImage rheostat_body() {
     p.setPen(QPen(QColor(110, 70, 40), 1.1));
     p.drawLine(QPointF(x, 34.5), QPointF(x + 1.2, 65.5));
   }
-  QLinearGradient shine(QPointF(0, 34), QPointF(0, 66));
-  shine.setColorAt(0, QColor(255, 255, 255, 0));
-  shine.setColorAt(0.25, QColor(255, 240, 220, 110));
-  shine.setColorAt(0.5, QColor(255, 255, 255, 0));
-  shine.setColorAt(1, QColor(0, 0, 0, 70));
   p.setPen(Qt::NoPen);
-  p.setBrush(shine);
+  p.setBrush(linear_gradient(QPointF(0, 34), QPointF(0, 66),
+                             {{0, QColor(255, 255, 255, 0)},
+                              {0.25, QColor(255, 240, 220, 110)},
+                              {0.5, QColor(255, 255, 255, 0)},
+                              {1, QColor(0, 0, 0, 70)}}));
   p.drawRect(QRectF(46, 34, 118, 32));
   // The slider's bar over the tube, its ends on the brackets.
   QRectF bar(4, 8, 202, 8);
@@ -489,9 +464,8 @@ QImage rheostat_slider() {
   p.drawRect(QRectF(11, 18, 6, 14));
   // Block riding on the bar.
   QRectF block(2, 3, 24, 17);
-  p.setPen(QPen(QColor(25, 25, 25), 1));
-  p.setBrush(cylinder_gradient(block.topLeft(), block.topRight(), QColor(60, 62, 70)));
-  p.drawRoundedRect(block, 3, 3);
+  rounded_box(p, block, 3, QPen(QColor(25, 25, 25), 1),
+              cylinder_gradient(block.topLeft(), block.topRight(), QColor(60, 62, 70)));
   p.setBrush(QColor(20, 20, 22));
   p.drawRect(QRectF(5, 9, 18, 4));  // where the bar passes through
   // Knob on top.
@@ -510,9 +484,8 @@ QImage motor(int frame) {
   wooden_base(p, QRectF(1, 74, 163, 34), 9, 17);
   // Housing: a horizontal cylinder on two feet.
   QRectF housing(28, 22, 82, 50);
-  p.setPen(QPen(QColor(20, 40, 30), 1));
-  p.setBrush(cylinder_gradient(housing.topLeft(), housing.bottomLeft(), QColor(40, 120, 80)));
-  p.drawRoundedRect(housing, 8, 8);
+  rounded_box(p, housing, 8, QPen(QColor(20, 40, 30), 1),
+              cylinder_gradient(housing.topLeft(), housing.bottomLeft(), QColor(40, 120, 80)));
   for (double x : {44.0, 94.0}) {
     p.setBrush(QColor(40, 40, 40));
     p.drawRect(QRectF(x - 5, 70, 10, 10));
@@ -527,12 +500,9 @@ QImage motor(int frame) {
   // Shaft and the wheel seen face on; its spokes turn 30 degrees a frame.
   metal_box(p, QRectF(108, 44, 16, 6), steel);
   QPointF hub(134, 47);
-  QRadialGradient gw(hub + QPointF(-6, -6), 30);
-  gw.setColorAt(0, QColor(250, 220, 120));
-  gw.setColorAt(0.7, QColor(210, 160, 50));
-  gw.setColorAt(1, QColor(140, 100, 20));
   p.setPen(QPen(QColor(100, 70, 10), 1.2));
-  p.setBrush(gw);
+  p.setBrush(radial_gradient(hub + QPointF(-6, -6), 30,
+                             {{0, QColor(250, 220, 120)}, {0.7, QColor(210, 160, 50)}, {1, QColor(140, 100, 20)}}));
   p.drawEllipse(hub, 27, 27);
   p.setBrush(QColor(255, 255, 255, 0));
   p.setPen(QPen(QColor(120, 85, 20), 1));
@@ -566,11 +536,9 @@ QImage resistance_box() {
   QPolygonF lid;
   lid << QPointF(10, 8) << QPointF(165, 8) << QPointF(174, 72) << QPointF(1, 72);
   QRectF front(1, 72, 173, 38);
-  QLinearGradient gf(front.topLeft(), front.bottomLeft());
-  gf.setColorAt(0, QColor(150, 90, 45));
-  gf.setColorAt(1, QColor(100, 55, 25));
   p.setPen(QPen(QColor(70, 40, 20), 1));
-  p.setBrush(gf);
+  p.setBrush(
+      linear_gradient(front.topLeft(), front.bottomLeft(), {{0, QColor(150, 90, 45)}, {1, QColor(100, 55, 25)}}));
   p.drawRect(front);
   p.setBrush(QColor(28, 28, 30));
   p.drawPolygon(lid);
@@ -583,10 +551,7 @@ QImage resistance_box() {
     p.setPen(QPen(QColor(10, 10, 10), 1));
     p.setBrush(QColor(230, 225, 215));
     p.drawEllipse(c, 12, 9);
-    QRadialGradient g(c + QPointF(-3, -3), 10);
-    g.setColorAt(0, QColor(90, 90, 95));
-    g.setColorAt(1, QColor(15, 15, 18));
-    p.setBrush(g);
+    p.setBrush(radial_gradient(c + QPointF(-3, -3), 10, {{0, QColor(90, 90, 95)}, {1, QColor(15, 15, 18)}}));
     p.drawEllipse(c, 7.5, 6);
     p.setPen(QPen(QColor(240, 240, 240), 1.2));
     p.drawLine(c, c + QPointF(0, -5));
@@ -606,30 +571,22 @@ QImage bell() {
   begin(p, im);
   // Upright board on a foot.
   QRectF board(22, 2, 110, 94);
-  QLinearGradient gb(board.topLeft(), board.topRight());
-  gb.setColorAt(0, QColor(175, 120, 65));
-  gb.setColorAt(0.5, QColor(205, 150, 90));
-  gb.setColorAt(1, QColor(160, 105, 55));
-  p.setPen(QPen(QColor(110, 70, 35), 1));
-  p.setBrush(gb);
-  p.drawRoundedRect(board, 5, 5);
+  rounded_box(p, board, 5, QPen(QColor(110, 70, 35), 1),
+              linear_gradient(board.topLeft(), board.topRight(),
+                              {{0, QColor(175, 120, 65)}, {0.5, QColor(205, 150, 90)}, {1, QColor(160, 105, 55)}}));
   wooden_base(p, QRectF(6, 90, 142, 22), 8, 23);
   // Gong.
   QPointF g(77, 26);
-  QRadialGradient gg(g + QPointF(-8, -8), 30);
-  gg.setColorAt(0, QColor(255, 255, 240));
-  gg.setColorAt(0.3, QColor(225, 225, 215));
-  gg.setColorAt(1, QColor(120, 120, 115));
   p.setPen(QPen(QColor(90, 90, 85), 1));
-  p.setBrush(gg);
+  p.setBrush(radial_gradient(g + QPointF(-8, -8), 30,
+                             {{0, QColor(255, 255, 240)}, {0.3, QColor(225, 225, 215)}, {1, QColor(120, 120, 115)}}));
   p.drawEllipse(g, 24, 22);
   screw_head(p, g, 4, 0);
   // Two electromagnet coils and the armature with its hammer.
   for (double x : {60.0, 94.0}) {
     QRectF coil(x - 9, 52, 18, 30);
-    p.setPen(QPen(QColor(90, 40, 10), 1));
-    p.setBrush(cylinder_gradient(coil.topLeft(), coil.topRight(), QColor(190, 100, 40)));
-    p.drawRoundedRect(coil, 3, 3);
+    rounded_box(p, coil, 3, QPen(QColor(90, 40, 10), 1),
+                cylinder_gradient(coil.topLeft(), coil.topRight(), QColor(190, 100, 40)));
     p.setPen(QPen(QColor(120, 60, 20), 0.8));
     for (double y = 55; y < 81; y += 2.5) p.drawLine(QPointF(x - 9, y), QPointF(x + 9, y + 1));
   }
@@ -674,12 +631,11 @@ QImage diode(int colour, bool swapped, bool lit) {
   }
   text_centred(p, {anode_x + (swapped ? 11 : -11), 140}, "+", sans(14, true), QColor(200, 30, 30));
   if (lit) {
-    QRadialGradient gh(QPointF(50, 45), 50);
-    gh.setColorAt(0, QColor(hue.red(), hue.green(), hue.blue(), 230));
-    gh.setColorAt(0.45, QColor(hue.red(), hue.green(), hue.blue(), 120));
-    gh.setColorAt(1, QColor(hue.red(), hue.green(), hue.blue(), 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(gh);
+    p.setBrush(radial_gradient(QPointF(50, 45), 50,
+                               {{0, QColor(hue.red(), hue.green(), hue.blue(), 230)},
+                                {0.45, QColor(hue.red(), hue.green(), hue.blue(), 120)},
+                                {1, QColor(hue.red(), hue.green(), hue.blue(), 0)}}));
     p.drawEllipse(QPointF(50, 46), 49, 45);
   }
   // Epoxy dome with its flange.
@@ -689,13 +645,10 @@ QImage diode(int colour, bool swapped, bool lit) {
   dome.arcTo(QRectF(33, 27, 34, 34), 180, -180);
   dome.lineTo(67, 86);
   dome.closeSubpath();
-  QLinearGradient gd(QPointF(33, 0), QPointF(67, 0));
   QColor body = lit ? mix(hue, QColor(255, 255, 230), 0.45) : mix(hue, QColor(90, 90, 90), 0.2);
-  gd.setColorAt(0, shade(body, 0.7));
-  gd.setColorAt(0.3, shade(body, 1.35));
-  gd.setColorAt(1, shade(body, 0.6));
   p.setPen(QPen(shade(hue, 0.45), 1));
-  p.setBrush(gd);
+  p.setBrush(linear_gradient(QPointF(33, 0), QPointF(67, 0),
+                             {{0, shade(body, 0.7)}, {0.3, shade(body, 1.35)}, {1, shade(body, 0.6)}}));
   p.drawPath(dome);
   p.drawRoundedRect(QRectF(30, 82, 40, 7), 2, 2);
   // The leadframe inside: the cathode's anvil is the larger.
@@ -716,7 +669,7 @@ QImage terminal_post() {
   QPainter p;
   begin(p, im);
   wooden_base(p, QRectF(8, 14, 83, 20), 8, 29);
-  binding_post(p, QPointF(49, 23), 12, QColor(205, 170, 85));
+  binding_post(p, QPointF(49, 23), 12, brass);
   p.end();
   return finish_keyed(im);
 }
@@ -730,12 +683,8 @@ QImage test_bench() {
   // A long wooden bar with a metre rule along its front, zero where the left
   // clip's jaw stands at its stop (x 49), 5.8625 pixels to the centimetre.
   QRectF bar(1, 6, 576, 38);
-  QLinearGradient g(bar.topLeft(), bar.bottomLeft());
-  g.setColorAt(0, QColor(205, 155, 95));
-  g.setColorAt(1, QColor(150, 100, 50));
-  p.setPen(QPen(QColor(100, 60, 30), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(bar, 4, 4);
+  rounded_box(p, bar, 4, QPen(QColor(100, 60, 30), 1),
+              linear_gradient(bar.topLeft(), bar.bottomLeft(), {{0, QColor(205, 155, 95)}, {1, QColor(150, 100, 50)}}));
   QRectF rule(44, 26, 494, 16);
   p.setBrush(QColor(245, 235, 200));
   p.setPen(QPen(QColor(120, 100, 60), 1));
@@ -793,18 +742,14 @@ QImage heating_flask() {
   QPainterPath liquid;
   liquid.addRect(QRectF(0, 292, 120, 120));
   liquid = liquid.intersected(flask);
-  QLinearGradient gl(QPointF(0, 0), QPointF(120, 0));
-  gl.setColorAt(0, QColor(150, 190, 225, 230));
-  gl.setColorAt(0.35, QColor(200, 225, 245, 230));
-  gl.setColorAt(1, QColor(120, 160, 205, 230));
-  QLinearGradient glass(QPointF(0, 0), QPointF(120, 0));
-  glass.setColorAt(0, QColor(200, 215, 225, 170));
-  glass.setColorAt(0.3, QColor(245, 250, 252, 120));
-  glass.setColorAt(1, QColor(185, 200, 215, 170));
   p.setPen(Qt::NoPen);
-  p.setBrush(glass);
+  p.setBrush(linear_gradient(
+      QPointF(0, 0), QPointF(120, 0),
+      {{0, QColor(200, 215, 225, 170)}, {0.3, QColor(245, 250, 252, 120)}, {1, QColor(185, 200, 215, 170)}}));
   p.drawPath(flask);
-  p.setBrush(gl);
+  p.setBrush(linear_gradient(
+      QPointF(0, 0), QPointF(120, 0),
+      {{0, QColor(150, 190, 225, 230)}, {0.35, QColor(200, 225, 245, 230)}, {1, QColor(120, 160, 205, 230)}}));
   p.drawPath(liquid);
   // Heating coil in the liquid, on the two electrode wires.
   wire(p, QPolygonF() << QPointF(40, 232) << QPointF(46, 300) << QPointF(46, 330), 1.5, copper);
@@ -821,23 +766,18 @@ QImage heating_flask() {
   QPolygonF stopper;
   stopper << QPointF(38, 214) << QPointF(82, 214) << QPointF(78, 244) << QPointF(42, 244);
   p.setPen(QPen(QColor(60, 20, 15), 1));
-  QLinearGradient gs(QPointF(38, 0), QPointF(82, 0));
-  gs.setColorAt(0, QColor(110, 40, 30));
-  gs.setColorAt(0.35, QColor(170, 70, 55));
-  gs.setColorAt(1, QColor(90, 30, 22));
-  p.setBrush(gs);
+  p.setBrush(linear_gradient(QPointF(38, 0), QPointF(82, 0),
+                             {{0, QColor(110, 40, 30)}, {0.35, QColor(170, 70, 55)}, {1, QColor(90, 30, 22)}}));
   p.drawPolygon(stopper);
   // The thermometer: its stem stands up out of the stopper, its bulb in the
   // liquid. The column above y 209 is drawn by the program (2 px a degree,
   // 0 degrees at y 207); below it the liquid is part of the picture.
   QRectF stem(53, 4, 14, 300);
-  QLinearGradient gt(stem.topLeft(), stem.topRight());
-  gt.setColorAt(0, QColor(190, 200, 210, 220));
-  gt.setColorAt(0.3, QColor(250, 252, 253, 230));
-  gt.setColorAt(1, QColor(175, 185, 195, 220));
-  p.setPen(QPen(QColor(120, 130, 140), 1));
-  p.setBrush(gt);
-  p.drawRoundedRect(stem, 6, 6);
+  rounded_box(p, stem, 6, QPen(QColor(120, 130, 140), 1),
+              linear_gradient(stem.topLeft(), stem.topRight(),
+                              {{0, QColor(190, 200, 210, 220)},
+                               {0.3, QColor(250, 252, 253, 230)},
+                               {1, QColor(175, 185, 195, 220)}}));
   p.setBrush(QColor(200, 30, 30));
   p.setPen(QPen(QColor(130, 10, 10), 1));
   p.drawEllipse(QPointF(60, 306), 6, 9);
@@ -863,9 +803,7 @@ QImage heating_flask() {
   binding_post(p, QPointF(40, 225), 9, red_cap);
   binding_post(p, QPointF(80, 225), 9, black_cap);
   // A white name plate under the flask for the resistance value.
-  p.setPen(QPen(QColor(150, 150, 150), 1));
-  p.setBrush(QColor(248, 248, 244));
-  p.drawRoundedRect(QRectF(14, 383, 92, 24), 4, 4);
+  rounded_box(p, QRectF(14, 383, 92, 24), 4, QPen(QColor(150, 150, 150), 1), QColor(248, 248, 244));
   p.end();
   return finish_keyed(im);
 }

@@ -12,13 +12,10 @@
 
 namespace ohm::gen {
 
-
 namespace {
 
 const QColor ink(25, 25, 28);
 const QColor face_cream(250, 248, 238);
-const QColor red_cap(200, 30, 30);
-const QColor black_cap(45, 45, 48);
 
 struct Tick {
   double fraction;  // of the scale's travel
@@ -48,6 +45,10 @@ void draw_arc(QPainter& p, QPointF pivot, double r, double a0, double a1, QPen p
   p.drawArc(box, static_cast<int>(std::lround(-a0 * 16)), static_cast<int>(std::lround(-(a1 - a0) * 16)));
   p.restore();
 }
+
+// The zero screws' slot angle (screen degrees): -60 at position 1, turning
+// 36 degrees clockwise each position further.
+double zero_screw_slot(int position) { return -60 + 36.0 * (position - 1); }
 
 double meter_law(double f) { return needle_angle(meter_rest_angle, f); }
 double multimeter_law(double f) { return multimeter_rest_angle + multimeter_swing * f; }  // f = deflection / swing
@@ -122,18 +123,12 @@ QImage small_face_layer(int picture, int screw_position) {
   begin(p, im);
   // Black bakelite case.
   QRectF body(2, 2, 145, 176);
-  QLinearGradient g(body.topLeft(), body.topRight());
-  g.setColorAt(0, QColor(30, 30, 34));
-  g.setColorAt(0.25, QColor(78, 80, 88));
-  g.setColorAt(1, QColor(22, 22, 26));
-  p.setPen(QPen(QColor(5, 5, 5), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(body, 9, 9);
+  rounded_box(p, body, 9, QPen(QColor(5, 5, 5), 1),
+              linear_gradient(body.topLeft(), body.topRight(),
+                              {{0, QColor(30, 30, 34)}, {0.25, QColor(78, 80, 88)}, {1, QColor(22, 22, 26)}}));
   // Dial window.
   QRectF window(9, 9, 131, 72);
-  p.setBrush(face_cream);
-  p.setPen(QPen(QColor(120, 120, 120), 1.5));
-  p.drawRoundedRect(window, 6, 6);
+  rounded_box(p, window, 6, QPen(QColor(120, 120, 120), 1.5), face_cream);
   const NeedleGeometry& d = small_meter_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(1, 1, -1, -1));
@@ -141,13 +136,12 @@ QImage small_face_layer(int picture, int screw_position) {
   text_centred(p, {pivot.x(), 60}, k.letter, serif(17, true), ink);
   if (*k.unit) text_centred(p, {pivot.x() + 20, 62}, k.unit, sans(7), ink);
   // Glass sheen over the window.
-  QLinearGradient sheen(window.topLeft(), window.bottomRight());
-  sheen.setColorAt(0, QColor(255, 255, 255, 0));
-  sheen.setColorAt(0.45, QColor(255, 255, 255, 0));
-  sheen.setColorAt(0.5, QColor(210, 225, 240, 60));
-  sheen.setColorAt(0.6, QColor(255, 255, 255, 0));
   p.setPen(Qt::NoPen);
-  p.setBrush(sheen);
+  p.setBrush(linear_gradient(window.topLeft(), window.bottomRight(),
+                             {{0, QColor(255, 255, 255, 0)},
+                              {0.45, QColor(255, 255, 255, 0)},
+                              {0.5, QColor(210, 225, 240, 60)},
+                              {0.6, QColor(255, 255, 255, 0)}}));
   p.drawRect(window);
   p.setClipping(false);
   // Zero screw well below the pivot: the screw picture is cut from here.
@@ -155,7 +149,7 @@ QImage small_face_layer(int picture, int screw_position) {
   p.setPen(QPen(QColor(10, 10, 10), 1));
   p.setBrush(QColor(15, 15, 17));
   p.drawEllipse(screw, 6.2, 6.2);
-  screw_head(p, screw, 4.8, -60 + 36.0 * (screw_position - 1));
+  screw_head(p, screw, 4.8, zero_screw_slot(screw_position));
   // Terminal posts and their marks.
   const double xs[3] = {29, 74, 121};
   for (int t = 0; t < 3; ++t) {
@@ -179,17 +173,11 @@ QImage dial_face_image(int index) {
   QPainter p;
   begin(p, im);
   // Cream plate in a dark bezel, lit from the top left like a photograph.
-  QLinearGradient bezel(QPointF(0, 0), QPointF(0, 232));
-  bezel.setColorAt(0, QColor(70, 72, 78));
-  bezel.setColorAt(1, QColor(30, 30, 34));
-  p.fillRect(QRectF(0, 0, 441, 232), bezel);
+  p.fillRect(QRectF(0, 0, 441, 232),
+             linear_gradient(QPointF(0, 0), QPointF(0, 232), {{0, QColor(70, 72, 78)}, {1, QColor(30, 30, 34)}}));
   QRectF plate(8, 8, 425, 224);
-  QRadialGradient gp(QPointF(150, 40), 420);
-  gp.setColorAt(0, QColor(255, 253, 245));
-  gp.setColorAt(1, QColor(232, 228, 212));
-  p.setPen(QPen(QColor(140, 140, 140), 1));
-  p.setBrush(gp);
-  p.drawRoundedRect(plate.adjusted(0, 0, 0, 20), 12, 12);
+  rounded_box(p, plate.adjusted(0, 0, 0, 20), 12, QPen(QColor(140, 140, 140), 1),
+              radial_gradient(QPointF(150, 40), 420, {{0, QColor(255, 253, 245)}, {1, QColor(232, 228, 212)}}));
   const NeedleGeometry& d = meter_window_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   const double big = 2.6;
@@ -231,13 +219,10 @@ QImage dial_screw_layer(int position) {
   QPainter p;
   begin(p, im);
   QPointF c(23, 23);
-  QRadialGradient well(c, 23);
-  well.setColorAt(0.7, QColor(20, 20, 22));
-  well.setColorAt(1, QColor(90, 90, 95));
   p.setPen(Qt::NoPen);
-  p.setBrush(well);
+  p.setBrush(radial_gradient(c, 23, {{0.7, QColor(20, 20, 22)}, {1, QColor(90, 90, 95)}}));
   p.drawEllipse(c, 22.5, 22.5);
-  screw_head(p, c, 17, -60 + 36.0 * (position - 1));
+  screw_head(p, c, 17, zero_screw_slot(position));
   p.end();
   return im;
 }
@@ -277,18 +262,12 @@ QImage multimeter_layer(MultimeterState s) {
   QPainter p;
   begin(p, im);
   QRectF body(3, 2, 134, 247);
-  QLinearGradient g(body.topLeft(), body.topRight());
-  g.setColorAt(0, QColor(38, 40, 46));
-  g.setColorAt(0.2, QColor(85, 88, 98));
-  g.setColorAt(1, QColor(28, 28, 32));
-  p.setPen(QPen(QColor(8, 8, 8), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(body, 10, 10);
+  rounded_box(p, body, 10, QPen(QColor(8, 8, 8), 1),
+              linear_gradient(body.topLeft(), body.topRight(),
+                              {{0, QColor(38, 40, 46)}, {0.2, QColor(85, 88, 98)}, {1, QColor(28, 28, 32)}}));
   // Scale window.
   QRectF window(9, 8, 122, 70);
-  p.setBrush(face_cream);
-  p.setPen(QPen(QColor(120, 120, 120), 1.2));
-  p.drawRoundedRect(window, 5, 5);
+  rounded_box(p, window, 5, QPen(QColor(120, 120, 120), 1.2), face_cream);
   const NeedleGeometry& d = multimeter_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(1, 1, -1, -1));
@@ -305,12 +284,9 @@ QImage multimeter_layer(MultimeterState s) {
   p.setPen(QPen(QColor(5, 5, 5), 1));
   p.setBrush(QColor(15, 15, 17));
   p.drawEllipse(screw, 7.8, 7.5);
-  screw_head(p, screw, 6, -60 + 36.0 * (s.screw - 1));
+  screw_head(p, screw, 6, zero_screw_slot(s.screw));
   QPointF knob(116, 104);
-  QRadialGradient gk(knob + QPointF(-3, -3), 12);
-  gk.setColorAt(0, QColor(120, 120, 125));
-  gk.setColorAt(1, QColor(15, 15, 18));
-  p.setBrush(gk);
+  p.setBrush(radial_gradient(knob + QPointF(-3, -3), 12, {{0, QColor(120, 120, 125)}, {1, QColor(15, 15, 18)}}));
   p.drawEllipse(knob, 9, 9);
   p.setPen(QPen(QColor(230, 230, 230), 1.5));
   p.drawLine(knob, knob + QPointF(0, -7));
@@ -328,11 +304,8 @@ QImage multimeter_layer(MultimeterState s) {
   text_centred(p, {122, 140}, QString::fromUtf8("Ω"), sans(8, true), QColor(120, 220, 120));
   text_centred(p, {18, 190}, "V", sans(8, true), QColor(250, 120, 110));
   text_centred(p, {69.5, 122.5}, "OFF", sans(6, true), QColor(240, 240, 240));
-  QRadialGradient gs(sel + QPointF(-7, -7), 32);
-  gs.setColorAt(0, QColor(110, 112, 120));
-  gs.setColorAt(1, QColor(12, 12, 14));
   p.setPen(QPen(QColor(0, 0, 0), 1));
-  p.setBrush(gs);
+  p.setBrush(radial_gradient(sel + QPointF(-7, -7), 32, {{0, QColor(110, 112, 120)}, {1, QColor(12, 12, 14)}}));
   p.drawEllipse(sel, 23, 23);
   QPointF tip = polar(sel, selector_angle(s.selector), 18);
   QPointF tail = polar(sel, selector_angle(s.selector) + 180, 18);
@@ -359,15 +332,11 @@ QImage multimeter_window_layer(MultimeterState s) {
   QImage im = layer(420, 612);
   QPainter p;
   begin(p, im);
-  QLinearGradient g(QPointF(0, 0), QPointF(420, 0));
-  g.setColorAt(0, QColor(40, 42, 48));
-  g.setColorAt(0.2, QColor(78, 82, 92));
-  g.setColorAt(1, QColor(30, 30, 34));
-  p.fillRect(QRectF(0, 0, 420, 612), g);
+  p.fillRect(QRectF(0, 0, 420, 612),
+             linear_gradient(QPointF(0, 0), QPointF(420, 0),
+                             {{0, QColor(40, 42, 48)}, {0.2, QColor(78, 82, 92)}, {1, QColor(30, 30, 34)}}));
   QRectF window(16, 16, 388, 206);
-  p.setBrush(face_cream);
-  p.setPen(QPen(QColor(120, 120, 120), 2));
-  p.drawRoundedRect(window, 12, 12);
+  rounded_box(p, window, 12, QPen(QColor(120, 120, 120), 2), face_cream);
   const NeedleGeometry& d = multimeter_window_needle;
   QPointF pivot(d.pivot_x, d.pivot_y);
   p.setClipRect(window.adjusted(2, 2, -2, -2));
@@ -394,13 +363,10 @@ QImage multimeter_window_layer(MultimeterState s) {
   p.setPen(QPen(QColor(5, 5, 5), 1));
   p.setBrush(QColor(12, 12, 14));
   p.drawEllipse(screw, 22, 22);
-  screw_head(p, screw, 17, -60 + 36.0 * (s.screw - 1));
+  screw_head(p, screw, 17, zero_screw_slot(s.screw));
   // Ohm-zero knob.
   QPointF knob(335, 371);
-  QRadialGradient gk(knob + QPointF(-10, -10), 40);
-  gk.setColorAt(0, QColor(130, 132, 140));
-  gk.setColorAt(1, QColor(12, 12, 14));
-  p.setBrush(gk);
+  p.setBrush(radial_gradient(knob + QPointF(-10, -10), 40, {{0, QColor(130, 132, 140)}, {1, QColor(12, 12, 14)}}));
   p.drawEllipse(knob, 30, 30);
   p.setPen(QPen(QColor(60, 60, 66), 1));
   for (int k = 0; k < 36; ++k) p.drawLine(polar(knob, k * 10, 26), polar(knob, k * 10, 30));
@@ -422,11 +388,8 @@ QImage multimeter_window_layer(MultimeterState s) {
   text_centred(p, polar(sel, 150, 140), "V", sans(16, true), QColor(255, 130, 120));
   text_centred(p, polar(sel, 224, 150), "mA", sans(15, true), QColor(130, 180, 255));
   // The selector knob with its pointer bar.
-  QRadialGradient gs(sel + QPointF(-25, -25), 110);
-  gs.setColorAt(0, QColor(120, 122, 130));
-  gs.setColorAt(1, QColor(10, 10, 12));
   p.setPen(QPen(QColor(0, 0, 0), 1.5));
-  p.setBrush(gs);
+  p.setBrush(radial_gradient(sel + QPointF(-25, -25), 110, {{0, QColor(120, 122, 130)}, {1, QColor(10, 10, 12)}}));
   p.drawEllipse(sel, 78, 78);
   p.setPen(QPen(QColor(50, 52, 58), 1));
   for (int k = 0; k < 60; ++k) p.drawLine(polar(sel, k * 6, 72), polar(sel, k * 6, 78));
@@ -434,10 +397,8 @@ QImage multimeter_window_layer(MultimeterState s) {
   QPointF tip = polar(sel, a, 76), tail = polar(sel, a + 180, 76);
   QPolygonF bar;
   bar << polar(tip, a + 90, 12) << polar(tip, a - 90, 12) << polar(tail, a - 90, 14) << polar(tail, a + 90, 14);
-  QLinearGradient gb(polar(sel, a + 90, 14), polar(sel, a - 90, 14));
-  gb.setColorAt(0, QColor(95, 98, 106));
-  gb.setColorAt(1, QColor(28, 28, 32));
-  p.setBrush(gb);
+  p.setBrush(linear_gradient(polar(sel, a + 90, 14), polar(sel, a - 90, 14),
+                             {{0, QColor(95, 98, 106)}, {1, QColor(28, 28, 32)}}));
   p.setPen(QPen(QColor(5, 5, 5), 1));
   p.drawPolygon(bar);
   p.setPen(QPen(QColor(250, 250, 250), 4, Qt::SolidLine, Qt::RoundCap));
@@ -477,10 +438,8 @@ QImage probe(int index) {
   p.setPen(QPen(shade(handle, 0.5), 9, Qt::SolidLine, Qt::FlatCap));
   p.drawLine(pt(13, 67), pt(17, 63));
   // Handle.
-  QLinearGradient gh(pt(17, 57), pt(23, 63));
-  gh.setColorAt(0, shade(handle, 1.4));
-  gh.setColorAt(1, shade(handle, 0.6));
-  p.setPen(QPen(gh, 7.5, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(linear_gradient(pt(17, 57), pt(23, 63), {{0, shade(handle, 1.4)}, {1, shade(handle, 0.6)}}), 7.5,
+                Qt::SolidLine, Qt::RoundCap));
   p.drawLine(pt(17, 63), pt(72, 8));
   p.setPen(QPen(shade(handle, 1.6), 1.5, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(pt(20, 58.5), pt(68, 10.5));
@@ -559,12 +518,9 @@ QImage thermometer_scale(int band) {
   // Glass tube round the column (x 25..39); the band's start sits at y 124,
   // ten pixels a degree upward, as the column grows.
   QRectF tube(21, 0, 23, 150);
-  QLinearGradient g(tube.topLeft(), tube.topRight());
-  g.setColorAt(0, QColor(175, 190, 205));
-  g.setColorAt(0.3, QColor(240, 246, 250));
-  g.setColorAt(1, QColor(160, 175, 190));
   p.setPen(QPen(QColor(110, 120, 130), 1));
-  p.setBrush(g);
+  p.setBrush(linear_gradient(tube.topLeft(), tube.topRight(),
+                             {{0, QColor(175, 190, 205)}, {0.3, QColor(240, 246, 250)}, {1, QColor(160, 175, 190)}}));
   p.drawRect(tube);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(214, 222, 230));

@@ -124,11 +124,8 @@ QImage draw_fire() {
     f.cubicTo(base + QPointF(-w / 2 - 2, -h * 0.45), base + QPointF(lean - w * 0.2, -h * 0.7), base + QPointF(lean, -h));
     f.cubicTo(base + QPointF(lean + w * 0.15, -h * 0.65), base + QPointF(w / 2 + 3, -h * 0.4), base + QPointF(w / 2, 0));
     f.closeSubpath();
-    QLinearGradient g(base, base + QPointF(0, -h));
-    g.setColorAt(0, inner);
-    g.setColorAt(1, outer);
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(linear_gradient(base, base + QPointF(0, -h), {{0, inner}, {1, outer}}));
     p.drawPath(f);
   };
   flame({17.5, 56}, 33, 55, 2, QColor(200, 40, 10), QColor(240, 110, 20));
@@ -193,9 +190,7 @@ QImage draw_toolbar_icon(int index) {
       p.drawPolygon(QPolygonF() << QPointF(5, 10) << QPointF(23, 10) << QPointF(20, 20) << QPointF(2, 20));
       break;
     case 3:  // 保存: a diskette
-      p.setPen(QPen(outline, 1));
-      p.setBrush(QColor(40, 80, 170));
-      p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
+      rounded_box(p, QRectF(2.5, 2.5, 19, 19), 2, QPen(outline, 1), QColor(40, 80, 170));
       p.setBrush(QColor(235, 235, 235));
       p.drawRect(QRectF(6, 3, 12, 7));
       p.setBrush(QColor(200, 200, 200));
@@ -303,17 +298,12 @@ QImage draw_resistance_box_photo() {
   QImage im = layer(500, 330);
   QPainter p;
   begin(p, im);
-  QLinearGradient wood(QPointF(0, 0), QPointF(500, 330));
-  wood.setColorAt(0, QColor(170, 105, 55));
-  wood.setColorAt(1, QColor(120, 70, 35));
-  p.fillRect(QRectF(0, 0, 500, 330), wood);
+  p.fillRect(QRectF(0, 0, 500, 330),
+             linear_gradient(QPointF(0, 0), QPointF(500, 330), {{0, QColor(170, 105, 55)}, {1, QColor(120, 70, 35)}}));
   QRectF panel(8, 8, 484, 314);
-  QLinearGradient gp(panel.topLeft(), panel.bottomRight());
-  gp.setColorAt(0, QColor(58, 58, 62));
-  gp.setColorAt(1, QColor(30, 30, 33));
-  p.setPen(QPen(QColor(10, 10, 10), 2));
-  p.setBrush(gp);
-  p.drawRoundedRect(panel, 6, 6);
+  rounded_box(p, panel, 6, QPen(QColor(10, 10, 10), 2),
+              linear_gradient(panel.topLeft(), panel.bottomRight(),
+                              {{0, QColor(58, 58, 62)}, {1, QColor(30, 30, 33)}}));
   Noise n(77);
   for (int k = 0; k < 2500; ++k) {
     QPointF q(8 + n.unit() * 484, 8 + n.unit() * 314);
@@ -329,18 +319,12 @@ QImage draw_resistance_box_photo() {
   const Well wells[5] = {{{165, 237.5}, "×0.1"}, {{331, 237.5}, "×1"}, {{82, 74.5}, "×10"},
                          {{248, 74.5}, "×100"},  {{416, 74.5}, "×1000"}};
   for (const Well& w : wells) {
-    QRadialGradient g(w.centre, 60);
-    g.setColorAt(0, QColor(6, 6, 7));
-    g.setColorAt(0.93, QColor(10, 10, 11));
-    g.setColorAt(1, QColor(70, 70, 75));
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(
+        radial_gradient(w.centre, 60, {{0, QColor(6, 6, 7)}, {0.93, QColor(10, 10, 11)}, {1, QColor(70, 70, 75)}}));
     p.drawEllipse(w.centre, 60, 60);
     // The knob in the middle.
-    QRadialGradient gk(w.centre + QPointF(-8, -8), 34);
-    gk.setColorAt(0, QColor(55, 55, 58));
-    gk.setColorAt(1, QColor(8, 8, 9));
-    p.setBrush(gk);
+    p.setBrush(radial_gradient(w.centre + QPointF(-8, -8), 34, {{0, QColor(55, 55, 58)}, {1, QColor(8, 8, 9)}}));
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawEllipse(w.centre, 27, 27);
     p.setPen(QPen(QColor(40, 40, 44), 3));
@@ -355,8 +339,8 @@ QImage draw_resistance_box_photo() {
   }
   text_centred(p, {445, 215}, QString::fromUtf8("电阻箱"), hei(20, true), QColor(235, 225, 195));
   text_centred(p, {445, 242}, QString::fromUtf8("0~9999.9Ω"), sans(13, true), QColor(235, 225, 195));
-  binding_post(p, QPointF(40, 290), 16, QColor(200, 30, 30));
-  binding_post(p, QPointF(460, 290), 16, QColor(45, 45, 48));
+  binding_post(p, QPointF(40, 290), 16, red_cap);
+  binding_post(p, QPointF(460, 290), 16, black_cap);
   p.end();
   return finish_opaque(im, QColor(120, 70, 35));
 }

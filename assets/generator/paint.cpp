@@ -56,14 +56,31 @@ void text_centred(QPainter& p, QPointF centre, const QString& text, const QFont&
   p.restore();
 }
 
-QLinearGradient cylinder_gradient(QPointF from, QPointF to, QColor base) {
+QLinearGradient linear_gradient(QPointF from, QPointF to, std::initializer_list<QGradientStop> stops) {
   QLinearGradient g(from, to);
-  g.setColorAt(0.0, shade(base, 0.62));
-  g.setColorAt(0.22, shade(base, 1.35));
-  g.setColorAt(0.38, shade(base, 1.1));
-  g.setColorAt(0.75, shade(base, 0.8));
-  g.setColorAt(1.0, shade(base, 0.5));
+  for (const QGradientStop& s : stops) g.setColorAt(s.first, s.second);
   return g;
+}
+
+QRadialGradient radial_gradient(QPointF centre, double radius, std::initializer_list<QGradientStop> stops) {
+  QRadialGradient g(centre, radius);
+  for (const QGradientStop& s : stops) g.setColorAt(s.first, s.second);
+  return g;
+}
+
+void rounded_box(QPainter& p, const QRectF& r, double radius, const QPen& outline, const QBrush& fill) {
+  p.setPen(outline);
+  p.setBrush(fill);
+  p.drawRoundedRect(r, radius, radius);
+}
+
+QLinearGradient cylinder_gradient(QPointF from, QPointF to, QColor base) {
+  return linear_gradient(from, to,
+                         {{0.0, shade(base, 0.62)},
+                          {0.22, shade(base, 1.35)},
+                          {0.38, shade(base, 1.1)},
+                          {0.75, shade(base, 0.8)},
+                          {1.0, shade(base, 0.5)}});
 }
 
 void metal_box(QPainter& p, const QRectF& r, QColor base, bool vertical_cylinder) {
@@ -82,17 +99,10 @@ void wooden_base(QPainter& p, const QRectF& top, double front, std::uint32_t see
   QColor dark(150, 98, 52);
   // Front edge.
   QRectF edge(top.left(), top.bottom(), top.width(), front);
-  QLinearGradient ge(edge.topLeft(), edge.bottomLeft());
-  ge.setColorAt(0, shade(dark, 0.95));
-  ge.setColorAt(1, shade(dark, 0.7));
-  p.setPen(QPen(shade(dark, 0.55), 1));
-  p.setBrush(ge);
-  p.drawRoundedRect(edge.adjusted(0, -3, 0, 0), 3, 3);
-  // Top face with grain.
-  QLinearGradient gt(top.topLeft(), top.bottomLeft());
-  gt.setColorAt(0, shade(wood, 1.12));
-  gt.setColorAt(1, wood);
-  p.setBrush(gt);
+  rounded_box(p, edge.adjusted(0, -3, 0, 0), 3, QPen(shade(dark, 0.55), 1),
+              linear_gradient(edge.topLeft(), edge.bottomLeft(), {{0, shade(dark, 0.95)}, {1, shade(dark, 0.7)}}));
+  // Top face with grain, outlined like the edge.
+  p.setBrush(linear_gradient(top.topLeft(), top.bottomLeft(), {{0, shade(wood, 1.12)}, {1, wood}}));
   p.drawRoundedRect(top, 4, 4);
   Noise n(seed);
   p.setClipRect(top.adjusted(2, 2, -2, -2));
@@ -116,20 +126,14 @@ void binding_post(QPainter& p, QPointF c, double r, QColor cap) {
   QPolygonF hex;
   for (int k = 0; k < 6; ++k) hex << polar(c + QPointF(0, r * 0.35), 30 + 60 * k, r * 1.2);
   QColor brass(200, 168, 80);
-  QLinearGradient gb(c + QPointF(-r, 0), c + QPointF(r, 0));
-  gb.setColorAt(0, shade(brass, 0.6));
-  gb.setColorAt(0.35, shade(brass, 1.3));
-  gb.setColorAt(1, shade(brass, 0.55));
   p.setPen(QPen(shade(brass, 0.4), 1));
-  p.setBrush(gb);
+  p.setBrush(linear_gradient(c + QPointF(-r, 0), c + QPointF(r, 0),
+                             {{0, shade(brass, 0.6)}, {0.35, shade(brass, 1.3)}, {1, shade(brass, 0.55)}}));
   p.drawPolygon(hex);
   // Cap: knurled ring and a domed top.
-  QRadialGradient gc(c + QPointF(-r * 0.35, -r * 0.4), r * 1.2);
-  gc.setColorAt(0, shade(cap, 1.45));
-  gc.setColorAt(0.5, cap);
-  gc.setColorAt(1, shade(cap, 0.45));
   p.setPen(QPen(shade(cap, 0.35), 1));
-  p.setBrush(gc);
+  p.setBrush(radial_gradient(c + QPointF(-r * 0.35, -r * 0.4), r * 1.2,
+                             {{0, shade(cap, 1.45)}, {0.5, cap}, {1, shade(cap, 0.45)}}));
   p.drawEllipse(c, r * 0.85, r * 0.8);
   p.setPen(QPen(shade(cap, 0.55), 0.8));
   for (int k = 0; k < 16; ++k) {
@@ -146,12 +150,9 @@ void binding_post(QPainter& p, QPointF c, double r, QColor cap) {
 
 void screw_head(QPainter& p, QPointF c, double r, double slot, QColor metal) {
   p.save();
-  QRadialGradient g(c + QPointF(-r * 0.35, -r * 0.35), r * 1.3);
-  g.setColorAt(0, shade(metal, 1.4));
-  g.setColorAt(0.6, metal);
-  g.setColorAt(1, shade(metal, 0.5));
   p.setPen(QPen(shade(metal, 0.4), std::max(0.8, r / 10)));
-  p.setBrush(g);
+  p.setBrush(radial_gradient(c + QPointF(-r * 0.35, -r * 0.35), r * 1.3,
+                             {{0, shade(metal, 1.4)}, {0.6, metal}, {1, shade(metal, 0.5)}}));
   p.drawEllipse(c, r, r);
   QPointF d(std::cos(rad(slot)) * r * 0.9, std::sin(rad(slot)) * r * 0.9);
   p.setPen(QPen(shade(metal, 0.3), std::max(1.2, r * 0.22), Qt::SolidLine, Qt::FlatCap));

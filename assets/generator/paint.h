@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 namespace ohm::gen {
 
@@ -47,6 +48,14 @@ QFont serif(double pixel_size, bool bold = false);
 // Text centred on a point.
 void text_centred(QPainter& p, QPointF centre, const QString& text, const QFont& font, QColor colour);
 
+// Gradients through the given (position, colour) stops.
+QLinearGradient linear_gradient(QPointF from, QPointF to, std::initializer_list<QGradientStop> stops);
+QRadialGradient radial_gradient(QPointF centre, double radius, std::initializer_list<QGradientStop> stops);
+
+// An outlined and filled rectangle with round corners. The pen and brush stay
+// set, as if set by hand, for the shapes drawn after it.
+void rounded_box(QPainter& p, const QRectF& r, double radius, const QPen& outline, const QBrush& fill);
+
 // A brushed-metal fill across a rectangle, light along the upper third.
 QLinearGradient cylinder_gradient(QPointF from, QPointF to, QColor base);
 void metal_box(QPainter& p, const QRectF& r, QColor base, bool vertical_cylinder = false);
@@ -54,6 +63,11 @@ void metal_box(QPainter& p, const QRectF& r, QColor base, bool vertical_cylinder
 // A wooden base board seen slightly from above: top face and a darker front
 // edge of the given depth.
 void wooden_base(QPainter& p, const QRectF& top, double front, std::uint32_t seed);
+
+// Cap colours of the posts and sockets: red for the positive terminal, black
+// for the negative, the same on every apparatus.
+inline const QColor red_cap(200, 30, 30);
+inline const QColor black_cap(45, 45, 48);
 
 // A binding post seen from above and in front: hexagonal brass nut on the
 // board, a knurled cap in the given colour with a hole across it. The centre

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -37,6 +38,9 @@ struct LabFlags {
   int temp_lamp = 0;  // position of the temperature-dependent lamp
   double hot_slope = 0;
   int diode = 0;  // position of the diode
+  // Every diode's position: a lab may hold more than one, and the node
+  // lists must follow a change of any of them.
+  std::vector<int> diodes;
 };
 
 LabFlags reset_components(CircuitDocument& lab, AnalysisState& state) {
@@ -66,6 +70,7 @@ LabFlags reset_components(CircuitDocument& lab, AnalysisState& state) {
     if (multimeter && c.state >= 2 && c.state <= 6) f.ohm = true;
     if (c.kind == "二极管") {
       f.diode = i;
+      f.diodes.push_back(i);
       c.state = 0;
     }
     if (c.kind == "电热烧瓶") f.flask = true;
@@ -131,9 +136,16 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   const int ammeter_flag = flags.ammeter ? 1 : 0;
   NodeList ammeter_nodes, solve_nodes, potential_groups;
   build_nodes(components, lab.wires, ammeter_flag, ammeter_nodes, solve_nodes);
-  // The diode's state that the node lists were built with: a conducting
-  // diode is a contact there, so they must follow every change of it.
-  int nodes_diode_state = flags.diode ? components[flags.diode].state : 0;
+  // The diodes' states that the node lists were built with: a conducting
+  // diode is a contact there, so they must follow every change of any of
+  // them, or a diode would end conducting in a circuit solved with it off.
+  auto diode_states = [&]() {
+    std::vector<int> states;
+    states.reserve(flags.diodes.size());
+    for (int i : flags.diodes) states.push_back(components[i].state);
+    return states;
+  };
+  std::vector<int> nodes_diode_states = diode_states();
   List<AnalysisResultRecord> probe_results;
   const ComponentsByName by_name(components);
   List<AnalysisResultRecord>& results = state.analysis_results;
@@ -159,11 +171,11 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
     if (flags.temp_lamp) components[flags.temp_lamp].resistance = components[flags.temp_lamp].extra_value;
     while (true) {  // the temperature-dependent lamp: cold, then once hot
       int turned_on = 0;
-      if (flags.diode) components[flags.diode].state = 0;
+      for (int i : flags.diodes) components[i].state = 0;
       while (true) {  // the diode: off, then on when it finds a forward voltage
-        if (flags.diode && components[flags.diode].state != nodes_diode_state) {
+        if (flags.diode && diode_states() != nodes_diode_states) {
           build_nodes(components, lab.wires, ammeter_flag, ammeter_nodes, solve_nodes);
-          nodes_diode_state = components[flags.diode].state;
+          nodes_diode_states = diode_states();
         }
         solve_pass();
         if (flags.diode && !turned_on) {

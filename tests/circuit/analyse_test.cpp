@@ -190,6 +190,31 @@ TEST(AnalyseCircuit, Diode) {
   EXPECT_DOUBLE_EQ(b["理想电流表1"].current, 6.0 / 58);
 }
 
+TEST(AnalyseCircuit, EveryDiodeEndsAsItWasSolved) {
+  // A forward diode across a resistor, in series with a lamp, and a second
+  // diode later in the list that the passes reset. When the first turns on
+  // the nodes must be rebuilt with it as a contact that shorts the resistor,
+  // not solved again with it as a zero-ohm element beside the resistor.
+  LabBuilder b;
+  b.add("电源");
+  b.add("二极管", 1);
+  b.add("电阻");
+  b.add("电灯");
+  b.add("二极管", 2);
+  b.loop({"电源1∧", "二极管1∧", "电阻1∧"}).loop({"二极管1∨", "电阻1∨", "电灯1∧"}).loop({"电灯1∨", "电源1∨"});
+  LabAnalysis state;
+  analyse(b.lab, state);
+  EXPECT_EQ(b["二极管1"].state, 1);
+  EXPECT_EQ(b["二极管2"].state, 0);
+  EXPECT_EQ(state.analysis_message, message_circuit_ok);
+  EXPECT_EQ(b["电阻1"].in_circuit, 0) << "shorted by the conducting diode";
+  EXPECT_EQ(b["电灯1"].state, 5) << "the lamp has the whole 6 V";
+  for (const auto& r : state.analysis_results) {
+    EXPECT_TRUE(std::isfinite(r.current)) << r.name;
+    EXPECT_NE(r.name, "电阻1");
+  }
+}
+
 // The multimeter on selector 5 (1.5 V, 200 Ω inside), its ohm-zero knob at
 // the catalogue's 90.
 LabBuilder ohmmeter() {

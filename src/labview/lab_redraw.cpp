@@ -22,10 +22,9 @@ constexpr int zeroing_marker_size = 5;
 bool is_voltmeter(MeterKind kind) { return kind == MeterKind::voltmeter || kind == MeterKind::dual_voltmeter; }
 
 // The dial windows that show this meter are redrawn with its new needle; a
-// meter open in both refreshes only the first.
+// meter shown in both refreshes both, so that neither keeps a stale needle.
 void refresh_dials_of(const ComponentRecord& meter, const InstrumentState& instruments, LabViewTarget& target) {
   if (!target.refresh_dial_window) return;
-  // A meter may be shown in both windows; both follow it.
   if (instruments.dial1_open == 1 && instruments.dial1_meter_name == meter.name) target.refresh_dial_window(1);
   if (instruments.dial2_open == 1 && instruments.dial2_meter_name == meter.name) target.refresh_dial_window(2);
 }

@@ -115,6 +115,17 @@ TEST_F(DialWindows, ZeroScrewTurnsOnlyWhenAHalfIsLit) {
   EXPECT_NEAR(a.value, 225.4, 1e-9);
 }
 
+TEST_F(DialWindows, AScrewTurnedInOneWindowTurnsInTheOtherShowingTheSameMeter) {
+  options.manual_zeroing = true;
+  open_on(1, "理想电流表1");
+  open_on(2, "理想电流表1");
+  const QImage before = front(2)->canvas().image().copy(198, 252, 47, 47);
+  move_mouse(front(1), 230, 275);
+  press(front(1), 230, 275);
+  EXPECT_EQ(component("理想电流表1").aux_state, 2);
+  EXPECT_NE(front(2)->canvas().image().copy(198, 252, 47, 47), before);
+}
+
 TEST_F(DialWindows, WithoutManualZeroingTheScrewIsNeitherLitNorTurned) {
   open_on(1, "理想电流表1");
   CanvasView* canvas = front(1);

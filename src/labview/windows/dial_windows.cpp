@@ -198,7 +198,13 @@ void turn_zero_screw(int n) {
   // The lab's small face turns the new rest into the needle angle that the
   // dial window then draws.
   if (c->redraw_lab) c->redraw_lab();
+  const std::string meter_name = f.meter_name;
   refresh_dial_window(n);
+  // The same meter shown in the other window turns there too, rather than
+  // leaving that window on the old screw and needle.
+  const int m = 3 - n;
+  DialFields other = fields(c->instruments, m);
+  if (other.open == 1 && other.meter_name == meter_name) refresh_dial_window(m);
 }
 
 void resize_dial_windows_for_zeroing() {

@@ -171,6 +171,8 @@ TEST_F(Commands, OpenSaveAndAFailedOpen) {
   EXPECT_EQ(p().analysis.analysis_message, "提示：电路畅通。");
 }
 
+// The document's needles switch the option on for this run, with its tick;
+// the store keeps the user's own choice for the next start.
 TEST_F(Commands, OpeningAnExperimentWithNeedlesOffZeroTurnsManualZeroingOn) {
   start();
   add("流表双").value = 228.4;
@@ -180,7 +182,25 @@ TEST_F(Commands, OpeningAnExperimentWithNeedlesOffZeroTurnsManualZeroingOn) {
   dialogs.files.push_back(file);
   on_lab_toolbar(2);
   EXPECT_TRUE(p().options.manual_zeroing);
-  EXPECT_EQ(stored("SDTL"), "Z");
+  EXPECT_TRUE(item("需手动调零")->isChecked());
+  EXPECT_FALSE(item("已调零免操作")->isChecked());
+  EXPECT_EQ(stored("SDTL"), "<none>");
+
+  // The same from the command line.
+  start({file.string()});
+  EXPECT_TRUE(p().options.manual_zeroing);
+  EXPECT_TRUE(item("需手动调零")->isChecked());
+  EXPECT_EQ(stored("SDTL"), "<none>");
+
+  // And from an undo step whose text holds such a needle, although the
+  // snapshot itself recorded the option off.
+  p().options.manual_zeroing = false;
+  p().lab.components[1].value = 228.4;
+  push_lab_undo();
+  push_lab_undo();
+  on_lab_toolbar(4);
+  EXPECT_TRUE(p().options.manual_zeroing);
+  EXPECT_TRUE(item("需手动调零")->isChecked());
 }
 
 TEST_F(Commands, HintBarToggle) {

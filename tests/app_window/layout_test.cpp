@@ -99,6 +99,22 @@ TEST_F(Layout, QtKeepsTheLayoutsMinimum) {
   EXPECT_EQ(main_window_outer_size(), (WindowSize{850, 650}));
 }
 
+// The title labels keep their form places in every size: the layout moves
+// the panels, never what is inside their pages' tops.
+TEST_F(Layout, PageTitlesKeepTheirFormPlaces) {
+  start();
+  resize_client(client_w, client_h);
+  for (const char* stem : {"元件设置标签", "注释设置标签", "画箭头设置标签"}) {
+    SCOPED_TRACE(stem);
+    QLabel* large = main_control_as<QLabel>(std::string(stem) + "大");
+    QLabel* small = main_control_as<QLabel>(std::string(stem) + "小");
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(large->geometry(), QRect(4, 8, 189, 36));
+    EXPECT_EQ(small->geometry(), QRect(4, 8, 124, 24));
+  }
+}
+
 TEST(MainLayout, MinimumSizeIsCorrectedHeightFirst) {
   EXPECT_EQ(minimum_size_correction({700, 600}), (WindowSize{700, 650}));
   EXPECT_EQ(minimum_size_correction({700, 650}), (WindowSize{850, 650}));

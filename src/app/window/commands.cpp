@@ -90,7 +90,7 @@ void open_experiment() {
   clear_lab(state, lab_edit_controls());
   switch_to_select_tool(state, lab_edit_controls());
   p.lab = std::move(loaded);
-  if (outcome.manual_zeroing_found) set_manual_zeroing(1);
+  if (outcome.manual_zeroing_found) note_document_manual_zeroing();
   analyse_lab();
   p.lab_undo.clear();
   push_lab_undo();
@@ -106,7 +106,9 @@ void undo_lab() {
 
   set_bulb_failure_effect(snapshot.bulb_effect_off ? 1 : 0);
   set_manual_zeroing(snapshot.manual_zeroing ? 1 : 0);
-  parse_circuit_text(snapshot.document_text, lab_document, p.lab);
+  // The reader's finding holds here as after any read.
+  if (parse_circuit_text(snapshot.document_text, lab_document, p.lab).manual_zeroing_found)
+    note_document_manual_zeroing();
 
   // Only what still matches the restored lab is selected and reopened.
   const UndoReopenPlan plan = plan_undo_reopen(snapshot, p.lab);
@@ -182,6 +184,11 @@ void set_manual_zeroing(int manual) {
   store_option("SDTL");
   redraw_lab_now(0);
   resize_dial_windows_for_zeroing();
+}
+
+void note_document_manual_zeroing() {
+  program().options.manual_zeroing = true;
+  apply_option_ticks();
 }
 
 void set_short_circuit_hint_mode(int text_only) {

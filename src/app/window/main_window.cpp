@@ -315,7 +315,7 @@ void MainWindow::build_panel(int twin) {
 
   // Component page.
   QWidget* g = groups[0];
-  QLabel* title = make_label(g, n("元件设置标签"), {4, 8, inner + 4, title_height}, "当前元件设置");
+  QLabel* title = make_label(g, n("元件设置标签"), {4, 8, inner, title_height}, "当前元件设置");
   style_title(title);
   set_role(title, role_component_title);
   for (const Row& r : component_rows) {
@@ -337,7 +337,7 @@ void MainWindow::build_panel(int twin) {
 
   // Annotation font page.
   g = groups[1];
-  QLabel* a_title = make_label(g, n("注释设置标签"), {4, 8, inner + 4, title_height}, "注释字体设置");
+  QLabel* a_title = make_label(g, n("注释设置标签"), {4, 8, inner, title_height}, "注释字体设置");
   style_title(a_title);
   set_role(a_title, role_other_title);
   const int caption_width = large ? 85 : 56;
@@ -377,7 +377,7 @@ void MainWindow::build_panel(int twin) {
 
   // Arrow page.
   g = groups[2];
-  QLabel* r_title = make_label(g, n("画箭头设置标签"), {4, 8, inner + 4, title_height}, "画箭头设置");
+  QLabel* r_title = make_label(g, n("画箭头设置标签"), {4, 8, inner, title_height}, "画箭头设置");
   style_title(r_title);
   set_role(r_title, role_other_title);
   y = title_height + 16;

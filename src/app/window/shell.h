@@ -82,6 +82,10 @@ std::unique_ptr<QDialog> make_about_window();
 
 void set_bulb_failure_effect(int unchanged);
 void set_manual_zeroing(int manual);
+// A document read with a needle resting off its zero mark switches manual
+// zeroing on, with its tick. The store is left as the user last chose: the
+// finding belongs to that document, not to the next run.
+void note_document_manual_zeroing();
 void set_short_circuit_hint_mode(int text_only);
 void set_wire_thickness(int width);
 void set_rheostat_marking_mode(int mode);

@@ -256,7 +256,7 @@ void open_command_line_document(const std::vector<std::string>& arguments) {
   // A missing or unreadable file opens as an empty document, silently.
   const std::string text = read_document_file(std::filesystem::path(argument)).value_or(std::string());
   const ParseReport report = parse_circuit_text(text, lab_document, p.lab);
-  if (report.manual_zeroing_found) set_manual_zeroing(1);
+  if (report.manual_zeroing_found) note_document_manual_zeroing();
   analyse_lab();
   LabEditState state = lab_edit_state(p);
   switch_to_select_tool(state, lab_edit_controls());

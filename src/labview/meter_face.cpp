@@ -11,7 +11,6 @@ constexpr int meter_face_height = 180;
 constexpr int zero_screw_dx = 65;
 constexpr int zero_screw_dy = 95;
 constexpr int zero_screw_size = 13;
-constexpr int needle_colour = 0x0000FF;  // red
 
 }  // namespace
 
@@ -31,10 +30,7 @@ double draw_meter_face(Canvas& canvas, const ComponentRecord& meter, const List<
       meter_fraction(kind, meter.current, meter.current_rating, meter.voltage, meter.voltage_rating);
   const double theta = needle_angle(meter.value, fraction) * deg_to_rad;
   const NeedleLine needle = needle_line(small_meter_needle, meter.x, meter.y, theta);
-  canvas.pen.style = PenStyle::solid;
-  canvas.pen.width = 2;
-  canvas.pen.colour = needle_colour;
-  if (needle.shown) canvas.line(needle.start_x, needle.start_y, needle.tip_x, needle.tip_y);
+  draw_needle(canvas, needle, 2);
   return theta;
 }
 

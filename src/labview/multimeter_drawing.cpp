@@ -11,7 +11,6 @@ namespace {
 constexpr int multimeter_picture = 34;
 constexpr int multimeter_width = 140;
 constexpr int multimeter_height = 251;
-constexpr int needle_colour = 0x0000FF;  // red
 constexpr int black_lead_colour = 0;
 constexpr int red_lead_colour = 0x0000FF;
 
@@ -46,10 +45,7 @@ double draw_multimeter(Canvas& canvas, const ComponentRecord& m, const LabPictur
   const double deflection = multimeter_deflection(m.state, m.resistance, m.voltage, m.current, m.measured_resistance);
   const double theta = multimeter_needle_angle(m.value, deflection) * deg_to_rad;
   const NeedleLine needle = needle_line(multimeter_needle, m.x, m.y, theta);
-  canvas.pen.style = PenStyle::solid;
-  canvas.pen.width = 1;
-  canvas.pen.colour = needle_colour;
-  if (needle.shown) canvas.line(needle.start_x, needle.start_y, needle.tip_x, needle.tip_y);
+  draw_needle(canvas, needle, 1);
 
   canvas.pen.width = wire_pen_width;
   canvas.pen.colour = black_lead_colour;

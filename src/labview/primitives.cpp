@@ -31,4 +31,11 @@ void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen
   for (int k = 2; k <= points.size(); ++k) canvas.line(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
 }
 
+void draw_needle(Canvas& canvas, const NeedleLine& needle, int pen_width) {
+  canvas.pen.style = PenStyle::solid;
+  canvas.pen.width = pen_width;
+  canvas.pen.colour = 0x0000FF;  // red
+  if (needle.shown) canvas.line(needle.start_x, needle.start_y, needle.tip_x, needle.tip_y);
+}
+
 }  // namespace ohm

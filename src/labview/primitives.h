@@ -13,6 +13,7 @@
 
 #include "app/list.h"
 #include "app/records.h"
+#include "labview/needle_law.h"
 #include "platform/qt/canvas.h"
 
 namespace ohm {
@@ -29,6 +30,10 @@ FontSpec font_spec_of(const FontRecord& font);
 // point to the next with its own straight line, in the canvas's pen style;
 // a wide pen's round ends close the joins, and a repeated point leaves a dot.
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour);
+
+// A meter's red needle: leaves the pen solid, `pen_width` wide and red, and
+// draws the visible part of the needle when there is one.
+void draw_needle(Canvas& canvas, const NeedleLine& needle, int pen_width);
 
 // An arrow from (x0, y0) along (dx, dy) with its head at the tip: style 0 a
 // filled head (half angle 20 degrees) with the shaft up to the head's base,

@@ -23,7 +23,6 @@ constexpr int face_and_screw_height = 310;  // the face with the zero screw belo
 constexpr int window_width = 448;
 // The canvas's height plus its margins above and below.
 constexpr int window_margin_height = 6;
-constexpr int needle_colour = 0x0000FF;  // red
 constexpr int screw_left = 198, screw_top = 252;
 constexpr int screw_hover_left = 178, screw_hover_top = 237;
 constexpr int screw_hover_width = 87, screw_hover_height = 77;
@@ -150,11 +149,7 @@ void refresh_dial_window(int n) {
   const int face = dial_face_index(meter->kind);
   if (const Picture* picture = pick_picture(c->pictures.dial_face_pictures, face, face, face))
     back.draw_picture(*picture, 0, 0, PictureMode::opaque);
-  back.pen.style = PenStyle::solid;
-  back.pen.width = 2;
-  back.pen.colour = needle_colour;
-  const NeedleLine needle = needle_line(meter_window_needle, 0, 0, meter->extra_value);
-  if (needle.shown) back.line(needle.start_x, needle.start_y, needle.tip_x, needle.tip_y);
+  draw_needle(back, needle_line(meter_window_needle, 0, 0, meter->extra_value), 2);
 
   Canvas& front = parts.front->canvas();
   if (c->options.manual_zeroing) {

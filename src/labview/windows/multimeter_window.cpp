@@ -18,7 +18,6 @@ namespace {
 constexpr int face_width = 420;
 constexpr int face_height = 612;
 constexpr int status_height = 18;
-constexpr int needle_colour = 0x0000FF;  // red
 constexpr int screw_left = 182, screw_top = 262;
 constexpr int selector_left = 117, selector_top = 384, selector_size = 186;
 constexpr int lit_arrow_colour = 0xFF8800;
@@ -209,11 +208,7 @@ void refresh_multimeter_window() {
     back.draw_picture(*screw, screw_left, screw_top);
   if (const Picture* selector = pick_picture(c->pictures.meter_window_pictures_20, s.selector_position))
     back.draw_picture(*selector, selector_left, selector_top, selector_size, selector_size);
-  back.pen.style = PenStyle::solid;
-  back.pen.width = 1;
-  back.pen.colour = needle_colour;
-  const NeedleLine needle = needle_line(multimeter_window_needle, 0, 0, multimeter->extra_value);
-  if (needle.shown) back.line(needle.start_x, needle.start_y, needle.tip_x, needle.tip_y);
+  draw_needle(back, needle_line(multimeter_window_needle, 0, 0, multimeter->extra_value), 1);
   back.copy_to(parts.front->canvas());
   parts.front->update();
 }

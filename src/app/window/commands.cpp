@@ -226,26 +226,15 @@ void on_menu_large_panel() { set_panel_size(0); }
 
 // The two options a snapshot records act only on a real change, and then
 // record it.
-void on_menu_bulb_blackens() {
-  if (!program().options.bulb_effect_off) return;
-  set_bulb_failure_effect(0);
+static void change_recorded_option(bool current, int wanted, void (*setter)(int)) {
+  if (current == (wanted == 1)) return;
+  setter(wanted);
   push_lab_undo();
 }
-void on_menu_bulb_unchanged() {
-  if (program().options.bulb_effect_off) return;
-  set_bulb_failure_effect(1);
-  push_lab_undo();
-}
-void on_menu_needles_zeroed() {
-  if (!program().options.manual_zeroing) return;
-  set_manual_zeroing(0);
-  push_lab_undo();
-}
-void on_menu_manual_zeroing() {
-  if (program().options.manual_zeroing) return;
-  set_manual_zeroing(1);
-  push_lab_undo();
-}
+void on_menu_bulb_blackens() { change_recorded_option(program().options.bulb_effect_off, 0, set_bulb_failure_effect); }
+void on_menu_bulb_unchanged() { change_recorded_option(program().options.bulb_effect_off, 1, set_bulb_failure_effect); }
+void on_menu_needles_zeroed() { change_recorded_option(program().options.manual_zeroing, 0, set_manual_zeroing); }
+void on_menu_manual_zeroing() { change_recorded_option(program().options.manual_zeroing, 1, set_manual_zeroing); }
 
 void on_menu_wire_extra_thick() { set_wire_thickness(6); }
 void on_menu_wire_thick() { set_wire_thickness(5); }

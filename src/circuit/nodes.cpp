@@ -367,6 +367,12 @@ int list_contains(const List<std::string>& list, std::string_view text) {
   return 0;
 }
 
+int int_list_contains(const List<int>& list, int value) {
+  for (int v : list)
+    if (v == value) return 1;
+  return 0;
+}
+
 int drop_empty_nodes(NodeList& nodes) {
   const int before = nodes.size();
   std::erase_if(nodes.items, [](const NodeRecord& n) { return n.terminals.empty(); });

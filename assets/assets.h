@@ -38,8 +38,9 @@ enum class Set {
   value_box,                   // settings panel's box: 1 tick, 2 question mark
   toolbar,                     // lab toolbar icons, in the order of toolbar_icon_names
   cursor,                      // 1 paint brush, 2 eraser (32x32 cursor files)
+  diagram_symbol,              // the simplified diagram's 59 symbols, 34x24, in the drawer's numbering
 };
-constexpr int set_count = 22;
+constexpr int set_count = 23;
 
 struct PictureInfo {
   Set set;
@@ -62,6 +63,7 @@ constexpr std::array<std::string_view, set_count> set_names = {
     "multimeter_window_screw", "resistance_box_photo",
     "resistance_box_knob", "value_box",
     "toolbar",         "cursor",
+    "diagram_symbol",
 };
 
 constexpr std::string_view set_name(Set set) { return set_names[static_cast<int>(set)]; }
@@ -131,6 +133,7 @@ constexpr std::array<SetSpec, set_count> set_specs = {{
     {Set::value_box, 2},
     {Set::toolbar, 9},
     {Set::cursor, 2},
+    {Set::diagram_symbol, 59},
 }};
 
 constexpr PictureInfo describe(Set set, int i) {
@@ -164,6 +167,7 @@ constexpr PictureInfo describe(Set set, int i) {
     case Set::value_box: return {set, i, 12, 12, F::bmp, false};
     case Set::toolbar: return {set, i, 24, 24, F::gif, true};
     case Set::cursor: return {set, i, 32, 32, F::cursor, false};
+    case Set::diagram_symbol: return {set, i, 34, 24, F::bmp, true};
   }
   return {set, i, 0, 0, F::gif, false};
 }

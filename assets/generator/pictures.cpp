@@ -28,6 +28,7 @@ QImage draw_picture(const assets::PictureInfo& info) {
     case Set::value_box: return draw_value_box(i);
     case Set::toolbar: return draw_toolbar_icon(i);
     case Set::cursor: return draw_cursor(i);
+    case Set::diagram_symbol: return draw_diagram_symbol(i);
   }
   return {};
 }

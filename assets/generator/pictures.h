@@ -36,6 +36,7 @@ QImage draw_toolbar_icon(int index);
 QImage draw_cursor(int index);
 QImage draw_resistance_box_photo();
 QImage draw_resistance_box_knob(int index);
+QImage draw_diagram_symbol(int index);  // 1..59, 34 x 24
 
 // The probe leads as flat (dx, dy) lists.
 std::vector<int> lead_table_a();

@@ -55,7 +55,7 @@ Format format_of_bytes(std::string_view b) {
 }
 
 TEST(Pictures, EveryIdentifierDecodesAtItsSizeAndFormat) {
-  EXPECT_EQ(picture_count, 218);
+  EXPECT_EQ(picture_count, 277);
   for (int id = 1; id <= picture_count; ++id) {
     const PictureInfo& info = picture_info(id);
     SCOPED_TRACE(describe(id));
@@ -76,7 +76,9 @@ TEST(Pictures, EveryIdentifierDecodesAtItsSizeAndFormat) {
 // border through white pixels, and the picture is not all white.
 TEST(Pictures, KeyedPicturesAreWhiteOnlyAroundTheObject) {
   for (int id = 1; id <= picture_count; ++id) {
-    if (!picture_info(id).white_keyed) continue;
+    // The diagram's symbols are line art: the white inside a lamp's circle
+    // is meant to let the diagram show through.
+    if (!picture_info(id).white_keyed || picture_info(id).set == Set::diagram_symbol) continue;
     SCOPED_TRACE(describe(id));
     QImage im = decode(id);
     const int w = im.width(), h = im.height();

@@ -10,6 +10,7 @@
 #include "app/window/main_window.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
+#include "diagram/window/diagram_window.h"
 #include "labview/callout_layout.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/qt_text.h"
@@ -55,11 +56,11 @@ void on_lab_toolbar(int index) {
     case 3: save_circuit_file(p.lab, lab_document); break;
     case 4: undo_lab(); break;
     case 6: save_canvas_picture(p.target.display); break;
+    case 7: open_simplified_diagram(1); break;
     case 10: open_help_file(); break;
     case 11: end_program(); break;
-    // 7 and 8 open the simplified diagram and the schematic board, whose
-    // windows come with their own subsystems; until then the two items stay
-    // disabled.
+    // 8 opens the schematic board, whose window comes with its own
+    // subsystem; until then the item stays disabled.
     default: break;
   }
 }

@@ -14,6 +14,7 @@
 #include "assets/assets.h"
 #include "base/number.h"
 #include "circuit/analyse.h"
+#include "diagram/window/diagram_window.h"
 #include "labedit/annotation_measure.h"
 #include "labview/primitives.h"
 #include "labview/windows/instrument_windows.h"
@@ -71,6 +72,22 @@ void connect_instrument_windows(Program& p, MainWindow& window) {
       .display_canvas_screen_rect = [display] { return QRect(display->mapToGlobal(QPoint(0, 0)), display->size()); },
       .main_window_screen_rect = [main] { return main->frameGeometry(); },
       .focus_display_canvas = [display] { display->setFocus(); },
+  });
+}
+
+// The simplified diagram builds from the two documents and hands the focus
+// back to the editor it came from. The schematic board has no window yet, so
+// its canvas never takes the focus.
+void connect_diagram_window(Program& p, MainWindow& window) {
+  CanvasControl* display = window.controls.display;
+  init_diagram_windows(DiagramWindowContext{
+      .lab = p.lab,
+      .board = p.board,
+      .frame_height_extra = p.frame.height_extra,
+      .build = nullptr,
+      .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
+      .focus_lab_canvas = [display] { display->setFocus(); },
+      .focus_board_canvas = [] { return false; },
   });
 }
 
@@ -193,6 +210,7 @@ void init_main_window(const StartUpOptions& options) {
   p.frame.height_extra = design_client_height - window.height();
   p.frame.width_extra = design_client_width - window.width();
   connect_instrument_windows(p, window);
+  connect_diagram_window(p, window);
   // 2. Nothing is seen and nothing is laid out until the window is maximised.
   p.main_window_not_minimised = 0;
   // 3. Where the options live.
@@ -265,6 +283,7 @@ void open_command_line_document(const std::vector<std::string>& arguments) {
 void close_program_windows() {
   Program& p = program();
   close_all_instrument_windows();
+  close_diagram_window();
   if (p.window) {
     p.window->controls.animation_timer->stop();
     delete p.window.data();

@@ -1,0 +1,322 @@
+#include "diagram/window/diagram_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QWidget>
+
+#include "assets/assets.h"
+#include "diagram/layout/diagram_layout.h"
+#include "labview/windows/canvas_view.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_text.h"
+
+namespace ohm {
+
+namespace {
+
+// The form as designed: position and outer size.
+constexpr int design_x = 50, design_y = 50;
+constexpr int design_width = 447, design_height = 381;
+constexpr int symbol_picture_count = 59;
+
+class DiagramWindow : public QWidget {
+ public:
+  DiagramWindow() : QWidget(nullptr, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  // Set once its destroyed handler has run, however the window went.
+  bool gone = false;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    if (!gone) layout_diagram_window(event->size().width() + window_frame_width,
+                                     event->size().height() + window_frame_height);
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || gone) return;
+    const Qt::WindowStates s = windowState();
+    on_diagram_window_state(s & Qt::WindowMinimized ? 2 : (s & Qt::WindowMaximized ? 1 : 0));
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    if (gone) return;
+    gone = true;
+    on_diagram_window_destroyed();
+  }
+};
+
+struct Parts {
+  QPointer<DiagramWindow> window;
+  CanvasView* canvas = nullptr;     // "电路图画板"
+  QLabel* direction_label = nullptr;  // "电源方向标签"
+  QComboBox* direction = nullptr;     // "电源方向组合框"
+  QPushButton* refresh = nullptr;     // "刷新按钮"
+  QPushButton* save = nullptr;        // "保存按钮"
+};
+
+struct Module {
+  std::optional<DiagramWindowContext> context;
+  DiagramState state;
+  Parts parts;
+};
+
+Module& module() {
+  static Module m;
+  return m;
+}
+
+// The window is being or has been destroyed: nothing of it may be touched.
+bool window_alive() {
+  Parts& w = module().parts;
+  return w.window && !w.window->gone;
+}
+
+// The build used until the headless builder is bound: only its refusal of a
+// circuit without a power source, then the source drawn alone.
+DiagramBuildAnswer source_only_build(const CircuitDocument& document, int source) {
+  DiagramBuildAnswer answer;
+  bool has_source = false;
+  if (source == 1 || source == 2)
+    for (const ComponentRecord& c : document.components)
+      if (c.kind == "电源") has_source = true;
+  if (!has_source) {
+    answer.refused = true;
+    answer.refusal_text = "没有元件与电源相连，与电源相连的电路，程序才画出电路图。";
+    answer.refusal_title = "提示：";
+  }
+  return answer;
+}
+
+// A refusal: the user is told, then the window goes at once. Its object is
+// freed later, since a handler of its own may be running.
+int refuse(const std::string& text, const std::string& title) {
+  show_message(text, title, MessageIcon::information);
+  Parts& w = module().parts;
+  if (window_alive()) {
+    DiagramWindow* window = w.window;
+    window->gone = true;
+    window->hide();
+    on_diagram_window_destroyed();
+    window->deleteLater();
+  }
+  w = Parts{};
+  module().state.diagram_picture = Picture{};
+  return 1;
+}
+
+void run_step(Canvas& canvas, const DiagramStep& step) {
+  switch (step.kind) {
+    case DiagramStepKind::element:
+      // The diagram drawer draws the element here: draw_diagram_element(step.label,
+      // floating_attachments, 1, component_copies, pseudo_components, x, y, width,
+      // height, step.attachment_mark_layout when it is not -1).
+      break;
+    case DiagramStepKind::pen_width: canvas.pen.width = step.value; break;
+    case DiagramStepKind::text_colour: canvas.text_colour = step.value; break;
+    case DiagramStepKind::line: canvas.line(step.x1, step.y1, step.x2, step.y2); break;
+    case DiagramStepKind::ellipse: canvas.ellipse(step.x1, step.y1, step.x2, step.y2); break;
+    case DiagramStepKind::text: canvas.text(step.x1, step.y1, step.label); break;
+  }
+}
+
+void load_symbol_pictures(List<Picture>& pictures) {
+  pictures.clear();
+  for (int k = 1; k <= symbol_picture_count; ++k) {
+    std::optional<Picture> p = decode_picture(assets::picture_bytes(assets::Set::diagram_symbol, k));
+    pictures.push_back(p ? std::move(*p) : Picture{});
+  }
+}
+
+// The canvas as it is when the window is created: white, a black one-pixel
+// pen, a white brush, black text on a transparent background in Arial.
+void prepare_canvas(Canvas& canvas) {
+  canvas.pen = Pen{};
+  canvas.pen.width = 0;
+  canvas.brush = Brush{};
+  canvas.text_colour = 0;
+  canvas.text_transparent = true;
+  canvas.font = FontSpec{"Arial", 10};
+}
+
+void create_window() {
+  Parts& w = module().parts;
+  auto* window = new DiagramWindow();
+  w.window = window;
+  window->setWindowTitle(to_qstring("简化电路图"));
+  window->setGeometry(design_x, design_y, design_width - window_frame_width, design_height - window_frame_height);
+  w.canvas = new CanvasView(window, "电路图画板", 4, 4, 432, 304, 0xFFFFFF);
+  prepare_canvas(w.canvas->canvas());
+  w.direction_label = new QLabel(to_qstring("电源正极指向："), window);
+  w.direction_label->setObjectName(to_qstring("电源方向标签"));
+  w.direction_label->setGeometry(8, 318, 80, 24);
+  w.direction = new QComboBox(window);
+  w.direction->setObjectName(to_qstring("电源方向组合框"));
+  w.direction->setGeometry(88, 320, 56, 20);
+  w.direction->addItem(to_qstring("左侧"));
+  w.direction->addItem(to_qstring("右侧"));
+  // Only the user's choice rebuilds: setting the item from code stays quiet.
+  QObject::connect(w.direction, &QComboBox::activated, window, [](int item) { on_power_direction_selected(item); });
+  w.refresh = new QPushButton(to_qstring("刷 新"), window);
+  w.refresh->setObjectName(to_qstring("刷新按钮"));
+  w.refresh->setGeometry(268, 316, 64, 27);
+  QObject::connect(w.refresh, &QPushButton::clicked, window, [] { on_diagram_refresh(); });
+  w.save = new QPushButton(to_qstring("保 存"), window);
+  w.save->setObjectName(to_qstring("保存按钮"));
+  w.save->setGeometry(350, 316, 64, 27);
+  QObject::connect(w.save, &QPushButton::clicked, window, [] { on_diagram_save(); });
+}
+
+}  // namespace
+
+DiagramState& diagram_state() { return module().state; }
+
+void init_diagram_windows(DiagramWindowContext context) {
+  close_diagram_window();
+  module().context.reset();
+  module().context.emplace(std::move(context));
+  module().state = DiagramState{};
+}
+
+DiagramWindowContext* diagram_window_context() {
+  return module().context ? &*module().context : nullptr;
+}
+
+QWidget* diagram_window() { return window_alive() ? module().parts.window.data() : nullptr; }
+
+Canvas* diagram_canvas() { return window_alive() ? &module().parts.canvas->canvas() : nullptr; }
+
+void close_diagram_window() {
+  if (window_alive()) module().parts.window->close();
+  module().parts = Parts{};
+}
+
+void open_simplified_diagram(int source) {
+  DiagramState& s = diagram_state();
+  s.diagram_source = source;
+  if (window_alive()) {
+    QWidget* window = module().parts.window;
+    if (window->windowState() & Qt::WindowMinimized)
+      window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    // A window that shows no diagram is only brought to the front.
+    if (s.diagram_shown == 1) build_simplified_diagram(s.diagram_source);
+    return;
+  }
+  create_window();
+  init_diagram_window();
+}
+
+int build_simplified_diagram(int source) {
+  Module& m = module();
+  DiagramState& s = m.state;
+  if (!m.context || !window_alive()) return 1;
+  const DiagramWindowContext& c = *m.context;
+  static const CircuitDocument no_document;
+  const CircuitDocument& document = source == 1 ? c.lab : source == 2 ? c.board : no_document;
+  const DiagramBuildAnswer answer = c.build ? c.build(document, source) : source_only_build(document, source);
+  if (answer.refused) return refuse(answer.refusal_text, answer.refusal_title);
+
+  s.three_terminal_usage = answer.three_terminal_usage;
+  const DiagramLayout layout = layout_diagram({.final_nodes = answer.final_nodes,
+                                               .pseudo_components = answer.pseudo_components,
+                                               .numbered_floating_circuits = answer.numbered_floating_circuits,
+                                               .source_direction = s.source_direction,
+                                               .cell_width = s.diagram_cell_width,
+                                               .cell_height = s.diagram_cell_height,
+                                               .frame_height_extra = c.frame_height_extra});
+  if (layout.kind == DiagramCase::too_large) return refuse(beyond_drawing_text, beyond_drawing_title);
+
+  Parts& w = m.parts;
+  Canvas& canvas = w.canvas->canvas();
+  if (layout.resize) {
+    // Refused before anything is sized when the memory is not there.
+    if (QImage(layout.canvas_width, layout.canvas_height, QImage::Format_RGB32).isNull())
+      return refuse(beyond_drawing_text, beyond_drawing_title);
+    w.window->resize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
+    // The canvas takes the size the diagram needs, whatever the window got.
+    layout_diagram_window(layout.window_width, layout.window_height);
+    if (canvas.width() != layout.canvas_width || canvas.height() != layout.canvas_height)
+      return refuse(beyond_drawing_text, beyond_drawing_title);
+  }
+  canvas.clear();
+  for (const DiagramStep& step : layout.steps) run_step(canvas, step);
+  w.canvas->update();
+
+  s.diagram_picture = make_picture(canvas.image());
+  w.window->show();
+  return 0;
+}
+
+void init_diagram_window() {
+  DiagramState& s = diagram_state();
+  s.source_direction = 0;
+  load_symbol_pictures(s.diagram_symbol_pictures);
+  s.diagram_cell_width = 96;
+  s.diagram_cell_height = 56;
+  module().parts.direction->setCurrentIndex(s.source_direction);
+  s.diagram_shown = build_simplified_diagram(s.diagram_source) == 0 ? 1 : 0;
+  if (s.diagram_shown == 0) return;  // the window is gone
+  if (s.diagram_source == 1) module().parts.window->setWindowTitle(to_qstring("实物图生成简化电路图"));
+  if (s.diagram_source == 2) module().parts.window->setWindowTitle(to_qstring("手绘图生成简化电路图"));
+}
+
+void on_diagram_window_destroyed() {
+  DiagramState& s = diagram_state();
+  s.diagram_shown = 0;
+  s.diagram_picture = Picture{};
+  s.three_terminal_usage.clear();
+  s.diagram_symbol_pictures.clear();
+  s.diagram_window_minimised = 0;
+  if (!module().context) return;
+  const DiagramWindowContext& c = *module().context;
+  // The board's canvas only while its window is still open.
+  if (s.diagram_source == 2 && c.focus_board_canvas && c.focus_board_canvas()) return;
+  if (c.focus_lab_canvas) c.focus_lab_canvas();
+}
+
+void layout_diagram_window(int width, int height) {
+  Parts& w = module().parts;
+  if (!window_alive()) return;
+  w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
+  w.refresh->move(width - 179, height - 65);
+  w.save->move(width - 97, height - 65);
+  w.direction_label->move(w.direction_label->x(), height - 63);
+  w.direction->move(w.direction->x(), height - 61);
+}
+
+void on_diagram_window_state(int state) {
+  DiagramState& s = diagram_state();
+  // The canvas keeps its image while minimised, so a restore shows the last
+  // diagram as it was without a background picture.
+  if (s.diagram_window_minimised == 1 && state == 0)
+    s.diagram_window_minimised = 0;
+  else if (state == 2)
+    s.diagram_window_minimised = 1;
+}
+
+void on_power_direction_selected(int item) {
+  DiagramState& s = diagram_state();
+  if (item == 0 || item == 1) s.source_direction = item;
+  s.diagram_shown = build_simplified_diagram(s.diagram_source) == 0 ? 1 : 0;
+}
+
+void on_diagram_refresh() {
+  DiagramState& s = diagram_state();
+  s.diagram_shown = build_simplified_diagram(s.diagram_source) == 0 ? 1 : 0;
+}
+
+void on_diagram_save() {
+  Module& m = module();
+  if (!window_alive() || !m.context || !m.context->save_canvas_picture) return;
+  m.context->save_canvas_picture(m.parts.canvas->canvas());
+}
+
+}  // namespace ohm

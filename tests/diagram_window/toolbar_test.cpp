@@ -1,0 +1,82 @@
+// The lab toolbar's "电路图" on the running program: it opens the diagram of
+// the lab, refuses a lab without a power source, and no build changes the
+// documents.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QToolBar>
+
+#include "../app_window/shell_fixture.h"
+#include "app/document_text.h"
+#include "diagram/window/diagram_window.h"
+
+namespace ohm::test {
+namespace {
+
+class DiagramToolbarTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    close_diagram_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  static QAction* diagram_item() {
+    for (QAction* a : m().lab_toolbar->actions())
+      if (a->objectName() == to_qstring("电路图")) return a;
+    return nullptr;
+  }
+};
+
+TEST_F(DiagramToolbarTest, LabButtonOpensTheLabsDiagram) {
+  start();
+  QAction* item = diagram_item();
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  EXPECT_EQ(from_qstring(item->toolTip()), "生成简化电路图");
+
+  // An empty lab has no power source.
+  item->trigger();
+  EXPECT_EQ(diagram_window(), nullptr);
+  EXPECT_EQ(diagram_state().diagram_shown, 0);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "没有元件与电源相连，与电源相连的电路，程序才画出电路图。");
+  EXPECT_EQ(dialogs.messages[0].title, "提示：");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  add("电源");
+  add("电阻");
+  wire("电源1∧", "电阻1∧");
+  wire("电阻1∨", "电源1∨");
+  const std::string lab_before = serialise_circuit_text(p().lab, lab_document);
+  const std::string board_before = serialise_circuit_text(p().board, board_document);
+  item->trigger();
+  ASSERT_NE(diagram_window(), nullptr);
+  EXPECT_EQ(from_qstring(diagram_window()->windowTitle()), "实物图生成简化电路图");
+  EXPECT_EQ(diagram_state().diagram_shown, 1);
+  EXPECT_EQ(diagram_state().diagram_source, 1);
+  // The frame height follows the main window's correction.
+  EXPECT_EQ(diagram_canvas()->height(), 200 + p().frame.height_extra);
+  item->trigger();
+  EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab_before);
+  EXPECT_EQ(serialise_circuit_text(p().board, board_document), board_before);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// The board's toolbar reaches the same routine with source 2.
+TEST_F(DiagramToolbarTest, BoardSourceBuildsFromTheBoard) {
+  start();
+  int from_board = 0;
+  diagram_window_context()->build = [&](const CircuitDocument& document, int source) {
+    from_board += (&document == &p().board && source == 2);
+    return DiagramBuildAnswer{};
+  };
+  open_simplified_diagram(2);
+  EXPECT_EQ(from_board, 1);
+  EXPECT_EQ(from_qstring(diagram_window()->windowTitle()), "手绘图生成简化电路图");
+}
+
+}  // namespace
+}  // namespace ohm::test

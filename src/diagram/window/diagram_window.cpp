@@ -284,7 +284,8 @@ void on_diagram_window_destroyed() {
 
 void layout_diagram_window(int width, int height) {
   Parts& w = module().parts;
-  if (!window_alive()) return;
+  // Size events can arrive while the form is still being made.
+  if (!window_alive() || !w.canvas || !w.refresh || !w.save) return;
   w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);

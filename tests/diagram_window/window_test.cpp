@@ -307,6 +307,23 @@ TEST_F(DiagramWindowTest, ResizeByHandMovesTheControls) {
   }
 }
 
+// A window made smaller by hand and then larger again shows the whole
+// diagram again, and white beyond it.
+TEST_F(DiagramWindowTest, ShrinkAndGrowShowTheDiagramAgain) {
+  next = answer(3, 2, {});
+  open_simplified_diagram(1);
+  const QImage drawn = canvas().image().copy();
+  const QSize full = window()->size();
+  window()->resize(150, 120);
+  QApplication::processEvents();
+  EXPECT_EQ(canvas().width(), 150 + 8 - 15);
+  window()->resize(full + QSize(20, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(canvas().image().copy(0, 0, drawn.width(), drawn.height()), drawn);
+  EXPECT_EQ(dark_pixels(drawn.width(), 0, canvas().width(), canvas().height()), 0);
+  EXPECT_EQ(dark_pixels(0, drawn.height(), canvas().width(), canvas().height()), 0);
+}
+
 TEST_F(DiagramWindowTest, SaveWritesTheCanvasAsBmp) {
   next = answer(3, 2, {});
   diagram_window_context()->save_canvas_picture = [](const Canvas& c) { save_canvas_picture(c); };

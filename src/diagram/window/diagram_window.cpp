@@ -287,6 +287,10 @@ void layout_diagram_window(int width, int height) {
   // Size events can arrive while the form is still being made.
   if (!window_alive() || !w.canvas || !w.refresh || !w.save) return;
   w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
+  // What a smaller window cut off comes back when it grows again; a build
+  // clears the canvas after sizing it, so this never shows an old diagram.
+  const Picture& last = diagram_state().diagram_picture;
+  if (last.loaded()) w.canvas->canvas().draw_picture(last, 0, 0, PictureMode::opaque);
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

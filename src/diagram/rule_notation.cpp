@@ -366,6 +366,7 @@ class CellReader {
     const bool one_char = (gbk.size() == 1 && !k.empty() && static_cast<unsigned char>(gbk[0]) < 0x80) ||
                           (gbk.size() == 2 && static_cast<unsigned char>(gbk[0]) >= 0x80);
     if (!one_char) fail(cell, "a kind is one character");
+    if (!v_.kinds.empty() && find(v_.kinds, gbk) < 0) fail(cell, "unknown kind");
     return gbk;
   }
 

@@ -47,6 +47,7 @@ struct NotationVocabulary {
   std::vector<std::string> flags;          // "meet" in meet[○●], or a whole word such as "sides 左"
   std::vector<std::string> flag_arguments;  // what may stand inside a flag's brackets
   std::vector<double> constants;           // the numbers a size formula may add
+  std::vector<std::string> kinds;          // when given, the only kinds a row may name
 };
 
 // A label expression.

@@ -213,9 +213,11 @@ TEST(RuleNotation, RejectsWhatItCannotRead) {
        "| 1 | \"α\" | A○ ~ A● | [A◎] | 右 | W(A) | H(A) | (A○, A◎, A●, X, Y, nA○) -> dropped |",
        "(A○, A◎, A●, X, Y, nA○) -> dropped"},
       {"not a row", false, "1 | 2 |", "1 | 2 |"},
+      {"a kind outside the table's", false, "| 1 | \"β\" | A○ ~ A●" + good_tail, "\"β\""},
   };
   for (const auto& c : cases) {
-    const auto v = c.paired ? paired_vocabulary() : single_anchor_vocabulary();
+    auto v = c.paired ? paired_vocabulary() : single_anchor_vocabulary();
+    v.kinds = {"α", "η"};
     const std::string bytes = "\n" + utf8(c.row) + "\n";  // the row stands on line 2
     try {
       read_notation_table("bad.table", bytes, v);

@@ -279,8 +279,8 @@ class CellReader {
     return out;
   }
 
-  SideSpec sides(std::string_view cell) const {
-    SideSpec spec;
+  SideChoice sides(std::string_view cell) const {
+    SideChoice spec;
     if (cell == utf8_dash) return spec;
     spec.set = true;
     const size_t when = cell.find(" when ");

@@ -79,7 +79,7 @@ struct SizeExpr {
   std::vector<SizeExpr> parts;
 };
 
-struct SideSpec {
+struct SideChoice {
   bool set = false;  // "—": the record keeps the one empty text of a new record
   std::vector<std::string> first;  // GBK "左" / "右"
   std::optional<Conjunction> when;  // chosen: `first` when it holds, else `otherwise`
@@ -98,7 +98,7 @@ struct NotationRule {
   std::string kind;  // GBK
   Guard guard;
   std::vector<TextExpr> members;
-  SideSpec sides;
+  SideChoice sides;
   std::optional<SizeExpr> width, height;
   std::vector<std::vector<RenameEntry>> passes;
   std::vector<std::string> texts;  // the text columns, GBK, in column order

@@ -152,6 +152,13 @@ struct Totals {
 void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals& totals) {
   const DiagramBuild first = build_diagram(doc, source);
   ++totals.builds;
+  const bool known = first.result == diagram_drawn
+                         ? first.refusal_text.empty()
+                         : (first.refusal_text == refusal_no_source_text && first.refusal_title == refusal_no_source_title) ||
+                               (first.refusal_text == refusal_too_complex_text &&
+                                first.refusal_title == refusal_too_complex_title && first.final_nodes.size() > 2);
+  EXPECT_TRUE(known) << first.result << " " << first.refusal_text;
+  if (first.result == diagram_drawn) EXPECT_LE(first.final_nodes.size(), 2);
   if (first.result == diagram_refused && first.refusal_title == refusal_no_source_title) {
     ++totals.refused_source;
     return;

@@ -4,9 +4,10 @@
 // each cell into a small expression, rejecting any cell it cannot read with
 // the file's line and the cell. Both notations are served: that of the
 // single-anchor rules ("x ~ y", "alone(x, y)", "free(y)", "x non-empty",
-// renames "a -> b then (c, d) -> dropped") and that of the paired rules
-// (flags "meet[○●]", "t[p,q]", "x ≠ ∅", "x = f(y)", sides "X when C1,
-// otherwise Y", relabelled and dropped columns).
+// renames "a -> b then (c, d) -> dropped", x with "◎" replaced by "●") and
+// that of the paired rules (flags "meet[○●]", "t[p,q]", "x ≠ ∅",
+// "x = f(y)", sides "X when C1, otherwise Y", relabelled and dropped
+// columns).
 #pragma once
 #include <optional>
 #include <string>
@@ -52,9 +53,10 @@ struct NotationVocabulary {
 
 // A label expression.
 struct TextExpr {
-  enum Op { term, new_term, function, indexed } op = term;
+  enum Op { term, new_term, function, indexed, replace } op = term;
   int id = 0;  // into the vocabulary's terms, functions or indexed terms; new_term: 0 N, 1 N∧ … 5 N●
   std::vector<TextExpr> args;
+  std::string from, to;  // replace: GBK
 };
 
 struct Fact {
@@ -73,7 +75,7 @@ struct Guard {
 };
 
 struct SizeExpr {
-  enum Op { constant, width, height, sum, max } op = constant;
+  enum Op { constant, width, height, sum, max, negate } op = constant;
   double value = 0;
   std::vector<TextExpr> arg;  // width and height: one
   std::vector<SizeExpr> parts;

@@ -11,6 +11,7 @@
 #include "app/list.h"
 #include "app/records.h"
 #include "circuit/analysis_records.h"
+#include "diagram/diagram_records.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/picture.h"
 
@@ -19,14 +20,8 @@ class QWidget;
 namespace ohm {
 
 // How a rheostat's or double-throw switch's terminals are wired in the
-// diagram (usage 0 to 6, refined by usage_a and usage_b), by element name.
-struct DiagramUsageRecord {
-  std::string name;
-  int usage = 0;
-  int usage_a = 0;
-  int usage_b = 0;
-  bool operator==(const DiagramUsageRecord&) const = default;
-};
+// diagram, as the headless build classifies them.
+using DiagramUsageRecord = ThreeTerminalUsageRecord;
 
 // What the window reads of one build: a refusal, or the reduced circuit.
 struct DiagramBuildAnswer {

@@ -1,0 +1,16 @@
+# Writes OUT, a C++ source holding the bytes of every file in FILES,
+# unconverted, under the file's name without its folder.
+set(body "")
+set(entries "")
+set(index 0)
+foreach(path ${FILES})
+  get_filename_component(name ${path} NAME)
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "const char table_${index}[] = {${bytes} 0};\n")
+  string(APPEND entries "    {\"${name}\", std::string_view(table_${index}, ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE ${OUT} "// Generated from the table files; do not edit.\n#include \"diagram/table_rows.h\"\n\nnamespace ohm {\nnamespace {\n${body}}  // namespace\n\nconst EmbeddedTable embedded_tables[] = {\n${entries}    {nullptr, {}},\n};\n\n}  // namespace ohm\n")

@@ -1,0 +1,56 @@
+#include "diagram/reduction_loop.h"
+
+#include "circuit/reduction.h"
+
+namespace ohm {
+
+namespace {
+
+// The analysis's list reductions in the diagram mode; the component list is
+// read only by the analysis modes.
+const List<ComponentRecord> no_components;
+
+int series_rule(DiagramReduction& s) {
+  return reduce_series(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+int parallel_rule(DiagramReduction& s) {
+  return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+int dangling_rule(DiagramReduction& s) {
+  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+}
+int bridge_rule(DiagramReduction& s) {
+  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+
+// Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor
+// table, 5 paired table, 6 self-loop, 7 dangling bundle, 8 dead-end anchor,
+// 9 its extension; ladder: 10 drop_dangling, 11 anchor with element,
+// 12 bridge.
+const DiagramRuleEntry rule_table[] = {
+    {1, "reduce_series", series_rule},
+    {2, "reduce_parallel", parallel_rule},
+    {10, "drop_dangling", dangling_rule},
+    {12, "reduce_bridge", bridge_rule},
+};
+
+}  // namespace
+
+std::span<const DiagramRuleEntry> diagram_rule_table() { return rule_table; }
+
+void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
+                        std::span<const DiagramRuleEntry> table) {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (const auto& entry : table) {
+      // A rung of the ladder runs only while nothing has changed this cycle.
+      if (entry.place >= ladder_first_place && changed) break;
+      const int result = entry.run(state);
+      if (observer) observer(entry, result, state);
+      if (result == 1) changed = true;
+    }
+  }
+}
+
+}  // namespace ohm

@@ -1,0 +1,51 @@
+// The diagram's reduction loop: nine rules in a fixed order every cycle,
+// then a ladder of last resorts tried only in a cycle in which nothing has
+// changed yet. The rules are one ordered table; a rule that is not built
+// yet is simply absent from it.
+#pragma once
+#include <functional>
+#include <span>
+
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+// What every rule works on: one node list, one record list and one counter
+// per build, and the floating circuits that drop_dangling cuts off.
+struct DiagramReduction {
+  NodeList nodes;
+  List<PseudoComponentRecord> pseudo_components;
+  int pseudo_counter = 0;
+  List<FloatingCircuitRecord> floating_circuits;
+};
+
+// One entry of the loop's table. Places 1 to 9 run once each in every
+// cycle; places 10 to 12 form the ladder. A rule answers 1 when it changed
+// the circuit and 0, with nothing changed, otherwise.
+struct DiagramRuleEntry {
+  int place;
+  const char* name;
+  int (*run)(DiagramReduction& state);
+};
+
+constexpr int ladder_first_place = 10;
+
+// A rule with the plain contract (node list, records, counter) as a table
+// entry's function: {6, "reduce_self_loop", contract_rule<reduce_self_loop>}.
+template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&)>
+int contract_rule(DiagramReduction& state) {
+  return rule(state.nodes, state.pseudo_components, state.pseudo_counter);
+}
+
+// The table in place order.
+std::span<const DiagramRuleEntry> diagram_rule_table();
+
+// Called after every rule call with the entry, its answer and the state it
+// left.
+using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int result, const DiagramReduction& state)>;
+
+// Runs cycles until one changes nothing. Only an answer of exactly 1 counts.
+void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = {},
+                        std::span<const DiagramRuleEntry> table = diagram_rule_table());
+
+}  // namespace ohm

@@ -1,0 +1,91 @@
+// What every diagram rule shares: the small operations on labels, the
+// label index a rule builds once per pass, and the one routine that builds
+// (or rewrites in place) a pseudo-component record and renames the labels.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "circuit/analysis_records.h"
+
+namespace ohm {
+
+// A trailing "○" and "●" exchanged; any other ending unchanged.
+std::string flip_marker(std::string_view label);
+void flip_markers(List<std::string>& labels);
+
+// The node's first label when it differs from the given one, else its
+// second (callers pass a node of two labels that holds the label).
+std::string other_label_in_pair_node(std::string_view label, const List<std::string>& node_labels);
+
+// 1 when the node holds the name followed by "◎", "○" or "●".
+int node_has_element_terminal(const NodeRecord& node, std::string_view name);
+
+// The last label that is neither p nor q, when the node holds p, q and at
+// least one such label; else the empty text.
+std::string third_label_at_junction(std::string_view p, std::string_view q, const List<std::string>& node_labels);
+
+// The running maximum, a later value replacing it only when it exceeds it by
+// more than 1e-7; omitted values count as 0.0.
+double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e = 0.0);
+
+// 3 for a marked label; else 1 when the far end is free (in no node, or
+// alone in the first node walked that holds it), 2 when it is joined.
+int far_end_state(const NodeList& nodes, std::string_view label);
+
+// Where each label lies, built once for a node list that does not change
+// while it is asked; every answer equals that of scanning the list.
+class LabelIndex {
+ public:
+  explicit LabelIndex(const NodeList& nodes);
+  // 1-based position of the first node holding the label, 0 when none.
+  int node(std::string_view label) const;
+  // Some node holds both (false when either is empty).
+  bool joined(std::string_view x, std::string_view y) const;
+  // Some node holds exactly x and y and nothing else.
+  bool alone(std::string_view x, std::string_view y) const;
+  // Non-empty y in no node, or alone in the first node that holds it.
+  bool free(std::string_view y) const;
+  int far_end_state(std::string_view label) const;
+  const NodeList& nodes() const { return nodes_; }
+
+ private:
+  const std::vector<int>* holders(std::string_view label) const;
+  const NodeList& nodes_;
+  std::unordered_map<std::string_view, std::vector<int>> where_;  // ascending node positions
+};
+
+// A rename pass: pairs (old, new), an empty new text dropping the label.
+using RenamePass = std::vector<std::pair<std::string, std::string>>;
+
+// A new record as a rule computed it, before it is named and appended.
+struct RecordRecipe {
+  std::string topology;
+  std::vector<std::string> members;  // stored up to the first empty one
+  std::optional<std::vector<std::string>> sides;  // unset: the one empty text of a new record
+  double width = 0;
+  double height = 0;
+  std::vector<RenamePass> passes;  // in order; a later pass sees the earlier ones
+};
+
+// The name the next record gets: "拟组件" followed by the counter plus one.
+std::string next_record_name(int pseudo_counter);
+
+// Raises the counter, appends the record named with it (so record k stands
+// at position k) and applies the rename passes to every node, each pass
+// five pairs to a replace_node_labels call.
+void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter);
+
+// Rewrites an existing record in place (name, position and resistance
+// kept, no counter raised) and applies the passes.
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
+
+// Applies one pass to every node, five pairs to a call, pairs with an
+// empty old text left out.
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes);
+
+}  // namespace ohm

@@ -1,0 +1,145 @@
+#include "diagram/rule_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "circuit/nodes.h"
+#include "diagram_fixtures.h"
+
+namespace ohm {
+namespace {
+
+using testing::node_of;
+using testing::nodes_of;
+using testing::text_list;
+using testing::texts_of;
+using testing::Texts;
+
+TEST(RuleHelpers, SharedOperations) {
+  EXPECT_EQ(opposite_terminal(""), "※§※");
+  EXPECT_EQ(opposite_terminal("变阻器1○"), "※§※");
+  EXPECT_EQ(flip_marker("变阻器1◎"), "变阻器1◎");
+  EXPECT_EQ(flip_marker("拟组件3∧"), "拟组件3∧");
+  EXPECT_EQ(flip_marker("拟组件3○"), "拟组件3●");
+  EXPECT_EQ(flip_marker("拟组件3●"), "拟组件3○");
+  List<std::string> group = text_list({"A○", "B●", "C◎"});
+  flip_markers(group);
+  EXPECT_EQ(texts_of(group), (Texts{"A●", "B○", "C◎"}));
+
+  EXPECT_EQ(third_label_at_junction("p", "q", text_list({"p", "x", "q", "z"})), "z");
+  EXPECT_EQ(third_label_at_junction("p", "q", text_list({"p", "q"})), "");
+  EXPECT_EQ(third_label_at_junction("p", "q", text_list({"p", "x"})), "");
+  EXPECT_EQ(third_label_at_junction("p", "p", text_list({"p", "x"})), "x");
+
+  EXPECT_EQ(max_of_five(1.0, 1.00000005), 1.0);
+  EXPECT_EQ(max_of_five(1.0, 1.0000002), 1.0000002);
+  EXPECT_EQ(max_of_five(0.5, 2.0, 1.5), 2.0);
+  EXPECT_EQ(max_of_five(2.0, 2.00000005, 2.0000001, 3.0, 3.00000009), 3.0);
+
+  EXPECT_EQ(other_label_in_pair_node("x", text_list({"x", "y"})), "y");
+  EXPECT_EQ(other_label_in_pair_node("y", text_list({"x", "y"})), "x");
+
+  EXPECT_EQ(node_has_element_terminal(node_of({"a∧", "变阻器1●"}), "变阻器1"), 1);
+  EXPECT_EQ(node_has_element_terminal(node_of({"变阻器10○"}), "变阻器1"), 0);
+  EXPECT_EQ(node_has_element_terminal(node_of({"变阻器1∧"}), "变阻器1"), 0);
+}
+
+TEST(RuleHelpers, FarEndState) {
+  struct Case {
+    std::vector<Texts> nodes;
+    const char* label;
+    int state;
+  };
+  const std::vector<Case> cases = {
+      {{{"电阻1∨", "a∧"}}, "电阻1∧", 2},
+      {{{"电阻1∨"}}, "电阻1∧", 1},
+      {{{"a∧"}}, "电阻1∧", 1},
+      {{{"电阻1∨"}, {"电阻1∨", "b∧"}}, "电阻1∧", 1},  // the first node walked decides
+      {{{"a∧", "b∧"}}, "变阻器1◎", 3},
+      {{{"a∧"}}, "变阻器1", 1},
+  };
+  for (const auto& c : cases) {
+    const NodeList nodes = nodes_of(c.nodes);
+    EXPECT_EQ(far_end_state(nodes, c.label), c.state) << c.label;
+    EXPECT_EQ(LabelIndex(nodes).far_end_state(c.label), c.state) << c.label;
+  }
+}
+
+// Every answer of the index equals that of scanning the list, labels
+// twice in a list included.
+TEST(LabelIndex, AnswersAsAScanWould) {
+  std::mt19937 random(7);
+  const Texts pool{"a∧", "a∨", "b∧", "b∨", "c∧", "c∨", "X○", "X◎", ""};
+  for (int round = 0; round < 300; ++round) {
+    NodeList nodes;
+    for (int n = random() % 5; n >= 0; --n) {
+      NodeRecord node;
+      for (int k = random() % 4; k > 0; --k) node.terminals.push_back(pool[random() % (pool.size() - 1)]);
+      nodes.push_back(node);
+    }
+    const LabelIndex index(nodes);
+    for (const auto& x : pool) {
+      int first = 0;
+      for (int i = nodes.size(); i >= 1; --i)
+        if (list_contains(nodes[i].terminals, x)) first = i;
+      EXPECT_EQ(index.node(x), x.empty() ? 0 : first);
+      const bool free_scan = !x.empty() && (first == 0 || nodes[first].terminals.size() == 1);
+      EXPECT_EQ(index.free(x), free_scan);
+      for (const auto& y : pool) {
+        bool joined = false, alone = false;
+        for (const auto& node : nodes) {
+          const bool hx = !x.empty() && list_contains(node.terminals, x), hy = !y.empty() && list_contains(node.terminals, y);
+          joined = joined || (hx && hy);
+          const auto& t = node.terminals;
+          alone = alone || (hx && hy && t.size() == 2 && ((t[1] == x && t[2] == y) || (t[1] == y && t[2] == x)));
+        }
+        EXPECT_EQ(index.joined(x, y), joined);
+        EXPECT_EQ(index.alone(x, y), alone);
+      }
+    }
+  }
+}
+
+TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
+  NodeList nodes = nodes_of({{"X○", "a∧"}, {"X●", "b∧", "X◎"}});
+  List<PseudoComponentRecord> records;
+  records.push_back(PseudoComponentRecord{"拟电源1", "*", text_list({"", "电源1∧", ""}), text_list({""}), 0, 1, 1});
+  int counter = 1;
+  RecordRecipe recipe;
+  recipe.topology = "α";
+  recipe.members = {"X◎", "a∧", "", "b∧"};
+  recipe.width = 2.75;
+  recipe.height = 1.25;
+  // One pass exchanges two labels; the next sees the result.
+  recipe.passes = {{{"X○", "X●"}, {"X●", "X○"}}, {{"X○", "拟组件2∨"}, {"X◎", ""}}};
+  build_record(recipe, nodes, records, counter);
+  EXPECT_EQ(counter, 2);
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[2].name, "拟组件2");
+  EXPECT_EQ(texts_of(records[2].members), (Texts{"X◎", "a∧"}));
+  EXPECT_EQ(texts_of(records[2].sides), Texts{""});
+  EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"X●", "a∧"}, {"拟组件2∨", "b∧"}}));
+
+  // In place: no counter, name and position kept, sides written.
+  recipe.topology = "/";
+  recipe.sides = std::vector<std::string>{"左"};
+  recipe.passes.clear();
+  rewrite_record(recipe, nodes, records[2]);
+  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(records[2].name, "拟组件2");
+  EXPECT_EQ(records[2].topology, "/");
+  EXPECT_EQ(texts_of(records[2].sides), Texts{"左"});
+}
+
+TEST(BuildRecord, MoreThanFivePairsGoFiveToACall) {
+  NodeList nodes = nodes_of({{"a", "b", "c", "d", "e", "f", "g"}});
+  RenamePass pass;
+  for (const char* t : {"a", "b", "c", "d", "e", "f"}) pass.emplace_back(t, "");
+  pass.emplace_back("", "x");  // an empty old text changes nothing
+  apply_rename_pass(pass, nodes);
+  EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"g"}}));
+}
+
+}  // namespace
+}  // namespace ohm

@@ -243,9 +243,9 @@ Sketch rheostat(bool left_end, bool right_end) {
 // Motors and meters: a circle, leads left and right (or top and bottom).
 Sketch circle(bool vertical) {
   Sketch s;
-  s.ring(mid, mid, 15, 17);
-  s.lead_left(13);
-  s.lead_right(45);
+  s.ring(mid, mid, 14, 16);
+  s.lead_left(14);
+  s.lead_right(44);
   return vertical ? s.turned(Turn::clockwise) : s;
 }
 

@@ -65,8 +65,9 @@ void draw_board_element_leads(Canvas& canvas, int code, int x, int y) {
 
 void draw_board_element(Canvas& canvas, const BoardView& view, const ComponentRecord& element, int x, int y) {
   const int code = element.picture;
-  const Picture* picture = symbol_picture(view.pictures, code);
+  // A code without a picture (a damaged file) draws nothing at all.
   if (code < first_shape_code || code > last_shape_code) return;
+  const Picture* picture = symbol_picture(view.pictures, code);
   const BoardDisplayOptions& options = view.options;
 
   // Motors and meters with a short ASCII name may carry it inside their circle.

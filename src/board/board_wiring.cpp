@@ -1,7 +1,8 @@
 #include "board/board_wiring.h"
 
-#include <algorithm>
 #include <array>
+#include <climits>
+#include <vector>
 
 #include "base/text.h"
 #include "board/board_geometry.h"
@@ -179,7 +180,10 @@ void link_wire_to_wire(CircuitDocument& board, int starting_wire, int ending_wir
     return;
   }
   // The node splits the target: it keeps points 1..j and its number, a new
-  // wire takes j..end and follows it in the list.
+  // wire takes j..end and follows it in the list. A damaged file may have
+  // used up every number; then the wire is left whole rather than given a
+  // number another wire holds.
+  if (board.last_wire_number >= INT_MAX) return;
   WireRecord& w = board.wires[target];
   if (on_vertex == 0) w.points.items.insert(w.points.items.begin() + (j - 1), node);
   WireRecord piece;

@@ -53,7 +53,8 @@ void remove_board_junction_refs(List<JunctionRecord>& junctions, int old_a, int 
 // node, as found by find_wire_at_node (its point index and flag). When the
 // node is not one of the target's ends the target is split there: it keeps
 // its number and the points up to the node, and a new wire with the next
-// number and the rest follows it in the list.
+// number and the rest follows it in the list (a drawing whose wire numbers
+// are used up to the largest int is left as it is).
 void link_wire_to_wire(CircuitDocument& board, int starting_wire, int ending_wire, std::string_view terminal,
                        int target, PointRecord node, int point_index, int on_vertex);
 

@@ -6,9 +6,11 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "board_fixtures.h"
+#include "board/board_variants.h"
 #include "board_world.h"
 #include "labview/primitives.h"
 
@@ -552,6 +554,57 @@ TEST(BoardRedraw, DamagedDrawingsDrawWhatTheyCan) {
   EXPECT_FALSE(any_dark(w.shown(), w.node_x(1) - 2, w.node_y(1) - 2, w.node_x(1) + 62, w.node_y(1) + 62));
   EXPECT_FALSE(any_dark(w.shown(), w.node_x(4) - 2, w.node_y(1) - 2, w.node_x(4) + 62, w.node_y(1) + 62));
   EXPECT_TRUE(any_dark(w.shown(), w.node_x(7) + 2, w.node_y(4) + 2, w.node_x(7) + 57, w.node_y(4) + 57));
+}
+
+// Drawings as a damaged file could hold them: any column, row, code, wire
+// point and junction entry. The routines and the redraw take them all.
+TEST(BoardRedraw, RandomDamagedDrawingsNeverCrashTheRoutines) {
+  std::mt19937 random(77);
+  const int extremes[] = {INT_MIN, INT_MIN + 1, -100000, -3, -1, 0, 1, 2, 5, 17, 100000, INT_MAX - 1, INT_MAX};
+  const auto any = [&] {
+    return random() % 3 == 0 ? extremes[random() % std::size(extremes)] : static_cast<int>(random() % 24) - 2;
+  };
+  for (int round = 0; round < 40; ++round) {
+    BoardWorld w(320, 240);
+    for (int k = 0; k < 6; ++k) {
+      ComponentRecord e;
+      e.name = (k % 2 ? "变阻器" : "双掷开关") + std::to_string(k);
+      e.picture = random() % 2 ? any() : static_cast<int>(random() % 70);
+      e.x = any();
+      e.y = any();
+      e.label = random() % 2 ? "A2" : "B";
+      w.board.components.push_back(e);
+    }
+    for (int k = 0; k < 5; ++k) {
+      WireRecord wire;
+      wire.number = any();
+      for (int p = static_cast<int>(random() % 5); p > 0; --p) wire.points.push_back({any(), any()});
+      w.board.wires.push_back(wire);
+      JunctionRecord j;
+      j.position = {any(), any()};
+      j.dot = any();
+      j.wires_a.push_back(any());
+      j.wires_b.push_back(wire.number);
+      j.terminals.push_back("变阻器1左∧");
+      w.board.junctions.push_back(j);
+    }
+    w.board.last_wire_number = std::max(0, any());
+    w.options.board_show_meter_signs = 0;
+    w.options.board_show_slider_p = 1;
+    w.gesture.board_pan_dx = static_cast<int>(random() % 200) - 100;
+    for (int i = 1; i <= w.board.components.size(); ++i) {
+      reconnect_board_part(w.board, i);
+      rheostat_wired_end(w.board, i);
+      board_double_click_code(w.board, w.grid, i, any(), any());
+      if (random() % 2) detach_board_part(w.board, i);
+    }
+    int j = 0, v = 0;
+    for (int k = 0; k < 5; ++k) {
+      const PointRecord node{any(), any()};
+      if (const int found = find_wire_at_node(w.board.wires, node, j, v)) link_wire_to_wire(w.board, 0, 0, "x", found, node, j, v);
+    }
+    w.redraw();
+  }
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST(ShapeCodes, RheostatWiredEndReadsTheJunctions) {
   }
   EXPECT_EQ(rheostat_wired_end(drawing(""), 1), 0);
 
-  // The Part's example: only the slider and "左∧" wired; a double click
+  // Only the slider and "左∧" wired: a double click
   // leaves out the right end, a second one makes the rheostat whole.
   CircuitDocument board = drawing(element("变阻器1", 4, 4, 29) + test::wire(1, "0,5 4,5") +
                                   test::wire(2, "5,0 5,4") +

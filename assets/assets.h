@@ -39,8 +39,10 @@ enum class Set {
   toolbar,                     // lab toolbar icons, in the order of toolbar_icon_names
   cursor,                      // 1 paint brush, 2 eraser (32x32 cursor files)
   diagram_symbol,              // the simplified diagram's 59 symbols, 34x24, in the drawer's numbering
+  board_symbol,                // the schematic board's 64 symbols, by shape code
+  board_part_box,              // the board's part-box button of "二极管"
 };
-constexpr int set_count = 23;
+constexpr int set_count = 25;
 
 struct PictureInfo {
   Set set;
@@ -64,14 +66,15 @@ constexpr std::array<std::string_view, set_count> set_names = {
     "resistance_box_knob", "value_box",
     "toolbar",         "cursor",
     "diagram_symbol",
+    "board_symbol",    "board_part_box",
 };
 
 constexpr std::string_view set_name(Set set) { return set_names[static_cast<int>(set)]; }
 
 // Toolbar icons by command; "退出" is inserted at run time, the rest come
-// with the toolbar.
-constexpr std::array<std::string_view, 9> toolbar_icon_names = {
-    "开始", "打开", "保存", "后退", "存图片", "电路图", "手绘板", "帮助", "退出"};
+// with the toolbar. "实验室" is the schematic board's way back to the lab.
+constexpr std::array<std::string_view, 10> toolbar_icon_names = {
+    "开始", "打开", "保存", "后退", "存图片", "电路图", "手绘板", "帮助", "退出", "实验室"};
 
 namespace detail {
 
@@ -131,9 +134,11 @@ constexpr std::array<SetSpec, set_count> set_specs = {{
     {Set::resistance_box_photo, 1},
     {Set::resistance_box_knob, 10},
     {Set::value_box, 2},
-    {Set::toolbar, 9},
+    {Set::toolbar, 10},
     {Set::cursor, 2},
     {Set::diagram_symbol, 59},
+    {Set::board_symbol, 64},
+    {Set::board_part_box, 1},
 }};
 
 constexpr PictureInfo describe(Set set, int i) {
@@ -168,6 +173,8 @@ constexpr PictureInfo describe(Set set, int i) {
     case Set::toolbar: return {set, i, 24, 24, F::gif, true};
     case Set::cursor: return {set, i, 32, 32, F::cursor, false};
     case Set::diagram_symbol: return {set, i, 34, 24, F::bmp, true};
+    case Set::board_symbol: return {set, i, 58, 58, F::gif, true};
+    case Set::board_part_box: return {set, i, 71, 23, F::gif, false};
   }
   return {set, i, 0, 0, F::gif, false};
 }

@@ -158,6 +158,7 @@ QImage draw_value_box(int index) {
 }
 
 QImage draw_toolbar_icon(int index) {
+  if (index == 10) return draw_lab_toolbar_icon();
   QImage im = layer(24, 24);
   QPainter p;
   begin(p, im);

@@ -29,6 +29,8 @@ QImage draw_picture(const assets::PictureInfo& info) {
     case Set::toolbar: return draw_toolbar_icon(i);
     case Set::cursor: return draw_cursor(i);
     case Set::diagram_symbol: return draw_diagram_symbol(i);
+    case Set::board_symbol: return draw_board_symbol(i);
+    case Set::board_part_box: return draw_board_part_box(i);
   }
   return {};
 }

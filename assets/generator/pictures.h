@@ -37,6 +37,9 @@ QImage draw_cursor(int index);
 QImage draw_resistance_box_photo();
 QImage draw_resistance_box_knob(int index);
 QImage draw_diagram_symbol(int index);  // 1..59, 34 x 24
+QImage draw_board_symbol(int code);        // 58 x 58, by shape code
+QImage draw_board_part_box(int index);     // 71 x 23
+QImage draw_lab_toolbar_icon();            // the board's toolbar item "实验室"
 
 // The probe leads as flat (dx, dy) lists.
 std::vector<int> lead_table_a();

@@ -60,8 +60,8 @@ ArrowHead arrow_head(int style, int head_length, int x0, int y0, int dx, int dy)
   double u = 0;
   double v = 0;
   if (!near_zero(len)) {
-    u = -dx / len;
-    v = -dy / len;
+    u = -static_cast<double>(dx) / len;
+    v = -static_cast<double>(dy) / len;
   }
   const double w = arrow_half_angle(style);
   // The back direction turned by -w and +w; the branches keep the signs right

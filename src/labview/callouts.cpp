@@ -53,13 +53,14 @@ void draw_thermometer(Canvas& canvas, const List<Picture>& thermometer_pictures,
   canvas.text_colour = saved_text_colour;
 }
 
-void draw_annotation(Canvas& canvas, const AnnotationRecord& annotation) {
+void draw_annotation(Canvas& canvas, const AnnotationRecord& annotation, int dx, int dy) {
   const std::vector<std::string> lines = annotation_lines(annotation.text);
   canvas.font = font_spec_of(annotation.font);
   canvas.text_colour = annotation.colour;
+  const int left = to_int_saturating(static_cast<double>(annotation.left) + dx);
+  const double top = static_cast<double>(annotation.top) + dy;
   for (size_t i = 0; i < lines.size(); ++i)
-    canvas.text(annotation.left,
-                to_int_saturating(annotation.top + static_cast<double>(annotation.line_height) * static_cast<double>(i)),
+    canvas.text(left, to_int_saturating(top + static_cast<double>(annotation.line_height) * static_cast<double>(i)),
                 lines[i]);
 }
 

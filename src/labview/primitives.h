@@ -54,10 +54,11 @@ void draw_thermometer(Canvas& canvas, const List<Picture>& thermometer_pictures,
                       int gap, int box_width, int box_height, int pen_width, int pen_colour, int fill_colour,
                       double temperature);
 
-// One annotation, line by line from (left, top), line_height apart, with the
-// canvas's text background; leaves the canvas font and text colour set to
-// the annotation's.
-void draw_annotation(Canvas& canvas, const AnnotationRecord& annotation);
+// One annotation, line by line from (left + dx, top + dy), line_height
+// apart, with the canvas's text background; leaves the canvas font and text
+// colour set to the annotation's. The schematic board passes its grid origin
+// (and a pan) as the offset, since it stores positions relative to the grid.
+void draw_annotation(Canvas& canvas, const AnnotationRecord& annotation, int dx = 0, int dy = 0);
 
 // Writes a label in the canvas's face and text colour: its letters at (x, y)
 // and its number part as a smaller, plain subscript (see lab_label_style).

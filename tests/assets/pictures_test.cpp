@@ -55,7 +55,7 @@ Format format_of_bytes(std::string_view b) {
 }
 
 TEST(Pictures, EveryIdentifierDecodesAtItsSizeAndFormat) {
-  EXPECT_EQ(picture_count, 277);
+  EXPECT_EQ(picture_count, 343);
   for (int id = 1; id <= picture_count; ++id) {
     const PictureInfo& info = picture_info(id);
     SCOPED_TRACE(describe(id));

@@ -150,7 +150,9 @@ TEST(DiagramSymbols, MeterPairsDifferInTheirSignsAndAllAreDistinct) {
     const QImage a = symbol(k), b = symbol(k + 1);
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 34; ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) EXPECT_TRUE(y >= 5 && y <= 9 && (x <= 4 || x >= 29)) << x << "," << y;
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          EXPECT_TRUE(y >= 5 && y <= 9 && (x <= 4 || x >= 29)) << x << "," << y;
+        }
     EXPECT_TRUE(black(a, 2, 5) && black(a, 33, 7) && white(a, 32, 5));  // plus left, minus right
     EXPECT_TRUE(black(b, 32, 5) && black(b, 0, 7) && white(b, 2, 5));   // minus left, plus right
   }

@@ -152,6 +152,11 @@ struct Run {
 
 }  // namespace
 
+double layout_row_value(LayoutCall& call, const LayoutRow& row, int expr) {
+  Run run{call, row, {}};
+  return run.value(expr);
+}
+
 void run_layout_row(LayoutCall& call, const LayoutRow& row) {
   Run run{call, row, {}};
   run.compute_sizes({});

@@ -854,6 +854,13 @@ struct RowReader {
       if (sizes != std::string_view::npos) read_sizes(*row, text.substr(sizes + 2));
       return;
     }
+    if (starts(text, "Fits: wU = ")) {
+      auto parts = split_top(strip_full_stop(text.substr(11)), ", hU = ");
+      if (parts.size() != 2) throw ParseError{"\"Fits: wU = ..., hU = ...\" expected"};
+      row->fit_width = parse_expr(*row, parts[0]);
+      row->fit_height = parse_expr(*row, parts[1]);
+      return;
+    }
     if (starts(text, "Sizes:") || starts(text, "Let ")) {
       read_sizes(*row, text);
       return;

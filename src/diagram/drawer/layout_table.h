@@ -85,6 +85,9 @@ struct LayoutRow {
   std::vector<std::pair<int, int>> down_sizes;  // (size index, expression) recomputed for ∨
   std::vector<LayoutStep> after;
   std::vector<LayoutVariant> variants;
+  // The size the reduction gives the topology, in layout units ("Fits:").
+  int fit_width = -1;
+  int fit_height = -1;
 };
 
 struct LayoutTable {
@@ -93,6 +96,9 @@ struct LayoutTable {
 };
 
 LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name);
+
+// The value of one of the row's sums for a call (sizes not applied).
+double layout_row_value(LayoutCall& call, const LayoutRow& row, int expr);
 
 // Draws one row for the call (the checker and the drawer both use it).
 void run_layout_row(LayoutCall& call, const LayoutRow& row);

@@ -257,11 +257,9 @@ TEST(Layouts, GroupSidesAndDots) {
   rheostats(w, 2);
   w.group("≡", {"变阻器1○", "变阻器2○"}, 2.5, 2.25);
   w.draw("拟组件1○", 30, 30, 240, 126, 0, 0, "左");
-  int runs = 0;
   size_t dots = 0;
   for (const auto& l : w.own(RecordedCall::line)) dots += l.pen_width == 5;
   EXPECT_EQ(dots, 3u);
-  (void)runs;
 }
 
 TEST(Layouts, OneEndFreeUnderDown) {

@@ -166,6 +166,37 @@ TEST(DrawnNetlist, FloatingCircuitJoinedByItsNumber) {
   EXPECT_FALSE(test::compare_with_nodes(drawn, nodes({{"电阻1∨", "电阻2∧", "电阻3∧"}})).empty());
 }
 
+TEST(DrawnNetlist, NestedSeriesParallelLoopAndBundle) {
+  for (std::string mark : {"∧", "∨"}) {
+    DrawerWorld w;
+    for (int k = 1; k <= 6; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+    const std::string pair = w.group("|", {"电阻2∧", "电阻3∨"}, 1.5, 2);
+    const std::string chain = w.group("-", {"电阻1∧", pair + "∧", "电阻4∨"}, 3.5, 2);
+    w.draw(chain + mark, 30, 30, 336, 112);
+    const std::string loop = w.group("@", {"电阻5∧"}, 1.25, 1.125);
+    const std::string bundle = w.group("&", {"电阻6∧", loop + "∧"}, 1.5, 2.125);
+    w.draw(bundle + "∧", 40, 180, 144, 119);
+    SCOPED_TRACE(gbk_to_utf8(mark));
+    expect_agree(w, nodes({{"电阻1∨", "电阻2∧", "电阻3∨"},
+                           {"电阻2∨", "电阻3∧", "电阻4∨"},
+                           {"电阻5∧", "电阻5∨", "电阻6∧"}}));
+  }
+}
+
+TEST(DrawnNetlist, TwoFloatingCircuitsAtOneTerminal) {
+  DrawerWorld w;
+  for (int k = 1; k <= 3; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  w.attach({"电阻1∨", "电阻2∧"});
+  w.attach({"电阻1∨", "电阻3∧"});
+  w.draw("电阻1∧", 30, 30, 96, 56);
+  const auto marks = w.of(RecordedCall::mark);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(std::make_pair(marks[0].a, marks[0].b), std::make_pair(marks[1].a, marks[1].b));
+  w.draw("电阻2∧", 40, 120, 96, 56);
+  w.draw("电阻3∧", 40, 196, 96, 56);
+  expect_agree(w, nodes({{"电阻1∨", "电阻2∧", "电阻3∧"}}), {{40, 120, 96, 56}, {40, 196, 96, 56}});
+}
+
 TEST(DrawnNetlist, ChecksCatchAFaultyDrawing) {
   DrawerWorld w;
   w.component("电阻1", "R1");

@@ -435,8 +435,8 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
     step.member = p.member_number();
     if (p.pos != who.size()) throw ParseError{"a member mk or flip(mk) expected: \"" + std::string(who) + "\""};
     std::string_view rest = trim(s.substr(place + places.size() + 2));
-    auto close = rest.find(')');
     // The rectangle's closing bracket is the one that balances its opening.
+    size_t close = std::string_view::npos;
     int depth = 0;
     for (size_t i = 0; i < rest.size(); ++i) {
       if (rest[i] == '(') ++depth;

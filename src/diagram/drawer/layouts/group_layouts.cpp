@@ -70,7 +70,6 @@ Staircase up_staircase(const LayoutCall& c) {
 }
 
 void layout_three_terminal_group(LayoutCall& c) {
-  const int n = c.members.size();
   leads(c, true);
   const std::string_view first = c.side;
   const std::string_view second = opposite_side(c.side);
@@ -83,7 +82,6 @@ void layout_three_terminal_group(LayoutCall& c) {
     hline(c, c.x + 3 * c.uW / 4, c.x + c.W - 3 * c.uW / 4, c.y + c.H - c.uH4);
     vline(c, c.x + c.uW4, c.y + c.uH / 2, c.y + c.H - 3 * c.uH / 4);
     vline(c, c.x + c.W - c.uW4, c.y + c.uH / 2, c.y + c.H - 3 * c.uH / 4);
-    (void)n;
     staircase(c, {c.x + c.uW4, static_cast<double>(c.y), c.y + c.H - c.uH4, c.x + c.uW4, c.x + c.W - c.uW4, true},
               first, second, true);
     dots(c, {{c.x + c.W2, c.y + c.H - c.uH4}, {c.x + c.uW4, c.y + c.H2}, {c.x + c.W - c.uW4, c.y + c.H2}});

@@ -51,7 +51,9 @@ TEST(Canvas, SmallestDiagramWithOneResistor) {
   draw_on(canvas, w, "拟电源1∧", 30, 106, 288, 56);
   // Lead row 58 from 30 to 318, broken only inside the symbol's box.
   for (int x = 30; x <= 318; ++x)
-    if (x < 157 || x > 190) EXPECT_TRUE(black(canvas, x, 58)) << x;
+    if (x < 157 || x > 190) {
+      EXPECT_TRUE(black(canvas, x, 58)) << x;
+    }
   EXPECT_FALSE(black(canvas, 29, 58));
   EXPECT_FALSE(black(canvas, 319, 58));
   // The rectangle's corners at (cx−10, cy−4) and (cx+9, cy+4).

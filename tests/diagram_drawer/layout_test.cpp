@@ -250,7 +250,9 @@ TEST(Layouts, GroupSidesAndDots) {
     size_t dots = 0;
     for (const auto& l : w.own(RecordedCall::line)) dots += l.pen_width == 5;
     EXPECT_EQ(dots, c.dots);
-    if (c.lead == 2) EXPECT_EQ(w.own(RecordedCall::line).size(), 2u);
+    if (c.lead == 2) {
+      EXPECT_EQ(w.own(RecordedCall::line).size(), 2u);
+    }
   }
   // Two members: only the three closing dots.
   DrawerWorld w;

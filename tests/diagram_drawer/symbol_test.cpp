@@ -179,7 +179,9 @@ TEST(Symbols, RheostatRows) {
       SCOPED_TRACE("usage " + std::to_string(c.usage) + " lead " + std::to_string(c.lead) + gbk_to_utf8(c.mark));
       EXPECT_EQ(s.picture, c.picture);
       EXPECT_EQ(s.labelled, c.label_x != 0);
-      if (c.label_x) EXPECT_EQ(s.label_x, c.label_x);
+      if (c.label_x) {
+        EXPECT_EQ(s.label_x, c.label_x);
+      }
     }
   }
 }
@@ -211,7 +213,9 @@ std::vector<Piece> subscript(const std::string& label, int ascii) {
     out.push_back({c.text, c.a, c.b, c.font_size});
   }
   // The font is left as the last write set it.
-  if (!out.empty()) EXPECT_EQ(r.font_size, out.back().size);
+  if (!out.empty()) {
+    EXPECT_EQ(r.font_size, out.back().size);
+  }
   return out;
 }
 

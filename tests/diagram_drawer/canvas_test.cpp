@@ -136,9 +136,9 @@ void keep(const QString& file, const QString& title, const Canvas& canvas) {
 }
 
 void plain_world(DrawerWorld& w, int resistors, int rheostats) {
-  for (int k = 1; k <= resistors; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  for (int k = 1; k <= resistors; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
   for (int k = 1; k <= rheostats; ++k) {
-    w.component("变阻器" + std::to_string(k), "P" + std::to_string(k));
+    w.component("变阻器" + std::to_string(k), std::string("P") + std::to_string(k));
     w.uses("变阻器" + std::to_string(k), 0);
   }
 }

@@ -92,13 +92,13 @@ TEST(LayoutChecker, MembersOnceAndEverythingInsideTheRectangle) {
           probe.uH = 56;
           record.width = layout_row_value(probe, row, row.fit_width);
           record.height = layout_row_value(probe, row, row.fit_height);
-          record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
+          record.name = std::string("拟组件") + std::to_string(w.pseudo.size() + 1);
           w.pseudo.push_back(record);
           const int x = 30 + trial % 7, y = 30 + trial % 5;
           const double W = 96 * record.width, H = 56 * record.height;
           w.draw(record.name + o.mark, x, y, W, H, 0, o.lead, o.side);
-          SCOPED_TRACE(gbk_to_utf8(row.symbol) + gbk_to_utf8(o.mark) + " lead " + std::to_string(o.lead) +
-                       " trial " + std::to_string(trial));
+          SCOPED_TRACE(gbk_to_utf8(row.symbol) + gbk_to_utf8(o.mark) + std::string(" lead ") + std::to_string(o.lead) +
+                       std::string(" trial ") + std::to_string(trial));
 
           const auto placed = w.placed();
           ASSERT_EQ(placed.size(), static_cast<size_t>(row.member_count));

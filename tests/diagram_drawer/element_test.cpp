@@ -134,7 +134,7 @@ TEST(PlainComponent, MarksOfAThreeTerminalComponent) {
     w.attach({c.terminal});
     w.draw("变阻器1○", 30, 30, 96, 56, 0, c.lead, c.side);
     const auto ellipses = w.of(RecordedCall::ellipse);
-    SCOPED_TRACE(c.terminal + " " + c.side + " " + std::to_string(c.lead));
+    SCOPED_TRACE(c.terminal + " " + c.side + std::string(" ") + std::to_string(c.lead));
     if (!c.drawn) {
       EXPECT_TRUE(ellipses.empty());
       EXPECT_EQ(w.attachments[1].terminals.size(), 1);  // left for a later component

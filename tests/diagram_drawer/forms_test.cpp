@@ -33,7 +33,7 @@ std::vector<Line> lines_of(const std::string& text, const std::string& mark, dou
   for (const auto& c : w.recorder.calls)
     if (c.kind == RecordedCall::line) out.push_back({c.a, c.b, c.c, c.d});
   if (placed)
-    for (const auto& p : w.placed(0)) placed->push_back(p.label + "@" + std::to_string(p.x) + "/" +
+    for (const auto& p : w.placed(0)) placed->push_back(p.label + std::string("@") + std::to_string(p.x) + "/" +
                                                         p.side);
   return out;
 }

@@ -54,12 +54,12 @@ void expect_drawing(const DrawerWorld& w, const std::vector<Line>& lines, const 
 }
 
 void resistors(DrawerWorld& w, int n) {
-  for (int k = 1; k <= n; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  for (int k = 1; k <= n; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
 }
 
 void rheostats(DrawerWorld& w, int n) {
   for (int k = 1; k <= n; ++k) {
-    w.component("变阻器" + std::to_string(k), "R" + std::to_string(k));
+    w.component("变阻器" + std::to_string(k), std::string("R") + std::to_string(k));
     w.uses("变阻器" + std::to_string(k), 0);
   }
 }

@@ -196,7 +196,7 @@ std::vector<std::string> compare_with_nodes(const DrawnNetlist& drawn, const Nod
   for (const auto& [t, node] : in_nodes) {
     std::string element = t.substr(0, t.size() - 2);
     if (count[element] != 1)
-      problems.push_back(gbk_to_utf8(element) + " drawn " + std::to_string(count[element]) + " times");
+      problems.push_back(gbk_to_utf8(element) + std::string(" drawn ") + std::to_string(count[element]) + " times");
   }
   return problems;
 }
@@ -258,7 +258,7 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
         if (b.call == owner[i]) continue;  // the component's own leads and marks
         for (auto [x, y] : pixels)
           if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) {
-            problems.push_back("a line crosses a picture box at " + std::to_string(x) + "," + std::to_string(y));
+            problems.push_back("a line crosses a picture box at " + std::to_string(x) + std::string(",") + std::to_string(y));
             break;
           }
       }
@@ -270,7 +270,7 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
     for (int a : ancestors(static_cast<int>(i)))
       for (auto [x, y] : pixels)
         if (!inside(a, x, y)) {
-          problems.push_back("pixel " + std::to_string(x) + "," + std::to_string(y) + " outside the rectangle of " +
+          problems.push_back("pixel " + std::to_string(x) + std::string(",") + std::to_string(y) + " outside the rectangle of " +
                              gbk_to_utf8(calls[a].text));
           break;
         }
@@ -283,7 +283,7 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
     int arms = 0;
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
       arms += covered(d.x + dx, d.y + dy) && covered(d.x + 2 * dx, d.y + 2 * dy);
-    if (arms < 3) problems.push_back("a dot at " + std::to_string(d.x) + "," + std::to_string(d.y) + " on " +
+    if (arms < 3) problems.push_back("a dot at " + std::to_string(d.x) + std::string(",") + std::to_string(d.y) + " on " +
                                      std::to_string(arms) + " arms");
   }
   return problems;

@@ -73,7 +73,7 @@ TEST(DrawnNetlist, ParallelPair) {
 TEST(DrawnNetlist, BridgeBothWays) {
   for (std::string mark : {"∧", "∨"}) {
     DrawerWorld w;
-    for (int k = 1; k <= 5; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+    for (int k = 1; k <= 5; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
     w.group("#", {"电阻1∧", "电阻2∧", "电阻3∧", "电阻4∧", "电阻5∧"}, 4, 3);
     w.draw("拟组件1" + mark, 30, 30, 384, 168);
     expect_agree(w, nodes({{"电阻1∧", "电阻4∧"},
@@ -88,7 +88,7 @@ TEST(DrawnNetlist, GroupStaircaseCrossesWithoutJoining) {
     for (std::string side : {"左", "右"}) {
       DrawerWorld w;
       for (int k = 1; k <= 3; ++k) {
-        w.component("变阻器" + std::to_string(k), "P" + std::to_string(k));
+        w.component("变阻器" + std::to_string(k), std::string("P") + std::to_string(k));
         w.uses("变阻器" + std::to_string(k), 0);
       }
       w.group("≡", {"变阻器1○", "变阻器2●", "变阻器3○"}, 3.5, 3.25);
@@ -110,7 +110,7 @@ TEST(DrawnNetlist, GroupsWithFreeTerminals) {
                         Case{"/", "∨", 2.75, 2.375}, Case{"∴", "∧", 2.5, 2.25}, Case{"∵", "∧", 2.75, 2.375}}) {
     DrawerWorld w;
     for (int k = 1; k <= 2; ++k) {
-      w.component("变阻器" + std::to_string(k), "P" + std::to_string(k));
+      w.component("变阻器" + std::to_string(k), std::string("P") + std::to_string(k));
       w.uses("变阻器" + std::to_string(k), 0);
     }
     w.group(c.symbol, {"变阻器1○", "变阻器2○"}, c.width, c.height, {"左"});
@@ -150,7 +150,7 @@ TEST(DrawnNetlist, AnchorsAtTheSource) {
 
 TEST(DrawnNetlist, FloatingCircuitJoinedByItsNumber) {
   DrawerWorld w;
-  for (int k = 1; k <= 3; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  for (int k = 1; k <= 3; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
   w.group("-", {"电阻1∧", "电阻2∧"}, 2, 1);
   w.attach({"电阻2∧", "电阻1∨", "电阻3∧"});
   w.draw("拟组件1∧", 30, 30, 192, 56);
@@ -158,7 +158,7 @@ TEST(DrawnNetlist, FloatingCircuitJoinedByItsNumber) {
   expect_agree(w, nodes({{"电阻1∨", "电阻2∧", "电阻3∧"}}), {{40, 120, 96, 56}});
   // Without the number the floating circuit stands apart.
   DrawerWorld v;
-  for (int k = 1; k <= 3; ++k) v.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  for (int k = 1; k <= 3; ++k) v.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
   v.group("-", {"电阻1∧", "电阻2∧"}, 2, 1);
   v.draw("拟组件1∧", 30, 30, 192, 56);
   v.draw("电阻3∧", 40, 120, 96, 56);
@@ -169,7 +169,7 @@ TEST(DrawnNetlist, FloatingCircuitJoinedByItsNumber) {
 TEST(DrawnNetlist, NestedSeriesParallelLoopAndBundle) {
   for (std::string mark : {"∧", "∨"}) {
     DrawerWorld w;
-    for (int k = 1; k <= 6; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+    for (int k = 1; k <= 6; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
     const std::string pair = w.group("|", {"电阻2∧", "电阻3∨"}, 1.5, 2);
     const std::string chain = w.group("-", {"电阻1∧", pair + "∧", "电阻4∨"}, 3.5, 2);
     w.draw(chain + mark, 30, 30, 336, 112);
@@ -185,7 +185,7 @@ TEST(DrawnNetlist, NestedSeriesParallelLoopAndBundle) {
 
 TEST(DrawnNetlist, TwoFloatingCircuitsAtOneTerminal) {
   DrawerWorld w;
-  for (int k = 1; k <= 3; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+  for (int k = 1; k <= 3; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
   w.attach({"电阻1∨", "电阻2∧"});
   w.attach({"电阻1∨", "电阻3∧"});
   w.draw("电阻1∧", 30, 30, 96, 56);

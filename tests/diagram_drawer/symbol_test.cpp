@@ -143,7 +143,7 @@ TEST(Symbols, DoubleThrowSwitchRows) {
     w.component("双掷开关1", "S1", c.state);
     if (c.usage >= 0) w.uses("双掷开关1", c.usage, c.a, c.b);
     const Symbol s = symbol_of(w, "双掷开关1" + c.mark, 100, 50, c.lead, c.side);
-    SCOPED_TRACE("usage " + std::to_string(c.usage) + " state " + std::to_string(c.state) + " lead " +
+    SCOPED_TRACE("usage " + std::to_string(c.usage) + std::string(" state ") + std::to_string(c.state) + " lead " +
                  std::to_string(c.lead) + " " + gbk_to_utf8(c.side) + gbk_to_utf8(c.mark));
     EXPECT_EQ(s.picture, c.picture);
     EXPECT_EQ(s.labelled, c.label_x != 0);
@@ -176,7 +176,7 @@ TEST(Symbols, RheostatRows) {
     if (c.usage >= 0) w.uses("变阻器1", c.usage);
     for (std::string side : {"左", "右"}) {
       const Symbol s = symbol_of(w, "变阻器1" + c.mark, 100, 50, c.lead, side);
-      SCOPED_TRACE("usage " + std::to_string(c.usage) + " lead " + std::to_string(c.lead) + gbk_to_utf8(c.mark));
+      SCOPED_TRACE("usage " + std::to_string(c.usage) + std::string(" lead ") + std::to_string(c.lead) + gbk_to_utf8(c.mark));
       EXPECT_EQ(s.picture, c.picture);
       EXPECT_EQ(s.labelled, c.label_x != 0);
       if (c.label_x) {

@@ -84,6 +84,27 @@ TEST(LayoutForms, MirrorExceptReplacesNamedSteps) {
   EXPECT_EQ(up[0], "拟组件1○@24/左");
 }
 
+TEST(LayoutForms, MirrorWithAStatedOrderAndCoordinate) {
+  const std::string row = head +
+                          "\xE2\x88\xA7:\n"
+                          "1. H(x \xE2\x86\x92 x+10, y).\n"
+                          "2. m1 \xE2\x87\x92 (x+uW/4, y, W1, uH), side s1.\n"
+                          "3. m2 \xE2\x87\x92 (x+uW/4+W1, y, W2, uH).\n"
+                          "\xE2\x88\xA8: mirror (m1 is drawn first; the wire ends at x+W).\n"
+                          "- drawn in the order: m1, flip(m2).\n"
+                          "- in place of the mirrored step 1: H(x+W\xE2\x88\x92" "10 \xE2\x86\x92 x+W, y).\n";
+  std::vector<std::string> down;
+  EXPECT_EQ(lines_of(row, "∨", 1, 1, 0, "左", &down), (std::vector<Line>{{278, 0, 288, 0}}));
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_EQ(down[0], "拟组件1○@168/右");
+  EXPECT_EQ(down[1], "拟组件2∨@72/");
+  EXPECT_FALSE(read_layout_table(head + "\xE2\x88\xA7:\n1. m1 \xE2\x87\x92 (x, y, W1, uH).\n"
+                                        "2. m2 \xE2\x87\x92 (x+W1, y, W2, uH).\n"
+                                        "\xE2\x88\xA8: mirror.\n- drawn in the order: m1.\n",
+                                 "forms")
+                   .errors.empty());
+}
+
 TEST(LayoutForms, ThreeTerminalVariantsBySliderAndSide) {
   const std::string row = head +
                           "Slider up, side \"\xE5\xB7\xA6\":\n"

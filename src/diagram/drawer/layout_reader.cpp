@@ -669,6 +669,7 @@ struct RowReader {
   std::vector<LayoutStep>* target = nullptr;
   // "∨: mirror, except": the replacement steps by the mirrored step numbers.
   std::vector<std::pair<std::vector<int>, std::vector<LayoutStep>>> replacements;
+  std::vector<int> stated_order;  // members of a mirrored branch, as the row states them
   bool pending_mirror = false;
   bool pending_as_up = false;
   std::vector<LayoutStep> as_up_prefix;
@@ -704,6 +705,7 @@ struct RowReader {
           if (!done[r]) throw ParseError{"a replaced step that the \xE2\x88\xA7" " branch does not have"};
         mirrored = std::move(out);
       }
+      if (!stated_order.empty()) apply_order(mirrored);
       row->down = std::move(mirrored);
       row->has_down = true;
     }
@@ -727,8 +729,29 @@ struct RowReader {
     row = nullptr;
     pending_mirror = pending_as_up = pending_substitution = false;
     replacements.clear();
+    stated_order.clear();
     as_up_prefix.clear();
     substitutions.clear();
+  }
+
+  // The mirrored member slots, in their order, draw the members in the stated order.
+  void apply_order(std::vector<LayoutStep>& steps) {
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < steps.size(); ++i)
+      if (steps[i].kind == LayoutStep::place && steps[i].mirrored) slots.push_back(i);
+    if (slots.size() != stated_order.size()) throw ParseError{"the stated order names every mirrored member once"};
+    std::vector<LayoutStep> members;
+    for (int k : stated_order) {
+      auto it = std::find_if(slots.begin(), slots.end(), [&](size_t i) { return steps[i].member == k; });
+      if (it == slots.end()) throw ParseError{"the stated order names a member the branch does not place"};
+      members.push_back(steps[*it]);
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const int number = steps[slots[i]].number;
+      steps[slots[i]] = members[i];
+      steps[slots[i]].number = number;
+      steps[slots[i]].mirrored = false;
+    }
   }
 
   void substitute(LayoutStep& s) {
@@ -773,7 +796,8 @@ struct RowReader {
       std::string_view after = strip_full_stop(strip_note(strip_full_stop(rest)));
       if (after != "mirror") throw ParseError{"\"\xE2\x88\xA8" ": mirror\" takes a note in brackets only"};
       pending_mirror = true;
-      block = Block::none;
+      // What the note states follows as "- ..." lines, which win.
+      block = Block::down_mirror_except;
       return;
     }
     if (starts(rest, "steps ") && rest.find(" with ") != std::string_view::npos) {
@@ -902,6 +926,17 @@ struct RowReader {
       target = &row->variants.back().steps;
       return;
     }
+    if (block == Block::down_mirror_except && starts(text, "- drawn in the order: ")) {
+      // "- drawn in the order: flip(m3), m1, flip(m2)": the mirrored members' order.
+      for (std::string_view who : split_top(strip_full_stop(text.substr(22)), ", ")) {
+        who = trim(who);
+        if (starts(who, "flip(") && ends(who, ")")) who = who.substr(5, who.size() - 6);
+        ExprParser p{*row, who};
+        stated_order.push_back(p.member_number());
+        if (p.pos != who.size()) throw ParseError{"a member mk or flip(mk) expected: \"" + std::string(who) + "\""};
+      }
+      return;
+    }
     if (block == Block::down_mirror_except && starts(text, "- in place of the mirrored step")) {
       auto colon = text.find(": ");
       if (colon == std::string_view::npos) throw ParseError{"\"- in place of the mirrored step N: ...\" expected"};
@@ -956,7 +991,7 @@ struct RowReader {
 
 LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name) {
   LayoutTable table;
-  RowReader reader{table, file_name, nullptr, Block::none, nullptr, {}, false, false, {}, {0, 0}, {}, {0, 0}, false};
+  RowReader reader{table, file_name, nullptr, Block::none, nullptr, {}, {}, false, false, {}, {0, 0}, {}, {0, 0}, false};
   int line_number = 0;
   size_t start = 0;
   while (start <= utf8.size()) {

@@ -190,6 +190,14 @@ TEST(Element, FirstOfTwoRecordsWithTheSameNameIsDrawn) {
   EXPECT_TRUE(w.of(RecordedCall::picture).empty());  // an unknown topology draws nothing
 }
 
+TEST(Element, ARecordThatNamesItselfStops) {
+  DrawerWorld w;
+  w.component("电阻1", "R1");
+  w.group("-", {"拟组件1∧", "电阻1∧"}, 2, 1);
+  w.draw("拟组件1∧", 30, 30, 192, 56);
+  EXPECT_FALSE(w.of(RecordedCall::picture).empty());
+}
+
 TEST(Element, OppositeSide) {
   EXPECT_EQ(opposite_side("左"), "右");
   EXPECT_EQ(opposite_side("右"), "左");

@@ -170,6 +170,16 @@ void compute_frame(LayoutCall& c) {
 void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context, List<NodeRecord>& attachments,
                           std::string_view label, int x, int y, double W, double H, int attachment_mark_layout,
                           int slider_lead_down, std::string_view side) {
+  // A pseudo-component nests only records built before it, so a drawing is
+  // never deeper than the list is long; a list that names itself (damaged
+  // data) stops there instead of recursing without end.
+  static thread_local int depth = 0;
+  const int limit = (context.pseudo_components ? context.pseudo_components->size() : 0) + 2;
+  if (depth >= limit) return;
+  struct Nesting {
+    Nesting() { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting;
   const ElementCall hook{label, x, y, W, H, attachment_mark_layout, slider_lead_down, side};
   surface.element_begin(hook);
   LayoutCall call{surface, context, attachments, label, terminal_suffix(label), x, y, W, H,

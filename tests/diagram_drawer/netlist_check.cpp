@@ -59,14 +59,14 @@ struct Joins {
   void join(int a, int b) { parent[find(a)] = find(b); }
 };
 
-bool touches(const Stroke& a, const Stroke& b) {
+bool touches(const Stroke& a, const Stroke& b, int reach) {
   // 8-neighbours or a shared pixel: the boxes grown by one pixel meet.
   auto box = [](const Stroke& s) {
     return s.horizontal ? std::array<int, 4>{s.from, s.fixed, s.to, s.fixed}
                         : std::array<int, 4>{s.fixed, s.from, s.fixed, s.to};
   };
   const auto p = box(a), q = box(b);
-  return p[0] <= q[2] + 1 && q[0] <= p[2] + 1 && p[1] <= q[3] + 1 && q[1] <= p[3] + 1;
+  return p[0] <= q[2] + reach && q[0] <= p[2] + reach && p[1] <= q[3] + reach && q[1] <= p[3] + reach;
 }
 
 struct Dot {
@@ -99,7 +99,7 @@ int stroke_at(const std::vector<Stroke>& strokes, int x, int y) {
 }  // namespace
 
 DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::vector<FloatingPlace>& floating,
-                             const std::vector<std::array<int, 4>>& frame_lines) {
+                             const std::vector<std::array<int, 4>>& frame_lines, int reach) {
   DrawnNetlist out;
   std::vector<Dot> dots;
   const std::vector<Stroke> strokes = black_lines(calls, frame_lines, dots);
@@ -112,7 +112,7 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
     for (int j = i + 1; j < n; ++j) {
       const Stroke& a = strokes[i];
       const Stroke& b = strokes[j];
-      if (!touches(a, b)) continue;
+      if (!touches(a, b, reach)) continue;
       if (a.horizontal != b.horizontal) {
         const Stroke& h = a.horizontal ? a : b;
         const Stroke& v = a.horizontal ? b : a;
@@ -279,12 +279,16 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
   std::vector<Dot> dots;
   const std::vector<Stroke> strokes = black_lines(calls, frame_lines, dots);
   auto covered = [&](int x, int y) { return stroke_at(strokes, x, y) >= 0; };
-  for (const Dot& d : dots) {
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const RecordedCall& d = calls[i];
+    if (d.kind != RecordedCall::line || d.pen_width < 2 || d.a != d.c || d.b != d.d) continue;
     int arms = 0;
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-      arms += covered(d.x + dx, d.y + dy) && covered(d.x + 2 * dx, d.y + 2 * dy);
-    if (arms < 3) problems.push_back("a dot at " + std::to_string(d.x) + std::string(",") + std::to_string(d.y) + " on " +
-                                     std::to_string(arms) + " arms");
+      arms += covered(d.a + dx, d.b + dy) && covered(d.a + 2 * dx, d.b + 2 * dy);
+    if (arms < 3)
+      problems.push_back("a dot at " + std::to_string(d.a) + "," + std::to_string(d.b) + " on " +
+                         std::to_string(arms) + " arms, drawn by " +
+                         (owner[i] >= 0 ? gbk_to_utf8(calls[owner[i]].text) : std::string("the frame")));
   }
   return problems;
 }

@@ -117,6 +117,7 @@ TEST(LayoutForms, ThreeTerminalVariantsBySliderAndSide) {
   EXPECT_EQ(lines_of(row, "◎", 1, 1, 0, "右"), (std::vector<Line>{{0, 0, 2, 0}}));
   EXPECT_EQ(lines_of(row, "○", 1, 1, 1, "右"), (std::vector<Line>{{0, 0, 3, 0}}));
   EXPECT_TRUE(lines_of(row, "○", 1, 1, 0, "").empty());  // no variant for no side
+  EXPECT_TRUE(lines_of(row, "○", 1, 1, 1, "").empty());  // not even one written for either side
   EXPECT_TRUE(lines_of(row, "○", 1, 1, 2, "左").empty());
 }
 

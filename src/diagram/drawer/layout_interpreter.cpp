@@ -163,9 +163,12 @@ void run_layout_row(LayoutCall& call, const LayoutRow& row) {
   run.steps(row.before);
   if (call.members.size() != row.member_count || call.sides.size() < row.sides_needed) return;
   if (!row.variants.empty()) {
+    // Only slider_lead_down 0 or 1 and the side "左" or "右" choose a drawing;
+    // anything else draws nothing beyond the steps before the choice.
     const LayoutVariant* chosen = nullptr;
+    const bool sided = call.side == "左" || call.side == "右";
     for (const LayoutVariant& v : row.variants)
-      if (v.slider_lead_down == call.slider_lead_down && (v.side.empty() || v.side == call.side)) {
+      if (sided && v.slider_lead_down == call.slider_lead_down && (v.side.empty() || v.side == call.side)) {
         chosen = &v;
         break;
       }

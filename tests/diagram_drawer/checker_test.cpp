@@ -79,15 +79,14 @@ TEST(LayoutChecker, MembersOnceAndEverythingInsideTheRectangle) {
         for (const Orientation& o : orientations(row)) {
           DrawerWorld w;
           std::vector<std::pair<double, double>> sizes;
-          for (int k = 1; k <= row.member_count; ++k)
-            sizes.push_back({eighths(random) / 8.0, eighths(random) / 8.0});
+          for (int k = 1; k <= row.member_count; ++k) sizes.push_back({eighths(random) / 8.0, eighths(random) / 8.0});
           PseudoComponentRecord record;
           stand_in_members(w, row, sizes, record);
           record.topology = row.symbol;
           for (int s = 1; s <= std::max(row.sides_needed, 1); ++s) record.sides.push_back(s == 1 ? "左" : "右");
           // The record's size from the row's own formula, at uW 96 and uH 56.
-          LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members,
-                           record.sides};
+          LayoutCall probe{w.recorder, w.context, w.attachments,  "",          "", 0, 0, 0, 0, 0, 0,
+                           "",         {},        record.members, record.sides};
           probe.uW = 96;
           probe.uH = 56;
           record.width = layout_row_value(probe, row, row.fit_width);
@@ -133,8 +132,7 @@ TEST(LayoutChecker, MembersOnceAndEverythingInsideTheRectangle) {
               const int px = l.a + (l.c > l.a ? i : l.c < l.a ? -i : 0);
               const int py = l.b + (l.d > l.b ? i : l.d < l.b ? -i : 0);
               EXPECT_TRUE(px >= x && px <= x + W && py >= y && py <= y + H)
-                  << "pixel (" << px << ", " << py << ") of line " << l.a << "," << l.b << " → " << l.c << ","
-                  << l.d;
+                  << "pixel (" << px << ", " << py << ") of line " << l.a << "," << l.b << " → " << l.c << "," << l.d;
             }
           }
           if (::testing::Test::HasFailure()) return;
@@ -149,7 +147,8 @@ constexpr std::string_view derived_row =
     "**ε** — test row\n"
     "Members: m1 three-terminal; m2 two-terminal.\n"
     "Fits: wU = w1 + w2 + 0.5, hU = h1 + h2.\n"
-    "Both orientations first: pen width 0; H(x \xE2\x86\x92 x+uW/4, y+H/2); H(x+W\xE2\x88\x92uW/4 \xE2\x86\x92 x+W, y+H/2).\n"
+    "Both orientations first: pen width 0; H(x \xE2\x86\x92 x+uW/4, y+H/2); H(x+W\xE2\x88\x92uW/4 \xE2\x86\x92 x+W, "
+    "y+H/2).\n"
     "\xE2\x88\xA7:\n"
     "1. V(x+uW/4, y+H/2 \xE2\x86\x92 y+H2+H1/2).\n"
     "2. m1 \xE2\x87\x92 (x+uW/4, y+H2, W1, H1), side s1.\n"
@@ -164,7 +163,8 @@ constexpr std::string_view derived_row =
 constexpr std::string_view written_row =
     "**ε** — test row\n"
     "Members: m1 three-terminal; m2 two-terminal.\n"
-    "Both orientations first: pen width 0; H(x \xE2\x86\x92 x+uW/4, y+H/2); H(x+W\xE2\x88\x92uW/4 \xE2\x86\x92 x+W, y+H/2).\n"
+    "Both orientations first: pen width 0; H(x \xE2\x86\x92 x+uW/4, y+H/2); H(x+W\xE2\x88\x92uW/4 \xE2\x86\x92 x+W, "
+    "y+H/2).\n"
     "\xE2\x88\xA8:\n"
     "1. V(x+W\xE2\x88\x92uW/4, y+H/2 \xE2\x86\x92 y+H2+H1/2).\n"
     "2. flip(m2) \xE2\x87\x92 (x+W\xE2\x88\x92uW/4\xE2\x88\x92W1\xE2\x88\x92W2, y, W2, H2).\n"
@@ -180,9 +180,23 @@ std::vector<RecordedCall> draw_row(const LayoutRow& row, double w1, double w2, d
   const std::string a = w.group("?", {}, w1, h1);
   const std::string b = w.group("?", {}, w2, h2);
   const std::string group = w.group("ε", {a + "○", b + "∧"}, w1 + w2 + 0.5, h1 + h2, {"左"});
-  LayoutCall call{w.recorder, w.context, w.attachments, group + "∨", "∨", 30, 30,
-                  96 * (w1 + w2 + 0.5), 56 * (h1 + h2), 0, 0, "", "ε", w.pseudo.back().members,
-                  w.pseudo.back().sides, w1 + w2 + 0.5, h1 + h2};
+  LayoutCall call{w.recorder,
+                  w.context,
+                  w.attachments,
+                  group + "∨",
+                  "∨",
+                  30,
+                  30,
+                  96 * (w1 + w2 + 0.5),
+                  56 * (h1 + h2),
+                  0,
+                  0,
+                  "",
+                  "ε",
+                  w.pseudo.back().members,
+                  w.pseudo.back().sides,
+                  w1 + w2 + 0.5,
+                  h1 + h2};
   compute_frame(call);
   run_layout_row(call, row);
   return w.recorder.calls;
@@ -210,12 +224,12 @@ TEST(LayoutChecker, DerivedMirrorEqualsTheWrittenOne) {
 
 TEST(LayoutChecker, ReaderRejectsWhatIsNotNotation) {
   const std::vector<std::string> bad = {
-      "**#** — x\nMembers: m1, two-terminal.\n1. H(x \xE2\x86\x92 x+Q, y).\n",         // an undefined size
-      "**#** — x\nMembers: m1, two-terminal.\n1. m3 \xE2\x87\x92 (x, y, W, H).\n",      // no member m3
-      "**#** — x\nMembers: m1, two-terminal.\n1. Draw a circle.\n",                       // prose
-      "**#** — x\nMembers: m1, two-terminal.\n1. H(x - 1 \xE2\x86\x92 x, y).\n",         // ASCII minus
-      "**#** — x\nMembers: m1, two-terminal.\n\xE2\x88\xA8: sideways.\n",                 // no such ∨ form
-      "1. H(x \xE2\x86\x92 x, y).\n",                                                      // no heading
+      "**#** — x\nMembers: m1, two-terminal.\n1. H(x \xE2\x86\x92 x+Q, y).\n",      // an undefined size
+      "**#** — x\nMembers: m1, two-terminal.\n1. m3 \xE2\x87\x92 (x, y, W, H).\n",  // no member m3
+      "**#** — x\nMembers: m1, two-terminal.\n1. Draw a circle.\n",                 // prose
+      "**#** — x\nMembers: m1, two-terminal.\n1. H(x - 1 \xE2\x86\x92 x, y).\n",    // ASCII minus
+      "**#** — x\nMembers: m1, two-terminal.\n\xE2\x88\xA8: sideways.\n",           // no such ∨ form
+      "1. H(x \xE2\x86\x92 x, y).\n",                                               // no heading
   };
   for (const std::string& text : bad) {
     const LayoutTable t = read_layout_table(text, "bad.table");

@@ -96,9 +96,12 @@ struct DrawerWorld {
     std::vector<RecordedCall> out;
     int level = 0;
     for (const auto& c : recorder.calls) {
-      if (c.kind == RecordedCall::begin_element) ++level;
-      else if (c.kind == RecordedCall::end_element) --level;
-      else if (level == 1 && c.kind == kind) out.push_back(c);
+      if (c.kind == RecordedCall::begin_element)
+        ++level;
+      else if (c.kind == RecordedCall::end_element)
+        --level;
+      else if (level == 1 && c.kind == kind)
+        out.push_back(c);
     }
     return out;
   }

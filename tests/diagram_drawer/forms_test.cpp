@@ -16,8 +16,8 @@ using Line = std::array<int, 4>;
 
 // Draws the first row of `text` for a pseudo-component of two stand-in
 // members (sizes w1 × h1 and 1 × 1) and returns the row's own lines.
-std::vector<Line> lines_of(const std::string& text, const std::string& mark, double w1 = 1, double h1 = 1,
-                           int lead = 0, const std::string& side = "左", std::vector<std::string>* placed = nullptr) {
+std::vector<Line> lines_of(const std::string& text, const std::string& mark, double w1 = 1, double h1 = 1, int lead = 0,
+                           const std::string& side = "左", std::vector<std::string>* placed = nullptr) {
   const LayoutTable t = read_layout_table(text, "forms");
   EXPECT_TRUE(t.errors.empty()) << (t.errors.empty() ? "" : t.errors.front());
   if (t.rows.empty()) return {};
@@ -25,16 +25,31 @@ std::vector<Line> lines_of(const std::string& text, const std::string& mark, dou
   const std::string a = w.group("?", {}, w1, h1);
   const std::string b = w.group("?", {}, 1, 1);
   const std::string g = w.group("?", {a + "○", b + "∧"}, 3, 2, {side});
-  LayoutCall call{w.recorder, w.context, w.attachments, g + mark, mark, 0, 0, 288, 112, 0, lead, side,
-                  "?", w.pseudo.back().members, w.pseudo.back().sides, 3, 2};
+  LayoutCall call{w.recorder,
+                  w.context,
+                  w.attachments,
+                  g + mark,
+                  mark,
+                  0,
+                  0,
+                  288,
+                  112,
+                  0,
+                  lead,
+                  side,
+                  "?",
+                  w.pseudo.back().members,
+                  w.pseudo.back().sides,
+                  3,
+                  2};
   compute_frame(call);
   run_layout_row(call, t.rows[0]);
   std::vector<Line> out;
   for (const auto& c : w.recorder.calls)
     if (c.kind == RecordedCall::line) out.push_back({c.a, c.b, c.c, c.d});
   if (placed)
-    for (const auto& p : w.placed(0)) placed->push_back(p.label + std::string("@") + std::to_string(p.x) + "/" +
-                                                        p.side);
+    for (const auto& p : w.placed(0))
+      placed->push_back(p.label + std::string("@") + std::to_string(p.x) + "/" + p.side);
   return out;
 }
 
@@ -56,12 +71,14 @@ TEST(LayoutForms, ConditionWithOtherwise) {
 TEST(LayoutForms, NamedStepsAndThenStepsAsInUp) {
   const std::string row = head +
                           "S1. H(x \xE2\x86\x92 x+10, y); V(x, y \xE2\x86\x92 y+10);\n"
-                          "S1\xE2\x80\xB2. H(x+W \xE2\x86\x92 x+W\xE2\x88\x92" "10, y);\n"
+                          "S1\xE2\x80\xB2. H(x+W \xE2\x86\x92 x+W\xE2\x88\x92"
+                          "10, y);\n"
                           "\xE2\x88\xA7:\n"
                           "1. S1.\n"
                           "2. H(x \xE2\x86\x92 x+2, y+H).\n"
                           "3. H(x \xE2\x86\x92 x+3, y+H).\n"
-                          "\xE2\x88\xA8: S1\xE2\x80\xB2, then steps 2\xE2\x80\x93" "3 as in \xE2\x88\xA7.\n";
+                          "\xE2\x88\xA8: S1\xE2\x80\xB2, then steps 2\xE2\x80\x93"
+                          "3 as in \xE2\x88\xA7.\n";
   EXPECT_EQ(lines_of(row, "∧"), (std::vector<Line>{{0, 0, 10, 0}, {0, 0, 0, 10}, {0, 112, 2, 112}, {0, 112, 3, 112}}));
   EXPECT_EQ(lines_of(row, "∨"), (std::vector<Line>{{288, 0, 278, 0}, {0, 112, 2, 112}, {0, 112, 3, 112}}));
 }
@@ -73,7 +90,8 @@ TEST(LayoutForms, MirrorExceptReplacesNamedSteps) {
                           "2. m1 \xE2\x87\x92 (x+uW/4, y, W1, uH), side s1.\n"
                           "3. m2 \xE2\x87\x92 (x+uW/4+W1, y, W2, uH).\n"
                           "\xE2\x88\xA8: mirror, except the first wire:\n"
-                          "- in place of the mirrored step 1: H(x+W \xE2\x86\x92 x+W\xE2\x88\x92" "5, y+1);\n";
+                          "- in place of the mirrored step 1: H(x+W \xE2\x86\x92 x+W\xE2\x88\x92"
+                          "5, y+1);\n";
   std::vector<std::string> up, down;
   lines_of(row, "∧", 1, 1, 0, "左", &up);
   EXPECT_EQ(lines_of(row, "∨", 1, 1, 0, "左", &down), (std::vector<Line>{{288, 1, 283, 1}}));
@@ -92,7 +110,8 @@ TEST(LayoutForms, MirrorWithAStatedOrderAndCoordinate) {
                           "3. m2 \xE2\x87\x92 (x+uW/4+W1, y, W2, uH).\n"
                           "\xE2\x88\xA8: mirror (m1 is drawn first; the wire ends at x+W).\n"
                           "- drawn in the order: m1, flip(m2).\n"
-                          "- in place of the mirrored step 1: H(x+W\xE2\x88\x92" "10 \xE2\x86\x92 x+W, y).\n";
+                          "- in place of the mirrored step 1: H(x+W\xE2\x88\x92"
+                          "10 \xE2\x86\x92 x+W, y).\n";
   std::vector<std::string> down;
   EXPECT_EQ(lines_of(row, "∨", 1, 1, 0, "左", &down), (std::vector<Line>{{278, 0, 288, 0}}));
   ASSERT_EQ(down.size(), 2u);
@@ -131,8 +150,7 @@ TEST(LayoutForms, DotsOfOneStepAreOneRun) {
   DrawerWorld w;
   w.group("?", {}, 1, 1);
   w.group("?", {}, 1, 1);
-  LayoutCall call{w.recorder, w.context, w.attachments, "x∧", "∧", 0, 0, 288, 112, 0, 0, "", "?",
-                  {}, {}, 3, 2};
+  LayoutCall call{w.recorder, w.context, w.attachments, "x∧", "∧", 0, 0, 288, 112, 0, 0, "", "?", {}, {}, 3, 2};
   call.members.push_back("拟组件1○");
   call.members.push_back("拟组件2∧");
   call.sides.push_back("左");

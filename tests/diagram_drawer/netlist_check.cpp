@@ -116,8 +116,8 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
       if (a.horizontal != b.horizontal) {
         const Stroke& h = a.horizontal ? a : b;
         const Stroke& v = a.horizontal ? b : a;
-        const bool crossing = v.fixed - h.from >= 2 && h.to - v.fixed >= 2 && h.fixed - v.from >= 2 &&
-                              v.to - h.fixed >= 2;
+        const bool crossing =
+            v.fixed - h.from >= 2 && h.to - v.fixed >= 2 && h.fixed - v.from >= 2 && v.to - h.fixed >= 2;
         if (crossing) {
           bool dotted = false;
           for (const Dot& d : dots) dotted = dotted || (std::abs(d.x - v.fixed) <= 2 && std::abs(d.y - h.fixed) <= 2);
@@ -138,8 +138,10 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
       }
       const FloatingPlace& f = floating[k - 1];
       const int lead = stroke_at(strokes, f.x, static_cast<int>(f.y + f.height / 2));
-      if (at < 0 || lead < 0) out.problems.push_back("mark " + std::to_string(k) + " is on no wire");
-      else joins.join(at, lead);
+      if (at < 0 || lead < 0)
+        out.problems.push_back("mark " + std::to_string(k) + " is on no wire");
+      else
+        joins.join(at, lead);
       continue;
     }
     if (c.kind != RecordedCall::component) continue;
@@ -148,12 +150,17 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
     const std::string mark = label.substr(label.size() - 2);
     out.drawn.push_back(name);
     std::string left, right, slider;
-    if (mark == "∧") left = name + "∧", right = name + "∨";
-    else if (mark == "∨") left = name + "∨", right = name + "∧";
+    if (mark == "∧")
+      left = name + "∧", right = name + "∨";
+    else if (mark == "∨")
+      left = name + "∨", right = name + "∧";
     else {
-      if (c.side == "左") left = name + "○", right = name + "●";
-      else if (c.side == "右") left = name + "●", right = name + "○";
-      else out.problems.push_back(gbk_to_utf8(name) + " has a slider lead but no side");
+      if (c.side == "左")
+        left = name + "○", right = name + "●";
+      else if (c.side == "右")
+        left = name + "●", right = name + "○";
+      else
+        out.problems.push_back(gbk_to_utf8(name) + " has a slider lead but no side");
       slider = name + "◎";
     }
     terminals.push_back({left, stroke_at(strokes, c.a - 16, c.b)});
@@ -178,15 +185,13 @@ std::vector<std::string> compare_with_nodes(const DrawnNetlist& drawn, const Nod
     for (const std::string& t : drawn.nodes[i]) in_drawing[t] = static_cast<int>(i);
   for (int i = 1; i <= nodes.size(); ++i)
     for (const std::string& t : nodes[i].terminals) in_nodes[t] = i;
-  auto pairs_agree = [&](const std::map<std::string, int>& a, const std::map<std::string, int>& b,
-                         const char* what) {
+  auto pairs_agree = [&](const std::map<std::string, int>& a, const std::map<std::string, int>& b, const char* what) {
     for (auto i = a.begin(); i != a.end(); ++i)
       for (auto j = std::next(i); j != a.end(); ++j) {
         if (i->second != j->second) continue;
         auto bi = b.find(i->first), bj = b.find(j->first);
         if (bi == b.end() || bj == b.end() || bi->second != bj->second)
-          problems.push_back(gbk_to_utf8(i->first) + " and " + gbk_to_utf8(j->first) + " share a node only in " +
-                             what);
+          problems.push_back(gbk_to_utf8(i->first) + " and " + gbk_to_utf8(j->first) + " share a node only in " + what);
       }
   };
   pairs_agree(in_drawing, in_nodes, "the drawing");
@@ -251,14 +256,17 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
     }
     if (c.kind == RecordedCall::line) {
       Stroke s;
-      if (c.pen_width >= 2) pixels.push_back({c.a, c.b});
+      if (c.pen_width >= 2)
+        pixels.push_back({c.a, c.b});
       else if (line_stroke(c.a, c.b, c.c, c.d, s))
-        for (int k = s.from; k <= s.to; ++k) pixels.push_back(s.horizontal ? std::pair{k, s.fixed} : std::pair{s.fixed, k});
+        for (int k = s.from; k <= s.to; ++k)
+          pixels.push_back(s.horizontal ? std::pair{k, s.fixed} : std::pair{s.fixed, k});
       for (const Box& b : boxes) {
         if (b.call == owner[i]) continue;  // the component's own leads and marks
         for (auto [x, y] : pixels)
           if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) {
-            problems.push_back("a line crosses a picture box at " + std::to_string(x) + std::string(",") + std::to_string(y));
+            problems.push_back("a line crosses a picture box at " + std::to_string(x) + std::string(",") +
+                               std::to_string(y));
             break;
           }
       }
@@ -270,8 +278,8 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
     for (int a : ancestors(static_cast<int>(i)))
       for (auto [x, y] : pixels)
         if (!inside(a, x, y)) {
-          problems.push_back("pixel " + std::to_string(x) + std::string(",") + std::to_string(y) + " outside the rectangle of " +
-                             gbk_to_utf8(calls[a].text));
+          problems.push_back("pixel " + std::to_string(x) + std::string(",") + std::to_string(y) +
+                             " outside the rectangle of " + gbk_to_utf8(calls[a].text));
           break;
         }
   }
@@ -286,8 +294,8 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
       arms += covered(d.a + dx, d.b + dy) && covered(d.a + 2 * dx, d.b + 2 * dy);
     if (arms < 3)
-      problems.push_back("a dot at " + std::to_string(d.a) + "," + std::to_string(d.b) + " on " +
-                         std::to_string(arms) + " arms, drawn by " +
+      problems.push_back("a dot at " + std::to_string(d.a) + "," + std::to_string(d.b) + " on " + std::to_string(arms) +
+                         " arms, drawn by " +
                          (owner[i] >= 0 ? gbk_to_utf8(calls[owner[i]].text) : std::string("the frame")));
   }
   return problems;

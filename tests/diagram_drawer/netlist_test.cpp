@@ -20,7 +20,8 @@ NodeList nodes(std::vector<std::vector<std::string>> lists) {
   return out;
 }
 
-void expect_agree(const DrawerWorld& w, const NodeList& prepared, const std::vector<test::FloatingPlace>& floating = {}) {
+void expect_agree(const DrawerWorld& w, const NodeList& prepared,
+                  const std::vector<test::FloatingPlace>& floating = {}) {
   const auto drawn = test::extract_netlist(w.recorder.calls, floating);
   for (const std::string& p : test::compare_with_nodes(drawn, prepared)) ADD_FAILURE() << p;
   for (const std::string& p : test::check_drawing(w.recorder.calls)) ADD_FAILURE() << p;
@@ -28,14 +29,12 @@ void expect_agree(const DrawerWorld& w, const NodeList& prepared, const std::vec
 
 TEST(DrawnNetlist, StrokesJoinWhereTheyTouchAndCrossingsOnlyUnderADot) {
   DrawingRecorder r;
-  auto terminal_at = [&](const std::string& label, int cx, int cy) {
-    r.component_drawn(label, "", 0, cx, cy);
-  };
+  auto terminal_at = [&](const std::string& label, int cx, int cy) { r.component_drawn(label, "", 0, cx, cy); };
   // Two wires crossing, no dot: apart.
   r.line(0, 10, 40, 10);
   r.line(20, 0, 20, 30);
-  terminal_at("电阻1∧", 16, 10);   // its left end at (0, 10)
-  terminal_at("电阻2∧", 36, 1);    // the vertical wire's row 1 would be … its left end (20, 1)
+  terminal_at("电阻1∧", 16, 10);  // its left end at (0, 10)
+  terminal_at("电阻2∧", 36, 1);   // the vertical wire's row 1 would be … its left end (20, 1)
   auto drawn = test::extract_netlist(r.calls, {});
   auto node_of = [&](const test::DrawnNetlist& d, const std::string& t) {
     for (size_t i = 0; i < d.nodes.size(); ++i)
@@ -177,9 +176,8 @@ TEST(DrawnNetlist, NestedSeriesParallelLoopAndBundle) {
     const std::string bundle = w.group("&", {"电阻6∧", loop + "∧"}, 1.5, 2.125);
     w.draw(bundle + "∧", 40, 180, 144, 119);
     SCOPED_TRACE(gbk_to_utf8(mark));
-    expect_agree(w, nodes({{"电阻1∨", "电阻2∧", "电阻3∨"},
-                           {"电阻2∨", "电阻3∧", "电阻4∨"},
-                           {"电阻5∧", "电阻5∨", "电阻6∧"}}));
+    expect_agree(
+        w, nodes({{"电阻1∨", "电阻2∧", "电阻3∨"}, {"电阻2∨", "电阻3∧", "电阻4∨"}, {"电阻5∧", "电阻5∨", "电阻6∧"}}));
   }
 }
 

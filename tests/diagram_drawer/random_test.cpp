@@ -101,8 +101,10 @@ struct Builder {
       const bool by_right = members[k] == parts[k].right;
       const std::string& o = by_right ? parts[k].right : parts[k].left;
       const std::string& f = by_right ? parts[k].left : parts[k].right;
-      if (k == 0) g.left = o, g.slider = parts[k].slider, g.right = f;
-      else join(g.left, o), join(g.slider, parts[k].slider), join(g.right, f);
+      if (k == 0)
+        g.left = o, g.slider = parts[k].slider, g.right = f;
+      else
+        join(g.left, o), join(g.slider, parts[k].slider), join(g.right, f);
     }
     return g;
   }
@@ -130,8 +132,10 @@ struct Builder {
         Piece m = hanging(depth - 1, f);
         members.push_back(m.up_only ? m.name + "∧" : given(m, f));
         const std::string& at = m.up_only ? m.up : near(m, f);
-        if (k == 0) node = at;
-        else join(node, at);
+        if (k == 0)
+          node = at;
+        else
+          join(node, at);
         w = max_with_tolerance(w, m.w);
         h += m.h;
       }
@@ -155,8 +159,10 @@ struct Builder {
           Piece m = two(depth - 1);
           const bool f = pick(2) == 1;
           members.push_back(given(m, f));
-          if (k == 0) first = m, first.up = near(m, f);
-          else join(last.down, near(m, f));
+          if (k == 0)
+            first = m, first.up = near(m, f);
+          else
+            join(last.down, near(m, f));
           last = m;
           last.down = far(m, f);
           w += m.w;
@@ -177,8 +183,10 @@ struct Builder {
           Piece m = two(depth - 1);
           const bool f = pick(2) == 1;
           members.push_back(given(m, f));
-          if (k == 0) up = near(m, f), down = far(m, f);
-          else join(up, near(m, f)), join(down, far(m, f));
+          if (k == 0)
+            up = near(m, f), down = far(m, f);
+          else
+            join(up, near(m, f)), join(down, far(m, f));
           w = max_with_tolerance(w, m.w);
           h += m.h;
         }
@@ -205,8 +213,8 @@ struct Builder {
         join(far(m[1], f[1]), far(m[4], f[4]));
         const double top = max_with_tolerance(m[0].h, m[1].h), bottom = max_with_tolerance(m[3].h, m[4].h);
         const double h = !exceeds(m[2].h + 1, (top + bottom) / 2) ? top + bottom : top / 2 + m[2].h + bottom / 2 + 1;
-        Piece g = group("#", members, max_with_tolerance(m[0].w, m[3].w) + m[2].w + max_with_tolerance(m[1].w, m[4].w) + 1,
-                        h);
+        Piece g = group("#", members,
+                        max_with_tolerance(m[0].w, m[3].w) + m[2].w + max_with_tolerance(m[1].w, m[4].w) + 1, h);
         g.up = A, g.down = far(m[1], f[1]);
         return g;
       }
@@ -215,8 +223,8 @@ struct Builder {
         bool f;
         Piece d = hanging(depth, f);
         join(a.slider, d.up_only ? d.up : near(d, f));
-        Piece g = group("$", {a.name + "○", d.up_only ? d.name + "∧" : given(d, f)}, a.w + d.w + 0.75, a.h + d.h,
-                        {"左"});
+        Piece g =
+            group("$", {a.name + "○", d.up_only ? d.name + "∧" : given(d, f)}, a.w + d.w + 0.75, a.h + d.h, {"左"});
         g.up = a.left, g.down = a.right;
         return g;
       }
@@ -226,8 +234,8 @@ struct Builder {
         Piece d = hanging(depth, f);
         const bool at_left = pick(2) == 0;
         join(at_left ? a.left : a.right, d.up_only ? d.up : near(d, f));
-        Piece g = group("!", {a.name + "◎", d.up_only ? d.name + "∧" : given(d, f)},
-                        max_with_tolerance(a.w, d.w) + 1.0, a.h + d.h + 0.25, {at_left ? "左" : "右"});
+        Piece g = group("!", {a.name + "◎", d.up_only ? d.name + "∧" : given(d, f)}, max_with_tolerance(a.w, d.w) + 1.0,
+                        a.h + d.h + 0.25, {at_left ? "左" : "右"});
         g.up = a.slider, g.down = at_left ? a.right : a.left;
         return g;
       }
@@ -238,7 +246,8 @@ struct Builder {
         for (int k = 0; k < n; ++k) {
           parts[k] = rheostat();
           members.push_back(parts[k].left);
-          if (k > 0) join(parts[0].left, parts[k].left), join(parts[0].slider, parts[k].slider),
+          if (k > 0)
+            join(parts[0].left, parts[k].left), join(parts[0].slider, parts[k].slider),
                 join(parts[0].right, parts[k].right);
         }
         switch (pick(2)) {
@@ -269,10 +278,9 @@ struct Builder {
         Piece d2 = hanging(depth, f2), d3 = hanging(depth, f3);
         join(a.left, d2.up_only ? d2.up : near(d2, f2));
         join(a.right, d3.up_only ? d3.up : near(d3, f3));
-        Piece g = group("^", {a.name + "◎", d2.up_only ? d2.name + "∧" : given(d2, f2),
-                              d3.up_only ? d3.name + "∧" : given(d3, f3)},
-                        max_with_tolerance(d2.w, a.w + d3.w) + 0.5, d2.h + max_with_tolerance(d3.h, a.h) + 0.125,
-                        {"左"});
+        Piece g = group(
+            "^", {a.name + "◎", d2.up_only ? d2.name + "∧" : given(d2, f2), d3.up_only ? d3.name + "∧" : given(d3, f3)},
+            max_with_tolerance(d2.w, a.w + d3.w) + 0.5, d2.h + max_with_tolerance(d3.h, a.h) + 0.125, {"左"});
         g.up = a.slider, g.up_only = true;
         return g;
       }
@@ -283,8 +291,9 @@ struct Builder {
         const bool by_left = pick(2) == 0;
         join(a.slider, d2.up_only ? d2.up : near(d2, f2));
         join(by_left ? a.right : a.left, d3.up_only ? d3.up : near(d3, f3));
-        Piece g = group("~", {a.name + (by_left ? "○" : "●"), d2.up_only ? d2.name + "∧" : given(d2, f2),
-                              d3.up_only ? d3.name + "∧" : given(d3, f3)},
+        Piece g = group("~",
+                        {a.name + (by_left ? "○" : "●"), d2.up_only ? d2.name + "∧" : given(d2, f2),
+                         d3.up_only ? d3.name + "∧" : given(d3, f3)},
                         max_with_tolerance(d2.w, d3.w) + a.w + 0.25, d2.h + max_with_tolerance(d3.h, a.h),
                         {by_left ? "左" : "右"});
         g.up = by_left ? a.left : a.right, g.up_only = true;
@@ -297,10 +306,12 @@ struct Builder {
         for (int k = 0; k < n; ++k) {
           parts[k] = rheostat();
           members.push_back(parts[k].left);
-          if (k > 0) join(parts[0].left, parts[k].left), join(parts[0].slider, parts[k].slider),
+          if (k > 0)
+            join(parts[0].left, parts[k].left), join(parts[0].slider, parts[k].slider),
                 join(parts[0].right, parts[k].right);
         }
-        Piece g = pick(2) ? group("∴", members, n + 0.5, n + 0.25, {"左"}) : group("∵", members, n + 0.75, n + 0.375, {"左"});
+        Piece g =
+            pick(2) ? group("∴", members, n + 0.5, n + 0.25, {"左"}) : group("∵", members, n + 0.75, n + 0.375, {"左"});
         g.up_only = true;
         return g;
       }
@@ -339,7 +350,8 @@ bool dot_off_its_wire(const DrawerWorld& w, const std::string& problem) {
 
 TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
   DrawerWorld w;
-  for (int k = 1; k <= 5; ++k) w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
+  for (int k = 1; k <= 5; ++k)
+    w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
   w.group("#", {"电阻1∧", "电阻2∧", "电阻3∧", "电阻4∧", "电阻5∧"}, 4, 3);
   w.draw("拟组件1∧", 30, 30, 384, 171.6);
   // The lower junction: the wire at ⌊30 + 114.4⌋ + 28.6, the dot at 30 + 171.6 − 28.6.
@@ -353,9 +365,9 @@ TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
   // What the drawing joins is still the bridge.
   NodeList nodes;
   for (std::vector<std::string> l : std::vector<std::vector<std::string>>{{"电阻1∧", "电阻4∧"},
-                                                                         {"电阻1∨", "电阻2∧", "电阻3∧"},
-                                                                         {"电阻3∨", "电阻4∨", "电阻5∧"},
-                                                                         {"电阻2∨", "电阻5∨"}}) {
+                                                                          {"电阻1∨", "电阻2∧", "电阻3∧"},
+                                                                          {"电阻3∨", "电阻4∨", "电阻5∧"},
+                                                                          {"电阻2∨", "电阻5∨"}}) {
     NodeRecord n;
     for (auto& t : l) n.terminals.push_back(t);
     nodes.push_back(n);
@@ -371,7 +383,8 @@ TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
 // row above the lead: two truncations, two pixels, nothing touches.
 TEST(RandomDiagrams, LeadTwoPixelsShortOfTheBusInAStretchedParallel) {
   DrawerWorld w;
-  for (int k = 1; k <= 5; ++k) w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
+  for (int k = 1; k <= 5; ++k)
+    w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
   const std::string two = w.group("-", {"电阻1∨", "电阻2∨"}, 2, 1);
   const std::string three = w.group("-", {"电阻3∧", "电阻4∨", "电阻5∨"}, 3, 1);
   w.group("|", {two + "∧", three + "∧"}, 3.5, 2);
@@ -379,8 +392,11 @@ TEST(RandomDiagrams, LeadTwoPixelsShortOfTheBusInAStretchedParallel) {
   EXPECT_TRUE(w.has_line(374, 408, 411, 408));  // the last member's right lead: columns 374 … 410
   EXPECT_TRUE(w.has_line(412, 352, 412, 408));  // the right bus: rows 352 … 407
   NodeList nodes;
-  for (std::vector<std::string> l : std::vector<std::vector<std::string>>{
-           {"电阻1∨", "电阻3∧"}, {"电阻1∧", "电阻2∨"}, {"电阻3∨", "电阻4∨"}, {"电阻4∧", "电阻5∨"}, {"电阻2∧", "电阻5∧"}}) {
+  for (std::vector<std::string> l : std::vector<std::vector<std::string>>{{"电阻1∨", "电阻3∧"},
+                                                                          {"电阻1∧", "电阻2∨"},
+                                                                          {"电阻3∨", "电阻4∨"},
+                                                                          {"电阻4∧", "电阻5∨"},
+                                                                          {"电阻2∧", "电阻5∧"}}) {
     NodeRecord n;
     for (auto& t : l) n.terminals.push_back(t);
     nodes.push_back(n);
@@ -432,7 +448,8 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
         records += "\n";
       }
       ADD_FAILURE() << "trial " << trial << " main " << gbk_to_utf8(main.name + mark) << ": " << problems.front()
-                    << " (" << problems.size() << " problems)\n" << records;
+                    << " (" << problems.size() << " problems)\n"
+                    << records;
       return;
     }
   }

@@ -11,8 +11,23 @@ namespace ohm {
 
 namespace {
 
-enum class Kind { none, source, switch_, double_throw, lamp, bell, resistor, resistance_box, rheostat, motor,
-                  galvanometer, ammeter, voltmeter, multimeter, diode };
+enum class Kind {
+  none,
+  source,
+  switch_,
+  double_throw,
+  lamp,
+  bell,
+  resistor,
+  resistance_box,
+  rheostat,
+  motor,
+  galvanometer,
+  ammeter,
+  voltmeter,
+  multimeter,
+  diode
+};
 
 // A test on the first n bytes: a label shorter than the prefix never matches.
 bool begins(std::string_view label, std::string_view prefix) { return starts_with_bytes(label, prefix); }
@@ -65,10 +80,14 @@ int double_throw_picture(int usage, int usage_a, int usage_b, int slider_lead_do
     case 1:
       return by_state(state, 30, 31, 32);
     case 2:
-      if (mark == "∧") return usage_a == 1 ? by_state(state, 33, 34, 35) : usage_a == 0 ? by_state(state, 33, 35, 34)
-                                                                                         : by_state(state, 33, 0, 0);
-      if (mark == "∨") return usage_a == 1 ? by_state(state, 36, 38, 37) : usage_a == 0 ? by_state(state, 36, 37, 38)
-                                                                                         : by_state(state, 36, 0, 0);
+      if (mark == "∧")
+        return usage_a == 1   ? by_state(state, 33, 34, 35)
+               : usage_a == 0 ? by_state(state, 33, 35, 34)
+                              : by_state(state, 33, 0, 0);
+      if (mark == "∨")
+        return usage_a == 1   ? by_state(state, 36, 38, 37)
+               : usage_a == 0 ? by_state(state, 36, 37, 38)
+                              : by_state(state, 36, 0, 0);
       return 0;
     case 3:
       if (mark == "∧") return by_state(state, 39, 40, 40, 40);
@@ -79,10 +98,14 @@ int double_throw_picture(int usage, int usage_a, int usage_b, int slider_lead_do
       if (usage_a == 0) return by_state(state, 24, 26, 25);
       return by_state(state, 24, 0, 0);
     case 5:
-      if (mark == "∧") return usage_b == 1 ? by_state(state, 46, 48, 47) : usage_b == 0 ? by_state(state, 46, 47, 48)
-                                                                                         : by_state(state, 46, 0, 0);
-      if (mark == "∨") return usage_b == 1 ? by_state(state, 43, 45, 44) : usage_b == 0 ? by_state(state, 43, 44, 45)
-                                                                                         : by_state(state, 43, 0, 0);
+      if (mark == "∧")
+        return usage_b == 1   ? by_state(state, 46, 48, 47)
+               : usage_b == 0 ? by_state(state, 46, 47, 48)
+                              : by_state(state, 46, 0, 0);
+      if (mark == "∨")
+        return usage_b == 1   ? by_state(state, 43, 45, 44)
+               : usage_b == 0 ? by_state(state, 43, 44, 45)
+                              : by_state(state, 43, 0, 0);
       return 0;
     case 6:
       return by_state(state, 49, 50, 50, 50);
@@ -93,14 +116,21 @@ int double_throw_picture(int usage, int usage_a, int usage_b, int slider_lead_do
 
 int rheostat_picture(int usage, int slider_lead_down, std::string_view mark) {
   switch (usage) {
-    case 0: return slider_lead_down == 0 ? 51 : slider_lead_down == 1 ? 52 : 0;
-    case 1: return 53;
-    case 2: return by_mark(mark, 54, 55);
-    case 3: return by_mark(mark, 56, 57);
-    case 4: return 51;
+    case 0:
+      return slider_lead_down == 0 ? 51 : slider_lead_down == 1 ? 52 : 0;
+    case 1:
+      return 53;
+    case 2:
+      return by_mark(mark, 54, 55);
+    case 3:
+      return by_mark(mark, 56, 57);
+    case 4:
+      return 51;
     case 5:
-    case 6: return by_mark(mark, 59, 58);
-    default: return 0;
+    case 6:
+      return by_mark(mark, 59, 58);
+    default:
+      return 0;
   }
 }
 
@@ -192,8 +222,10 @@ void draw_component_symbol(DiagramSurface& s, const DrawerContext& context, std:
       int usage, usage_a, usage_b;
       usage_of(usage, usage_a, usage_b);
       if (usage == 0) {
-        if (slider_lead_down == 0) write_label(cx + 4);
-        else if (slider_lead_down == 1) write_label(cx - 10 - w);
+        if (slider_lead_down == 0)
+          write_label(cx + 4);
+        else if (slider_lead_down == 1)
+          write_label(cx - 10 - w);
       } else if (usage == 4) {
         write_label(cx - 10 - w);
       } else if (usage >= 1 && usage <= 6) {
@@ -221,9 +253,12 @@ void draw_component_symbol(DiagramSurface& s, const DrawerContext& context, std:
     case Kind::rheostat: {
       int usage, usage_a, usage_b;
       usage_of(usage, usage_a, usage_b);
-      if (usage != 0) write_label(cx - w);
-      else if (slider_lead_down == 0) write_label(cx - 14 - w);
-      else if (slider_lead_down == 1) write_label(cx - 2 - w);
+      if (usage != 0)
+        write_label(cx - w);
+      else if (slider_lead_down == 0)
+        write_label(cx - 14 - w);
+      else if (slider_lead_down == 1)
+        write_label(cx - 2 - w);
       picture = rheostat_picture(usage, slider_lead_down, mark);
       break;
     }
@@ -250,8 +285,10 @@ void draw_component_symbol(DiagramSurface& s, const DrawerContext& context, std:
       break;
     case Kind::diode:
       write_label(cx - w);
-      if (context.diagram_source == 1) picture = by_mark(mark, 10, 11);
-      else if (context.diagram_source == 2) picture = by_mark(mark, 12, 13);
+      if (context.diagram_source == 1)
+        picture = by_mark(mark, 10, 11);
+      else if (context.diagram_source == 2)
+        picture = by_mark(mark, 12, 13);
       break;
   }
   if (picture) s.picture(picture, cx - 17, cy - 12);

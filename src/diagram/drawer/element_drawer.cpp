@@ -34,8 +34,8 @@ namespace {
 int whole(double value) { return to_int_saturating(integer_part(value)); }
 
 // One attachment mark at a component: 1 when it was drawn.
-int draw_mark(DiagramSurface& s, int number, std::string_view label, std::string_view name, std::string_view orientation,
-              bool slider, int cx, int cy, const LayoutCall& call) {
+int draw_mark(DiagramSurface& s, int number, std::string_view label, std::string_view name,
+              std::string_view orientation, bool slider, int cx, int cy, const LayoutCall& call) {
   const std::string text = int_text(number);
   auto grey_on = [&] {
     s.set_pen_colour(grey_mark_colour);
@@ -182,8 +182,21 @@ void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context,
   } nesting;
   const ElementCall hook{label, x, y, W, H, attachment_mark_layout, slider_lead_down, side};
   surface.element_begin(hook);
-  LayoutCall call{surface, context, attachments, label, terminal_suffix(label), x, y, W, H,
-                  attachment_mark_layout, slider_lead_down, side, {}, {}, {}};
+  LayoutCall call{surface,
+                  context,
+                  attachments,
+                  label,
+                  terminal_suffix(label),
+                  x,
+                  y,
+                  W,
+                  H,
+                  attachment_mark_layout,
+                  slider_lead_down,
+                  side,
+                  {},
+                  {},
+                  {}};
   const std::string name = strip_terminal_suffix(label);
   const PseudoComponentRecord* record = nullptr;
   if (context.pseudo_components) {

@@ -26,22 +26,38 @@ struct Run {
 
   double atom(const LayoutAtom& a) const {
     switch (a.kind) {
-      case LayoutAtom::x: return call.x;
-      case LayoutAtom::y: return call.y;
-      case LayoutAtom::W: return call.W;
-      case LayoutAtom::H: return call.H;
-      case LayoutAtom::uW: return call.uW;
-      case LayoutAtom::uH: return call.uH;
-      case LayoutAtom::wU: return call.wU;
-      case LayoutAtom::hU: return call.hU;
-      case LayoutAtom::n: return call.members.size();
-      case LayoutAtom::member_width: return call.uW * member_units(a.arg, true);
-      case LayoutAtom::member_height: return call.uH * member_units(a.arg, false);
-      case LayoutAtom::member_width_units: return member_units(a.arg, true);
-      case LayoutAtom::member_height_units: return member_units(a.arg, false);
-      case LayoutAtom::named: return a.arg < static_cast<int>(sizes.size()) ? sizes[a.arg] : 0;
-      case LayoutAtom::floor: return pixel(value(a.arg));
-      case LayoutAtom::group: return value(a.arg);
+      case LayoutAtom::x:
+        return call.x;
+      case LayoutAtom::y:
+        return call.y;
+      case LayoutAtom::W:
+        return call.W;
+      case LayoutAtom::H:
+        return call.H;
+      case LayoutAtom::uW:
+        return call.uW;
+      case LayoutAtom::uH:
+        return call.uH;
+      case LayoutAtom::wU:
+        return call.wU;
+      case LayoutAtom::hU:
+        return call.hU;
+      case LayoutAtom::n:
+        return call.members.size();
+      case LayoutAtom::member_width:
+        return call.uW * member_units(a.arg, true);
+      case LayoutAtom::member_height:
+        return call.uH * member_units(a.arg, false);
+      case LayoutAtom::member_width_units:
+        return member_units(a.arg, true);
+      case LayoutAtom::member_height_units:
+        return member_units(a.arg, false);
+      case LayoutAtom::named:
+        return a.arg < static_cast<int>(sizes.size()) ? sizes[a.arg] : 0;
+      case LayoutAtom::floor:
+        return pixel(value(a.arg));
+      case LayoutAtom::group:
+        return value(a.arg);
       case LayoutAtom::max: {
         const auto& args = row.arg_lists[a.arg];
         double v[5] = {0, 0, 0, 0, 0};
@@ -76,8 +92,10 @@ struct Run {
 
   std::string_view side_of(const LayoutSide& s) const {
     std::string_view side;
-    if (s.kind == LayoutSide::of_sides) side = s.index <= call.sides.size() ? std::string_view(call.sides[s.index]) : "";
-    else if (s.kind == LayoutSide::text) side = s.gbk;
+    if (s.kind == LayoutSide::of_sides)
+      side = s.index <= call.sides.size() ? std::string_view(call.sides[s.index]) : "";
+    else if (s.kind == LayoutSide::text)
+      side = s.gbk;
     return s.opposite ? opposite_side(side) : side;
   }
 
@@ -93,10 +111,14 @@ struct Run {
     const double a = value(s.exprs[0]);
     const double b = value(s.exprs[1]);
     switch (s.compare) {
-      case 0: return a - b > tolerance;
-      case 1: return !(b - a > tolerance);
-      case 2: return b - a > tolerance;
-      default: return !(a - b > tolerance);
+      case 0:
+        return a - b > tolerance;
+      case 1:
+        return !(b - a > tolerance);
+      case 2:
+        return b - a > tolerance;
+      default:
+        return !(a - b > tolerance);
     }
   }
 
@@ -125,8 +147,8 @@ struct Run {
           break;
         case LayoutStep::dots: {
           // One run for the dots of one step, however it was split.
-          const bool first = i == 0 || list[i - 1].kind != LayoutStep::dots || list[i - 1].number != s.number ||
-                             s.number == 0;
+          const bool first =
+              i == 0 || list[i - 1].kind != LayoutStep::dots || list[i - 1].number != s.number || s.number == 0;
           const bool last = i + 1 == list.size() || list[i + 1].kind != LayoutStep::dots ||
                             list[i + 1].number != s.number || s.number == 0;
           if (first) out.set_pen_width(5);
@@ -136,8 +158,10 @@ struct Run {
           break;
         }
         case LayoutStep::place:
-          if (s.mirrored && order.size() > 1) member(*order[next_mirrored++]);
-          else member(s);
+          if (s.mirrored && order.size() > 1)
+            member(*order[next_mirrored++]);
+          else
+            member(s);
           break;
         case LayoutStep::condition:
           steps(holds(s) ? s.then_steps : s.else_steps);
@@ -201,7 +225,12 @@ const LayoutRow* find_layout_row(std::string_view topology) {
 }
 
 const std::vector<std::string>& topology_symbols() {
-  static const std::vector<std::string> symbols = gbk_split("* α ε γ ζ β ☆ △ ◇ ★ ▲ ◆ ≮ ∪ ∝ ≌ ≯ ∩ ∞ ∽ θ μ ν σ ι ξ τ η λ ρ κ π ο υ а б в г д е ё ж з и й к л м н о п р с т у ф х ц ч ш щ ъ ы ь э ю я ㄅ ㄉ ˇ ˋ ㄓ ˊ ˙ ㄚ ㄞ ㄢ ㄦ ㄆ ㄊ ㄍ ㄐ ㄔ ㄗ ㄧ ㄛ ㄣ ㄇ ㄋ ㄑ ㄕ ㄘ ㄨ ㄜ ㄠ ㄤ ㄈ ㄌ ㄏ ㄒ ㄖ ㄙ ㄩ ㄝ ㄡ ㄥ φ ψ ω └ ┌ ┕ ┍ ┖ ┎ ┗ ┏ ┘ ┐ ┙ ┑ ┛ ┓ ┤ ├ ┥ ┝ ┦ ┞ ┧ ┟ ┨ ┠ ┩ ┡ ┪ ┢ ┫ ┣ ┴ ┬ ┵ ┭ ┶ ┮ ┷ ┯ ┸ ┰ ┹ ┱ ┺ ┲ ┻ ┳ ╄ ┼ ╅ ┽ ┾ ╆ ┿ ╁ ╉ ╀ ╂ 〓 ≡ \\ / ∴ ∵ $ ! ^ ~ - | # @ &", " ");
+  static const std::vector<std::string> symbols = gbk_split(
+      "* α ε γ ζ β ☆ △ ◇ ★ ▲ ◆ ≮ ∪ ∝ ≌ ≯ ∩ ∞ ∽ θ μ ν σ ι ξ τ η λ ρ κ π ο υ а б в г д е ё ж з и й к л м н о п р с т у ф "
+      "х ц ч ш щ ъ ы ь э ю я ㄅ ㄉ ˇ ˋ ㄓ ˊ ˙ ㄚ ㄞ ㄢ ㄦ ㄆ ㄊ ㄍ ㄐ ㄔ ㄗ ㄧ ㄛ ㄣ ㄇ ㄋ ㄑ ㄕ ㄘ ㄨ ㄜ ㄠ ㄤ ㄈ ㄌ "
+      "ㄏ ㄒ ㄖ ㄙ ㄩ ㄝ ㄡ ㄥ φ ψ ω └ ┌ ┕ ┍ ┖ ┎ ┗ ┏ ┘ ┐ ┙ ┑ ┛ ┓ ┤ ├ ┥ ┝ ┦ ┞ ┧ ┟ ┨ ┠ ┩ ┡ ┪ ┢ ┫ ┣ ┴ ┬ ┵ ┭ ┶ ┮ ┷ ┯ ┸ ┰ ┹ "
+      "┱ ┺ ┲ ┻ ┳ ╄ ┼ ╅ ┽ ┾ ╆ ┿ ╁ ╉ ╀ ╂ 〓 ≡ \\ / ∴ ∵ $ ! ^ ~ - | # @ &",
+      " ");
   return symbols;
 }
 

@@ -14,23 +14,23 @@ namespace ohm {
 namespace {
 
 // The notation's symbols, as UTF-8 bytes.
-constexpr std::string_view minus_sign = "\xE2\x88\x92";   // −
-constexpr std::string_view arrow = "\xE2\x86\x92";        // →
-constexpr std::string_view places = "\xE2\x87\x92";       // ⇒
-constexpr std::string_view times = "\xC2\xB7";            // ·
-constexpr std::string_view floor_open = "\xE2\x8C\x8A";   // ⌊
-constexpr std::string_view floor_close = "\xE2\x8C\x8B";  // ⌋
-constexpr std::string_view up_mark = "\xE2\x88\xA7";      // ∧
-constexpr std::string_view down_mark = "\xE2\x88\xA8";    // ∨
+constexpr std::string_view minus_sign = "\xE2\x88\x92";     // −
+constexpr std::string_view arrow = "\xE2\x86\x92";          // →
+constexpr std::string_view places = "\xE2\x87\x92";         // ⇒
+constexpr std::string_view times = "\xC2\xB7";              // ·
+constexpr std::string_view floor_open = "\xE2\x8C\x8A";     // ⌊
+constexpr std::string_view floor_close = "\xE2\x8C\x8B";    // ⌋
+constexpr std::string_view up_mark = "\xE2\x88\xA7";        // ∧
+constexpr std::string_view down_mark = "\xE2\x88\xA8";      // ∨
 constexpr std::string_view lead_down = "lead\xE2\x86\x93";  // lead↓
 constexpr std::string_view lead_up = "lead\xE2\x86\x91";    // lead↑
-constexpr std::string_view prime = "\xE2\x80\xB2";        // ′
-constexpr std::string_view ellipsis = "\xE2\x80\xA6";     // …
-constexpr std::string_view open_quote = "\xE2\x80\x9C";   // “
-constexpr std::string_view close_quote = "\xE2\x80\x9D";  // ”
-constexpr std::string_view at_least = "\xE2\x89\xA5";     // ≥
-constexpr std::string_view at_most = "\xE2\x89\xA4";      // ≤
-constexpr std::string_view en_dash = "\xE2\x80\x93";      // –
+constexpr std::string_view prime = "\xE2\x80\xB2";          // ′
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";       // …
+constexpr std::string_view open_quote = "\xE2\x80\x9C";     // “
+constexpr std::string_view close_quote = "\xE2\x80\x9D";    // ”
+constexpr std::string_view at_least = "\xE2\x89\xA5";       // ≥
+constexpr std::string_view at_most = "\xE2\x89\xA4";        // ≤
+constexpr std::string_view en_dash = "\xE2\x80\x93";        // –
 
 struct ParseError {
   std::string message;
@@ -58,10 +58,14 @@ std::vector<std::string_view> split_top(std::string_view s, std::string_view sep
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < s.size();) {
-    if (s[i] == '(') ++depth;
-    else if (s[i] == ')') --depth;
-    else if (starts(s.substr(i), floor_open)) ++depth;
-    else if (starts(s.substr(i), floor_close)) --depth;
+    if (s[i] == '(')
+      ++depth;
+    else if (s[i] == ')')
+      --depth;
+    else if (starts(s.substr(i), floor_open))
+      ++depth;
+    else if (starts(s.substr(i), floor_close))
+      --depth;
     if (depth == 0 && starts(s.substr(i), sep)) {
       parts.push_back(s.substr(start, i - start));
       i += sep.size();
@@ -80,7 +84,8 @@ std::string_view strip_note(std::string_view s) {
   if (!ends(s, ")")) return s;
   int depth = 0;
   for (size_t i = s.size(); i-- > 0;) {
-    if (s[i] == ')') ++depth;
+    if (s[i] == ')')
+      ++depth;
     else if (s[i] == '(') {
       if (--depth == 0) {
         if (i > 0 && s[i - 1] == ' ') return trim(s.substr(0, i));
@@ -130,9 +135,9 @@ struct ExprParser {
     for (size_t i = 0; i < row.size_names.size(); ++i)
       if (row.size_names[i] == name) return {LayoutAtom::named, static_cast<int>(i)};
     static const std::map<std::string, LayoutAtom::Kind> frame = {
-        {"x", LayoutAtom::x},   {"y", LayoutAtom::y},   {"W", LayoutAtom::W},   {"H", LayoutAtom::H},
-        {"uW", LayoutAtom::uW}, {"uH", LayoutAtom::uH}, {"wU", LayoutAtom::wU}, {"hU", LayoutAtom::hU},
-        {"n", LayoutAtom::n}};
+        {"x", LayoutAtom::x},   {"y", LayoutAtom::y},   {"W", LayoutAtom::W},
+        {"H", LayoutAtom::H},   {"uW", LayoutAtom::uW}, {"uH", LayoutAtom::uH},
+        {"wU", LayoutAtom::wU}, {"hU", LayoutAtom::hU}, {"n", LayoutAtom::n}};
     if (auto it = frame.find(name); it != frame.end()) return {it->second, 0};
     if (name.size() >= 2 && std::all_of(name.begin() + 1, name.end(), [](char c) { return std::isdigit(c); })) {
       const int k = std::stoi(name.substr(1));
@@ -151,7 +156,10 @@ struct ExprParser {
     skip_blanks();
     if (eat(floor_open)) {
       LayoutExpr inner = sum();
-      if (!eat(floor_close)) fail("\xE2\x8C\x8B" " expected");
+      if (!eat(floor_close))
+        fail(
+            "\xE2\x8C\x8B"
+            " expected");
       return {LayoutAtom::floor, store(std::move(inner))};
     }
     if (eat("(")) {
@@ -221,9 +229,12 @@ struct ExprParser {
       if (negative) t.num = -t.num;
       e.terms.push_back(std::move(t));
       skip_blanks();
-      if (eat("+")) negative = false;
-      else if (eat(minus_sign)) negative = true;
-      else break;
+      if (eat("+"))
+        negative = false;
+      else if (eat(minus_sign))
+        negative = true;
+      else
+        break;
     }
     return e;
   }
@@ -247,7 +258,11 @@ std::vector<std::string_view> bracket_args(std::string_view s, std::string_view 
 
 std::pair<std::string_view, std::string_view> arrow_pair(std::string_view s) {
   auto parts = split_top(s, " " + std::string(arrow) + " ");
-  if (parts.size() != 2) throw ParseError{"\"A \xE2\x86\x92" " B\" expected in \"" + std::string(s) + "\""};
+  if (parts.size() != 2)
+    throw ParseError{
+        "\"A \xE2\x86\x92"
+        " B\" expected in \"" +
+        std::string(s) + "\""};
   return {parts[0], parts[1]};
 }
 
@@ -269,8 +284,8 @@ void define_size(LayoutRow& row, std::string_view item, std::vector<std::pair<in
   if (eq == std::string_view::npos) {
     for (std::string_view part : split_top(item, " and ")) {
       part = trim(part);
-      if (!is_member_size(part, row)) throw ParseError{"a size \"NAME = sum\" or a member size expected: \"" +
-                                                       std::string(part) + "\""};
+      if (!is_member_size(part, row))
+        throw ParseError{"a size \"NAME = sum\" or a member size expected: \"" + std::string(part) + "\""};
     }
     return;
   }
@@ -285,7 +300,10 @@ void define_size(LayoutRow& row, std::string_view item, std::vector<std::pair<in
         return;
       }
     }
-    throw ParseError{"the \xE2\x88\xA8" " sizes redefine an unknown size " + name};
+    throw ParseError{
+        "the \xE2\x88\xA8"
+        " sizes redefine an unknown size " +
+        name};
   }
   for (const std::string& known : row.size_names)
     if (known == name) throw ParseError{"size " + name + " defined twice"};
@@ -355,9 +373,12 @@ LayoutSide read_side(std::string_view s, LayoutRow& row) {
     row.sides_needed = std::max(row.sides_needed, side.index);
     return side;
   }
-  if (starts(s, open_quote) && ends(s, close_quote)) s = s.substr(open_quote.size(), s.size() - 6);
-  else if (starts(s, "\"") && ends(s, "\"") && s.size() >= 2) s = s.substr(1, s.size() - 2);
-  else throw ParseError{"a side s1, opp(s1) or a quoted side expected: \"" + std::string(s) + "\""};
+  if (starts(s, open_quote) && ends(s, close_quote))
+    s = s.substr(open_quote.size(), s.size() - 6);
+  else if (starts(s, "\"") && ends(s, "\"") && s.size() >= 2)
+    s = s.substr(1, s.size() - 2);
+  else
+    throw ParseError{"a side s1, opp(s1) or a quoted side expected: \"" + std::string(s) + "\""};
   side.kind = LayoutSide::text;
   side.gbk = utf8_to_gbk(s);
   return side;
@@ -389,7 +410,12 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
         break;
       }
     }
-    if (!found) throw ParseError{"a comparison >, \xE2\x89\xA5" ", < or \xE2\x89\xA4" " expected: \"" + std::string(cond) + "\""};
+    if (!found)
+      throw ParseError{
+          "a comparison >, \xE2\x89\xA5"
+          ", < or \xE2\x89\xA4"
+          " expected: \"" +
+          std::string(cond) + "\""};
     std::string_view rest = s.substr(colon + 2);
     auto branches = split_top(rest, "; otherwise ");
     if (branches.size() > 2) throw ParseError{"one \"otherwise\" at most"};
@@ -399,7 +425,10 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
   }
   if (starts(s, "H(")) {
     auto args = bracket_args(s, "H(");
-    if (args.size() != 2) throw ParseError{"H(X1 \xE2\x86\x92" " X2, Y) expected"};
+    if (args.size() != 2)
+      throw ParseError{
+          "H(X1 \xE2\x86\x92"
+          " X2, Y) expected"};
     auto [a, b] = arrow_pair(args[0]);
     step.kind = LayoutStep::hline;
     step.exprs = {parse_expr(row, a), parse_expr(row, b), parse_expr(row, args[1])};
@@ -407,7 +436,10 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
   }
   if (starts(s, "V(")) {
     auto args = bracket_args(s, "V(");
-    if (args.size() != 2) throw ParseError{"V(X, Y1 \xE2\x86\x92" " Y2) expected"};
+    if (args.size() != 2)
+      throw ParseError{
+          "V(X, Y1 \xE2\x86\x92"
+          " Y2) expected"};
     auto [a, b] = arrow_pair(args[1]);
     step.kind = LayoutStep::vline;
     step.exprs = {parse_expr(row, args[0]), parse_expr(row, a), parse_expr(row, b)};
@@ -452,10 +484,18 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
     for (std::string_view extra : split_top(rest.substr(close + 1), ", ")) {
       extra = trim(extra);
       if (extra.empty()) continue;
-      if (extra == lead_down) step.lead = 1;
-      else if (extra == lead_up) step.lead = 0;
-      else if (starts(extra, "side ")) step.side = read_side(extra.substr(5), row);
-      else throw ParseError{"lead\xE2\x86\x93" ", lead\xE2\x86\x91" " or a side expected: \"" + std::string(extra) + "\""};
+      if (extra == lead_down)
+        step.lead = 1;
+      else if (extra == lead_up)
+        step.lead = 0;
+      else if (starts(extra, "side "))
+        step.side = read_side(extra.substr(5), row);
+      else
+        throw ParseError{
+            "lead\xE2\x86\x93"
+            ", lead\xE2\x86\x91"
+            " or a side expected: \"" +
+            std::string(extra) + "\""};
     }
     return step;
   }
@@ -602,7 +642,10 @@ struct Mirror {
         append_negated(e.terms, rest);
         return add(std::move(e));
       }
-      throw ParseError{"\xE2\x8C\x8A" "E\xE2\x8C\x8B" " whose E is no member's left edge cannot be mirrored"};
+      throw ParseError{
+          "\xE2\x8C\x8A"
+          "E\xE2\x8C\x8B"
+          " whose E is no member's left edge cannot be mirrored"};
     }
     LayoutExpr e;
     e.terms = frame_terms();
@@ -702,7 +745,10 @@ struct RowReader {
           if (!replaced) out.push_back(s);
         }
         for (size_t r = 0; r < replacements.size(); ++r)
-          if (!done[r]) throw ParseError{"a replaced step that the \xE2\x88\xA7" " branch does not have"};
+          if (!done[r])
+            throw ParseError{
+                "a replaced step that the \xE2\x88\xA7"
+                " branch does not have"};
         mirrored = std::move(out);
       }
       if (!stated_order.empty()) apply_order(mirrored);
@@ -787,14 +833,20 @@ struct RowReader {
       return;
     }
     if (starts(rest, "mirror, except")) {
-      if (!ends(rest, ":")) throw ParseError{"\"\xE2\x88\xA8" ": mirror, except ...:\" ends in a colon"};
+      if (!ends(rest, ":"))
+        throw ParseError{
+            "\"\xE2\x88\xA8"
+            ": mirror, except ...:\" ends in a colon"};
       pending_mirror = true;
       block = Block::down_mirror_except;
       return;
     }
     if (starts(rest, "mirror")) {
       std::string_view after = strip_full_stop(strip_note(strip_full_stop(rest)));
-      if (after != "mirror") throw ParseError{"\"\xE2\x88\xA8" ": mirror\" takes a note in brackets only"};
+      if (after != "mirror")
+        throw ParseError{
+            "\"\xE2\x88\xA8"
+            ": mirror\" takes a note in brackets only"};
       pending_mirror = true;
       // What the note states follows as "- ..." lines, which win.
       block = Block::down_mirror_except;
@@ -854,7 +906,10 @@ struct RowReader {
       block = Block::none;
       return;
     }
-    throw ParseError{"an unknown form of the \xE2\x88\xA8" " branch: \"" + std::string(rest) + "\""};
+    throw ParseError{
+        "an unknown form of the \xE2\x88\xA8"
+        " branch: \"" +
+        std::string(rest) + "\""};
   }
 
   void line(std::string_view text) {
@@ -919,8 +974,10 @@ struct RowReader {
       std::string_view rest = text.substr(starts(text, "Slider up") ? 9 : 11);
       if (!ends(rest, ":")) throw ParseError{"\"Slider up, side ...:\" ends in a colon"};
       rest = trim(rest.substr(0, rest.size() - 1));
-      if (starts(rest, ", side ")) v.side = read_side(rest.substr(7), *row).gbk;
-      else if (!rest.empty()) throw ParseError{"\", side ...\" expected"};
+      if (starts(rest, ", side "))
+        v.side = read_side(rest.substr(7), *row).gbk;
+      else if (!rest.empty())
+        throw ParseError{"\", side ...\" expected"};
       row->variants.push_back(std::move(v));
       block = Block::variant;
       target = &row->variants.back().steps;
@@ -943,7 +1000,8 @@ struct RowReader {
       std::string_view which = text.substr(31, colon - 31);
       if (starts(which, "s")) which.remove_prefix(1);
       std::vector<int> numbers;
-      for (std::string_view part : split_top(trim(which), " and ")) numbers.push_back(std::stoi(std::string(trim(part))));
+      for (std::string_view part : split_top(trim(which), " and "))
+        numbers.push_back(std::stoi(std::string(trim(part))));
       std::string_view body = strip_full_stop(text.substr(colon + 2));
       if (ends(body, ";")) body.remove_suffix(1);
       // "..., then, if C > D: step" keeps a condition after the plain steps.
@@ -991,7 +1049,8 @@ struct RowReader {
 
 LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name) {
   LayoutTable table;
-  RowReader reader{table, file_name, nullptr, Block::none, nullptr, {}, {}, false, false, {}, {0, 0}, {}, {0, 0}, false};
+  RowReader reader{table, file_name, nullptr, Block::none, nullptr, {},     {},
+                   false, false,     {},      {0, 0},      {},      {0, 0}, false};
   int line_number = 0;
   size_t start = 0;
   while (start <= utf8.size()) {
@@ -1004,8 +1063,8 @@ LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name)
         reader.line(text);
         if (reader.row && reader.row->line == 0) reader.row->line = line_number;
       } catch (const ParseError& e) {
-        table.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + e.message +
-                               ": " + std::string(text));
+        table.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + e.message + ": " +
+                               std::string(text));
       } catch (const std::exception& e) {
         table.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + e.what() + ": " +
                                std::string(text));

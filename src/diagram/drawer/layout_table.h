@@ -13,15 +13,23 @@ namespace ohm {
 
 struct LayoutAtom {
   enum Kind : unsigned char {
-    x, y, W, H, uW, uH, wU, hU, n,
-    member_width,        // Wk
-    member_height,       // Hk
-    member_width_units,  // wk, pseudo_width(mk)
-    member_height_units, // hk, pseudo_height(mk)
-    named,               // a named size
-    floor,               // ⌊E⌋
-    group,               // (E)
-    max,                 // max(...) of expressions
+    x,
+    y,
+    W,
+    H,
+    uW,
+    uH,
+    wU,
+    hU,
+    n,
+    member_width,         // Wk
+    member_height,        // Hk
+    member_width_units,   // wk, pseudo_width(mk)
+    member_height_units,  // hk, pseudo_height(mk)
+    named,                // a named size
+    floor,                // ⌊E⌋
+    group,                // (E)
+    max,                  // max(...) of expressions
   };
   Kind kind = x;
   int arg = 0;  // member number, size index, expression or argument-list index
@@ -39,15 +47,15 @@ struct LayoutExpr {
 
 struct LayoutSide {
   enum Kind : unsigned char { none, of_sides, text } kind = none;
-  int index = 0;     // s1, s2
-  std::string gbk;   // a written side
+  int index = 0;    // s1, s2
+  std::string gbk;  // a written side
   bool opposite = false;
 };
 
 struct LayoutStep {
   enum Kind : unsigned char { pen_width, hline, vline, dots, place, condition, group_call } kind = pen_width;
-  int number = 0;  // the step's number as written, 0 when unnumbered
-  int value = 0;   // pen width; group index
+  int number = 0;          // the step's number as written, 0 when unnumbered
+  int value = 0;           // pen width; group index
   std::vector<int> exprs;  // hline x1 x2 y; vline x y1 y2; dots x y ...; member X Y w h; condition a b
   int member = 0;
   bool flip = false;

@@ -48,8 +48,10 @@ void layout_parallel(LayoutCall& c) {
   double P = 0;
   for (int k = 1; k <= n; ++k) {
     const double Hk = member_height(c, k);
-    if (is_up(c)) place_member(c, c.members[k], c.x + c.uW4, c.y + P, c.W - c.uW2, Hk);
-    else if (is_down(c)) place_member(c, opposite_terminal(c.members[k]), c.x + c.uW4, c.y + P, c.W - c.uW2, Hk);
+    if (is_up(c))
+      place_member(c, c.members[k], c.x + c.uW4, c.y + P, c.W - c.uW2, Hk);
+    else if (is_down(c))
+      place_member(c, opposite_terminal(c.members[k]), c.x + c.uW4, c.y + P, c.W - c.uW2, Hk);
     P += Hk;
   }
   const double H1 = member_height(c, 1);

@@ -30,8 +30,7 @@ std::string_view member_side(const LayoutCall& c, int k, std::string_view first,
   return before;
 }
 
-void staircase(LayoutCall& c, const Staircase& s, std::string_view first, std::string_view second,
-               bool with_sides) {
+void staircase(LayoutCall& c, const Staircase& s, std::string_view first, std::string_view second, bool with_sides) {
   const int n = c.members.size();
   const bool group_has_side = with_sides && (first == "左" || first == "右");
   std::string_view side;
@@ -41,8 +40,10 @@ void staircase(LayoutCall& c, const Staircase& s, std::string_view first, std::s
     side = member_side(c, k, first, second, group_has_side, side);
     c.surface.set_pen_width(0);
     place_member(c, c.members[k], Xk, Yk, c.uW, c.uH, s.lead_down ? 1 : 0, side);
-    if (s.lead_down) vline(c, Xk + c.uW2, Yk + c.uH, s.slider_bus);
-    else vline(c, Xk + c.uW2, Yk, s.slider_bus);
+    if (s.lead_down)
+      vline(c, Xk + c.uW2, Yk + c.uH, s.slider_bus);
+    else
+      vline(c, Xk + c.uW2, Yk, s.slider_bus);
     hline(c, Xk, s.left_bus, Yk + c.uH / 2);
     hline(c, Xk + c.uW, s.right_bus, Yk + c.uH / 2);
     if (1 < k && k < n)
@@ -94,9 +95,12 @@ void layout_sliders_free(LayoutCall& c) {  // "\"
   leads(c, true);
   slider_top(c);
   const std::string_view s1 = first_side(c);
-  if (is_up(c)) staircase(c, up_staircase(c), s1, opposite_side(s1), true);
-  else if (is_down(c)) staircase(c, up_staircase(c), opposite_side(s1), s1, true);
-  else staircase(c, up_staircase(c), {}, {}, false);
+  if (is_up(c))
+    staircase(c, up_staircase(c), s1, opposite_side(s1), true);
+  else if (is_down(c))
+    staircase(c, up_staircase(c), opposite_side(s1), s1, true);
+  else
+    staircase(c, up_staircase(c), {}, {}, false);
   dots(c, {{c.x + c.W2, c.y + c.uH4}, {c.x + c.uW4, c.y + c.H2}, {c.x + c.W - c.uW4, c.y + c.H2}});
 }
 
@@ -112,8 +116,10 @@ void one_end_free_up(LayoutCall& c, bool right_dot) {
   vline(c, c.x + c.W - c.uW4, c.y + 7 * c.uH / 8, c.y + n * c.uH - c.uH8);
   staircase(c, {c.x + c.uW2, c.y + 3 * c.uH / 8, c.y + 3 * c.uH / 8, c.x + c.uW2, c.x + c.W - c.uW4, false}, s1,
             opposite_side(s1), true);
-  if (right_dot) dots(c, {{c.x + (n + 1) * c.uW / 2, c.y + 3 * c.uH / 8}, {c.x + c.W - c.uW4, c.y + c.H2}});
-  else dots(c, {{c.x + (n + 1) * c.uW / 2, c.y + 3 * c.uH / 8}});
+  if (right_dot)
+    dots(c, {{c.x + (n + 1) * c.uW / 2, c.y + 3 * c.uH / 8}, {c.x + c.W - c.uW4, c.y + c.H2}});
+  else
+    dots(c, {{c.x + (n + 1) * c.uW / 2, c.y + 3 * c.uH / 8}});
 }
 
 void layout_one_end_free(LayoutCall& c) {  // "/"
@@ -154,11 +160,16 @@ void layout_both_ends_free(LayoutCall& c) {  // "∵"
 
 void layout_group(LayoutCall& c) {
   if (c.members.size() < 1) return;
-  if (c.topology == "≡") layout_three_terminal_group(c);
-  else if (c.topology == "\\") layout_sliders_free(c);
-  else if (c.topology == "/") layout_one_end_free(c);
-  else if (c.topology == "∴") layout_sliders_and_end_free(c);
-  else if (c.topology == "∵") layout_both_ends_free(c);
+  if (c.topology == "≡")
+    layout_three_terminal_group(c);
+  else if (c.topology == "\\")
+    layout_sliders_free(c);
+  else if (c.topology == "/")
+    layout_one_end_free(c);
+  else if (c.topology == "∴")
+    layout_sliders_and_end_free(c);
+  else if (c.topology == "∵")
+    layout_both_ends_free(c);
 }
 
 }  // namespace ohm

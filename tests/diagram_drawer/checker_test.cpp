@@ -7,6 +7,7 @@
 #include <random>
 
 #include "diagram/drawer/layout_table.h"
+#include "diagram/drawer/layouts/layout_table_files.h"
 #include "drawer_fixtures.h"
 
 namespace ohm {
@@ -235,6 +236,46 @@ TEST(LayoutChecker, ReaderRejectsWhatIsNotNotation) {
     const LayoutTable t = read_layout_table(text, "bad.table");
     ASSERT_FALSE(t.errors.empty()) << text;
     EXPECT_EQ(t.errors[0].rfind("bad.table:", 0), 0u) << t.errors[0];
+  }
+}
+
+}  // namespace
+}  // namespace ohm
+
+namespace ohm {
+namespace {
+
+// Damaged tables: the reader reports what it cannot read and never fails
+// otherwise, and whatever rows it still makes draw without reading past a list.
+TEST(LayoutChecker, DamagedTablesNeverCrash) {
+  std::mt19937 random(7);
+  for (const LayoutTableFile& f : layout_table_files()) {
+    for (int trial = 0; trial < 300; ++trial) {
+      std::string text(f.text);
+      const int cuts = 1 + static_cast<int>(random() % 4);
+      for (int c = 0; c < cuts && !text.empty(); ++c) {
+        const size_t at = random() % text.size();
+        switch (random() % 3) {
+          case 0: text.erase(at, 1 + random() % 6); break;
+          case 1: text.insert(at, 1, "()⌊⌋,;:.m1+−"[random() % 12]); break;
+          default: text[at] = static_cast<char>(random() % 256); break;
+        }
+      }
+      const LayoutTable t = read_layout_table(text, f.name);
+      for (const LayoutRow& row : t.rows) {
+        test::DrawerWorld w;
+        const std::string a = w.group("?", {}, 1, 1);
+        const std::string b = w.group("?", {}, 1.5, 1);
+        for (std::string mark : {"∧", "∨", "○"}) {
+          LayoutCall call{w.recorder, w.context, w.attachments, "g" + mark, mark, 0, 0, 300, 200, 0, 0, "左", "?",
+                          {}, {}, 3, 3};
+          call.members.push_back(a + "○");
+          call.members.push_back(b + "∧");
+          compute_frame(call);
+          run_layout_row(call, row);
+        }
+      }
+    }
   }
 }
 

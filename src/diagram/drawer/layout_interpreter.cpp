@@ -208,13 +208,17 @@ void run_layout_row(LayoutCall& call, const LayoutRow& row) {
 }
 
 const std::vector<const LayoutTable*>& built_in_layout_tables() {
-  static const std::vector<const LayoutTable*> tables = [] {
-    std::vector<const LayoutTable*> out;
-    for (const LayoutTableFile& f : layout_table_files())
-      out.push_back(new LayoutTable(read_layout_table(f.text, f.name)));
+  static const std::vector<LayoutTable> tables = [] {
+    std::vector<LayoutTable> out;
+    for (const LayoutTableFile& f : layout_table_files()) out.push_back(read_layout_table(f.text, f.name));
     return out;
   }();
-  return tables;
+  static const std::vector<const LayoutTable*> pointers = [] {
+    std::vector<const LayoutTable*> out;
+    for (const LayoutTable& t : tables) out.push_back(&t);
+    return out;
+  }();
+  return pointers;
 }
 
 const LayoutRow* find_layout_row(std::string_view topology) {

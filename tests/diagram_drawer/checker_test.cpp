@@ -256,9 +256,15 @@ TEST(LayoutChecker, DamagedTablesNeverCrash) {
       for (int c = 0; c < cuts && !text.empty(); ++c) {
         const size_t at = random() % text.size();
         switch (random() % 3) {
-          case 0: text.erase(at, 1 + random() % 6); break;
-          case 1: text.insert(at, 1, "()⌊⌋,;:.m1+−"[random() % 12]); break;
-          default: text[at] = static_cast<char>(random() % 256); break;
+          case 0:
+            text.erase(at, 1 + random() % 6);
+            break;
+          case 1:
+            text.insert(at, 1, "()⌊⌋,;:.m1+−"[random() % 12]);
+            break;
+          default:
+            text[at] = static_cast<char>(random() % 256);
+            break;
         }
       }
       const LayoutTable t = read_layout_table(text, f.name);
@@ -267,8 +273,8 @@ TEST(LayoutChecker, DamagedTablesNeverCrash) {
         const std::string a = w.group("?", {}, 1, 1);
         const std::string b = w.group("?", {}, 1.5, 1);
         for (std::string mark : {"∧", "∨", "○"}) {
-          LayoutCall call{w.recorder, w.context, w.attachments, "g" + mark, mark, 0, 0, 300, 200, 0, 0, "左", "?",
-                          {}, {}, 3, 3};
+          LayoutCall call{w.recorder, w.context, w.attachments, "g" + mark, mark, 0,  0, 300, 200,
+                          0,          0,         "左",          "?",        {},   {}, 3, 3};
           call.members.push_back(a + "○");
           call.members.push_back(b + "∧");
           compute_frame(call);

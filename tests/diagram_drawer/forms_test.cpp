@@ -140,6 +140,50 @@ TEST(LayoutForms, ThreeTerminalVariantsBySliderAndSide) {
   EXPECT_TRUE(lines_of(row, "○", 1, 1, 2, "左").empty());
 }
 
+TEST(LayoutForms, WrittenOutDotRunsWithAConditionalDot) {
+  const std::string row = head +
+                          "\xE2\x88\xA7:\n"
+                          "1. dots: if Q > uW, (x+1, y), otherwise (x+2, y); then (x+3, y) and (x+4, y).\n";
+  for (auto [w1, first] : {std::pair{2.0, 1}, {1.0, 2}}) {
+    const LayoutTable t = read_layout_table(row, "forms");
+    ASSERT_TRUE(t.errors.empty()) << t.errors.front();
+    DrawerWorld w;
+    const std::string a = w.group("?", {}, w1, 1);
+    const std::string b = w.group("?", {}, 1, 1);
+    LayoutCall call{w.recorder, w.context, w.attachments, "x∧", "∧", 0, 0, 288, 112, 0, 0, "", "?", {}, {}, 3, 2};
+    call.members.push_back(a + "○");
+    call.members.push_back(b + "∧");
+    compute_frame(call);
+    run_layout_row(call, t.rows[0]);
+    std::vector<int> xs;
+    for (const auto& c : w.recorder.calls) {
+      EXPECT_EQ(c.pen_width, 5);
+      xs.push_back(c.a);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{first, 3, 4}));
+    EXPECT_EQ(w.recorder.pen_width_changes, 2);  // one run
+    EXPECT_EQ(w.recorder.pen_width, 0);
+  }
+}
+
+TEST(LayoutForms, TheCallsOwnSideAndListedStepsWithANote) {
+  const std::string row =
+      "**\xCE\xB1** — a test row\n"
+      "Members: m1 three-terminal; m2 two-terminal. Sizes: W1, Q = max(W1, W2), the wider of "
+      "the two. The pen width is not set.\n"
+      "\xE2\x88\xA7:\n"
+      "1. m1 \xE2\x87\x92 (x, y, W1, uH), lead\xE2\x86\x93, side s.\n"
+      "\xE2\x88\xA8 (not a mirror: m1 keeps its place):\n"
+      "1. m1 \xE2\x87\x92 (x, y, W1, uH), side opp(s).\n";
+  std::vector<std::string> up, down;
+  lines_of(row, "∧", 1, 1, 0, "右", &up);
+  lines_of(row, "∨", 1, 1, 0, "右", &down);
+  ASSERT_EQ(up.size(), 1u);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(up[0], "拟组件1○@0/右");
+  EXPECT_EQ(down[0], "拟组件1○@0/左");
+}
+
 TEST(LayoutForms, DotsOfOneStepAreOneRun) {
   const std::string row = head +
                           "\xE2\x88\xA7:\n"

@@ -96,6 +96,8 @@ struct Run {
       side = s.index <= call.sides.size() ? std::string_view(call.sides[s.index]) : "";
     else if (s.kind == LayoutSide::text)
       side = s.gbk;
+    else if (s.kind == LayoutSide::given)
+      side = call.side;
     return s.opposite ? opposite_side(side) : side;
   }
 
@@ -137,7 +139,7 @@ struct Run {
       DiagramSurface& out = call.surface;
       switch (s.kind) {
         case LayoutStep::pen_width:
-          out.set_pen_width(s.value);
+          out.set_pen_width(s.value);  // 0, or 5 around a written-out run of dots
           break;
         case LayoutStep::hline:
           hline(call, value(s.exprs[0]), value(s.exprs[1]), value(s.exprs[2]));
@@ -147,10 +149,10 @@ struct Run {
           break;
         case LayoutStep::dots: {
           // One run for the dots of one step, however it was split.
-          const bool first =
-              i == 0 || list[i - 1].kind != LayoutStep::dots || list[i - 1].number != s.number || s.number == 0;
-          const bool last = i + 1 == list.size() || list[i + 1].kind != LayoutStep::dots ||
-                            list[i + 1].number != s.number || s.number == 0;
+          const bool first = !s.in_run && (i == 0 || list[i - 1].kind != LayoutStep::dots ||
+                                           list[i - 1].number != s.number || s.number == 0);
+          const bool last = !s.in_run && (i + 1 == list.size() || list[i + 1].kind != LayoutStep::dots ||
+                                          list[i + 1].number != s.number || s.number == 0);
           if (first) out.set_pen_width(5);
           for (size_t d = 0; d + 1 < s.exprs.size(); d += 2)
             diagram_dot(out, pixel(value(s.exprs[d])), pixel(value(s.exprs[d + 1])));

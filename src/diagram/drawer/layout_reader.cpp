@@ -278,7 +278,7 @@ bool is_member_size(std::string_view s, const LayoutRow& row) {
 
 void define_size(LayoutRow& row, std::string_view item, std::vector<std::pair<int, int>>* overrides) {
   item = strip_note(trim(item));
-  if (item.empty()) return;
+  if (item.empty() || starts(item, "the ")) return;  // "W = ..., the width of every member"
   if (starts(item, "Let ")) item = trim(item.substr(4));
   auto eq = item.find(" = ");
   if (eq == std::string_view::npos) {
@@ -316,6 +316,7 @@ void read_sizes(LayoutRow& row, std::string_view text, std::vector<std::pair<int
   text = strip_full_stop(text);
   for (std::string_view sentence : split_top(text, ". ")) {
     sentence = trim(sentence);
+    if (starts(sentence, "The ")) continue;  // a remark after the sizes
     if (starts(sentence, "Sizes:")) sentence = trim(sentence.substr(6));
     for (std::string_view semi : split_top(sentence, "; "))
       for (std::string_view item : split_top(semi, ", "))
@@ -365,6 +366,10 @@ LayoutSide read_side(std::string_view s, LayoutRow& row) {
   if (starts(s, "opp(") && ends(s, ")")) {
     side = read_side(s.substr(4, s.size() - 5), row);
     side.opposite = !side.opposite;
+    return side;
+  }
+  if (s == "s") {
+    side.kind = LayoutSide::given;
     return side;
   }
   if (s.size() >= 2 && s[0] == 's' && std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isdigit(c); })) {
@@ -445,6 +450,9 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
     step.exprs = {parse_expr(row, args[0]), parse_expr(row, a), parse_expr(row, b)};
     return step;
   }
+  if (starts(s, "dots ") || starts(s, "dots: ")) {
+    throw ParseError{"a run of dots is read by read_steps"};
+  }
   if (starts(s, "dot(")) {
     step.kind = LayoutStep::dots;
     for (std::string_view one : split_top(s, ", ")) {
@@ -510,10 +518,54 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
   throw ParseError{"not a step: \"" + std::string(s) + "\""};
 }
 
+LayoutStep run_dot(LayoutRow& row, std::string_view point) {
+  point = trim(point);
+  if (!starts(point, "(") || !ends(point, ")"))
+    throw ParseError{"a point (X, Y) expected: \"" + std::string(point) + "\""};
+  auto args = split_top(point.substr(1, point.size() - 2), ", ");
+  if (args.size() != 2) throw ParseError{"a point (X, Y) expected: \"" + std::string(point) + "\""};
+  LayoutStep d;
+  d.kind = LayoutStep::dots;
+  d.in_run = true;
+  d.exprs = {parse_expr(row, args[0]), parse_expr(row, args[1])};
+  return d;
+}
+
+// "dots (a, b), (c, d)" and "dots: if C, (p), otherwise (q); then (r) and (s)":
+// one run under one pen width 5, its conditional dot chosen where it stands.
+std::vector<LayoutStep> read_dot_run(LayoutRow& row, std::string_view text) {
+  std::vector<LayoutStep> steps;
+  LayoutStep pen;
+  pen.kind = LayoutStep::pen_width;
+  pen.value = 5;
+  steps.push_back(pen);
+  text = trim(text.substr(text[4] == ':' ? 5 : 4));
+  for (std::string_view part : split_top(text, "; ")) {
+    part = trim(part);
+    if (starts(part, "then ")) part = trim(part.substr(5));
+    if (starts(part, "if ")) {
+      auto pieces = split_top(part.substr(3), ", ");
+      if (pieces.size() != 3 || !starts(trim(pieces[2]), "otherwise "))
+        throw ParseError{"\"if A > B, (p), otherwise (q)\" expected"};
+      LayoutStep cond = read_one_step(row, "If " + std::string(pieces[0]) + ": H(x \xE2\x86\x92 x, y)");
+      cond.then_steps = {run_dot(row, pieces[1])};
+      cond.else_steps = {run_dot(row, trim(pieces[2]).substr(10))};
+      steps.push_back(std::move(cond));
+      continue;
+    }
+    for (std::string_view item : split_top(part, ", "))
+      for (std::string_view point : split_top(item, " and ")) steps.push_back(run_dot(row, point));
+  }
+  pen.value = 0;
+  steps.push_back(pen);
+  return steps;
+}
+
 // Several steps of one line, separated by "; " (and group calls by ", ").
 std::vector<LayoutStep> read_steps(LayoutRow& row, std::string_view text) {
   std::vector<LayoutStep> steps;
   text = strip_full_stop(text);
+  if (starts(text, "dots ") || starts(text, "dots: ")) return read_dot_run(row, text);
   if (starts(text, "If ") || starts(text, "if ")) {
     steps.push_back(read_one_step(row, text));
     return steps;
@@ -957,6 +1009,13 @@ struct RowReader {
       row->has_up = true;
       return;
     }
+    if (starts(text, down_mark) && starts(text.substr(down_mark.size()), " (") && ends(text, "):")) {
+      // "∨ (not a mirror: ...):" lists its steps.
+      block = Block::down;
+      target = &row->down;
+      row->has_down = true;
+      return;
+    }
     if (starts(text, down_mark) && starts(text.substr(down_mark.size()), ":")) {
       down_heading(text.substr(down_mark.size() + 1));
       return;
@@ -973,7 +1032,7 @@ struct RowReader {
       v.slider_lead_down = starts(text, "Slider down") ? 1 : 0;
       std::string_view rest = text.substr(starts(text, "Slider up") ? 9 : 11);
       if (!ends(rest, ":")) throw ParseError{"\"Slider up, side ...:\" ends in a colon"};
-      rest = trim(rest.substr(0, rest.size() - 1));
+      rest = strip_note(trim(rest.substr(0, rest.size() - 1)));
       if (starts(rest, ", side "))
         v.side = read_side(rest.substr(7), *row).gbk;
       else if (!rest.empty())
@@ -983,6 +1042,7 @@ struct RowReader {
       target = &row->variants.back().steps;
       return;
     }
+    if (block == Block::down_mirror_except && starts(text, "When ")) return;  // a remark on the replacements
     if (block == Block::down_mirror_except && starts(text, "- drawn in the order: ")) {
       // "- drawn in the order: flip(m3), m1, flip(m2)": the mirrored members' order.
       for (std::string_view who : split_top(strip_full_stop(text.substr(22)), ", ")) {
@@ -1004,6 +1064,7 @@ struct RowReader {
         numbers.push_back(std::stoi(std::string(trim(part))));
       std::string_view body = strip_full_stop(text.substr(colon + 2));
       if (ends(body, ";")) body.remove_suffix(1);
+      body = strip_note(body);
       // "..., then, if C > D: step" keeps a condition after the plain steps.
       std::vector<LayoutStep> steps;
       auto then_if = body.find(", then, if ");

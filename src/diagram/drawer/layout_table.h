@@ -46,9 +46,9 @@ struct LayoutExpr {
 };
 
 struct LayoutSide {
-  enum Kind : unsigned char { none, of_sides, text } kind = none;
-  int index = 0;    // s1, s2
-  std::string gbk;  // a written side
+  enum Kind : unsigned char { none, of_sides, text, given } kind = none;  // given: the call's own side
+  int index = 0;                                                          // s1, s2
+  std::string gbk;                                                        // a written side
   bool opposite = false;
 };
 
@@ -65,6 +65,7 @@ struct LayoutStep {
   std::vector<LayoutStep> then_steps;
   std::vector<LayoutStep> else_steps;
   bool mirrored = false;  // a member placed by the derived mirror: drawn by mirrored left edge
+  bool in_run = false;    // a dot of a written-out run: the run sets the pen, not the dot
 };
 
 struct LayoutVariant {

@@ -248,12 +248,10 @@ void init_main_window(const StartUpOptions& options) {
   // 12. Maximised: from now on the layout follows the window.
   p.main_window_not_minimised = 1;
   m.display->on_first_paint = options.on_first_frame;
-  if (options.show) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      window.resize(screen->availableGeometry().size() -
-                    QSize(design_window_width - design_client_width, design_window_height - design_client_height));
-    window.showMaximized();
-  }
+  // The window keeps its design size until the desktop has maximised it:
+  // only then are the canvases sized for the screen, once (a guess of the
+  // maximised size would be off by the frame and size them twice).
+  if (options.show) window.showMaximized();
   on_main_window_resized();
   // 13. A document named on the command line.
   open_command_line_document(options.arguments);

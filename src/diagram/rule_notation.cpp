@@ -325,8 +325,8 @@ class CellReader {
     if (cell == utf8_dash) return passes;
     check_balance(cell);
     for (std::string p : split_top_level(cell, " then ")) {
-      // Passes are written "…, then …" or "… then …".
-      if (!p.empty() && p.back() == ',') p.pop_back();
+      // Passes are written "…, then …", "…; then …" or "… then …".
+      if (!p.empty() && (p.back() == ',' || p.back() == ';')) p.pop_back();
       std::vector<RenameEntry> pass;
       for (const auto& entry : split_top_level(p, ",")) rename_entry(entry, pass);
       if (pass.size() > 5) fail(p, "more than five pairs in one pass");

@@ -17,6 +17,7 @@
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
 #include "labedit/terminal_ids.h"
+#include "diagram_fixtures.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -585,6 +586,42 @@ CircuitDocument few_anchor_board(Generator& gen) {
     doc.junctions.push_back(j);
   }
   return doc;
+}
+
+// School circuits with a rheostat or a double-throw switch, each also with
+// a switch at the source: every one reduces to the two nodes of one loop
+// and passes every check above.
+TEST(DiagramProperties, SchoolCircuits) {
+  using Wires = std::vector<std::pair<std::string, std::string>>;
+  const Wires divider = {{"S", "变阻器1左∧"}, {"电源1∨", "变阻器1右∨"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}};
+  const Wires series = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}};
+  const Wires series_joined = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"变阻器1左∨", "变阻器1右∨"}};
+  const Wires choice = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯2∧"},
+                        {"电灯1∨", "电源1∨"}, {"电灯2∨", "电源1∨"}};
+  const Wires joined_throws = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯1∧"},
+                               {"电灯1∨", "电源1∨"}};
+  Totals totals;
+  Generator gen(7);
+  for (const Wires* w : {&divider, &series, &series_joined, &choice, &joined_throws})
+    for (const bool with_switch : {false, true}) {
+      CircuitDocument doc;
+      doc.components.push_back(testing::source(6, 0));
+      for (const auto& [kind, name] : {std::pair{"变阻器", "变阻器1"}, {"双掷", "双掷开关1"}, {"电灯", "电灯1"},
+                                       {"电灯", "电灯2"}, {"开关", "开关1"}})
+        doc.components.push_back(testing::part(kind, name));
+      for (const auto& [a, b] : *w) {
+        const std::string from = a == "S" ? (with_switch ? "开关1∨" : "电源1∧") : a;
+        doc.wires.push_back(testing::wire(from, b));
+      }
+      if (with_switch) doc.wires.push_back(testing::wire("电源1∧", "开关1∧"));
+      SCOPED_TRACE(gbk_to_utf8(w->front().second) + (with_switch ? " with a switch" : ""));
+      const DiagramBuild b = build_diagram(doc, lab_document);
+      EXPECT_EQ(b.result, diagram_drawn);
+      EXPECT_EQ(b.final_nodes.size(), 2);
+      EXPECT_TRUE(b.floating_circuits.empty());
+      check_build(doc, lab_document, gen, totals);
+    }
+  report(totals);
 }
 
 TEST(DiagramProperties, FewAnchorBoards) {

@@ -186,6 +186,16 @@ std::string evaluate(const Expression& e, const PseudoComponentRecord& record) {
 
 void read_resolution_table() { resolution_table(); }
 
+std::vector<ResolutionRow> resolution_rows() {
+  std::vector<ResolutionRow> out;
+  for (const auto& [topology, row] : resolution_table()) {
+    ResolutionRow r{topology, {}};
+    for (size_t k = 0; k < row.suffixes.size(); ++k) r.terminals.emplace_back(row.suffixes[k], row.cells[k].present);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 std::string resolve_original_terminal(std::string_view label, const List<PseudoComponentRecord>& records) {
   const auto& table = resolution_table();
   std::string current(label);

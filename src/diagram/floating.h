@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "circuit/analysis_records.h"
 
@@ -31,5 +33,13 @@ std::string resolve_original_terminal(std::string_view label, const List<PseudoC
 // Throws TableError when the resolution table does not read; the first call
 // of resolve_original_terminal reads it.
 void read_resolution_table();
+
+// Every topology of the resolution table with its terminals ("∧", "∨" or
+// "○", "◎", "●"), and whether each has a case.
+struct ResolutionRow {
+  std::string topology;
+  std::vector<std::pair<std::string, bool>> terminals;
+};
+std::vector<ResolutionRow> resolution_rows();
 
 }  // namespace ohm

@@ -22,15 +22,6 @@ void note(RuleFirings* fired, std::string what) {
   if (fired != nullptr) fired->push_back(std::move(what));
 }
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  size_t at = gbk_find(text, from);
-  while (at != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at = gbk_find(text, from, at + to.size());
-  }
-  return text;
-}
-
 bool is_source_label(std::string_view label) { return strip_terminal_suffix(label) == source_name; }
 
 // The values a rule's context gives the table's terms and flags.
@@ -134,8 +125,7 @@ NotationVocabulary dead_end_anchor_vocabulary() {
 NotationVocabulary dead_end_extension_vocabulary() {
   NotationVocabulary v = single_anchor_vocabulary();
   // P alone is compared with a kind ("P is "!""), so it answers P's kind.
-  v.terms = {"P",  "P∧", "P∨", "dP∧", "dP∨", "m1", "m2", "m1 with \"◎\" replaced by \"●\"",
-             "m1 with \"◎\" replaced by \"○\"", "m1 with \"○\" replaced by \"●\""};
+  v.terms = {"P", "P∧", "P∨", "dP∧", "dP∨", "m1", "m2"};
   v.element_terms = {};
   v.functions = {{"flip", TextFunction::flip}};
   v.flags = {"sides 左", "sides 右"};
@@ -578,9 +568,6 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
       facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
       facts.set("m1", m1);
       facts.set("m2", m2);
-      facts.set("m1 with \"◎\" replaced by \"●\"", replace_all(m1, "◎", "●"));
-      facts.set("m1 with \"◎\" replaced by \"○\"", replace_all(m1, "◎", "○"));
-      facts.set("m1 with \"○\" replaced by \"●\"", replace_all(m1, "○", "●"));
       facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
       facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
       for (const auto& rule : table.rules) {

@@ -22,6 +22,7 @@ const std::string utf8_empty_set = "\xe2\x88\x85";  // ∅
 const std::string utf8_dash = "\xe2\x80\x94";       // —
 const std::string utf8_left = "\xe5\xb7\xa6";       // 左
 const std::string utf8_right = "\xe5\x8f\xb3";      // 右
+const std::string utf8_minus = "\xe2\x88\x92";      // −
 
 const char* const new_terms[] = {"N", "N∧", "N∨", "N○", "N◎", "N●"};
 const char* const new_suffixes[] = {"", "∧", "∨", "○", "◎", "●"};
@@ -107,6 +108,18 @@ class CellReader {
       }
       for (const auto& a : split_top_level(inner, ",")) e.args.push_back(text(a));
       if (e.op == TextExpr::function && e.args.size() != 1) fail(s, "a function takes one text");
+      return e;
+    }
+    // x with "a" replaced by "b": every a in x becomes b.
+    if (const size_t with = find_top_level(s, " with \""); with != std::string::npos) {
+      const size_t by = s.find("\" replaced by \"", with + 7);
+      if (by == std::string::npos || !ends(s, "\"")) fail(s, "a replacement reads x with \"a\" replaced by \"b\"");
+      TextExpr e;
+      e.op = TextExpr::replace;
+      e.args.push_back(text(std::string_view(s).substr(0, with)));
+      e.from = utf8_to_gbk(s.substr(with + 7, by - with - 7));
+      e.to = utf8_to_gbk(s.substr(by + 15, s.size() - by - 16));
+      if (e.from.empty()) fail(s, "nothing to replace");
       return e;
     }
     const std::string name = utf8_to_gbk(s);
@@ -208,16 +221,49 @@ class CellReader {
     return g;
   }
 
+  // Terms joined by "+" and "−" (or "-"), summed left to right; a term
+  // after a minus is held negated.
   SizeExpr size(std::string_view raw) const {
     const std::string s = trim(raw);
-    const auto parts = split_top_level(s, "+");
-    if (parts.size() > 1) {
-      SizeExpr e;
-      e.op = SizeExpr::sum;
-      for (const auto& p : parts) e.parts.push_back(size_term(p));
-      return e;
+    SizeExpr e;
+    e.op = SizeExpr::sum;
+    int depth = 0;
+    size_t from = 0;
+    bool negative = false;
+    auto take = [&](size_t end) {
+      SizeExpr term = size_term(trim(std::string_view(s).substr(from, end - from)));
+      if (negative) {
+        SizeExpr negated;
+        negated.op = SizeExpr::negate;
+        negated.parts.push_back(std::move(term));
+        term = std::move(negated);
+      }
+      e.parts.push_back(std::move(term));
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '(' || s[i] == '[') ++depth;
+      if (s[i] == ')' || s[i] == ']') --depth;
+      if (depth != 0) continue;
+      size_t width = 0;
+      bool minus = false;
+      if (s[i] == '+') {
+        width = 1;
+      } else if (s.compare(i, utf8_minus.size(), utf8_minus) == 0) {
+        width = utf8_minus.size();
+        minus = true;
+      } else if (s[i] == '-' && i > 0 && s[i - 1] == ' ') {
+        width = 1;
+        minus = true;
+      }
+      if (width == 0) continue;
+      take(i);
+      negative = minus;
+      from = i + width;
+      i += width - 1;
     }
-    return size_term(s);
+    take(s.size());
+    if (e.parts.size() == 1 && e.parts[0].op != SizeExpr::negate) return std::move(e.parts[0]);
+    return e;
   }
 
   SizeExpr size_term(const std::string& s) const {
@@ -279,8 +325,8 @@ class CellReader {
     return out;
   }
 
-  SideSpec sides(std::string_view cell) const {
-    SideSpec spec;
+  SideChoice sides(std::string_view cell) const {
+    SideChoice spec;
     if (cell == utf8_dash) return spec;
     spec.set = true;
     const size_t when = cell.find(" when ");
@@ -325,7 +371,7 @@ class CellReader {
     if (cell == utf8_dash) return passes;
     check_balance(cell);
     for (std::string p : split_top_level(cell, " then ")) {
-      // Passes are written "…, then …", "…; then …" or "… then …".
+      // Passes are written "… then …", "…, then …" or "…; then …".
       if (!p.empty() && (p.back() == ',' || p.back() == ';')) p.pop_back();
       std::vector<RenameEntry> pass;
       for (const auto& entry : split_top_level(p, ",")) rename_entry(entry, pass);
@@ -366,6 +412,7 @@ class CellReader {
     const bool one_char = (gbk.size() == 1 && !k.empty() && static_cast<unsigned char>(gbk[0]) < 0x80) ||
                           (gbk.size() == 2 && static_cast<unsigned char>(gbk[0]) >= 0x80);
     if (!one_char) fail(cell, "a kind is one character");
+    if (!v_.kinds.empty() && find(v_.kinds, gbk) < 0) fail(cell, "unknown kind");
     return gbk;
   }
 
@@ -450,6 +497,15 @@ std::string evaluate_text(const TextExpr& e, const NotationTable& table, const R
   switch (e.op) {
     case TextExpr::term: return env.facts.term(e.id);
     case TextExpr::new_term: return env.new_name + new_suffixes[e.id];
+    case TextExpr::replace: {
+      std::string x = evaluate_text(e.args[0], table, env);
+      size_t at = gbk_find(x, e.from);
+      while (at != std::string::npos) {
+        x.replace(at, e.from.size(), e.to);
+        at = gbk_find(x, e.from, at + e.to.size());
+      }
+      return x;
+    }
     case TextExpr::indexed: {
       std::vector<std::string> args;
       for (const auto& a : e.args) args.push_back(evaluate_text(a, table, env));
@@ -521,6 +577,7 @@ double evaluate_size(const SizeExpr& e, const NotationTable& table, const RuleEn
     case SizeExpr::constant: return e.value;
     case SizeExpr::width: return pseudo_width(size_name(e.arg[0], table, env), env.records);
     case SizeExpr::height: return pseudo_height(size_name(e.arg[0], table, env), env.records);
+    case SizeExpr::negate: return -evaluate_size(e.parts[0], table, env);
     case SizeExpr::sum: {
       double total = 0;
       for (const auto& p : e.parts) total += evaluate_size(p, table, env);

@@ -4,9 +4,10 @@
 // each cell into a small expression, rejecting any cell it cannot read with
 // the file's line and the cell. Both notations are served: that of the
 // single-anchor rules ("x ~ y", "alone(x, y)", "free(y)", "x non-empty",
-// renames "a -> b then (c, d) -> dropped") and that of the paired rules
-// (flags "meet[○●]", "t[p,q]", "x ≠ ∅", "x = f(y)", sides "X when C1,
-// otherwise Y", relabelled and dropped columns).
+// renames "a -> b then (c, d) -> dropped", x with "◎" replaced by "●") and
+// that of the paired rules (flags "meet[○●]", "t[p,q]", "x ≠ ∅",
+// "x = f(y)", sides "X when C1, otherwise Y", relabelled and dropped
+// columns).
 #pragma once
 #include <optional>
 #include <string>
@@ -47,13 +48,15 @@ struct NotationVocabulary {
   std::vector<std::string> flags;          // "meet" in meet[○●], or a whole word such as "sides 左"
   std::vector<std::string> flag_arguments;  // what may stand inside a flag's brackets
   std::vector<double> constants;           // the numbers a size formula may add
+  std::vector<std::string> kinds;          // when given, the only kinds a row may name
 };
 
 // A label expression.
 struct TextExpr {
-  enum Op { term, new_term, function, indexed } op = term;
+  enum Op { term, new_term, function, indexed, replace } op = term;
   int id = 0;  // into the vocabulary's terms, functions or indexed terms; new_term: 0 N, 1 N∧ … 5 N●
   std::vector<TextExpr> args;
+  std::string from, to;  // replace: GBK
 };
 
 struct Fact {
@@ -72,13 +75,13 @@ struct Guard {
 };
 
 struct SizeExpr {
-  enum Op { constant, width, height, sum, max } op = constant;
+  enum Op { constant, width, height, sum, max, negate } op = constant;
   double value = 0;
   std::vector<TextExpr> arg;  // width and height: one
   std::vector<SizeExpr> parts;
 };
 
-struct SideSpec {
+struct SideChoice {
   bool set = false;  // "—": the record keeps the one empty text of a new record
   std::vector<std::string> first;  // GBK "左" / "右"
   std::optional<Conjunction> when;  // chosen: `first` when it holds, else `otherwise`
@@ -97,7 +100,7 @@ struct NotationRule {
   std::string kind;  // GBK
   Guard guard;
   std::vector<TextExpr> members;
-  SideSpec sides;
+  SideChoice sides;
   std::optional<SizeExpr> width, height;
   std::vector<std::vector<RenameEntry>> passes;
   std::vector<std::string> texts;  // the text columns, GBK, in column order

@@ -380,3 +380,199 @@ class LabMaker {
 };
 
 }  // namespace ohm::testing
+
+// ---- Diagram circuits ------------------------------------------------------
+
+namespace ohm::testing {
+
+// Labs and boards for the simplified diagram: a resistor graph of any
+// shape whose edges become resistors, lamps, switches, rheostats and
+// double-throw switches with every wiring of their three terminals, plus
+// switches at the poles, dangling branches, closed loops away from the
+// source and terminal posts; the terminals of each point shuffled.
+class DiagramMaker {
+ public:
+  explicit DiagramMaker(Generator& gen) : gen_(gen) {}
+
+  CircuitDocument make(bool board) {
+    board_ = board;
+    doc_ = CircuitDocument{};
+    at_.clear();
+    counters_.clear();
+    const int n = 1 + gen_.below(12);
+    const int shape = gen_.below(3);
+    Graph g = shape == 0 ? gen_.series_parallel_circuit(n) : shape == 1 ? gen_.single_bridge(n) : gen_.any_circuit(n);
+    nodes_ = g.node_count;
+    at_.assign(nodes_, {});
+    if (gen_.below(20) != 0) add_component("电源", "电源1");
+    int s = g.s, t = g.t;
+    if (gen_.below(2)) s = pole_switch(s);
+    if (gen_.below(3) == 0) t = pole_switch(t);
+    add(s, "电源1∧");
+    add(t, "电源1∨");
+    for (const auto& e : g.edges) decorate(e.up, e.down);
+    for (int k = gen_.below(3); k > 0; --k) {  // dangling branches
+      const int from = gen_.below(nodes_), far = fresh();
+      two_terminal(gen_.below(2) ? "电阻" : "电灯", from, far);
+      if (gen_.below(2)) two_terminal("电阻", far, fresh());
+    }
+    if (gen_.below(3) == 0) {  // a closed loop away from the source
+      const int a = fresh(), b = fresh();
+      two_terminal("电阻", a, b);
+      two_terminal("电灯", b, a);
+      if (gen_.below(2)) rheostat(a, b);
+    }
+    for (int k = gen_.below(3); k > 0; --k) {  // terminal posts
+      const std::string name = next("接线柱");
+      add_component("接线柱", name);
+      add(gen_.below(nodes_), name + "∧");
+    }
+    board ? wire_board() : wire_lab();
+    return std::move(doc_);
+  }
+
+ private:
+  int fresh() {
+    at_.emplace_back();
+    return nodes_++;
+  }
+  void add(int node, const std::string& terminal) { at_[node].push_back(terminal); }
+  std::string next(const std::string& prefix) { return prefix + std::to_string(++counters_[prefix]); }
+  void add_component(const std::string& kind, const std::string& name) { doc_.components.push_back(part(kind, name)); }
+
+  void two_terminal(const std::string& prefix, int up, int down) {
+    const std::string name = next(prefix);
+    add_component(prefix, name);
+    add(up, name + "∧");
+    add(down, name + "∨");
+  }
+
+  // The pole moves to a new point behind a switch.
+  int pole_switch(int pole) {
+    const int inner = fresh();
+    if (gen_.below(2))
+      two_terminal("开关", pole, inner);
+    else
+      two_terminal("开关", inner, pole);
+    return inner;
+  }
+
+  // Where one terminal of a three-terminal element goes: x, y, a new point
+  // with a resistor back to somewhere, or nowhere (-1).
+  int place(int x, int y) {
+    const int roll = gen_.below(8);
+    if (roll < 3) return x;
+    if (roll < 6) return y;
+    if (roll == 6) {
+      const int z = fresh();
+      two_terminal("电阻", z, gen_.below(nodes_ - 1));
+      return z;
+    }
+    return -1;
+  }
+
+  void rheostat(int x, int y) { three_terminal("变阻器", "变阻器", x, y); }
+
+  void three_terminal(const std::string& kind, const std::string& prefix, int x, int y) {
+    const std::string name = next(prefix);
+    add_component(kind, name);
+    const int left = gen_.below(6) == 0 ? -1 : x, right = gen_.below(6) == 0 ? -1 : y;
+    const int middle = place(x, y);
+    if (left >= 0) add(left, name + "左∧");
+    if (right >= 0) add(right, name + "右∨");
+    if (middle < 0) return;
+    if (board_) {
+      add(middle, name + "右∧");
+    } else if (kind == "双掷") {
+      add(middle, name + "左∨");
+    } else {
+      // The lab rheostat's slider bar has two ends, either or both wired,
+      // and a wire may join the two.
+      // 0: "左∨" alone, 1: "右∧" alone, 2: both at one point, 3: both, at
+      // two points that the shared marker then joins.
+      const int ends = gen_.below(4);
+      if (ends != 1) add(middle, name + "左∨");
+      if (ends == 1 || ends == 2) add(middle, name + "右∧");
+      if (ends == 3) {
+        const int other = place(x, y);
+        add(other < 0 ? middle : other, name + "右∧");
+      }
+      if (ends >= 2 && gen_.below(3) == 0) extra_wires_.push_back({name + "左∨", name + "右∧"});
+    }
+  }
+
+  void decorate(int x, int y) {
+    const int roll = gen_.below(20);
+    if (roll < 8)
+      two_terminal("电阻", x, y);
+    else if (roll < 10)
+      two_terminal("电灯", x, y);
+    else if (roll < 12)
+      two_terminal("开关", x, y);
+    else if (roll < 16)
+      rheostat(x, y);
+    else if (roll < 19)
+      three_terminal("双掷", "双掷开关", x, y);
+    else
+      two_terminal("电铃", x, y);
+  }
+
+  void wire_lab() {
+    std::vector<WireRecord> all;
+    for (auto& terminals : at_) {
+      std::shuffle(terminals.begin(), terminals.end(), gen_.random());
+      const bool star = gen_.below(2);
+      for (size_t k = 1; k < terminals.size(); ++k) {
+        const std::string& from = star ? terminals[0] : terminals[k - 1];
+        all.push_back(gen_.below(2) ? wire(from, terminals[k]) : wire(terminals[k], from));
+      }
+      if (!terminals.empty() && gen_.below(25) == 0) all.push_back(wire(terminals[0], terminals[0]));  // a self-wire
+    }
+    for (const auto& [a, b] : extra_wires_) all.push_back(wire(a, b));
+    extra_wires_.clear();
+    std::shuffle(all.begin(), all.end(), gen_.random());
+    if (gen_.below(10) == 0) all.push_back(wire("电阻1∧", ""));  // a free end
+    for (auto& w : all) doc_.wires.push_back(std::move(w));
+  }
+
+  // Each point becomes one to three junctions joined by wires; a junction
+  // may list a terminal twice.
+  void wire_board() {
+    extra_wires_.clear();
+    std::vector<JunctionRecord> junctions;
+    std::vector<int> wire_numbers;
+    int number = 0;
+    for (auto& terminals : at_) {
+      std::shuffle(terminals.begin(), terminals.end(), gen_.random());
+      const int parts = 1 + gen_.below(3);
+      std::vector<JunctionRecord> here(parts);
+      for (const auto& t : terminals) here[gen_.below(parts)].terminals.push_back(t);
+      if (!terminals.empty() && gen_.below(25) == 0) here[0].terminals.push_back(terminals[0]);
+      for (int k = 1; k < parts; ++k) {
+        const int n = ++number;
+        here[gen_.below(k)].wires_a.push_back(n);
+        here[k].wires_b.push_back(n);
+        wire_numbers.push_back(n);
+      }
+      for (auto& j : here) junctions.push_back(std::move(j));
+    }
+    std::shuffle(junctions.begin(), junctions.end(), gen_.random());
+    std::shuffle(wire_numbers.begin(), wire_numbers.end(), gen_.random());
+    for (auto& j : junctions) doc_.junctions.push_back(std::move(j));
+    for (int n : wire_numbers) {
+      WireRecord w;
+      w.number = n;
+      doc_.wires.push_back(w);
+    }
+  }
+
+  Generator& gen_;
+  bool board_ = false;
+  CircuitDocument doc_;
+  int nodes_ = 0;
+  std::vector<std::vector<std::string>> at_;
+  std::map<std::string, int> counters_;
+  std::vector<std::pair<std::string, std::string>> extra_wires_;
+};
+
+}  // namespace ohm::testing

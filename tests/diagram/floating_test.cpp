@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "diagram_fixtures.h"
 
 namespace ohm {
@@ -72,6 +73,26 @@ TEST(ResolveOriginalTerminal, WorkedCases) {
       {"elem with a marker", {record("拟组件2", "γ", {"变阻器1●", "电阻2∧"}, {"右"})}, "拟组件2∨", "变阻器1◎"},
   };
   for (const auto& c : cases) EXPECT_EQ(resolve_original_terminal(c.label, records_of(c.records)), c.expected) << c.what;
+}
+
+// Every case of the table resolves a record that holds seven members and a
+// side; "┢" is among them, the paired table adding nothing here.
+TEST(ResolveOriginalTerminal, EveryCaseOfTheTableResolvesAFullRecord) {
+  bool mended = false;
+  for (const auto& row : resolution_rows()) {
+    mended = mended || row.topology == "┢";
+    for (const char* side : {"左", "右"}) {
+      const Texts members{"变阻器1○", "a∧", "b∧", "c∧", "d∧", "e∧", "f∧"};
+      const auto list = records_of({record("拟组件2", row.topology, members, {side, side})});
+      for (const auto& [suffix, present] : row.terminals) {
+        const std::string found = resolve_original_terminal("拟组件2" + suffix, list);
+        EXPECT_EQ(!found.empty(), present) << row.topology << suffix;
+        EXPECT_FALSE(starts_with_bytes(found, "拟组件")) << row.topology << suffix;
+      }
+    }
+  }
+  EXPECT_TRUE(mended);
+  EXPECT_GT(resolution_rows().size(), 150u);
 }
 
 TEST(ResolveOriginalTerminal, ARecordNamingItselfEnds) {

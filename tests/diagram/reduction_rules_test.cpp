@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "base/text.h"
+#include "circuit/nodes.h"
+#include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
 
 namespace ohm {
@@ -305,6 +310,70 @@ TEST(SingleAnchor, TwoFiringsInOneCallRestartFromTheFirstAnchor) {
   EXPECT_EQ(r.fired, (RuleFirings{"single_anchor 1", "single_anchor 6"}));
 }
 
+// Each junction block on a circuit of its own shape, built from the block's
+// row: the neighbours it names, X and Y in the junction node (listed first,
+// X before Y) and their far ends where its guard sends them. Terminal nodes
+// that would otherwise hold two labels get a label of the pseudo-source, so
+// that they give no neighbour.
+TEST(SingleAnchor, EveryJunctionBlockFiresOnACircuitOfItsShape) {
+  const char* markers[] = {"◎", "◎", "○", "○", "●", "●"};
+  for (const auto& row : table_rows("single_anchor.table", embedded_table("single_anchor.table"))) {
+    const int block = std::stoi(row.cells[0]);
+    if (block < 10) continue;
+    SCOPED_TRACE(block);
+    std::string text;
+    for (const auto& cell : row.cells) text += utf8_to_gbk(cell) + " ";
+    const int group = (block - 10) / 8;
+    const bool beyond = group % 2 == 1;
+    std::map<std::string, Texts> at;
+    std::vector<std::string> order;
+    auto node = [&](const std::string& key, const std::string& first) {
+      at[key] = {first};
+      order.push_back(key);
+    };
+    int next = 10;
+    for (const char* m : {"○", "◎", "●"}) {
+      node(std::string("A") + m, std::string("变阻器1") + m);
+      const bool neighbour = gbk_contains(text, std::string("nA") + m) || (beyond && std::string(m) == markers[group]);
+      if (!neighbour) continue;
+      const std::string r = "电阻" + std::to_string(++next);
+      at[std::string("A") + m].push_back(r + "∧");
+      node(std::string("flip(nA") + m + ")", r + "∨");
+    }
+    const std::string junction = beyond ? std::string("flip(nA") + markers[group] + ")" : std::string("A") + markers[group];
+    at[junction].push_back("电阻21∧");  // X
+    at[junction].push_back("电阻22∧");  // Y
+    const std::string guard = utf8_to_gbk(row.cells[2]);
+    for (const auto& fact : split_top_level(guard, " and ")) {
+      const std::string target = fact.substr(fact.find(" ~ ") + 3);
+      ASSERT_TRUE(at.count(target)) << gbk_to_utf8(fact);
+      at[target].push_back(fact.rfind("flip(X)", 0) == 0 ? "电阻21∨" : "电阻22∨");
+    }
+    Nodes nodes = {at[junction]};
+    const char* fillers[] = {"拟电源1∧", "拟电源1∨"};
+    int filler = 0;
+    for (const auto& key : order) {
+      if (key == junction) continue;
+      Texts labels = at[key];
+      // A terminal with only a returning far end beside it.
+      if (key[0] == 'A' && labels.size() == 2 && labels[1].rfind("电阻2", 0) == 0) labels.push_back(fillers[filler++]);
+      nodes.push_back(labels);
+    }
+    const Outcome r = run(reduce_single_anchor_patterns, nodes);
+    ASSERT_FALSE(r.fired.empty());
+    EXPECT_EQ(r.fired[0], "single_anchor " + std::to_string(block));
+    std::string kind = row.cells[1];
+    EXPECT_EQ(r.records[2].topology, utf8_to_gbk(kind.substr(1, kind.size() - 2)));
+    int ends = 0;
+    for (const auto& n : r.nodes)
+      for (const auto& t : n) {
+        EXPECT_EQ(t.find("变阻器1"), std::string::npos) << gbk_to_utf8(t);
+        ends += t == "拟组件2∧" || t == "拟组件2∨";
+      }
+    EXPECT_EQ(ends, 2);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Three-terminal groups.
 
@@ -347,6 +416,19 @@ TEST(ThreeTerminalGroups, CrossedPseudoAnchorIsTurnedInItsOwnRecord) {
   EXPECT_EQ(r.fired, RuleFirings{"three_terminal_groups case 3 crossed"});
   EXPECT_EQ(texts_of(r.records[3].members), (Texts{"变阻器2●", "变阻器3○"}));
   expect_record(r, 4, "≡", {"变阻器1○", "变阻器2●", "变阻器3○"}, {""}, 3.5, 3.25);
+}
+
+TEST(ThreeTerminalGroups, TwoPseudoAnchorsJoinTheirMembers) {
+  auto records = records_up_to(1);
+  records.push_back(record("拟组件2", "≡", 2.5, 2.25, {"变阻器1○", "变阻器2○"}));
+  records.push_back(record("拟组件3", "≡", 2.5, 2.25, {"变阻器3○", "变阻器4●"}));
+  const Outcome r = run(reduce_three_terminal_groups, {{"拟组件2○", "拟组件3○", "拟电源1∧"},
+                                                       {"拟组件2◎", "拟组件3◎", "电阻1∧"},
+                                                       {"拟组件2●", "拟组件3●", "拟电源1∨"}},
+                        records);
+  EXPECT_EQ(r.fired, RuleFirings{"three_terminal_groups case 4 straight"});
+  expect_record(r, 4, "≡", {"变阻器1○", "变阻器2○", "变阻器3○", "变阻器4●"}, {""}, 4.5, 4.25);
+  EXPECT_EQ(r.nodes, (Nodes{{"拟组件4○", "拟电源1∧"}, {"拟组件4◎", "电阻1∧"}, {"拟组件4●", "拟电源1∨"}}));
 }
 
 TEST(ThreeTerminalGroups, AllSixLabelsInOneNodeStayAGroup) {

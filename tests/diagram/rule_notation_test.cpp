@@ -139,6 +139,53 @@ TEST(RuleNotation, GroupedDropsThenALaterPass) {
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{}, {"拟组件2∧", "q∧"}, {}, {"拟组件2∨", "z∧"}}));
 }
 
+TEST(RuleNotation, SizesSumLeftToRightWithMinusAndNestedMaxima) {
+  const auto v = single_anchor_vocabulary();
+  const NotationTable table = read_notation_table(
+      "t", utf8("| 1 | \"α\" | — | [A○] | — | W(A) + W(nA○) − 0.5 | max(H(A), max(H(nA○), 1.0) + 0.25, H(A)) - 0.25 | — |"),
+      v);
+  const NodeList nodes;
+  const LabelIndex index(nodes);
+  auto records = source_only();
+  records.push_back(PseudoComponentRecord{"拟组件2", "-", text_list({"a∧"}), text_list({""}), 0, 2.0, 1.5});
+  records.push_back(PseudoComponentRecord{"拟组件3", "┿", text_list({"b○"}), text_list({"左"}), 0, 3.0, 1.0});
+  MapFacts facts(v, {{"A", "拟组件3"}, {"nA○", "拟组件2∨"}});
+  const RuleEnvironment env{facts, index, records, next_record_name(3)};
+  const RecordRecipe recipe = rule_recipe(table.rules[0], table, env);
+  EXPECT_EQ(recipe.width, 4.5);    // 3.0 + 2.0 - 0.5
+  EXPECT_EQ(recipe.height, 1.5);   // max(1.0, 1.75, 1.0) - 0.25
+  EXPECT_FALSE(recipe.sides.has_value());
+  EXPECT_TRUE(recipe.passes.empty());
+  EXPECT_TRUE(guard_holds(table.rules[0], table, env));
+}
+
+TEST(RuleNotation, ReplacementsLiteralsAndWordFlags) {
+  auto v = single_anchor_vocabulary();
+  v.terms.push_back("P");
+  v.terms.push_back("m1");
+  v.flags = {"sides 左", "sides 右"};
+  const NotationTable table = read_notation_table(
+      "t", utf8("| 1 | \"~\" | P is \"!\" and sides 右 | [m1 with \"◎\" replaced by \"●\", A○] | 右 | 1.0 | 1.0 | "
+                "A○ -> dropped; then A● -> A○ |"),
+      v);
+  NodeList nodes = nodes_of({{"A○", "x∧"}, {"A●", "y∧"}});
+  const LabelIndex index(nodes);
+  const auto records = source_only();
+  MapFacts sides_right(v, {{"P", "!"}, {"m1", "变阻器1◎"}, {"A○", "A○"}, {"A●", "A●"}}, {"sides 右"});
+  MapFacts sides_left(v, {{"P", "!"}, {"m1", "变阻器1◎"}}, {"sides 左"});
+  MapFacts other_kind(v, {{"P", "$"}}, {"sides 右"});
+  const NotationRule& rule = table.rules[0];
+  EXPECT_TRUE(guard_holds(rule, table, RuleEnvironment{sides_right, index, records, "拟组件2"}));
+  EXPECT_FALSE(guard_holds(rule, table, RuleEnvironment{sides_left, index, records, "拟组件2"}));
+  EXPECT_FALSE(guard_holds(rule, table, RuleEnvironment{other_kind, index, records, "拟组件2"}));
+  const RecordRecipe recipe = rule_recipe(rule, table, RuleEnvironment{sides_right, index, records, "拟组件2"});
+  EXPECT_EQ(recipe.members, (Texts{"变阻器1●", "A○"}));
+  ASSERT_EQ(recipe.passes.size(), 2u);
+  apply_rename_pass(recipe.passes[0], nodes);
+  apply_rename_pass(recipe.passes[1], nodes);
+  EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"x∧"}, {"A○", "y∧"}}));
+}
+
 NotationVocabulary pair_vocabulary() { return paired_vocabulary(); }
 
 TEST(RuleNotation, PairedRowsChooseTheirSidesAndDropInOnePass) {
@@ -213,9 +260,11 @@ TEST(RuleNotation, RejectsWhatItCannotRead) {
        "| 1 | \"α\" | A○ ~ A● | [A◎] | 右 | W(A) | H(A) | (A○, A◎, A●, X, Y, nA○) -> dropped |",
        "(A○, A◎, A●, X, Y, nA○) -> dropped"},
       {"not a row", false, "1 | 2 |", "1 | 2 |"},
+      {"a kind outside the table's", false, "| 1 | \"β\" | A○ ~ A●" + good_tail, "\"β\""},
   };
   for (const auto& c : cases) {
-    const auto v = c.paired ? paired_vocabulary() : single_anchor_vocabulary();
+    auto v = c.paired ? paired_vocabulary() : single_anchor_vocabulary();
+    v.kinds = {"α", "η"};
     const std::string bytes = "\n" + utf8(c.row) + "\n";  // the row stands on line 2
     try {
       read_notation_table("bad.table", bytes, v);

@@ -1,0 +1,77 @@
+#include "diagram/reduction_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ohm {
+namespace {
+
+// Scripted rules: each answers the next value of its script (0 once it
+// runs out) and logs its call.
+std::map<std::string, std::vector<int>> scripts;
+std::vector<std::string> calls;
+
+template <const char* name>
+int scripted(DiagramReduction&) {
+  calls.push_back(name);
+  auto& s = scripts[name];
+  if (s.empty()) return 0;
+  const int answer = s.front();
+  s.erase(s.begin());
+  return answer;
+}
+
+constexpr char first[] = "first", second[] = "second", dangling[] = "dangling", middle[] = "middle", bridge[] = "bridge";
+
+const DiagramRuleEntry table[] = {
+    {1, first, scripted<first>},         {2, second, scripted<second>}, {10, dangling, scripted<dangling>},
+    {11, middle, scripted<middle>},      {12, bridge, scripted<bridge>},
+};
+
+TEST(ReductionLoop, LadderRungsOnlyWhileNothingChangedAndOnlyOneCounts) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::vector<int>> scripts;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", {}, {"first", "second", "dangling", "middle", "bridge"}},
+      {"a change skips the ladder but not the other rules",
+       {{"first", {1}}},
+       {"first", "second", "first", "second", "dangling", "middle", "bridge"}},
+      {"a rung that changes ends the cycle",
+       {{"dangling", {1}}},
+       {"first", "second", "dangling", "first", "second", "dangling", "middle", "bridge"}},
+      {"the last rung, twice",
+       {{"bridge", {1, 1}}},
+       {"first", "second", "dangling", "middle", "bridge", "first", "second", "dangling", "middle", "bridge", "first",
+        "second", "dangling", "middle", "bridge"}},
+      {"an answer other than 1 is no change", {{"first", {2, -1}}}, {"first", "second", "dangling", "middle", "bridge"}},
+  };
+  for (const auto& c : cases) {
+    scripts = c.scripts;
+    calls.clear();
+    DiagramReduction state;
+    int observed = 0;
+    run_reduction_loop(state, [&](const DiagramRuleEntry&, int, const DiagramReduction&) { ++observed; }, table);
+    EXPECT_EQ(calls, c.calls) << c.what;
+    EXPECT_EQ(observed, static_cast<int>(c.calls.size())) << c.what;
+  }
+}
+
+TEST(ReductionLoop, TheTableIsInPlaceOrderWithItsLadderLast) {
+  int last = 0;
+  for (const auto& e : diagram_rule_table()) {
+    EXPECT_GT(e.place, last) << e.name;
+    last = e.place;
+  }
+  ASSERT_GE(diagram_rule_table().size(), 4u);
+  EXPECT_STREQ(diagram_rule_table()[0].name, "reduce_series");
+  EXPECT_STREQ(diagram_rule_table()[1].name, "reduce_parallel");
+}
+
+}  // namespace
+}  // namespace ohm

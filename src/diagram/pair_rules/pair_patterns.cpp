@@ -151,33 +151,44 @@ int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& tabl
   return 0;
 }
 
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
   const NotationTable& table = pair_rule_table();
   static const CompiledPairTable compiled = compile_pair_guards(table);
-  int result = 0;
-  for (;;) {
-    List<std::string> anchors;
-    marked_elements(nodes, anchors);
-    if (anchors.size() < 2) return result;
+  PairFiring firing;
+  List<std::string> anchors;
+  marked_elements(nodes, anchors);
+  if (anchors.size() < 2) return firing;
+  RecordRecipe recipe;
+  {
     const LabelIndex index(nodes);
     std::vector<AnchorNeighbours> neighbours;
     for (const auto& a : anchors) neighbours.push_back(anchor_neighbours(index, a));
-    RecordRecipe recipe;
-    int rule = 0;
-    for (int i = 1; i <= anchors.size() && rule == 0; ++i)
-      for (int j = 1; j <= anchors.size() && rule == 0; ++j) {
+    for (int i = 1; i <= anchors.size() && firing.rule == 0; ++i)
+      for (int j = 1; j <= anchors.size() && firing.rule == 0; ++j) {
         if (j == i) continue;
         const PairFeatures f =
             compute_pair_features(index, anchors[i], anchors[j], neighbours[i - 1], neighbours[j - 1]);
         const PairFacts facts(table.vocabulary, anchors[i], anchors[j], f);
         const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-        rule = first_pair_rule(compiled, table, env);
+        firing.rule = first_pair_rule(compiled, table, env);
         // The firing's texts come from these features, before any change.
-        if (rule != 0) recipe = rule_recipe(table.rules[rule - 1], table, env);
+        if (firing.rule != 0) {
+          recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
+          firing.a = anchors[i];
+          firing.b = anchors[j];
+        }
       }
-    if (rule == 0) return result;
-    build_record(recipe, nodes, records, counter);
-    if (fired != nullptr) fired->push_back("pair_rules " + table.rules[rule - 1].number);
+  }
+  if (firing.rule != 0) build_record(recipe, nodes, records, counter);
+  return firing;
+}
+
+int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  int result = 0;
+  for (;;) {
+    const PairFiring firing = fire_pair_rule(nodes, records, counter);
+    if (firing.rule == 0) return result;
+    if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
     result = 1;
   }
 }

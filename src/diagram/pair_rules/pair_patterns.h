@@ -17,6 +17,14 @@ namespace ohm {
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                          RuleFirings* fired = nullptr);
 
+// One pass: the first ordered pair, in the order (1, 2), (1, 3) … (2, 1) …,
+// for which some rule holds fires its first such rule. Rule 0: none did.
+struct PairFiring {
+  int rule = 0;  // its number in the table
+  std::string a, b;
+};
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter);
+
 // The table, read once on first use.
 const NotationTable& pair_rule_table();
 

@@ -435,6 +435,214 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
   EXPECT_EQ(c.records, whole.records);
 }
 
+// A circuit built from a rule's guard: the literals of its first
+// conjunction, each made true by wiring the terminals, neighbours, far ends
+// and junction labels they name; the variant adds elements leading
+// elsewhere at points the guard leaves open.
+class GuardCircuit {
+ public:
+  GuardCircuit(const NotationTable& table, const NotationRule& rule, Generator& gen, bool pseudo_anchors)
+      : v_(table.vocabulary), gen_(gen) {
+    c_.records.push_back(PseudoComponentRecord{"拟电源1", "*", {}, {}, 0, 1, 1});
+    a_ = pseudo_anchors ? add_record("┿") : "变阻器1";
+    b_ = pseudo_anchors && gen.below(2) ? add_record("〓") : "双掷开关2";
+    for (const char* x : {"A", "B"})
+      for (Mark m : all_marks) {
+        const std::string key = std::string(x) + mark_text(m);
+        terminal_[key] = point();
+        put(std::string(x[0] == 'A' ? a_ : b_) + mark_text(m), terminal_[key]);
+      }
+    const Conjunction& conj = rule.guard.any.front();
+    // Which terminals have a neighbour, and which neighbours are one element.
+    std::set<std::string> needed;
+    std::map<std::string, std::string> shared;
+    for (const auto& f : conj) {
+      for (const auto& arg : f.args) collect(arg, needed);
+      if (f.op == Fact::flag && v_.flags[f.flag_id][0] == 'j') {
+        const std::string flag = v_.flags[f.flag_id], arg = v_.flag_arguments[f.flag_argument];
+        if (flag[1] == 'N') needed.insert("A" + arg.substr(0, 2));
+        if (flag[2] == 'N') needed.insert("B" + arg.substr(2, 2));
+      }
+      if (f.op == Fact::equal) {
+        const TextExpr &x = f.args[0], &y = f.args[1];
+        if (x.op == TextExpr::term && y.op == TextExpr::function && y.args[0].op == TextExpr::term)
+          shared[key_of(x)] = key_of(y.args[0]), shared[key_of(y.args[0])] = key_of(x);
+        if (x.op == TextExpr::function && x.args[0].op == TextExpr::term && y.op == TextExpr::term)
+          shared[key_of(x.args[0])] = key_of(y), shared[key_of(y)] = key_of(x.args[0]);
+      }
+    }
+    for (const auto& x : needed) {
+      if (far_.count(x)) continue;
+      const std::string e = element();
+      const bool up = gen.below(2);
+      put(e + (up ? "∧" : "∨"), terminal_[x]);
+      if (shared.count(x)) {
+        const std::string y = shared[x];
+        put(e + (up ? "∨" : "∧"), terminal_[y]);
+        far_[x] = terminal_[y];
+        far_[y] = terminal_[x];
+      } else {
+        far_[x] = point();
+        put(e + (up ? "∨" : "∧"), far_[x]);
+        open_.push_back(far_[x]);
+      }
+    }
+    std::vector<int> junctions, lonely;
+    for (const auto& f : conj) {
+      if (f.op == Fact::flag) {
+        const std::string flag = v_.flags[f.flag_id], arg = v_.flag_arguments[f.flag_argument];
+        const std::string ax = "A" + arg.substr(0, 2), by = "B" + arg.substr(2, 2);
+        if (flag == "meet" || flag == "alone") unite(terminal_[ax], terminal_[by]);
+        if (flag == "alone") (f.negated ? lonely : exact_).push_back(terminal_[ax]);
+        if (flag == "jNN") unite(far_.at(ax), far_.at(by));
+        if (flag == "jTN") unite(terminal_[ax], far_.at(by));
+        if (flag == "jNT") unite(far_.at(ax), terminal_[by]);
+        if (flag != "alone") extendable_.push_back(terminal_[ax]);
+        if (flag[0] == 'j') extendable_.push_back(flag[1] == 'N' ? far_.at(ax) : terminal_[ax]);
+      }
+      if (f.op == Fact::non_empty && f.args[0].op == TextExpr::indexed) junctions.push_back(junction(f.args[0]));
+    }
+    std::set<int> bridged;
+    for (const auto& f : conj)
+      if (f.op == Fact::equal && f.args[0].op == TextExpr::function && f.args[0].args[0].op == TextExpr::indexed) {
+        const int j1 = junction(f.args[0].args[0]), j2 = junction(f.args[1]);
+        const std::string e = element();
+        put(e + "∧", j1);
+        put(e + "∨", j2);
+        bridged.insert(find(j1));
+        bridged.insert(find(j2));
+      }
+    for (int j : junctions) {
+      exact_.push_back(j);
+      if (bridged.insert(find(j)).second) leading_elsewhere(j);
+    }
+    for (int p : lonely) leading_elsewhere(p);
+  }
+
+  // Elements leading elsewhere from points the guard leaves open.
+  void vary() {
+    std::set<int> fixed;
+    for (int p : exact_) fixed.insert(find(p));
+    for (int p : extendable_)
+      if (!fixed.count(find(p)) && gen_.below(2)) leading_elsewhere(p);
+    for (int k = gen_.below(3); k > 0 && !open_.empty(); --k) leading_elsewhere(open_[gen_.below(static_cast<int>(open_.size()))]);
+  }
+
+  PairCase make() {
+    std::map<int, std::vector<std::string>> by_root;
+    std::vector<int> order;
+    for (const auto& [label, p] : labels_) {
+      const int r = find(p);
+      if (!by_root.count(r)) order.push_back(r);
+      by_root[r].push_back(label);
+    }
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[gen_.below(static_cast<int>(i))]);
+    // A is anchor 1: its first label stands first.
+    const int first = find(terminal_["A○"]);
+    std::stable_partition(order.begin(), order.end(), [&](int r) { return r == first; });
+    PairCase out = c_;
+    for (int r : order) {
+      auto labels = by_root[r];
+      std::stable_partition(labels.begin(), labels.end(), [&](const std::string& l) { return l == a_ + "○"; });
+      NodeRecord n;
+      for (auto& l : labels) n.terminals.push_back(l);
+      out.nodes.push_back(n);
+    }
+    out.counter = out.records.size();
+    return out;
+  }
+
+ private:
+  std::string add_record(const char* topology) {
+    const int k = c_.records.size() + 1;
+    c_.records.push_back(PseudoComponentRecord{"拟组件" + std::to_string(k), topology, {}, {}, 0, size_step(gen_),
+                                               size_step(gen_)});
+    return "拟组件" + std::to_string(k);
+  }
+  std::string element() {
+    if (gen_.below(5) == 0) return add_record("-");
+    return "电阻" + std::to_string(++elements_);
+  }
+  int point() {
+    parent_.push_back(static_cast<int>(parent_.size()));
+    return static_cast<int>(parent_.size()) - 1;
+  }
+  int find(int p) { return parent_[p] == p ? p : parent_[p] = find(parent_[p]); }
+  void unite(int p, int q) { parent_[find(p)] = find(q); }
+  void put(const std::string& label, int p) { labels_.emplace_back(label, p); }
+  void leading_elsewhere(int p) {
+    const std::string e = element();
+    put(e + "∧", p);
+    put(e + "∨", point());
+  }
+  // "nA○" and "fA○" name the neighbour at "A○".
+  std::string key_of(const TextExpr& e) const {
+    const std::string name = v_.terms[e.id];
+    return name[0] == 'n' || name[0] == 'f' ? name.substr(1) : name;
+  }
+  void collect(const TextExpr& e, std::set<std::string>& needed) const {
+    if (e.op == TextExpr::term) {
+      const std::string name = v_.terms[e.id];
+      if (name[0] == 'n' || name[0] == 'f') needed.insert(name.substr(1));
+    }
+    for (const auto& a : e.args) collect(a, needed);
+  }
+  int at(const TextExpr& e) {
+    const std::string name = v_.terms[e.id];
+    return name[0] == 'f' ? far_.at(name.substr(1)) : terminal_.at(name);
+  }
+  int junction(const TextExpr& t) {
+    const int p = at(t.args[0]), q = at(t.args[1]);
+    unite(p, q);
+    return p;
+  }
+
+  const NotationVocabulary& v_;
+  Generator& gen_;
+  PairCase c_;
+  std::string a_, b_;
+  std::vector<int> parent_;
+  std::vector<std::pair<std::string, int>> labels_;
+  std::map<std::string, int> terminal_, far_;
+  std::vector<int> open_, exact_, extendable_;
+  int elements_ = 0;
+};
+
+// Every rule fires first on a circuit built from its own guard (or a
+// variant of it), and each such firing passes the checks of a firing.
+TEST(PairProperties, EveryRuleFiresFirstOnItsOwnCircuit) {
+  const NotationTable& table = pair_rule_table();
+  Totals totals;
+  std::string never;
+  for (size_t r = 0; r < table.rules.size(); ++r) {
+    std::map<int, int> instead;
+    bool fired = false;
+    for (unsigned seed = 1; seed <= 40 && !fired; ++seed) {
+      Generator gen(seed * 1000 + static_cast<unsigned>(r));
+      GuardCircuit circuit(table, table.rules[r], gen, seed % 3 == 0);
+      if (seed > 1) circuit.vary();
+      PairCase c = circuit.make();
+      const PairCase before = c;
+      const PairFiring firing = fire_pair_rule(c.nodes, c.records, c.counter);
+      if (firing.rule == static_cast<int>(r) + 1) {
+        fired = true;
+        SCOPED_TRACE("rule " + table.rules[r].number + " seed " + std::to_string(seed));
+        check_firing(before, c, firing, gen, totals);
+        run_case(before, gen, totals);
+      } else {
+        ++instead[firing.rule];
+      }
+    }
+    if (!fired) {
+      never += " " + table.rules[r].number + " (";
+      for (const auto& [rule, count] : instead) never += std::to_string(rule) + "x" + std::to_string(count) + " ";
+      never += ")";
+    }
+  }
+  EXPECT_EQ(never, "");
+  std::printf("firings %d, electrical %d, shorted %d\n", totals.firings, totals.electrical, totals.shorted);
+}
+
 TEST(PairProperties, GeneratedPairs) {
   Totals totals;
   for (unsigned seed = 1; seed <= 3000; ++seed) {

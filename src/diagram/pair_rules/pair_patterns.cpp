@@ -1,7 +1,6 @@
 #include "diagram/pair_rules/pair_patterns.h"
 
 #include <map>
-#include <stdexcept>
 
 #include "base/number.h"
 #include "circuit/nodes.h"
@@ -126,13 +125,10 @@ CompiledPairTable compile_pair_guards(const NotationTable& table) {
         Fact positive = fact;
         positive.negated = false;
         const auto [it, added] = ids.emplace(key_of(positive), static_cast<int>(out.literals.size()));
-        if (added) {
-          if (out.literals.size() == max_pair_literals) throw std::length_error("too many pair literals");
-          out.literals.push_back(positive);
-        }
-        (fact.negated ? conj.refuse : conj.need).set(it->second);
+        if (added) out.literals.push_back(Conjunction{positive});
+        conj.literals.emplace_back(it->second, fact.negated);
       }
-      guard.push_back(conj);
+      guard.push_back(std::move(conj));
     }
     out.guards.push_back(std::move(guard));
   }
@@ -140,13 +136,23 @@ CompiledPairTable compile_pair_guards(const NotationTable& table) {
 }
 
 int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env) {
-  LiteralBits truth;
-  for (size_t k = 0; k < compiled.literals.size(); ++k)
-    if (conjunction_holds(Conjunction{compiled.literals[k]}, table, env)) truth.set(k);
+  // 0 unknown, 1 false, 2 true.
+  std::vector<unsigned char> truth(compiled.literals.size(), 0);
+  auto holds = [&](int id) {
+    if (truth[id] == 0) truth[id] = conjunction_holds(compiled.literals[id], table, env) ? 2 : 1;
+    return truth[id] == 2;
+  };
   for (size_t r = 0; r < compiled.guards.size(); ++r) {
     if (compiled.guards[r].empty()) return static_cast<int>(r) + 1;
-    for (const auto& c : compiled.guards[r])
-      if ((c.need & ~truth).none() && (c.refuse & truth).none()) return static_cast<int>(r) + 1;
+    for (const auto& c : compiled.guards[r]) {
+      bool all = true;
+      for (const auto& [id, negated] : c.literals)
+        if (holds(id) == negated) {
+          all = false;
+          break;
+        }
+      if (all) return static_cast<int>(r) + 1;
+    }
   }
   return 0;
 }

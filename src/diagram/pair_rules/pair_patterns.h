@@ -2,7 +2,6 @@
 // against one ordered table of rules, and the first that holds replaces the
 // pair, with the elements it names, by one new record.
 #pragma once
-#include <bitset>
 #include <vector>
 
 #include "circuit/analysis_records.h"
@@ -44,15 +43,14 @@ class PairFacts : public NotationFacts {
   const PairFeatures& f_;
 };
 
-// The table's guards as bit masks over the distinct literals of all its
-// rules: a guard holds when, for one of its conjunctions, every literal it
-// needs true is true and every negated one false.
-inline constexpr int max_pair_literals = 512;
-using LiteralBits = std::bitset<max_pair_literals>;
+// The table's guards over the distinct literals of all its rules, each
+// literal evaluated at most once per pair and only when a guard reaches it:
+// a guard holds when, for one of its conjunctions, every literal it needs
+// true is true and every negated one false.
 struct CompiledPairTable {
-  std::vector<Fact> literals;  // positive forms
+  std::vector<Conjunction> literals;  // positive forms, one literal each
   struct Conj {
-    LiteralBits need, refuse;
+    std::vector<std::pair<int, bool>> literals;  // id, negated; in the guard's order
   };
   std::vector<std::vector<Conj>> guards;  // per rule, in table order
 };

@@ -651,12 +651,13 @@ TEST(PairProperties, GeneratedPairs) {
     run_case(make_pair_case(gen), gen, totals);
     if (::testing::Test::HasFailure()) break;
   }
-  std::string missing;
-  for (int r = 1; r <= static_cast<int>(pair_rule_table().rules.size()); ++r)
-    if (!totals.first_fired.count(r)) missing += " " + std::to_string(r);
-  std::printf("cases %d, firings %d, electrical %d, shorted %d, pairs compared %d, rules fired first %zu\nnever:%s\n",
+  // The checks must not be vacuous.
+  EXPECT_GT(totals.firings, 200);
+  EXPECT_GT(totals.electrical, 80);
+  EXPECT_GT(totals.first_fired.size(), 60u);
+  std::printf("cases %d, firings %d, electrical %d, shorted %d, pairs compared %d, rules fired first %zu\n",
               totals.cases, totals.firings, totals.electrical, totals.shorted, totals.pairs_compared,
-              totals.first_fired.size(), missing.c_str());
+              totals.first_fired.size());
 }
 
 }  // namespace

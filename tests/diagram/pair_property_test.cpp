@@ -498,6 +498,7 @@ class GuardCircuit {
         if (flag == "jTN") unite(terminal_[ax], far_.at(by));
         if (flag == "jNT") unite(far_.at(ax), terminal_[by]);
         if (flag != "alone") extendable_.push_back(terminal_[ax]);
+        if (flag == "meet") meets_.push_back(terminal_[ax]);
         if (flag[0] == 'j') extendable_.push_back(flag[1] == 'N' ? far_.at(ax) : terminal_[ax]);
       }
       if (f.op == Fact::non_empty && f.args[0].op == TextExpr::indexed) junctions.push_back(junction(f.args[0]));
@@ -526,6 +527,13 @@ class GuardCircuit {
     for (int p : extendable_)
       if (!fixed.count(find(p)) && gen_.below(2)) leading_elsewhere(p);
     for (int k = gen_.below(3); k > 0 && !open_.empty(); --k) leading_elsewhere(open_[gen_.below(static_cast<int>(open_.size()))]);
+  }
+
+  // A further label at every node where the guard only needs a meeting.
+  void extend_meets() {
+    std::set<int> done;
+    for (int p : meets_)
+      if (done.insert(find(p)).second) leading_elsewhere(p);
   }
 
   PairCase make() {
@@ -604,7 +612,7 @@ class GuardCircuit {
   std::vector<int> parent_;
   std::vector<std::pair<std::string, int>> labels_;
   std::map<std::string, int> terminal_, far_;
-  std::vector<int> open_, exact_, extendable_;
+  std::vector<int> open_, exact_, extendable_, meets_;
   int elements_ = 0;
 };
 
@@ -641,6 +649,26 @@ TEST(PairProperties, EveryRuleFiresFirstOnItsOwnCircuit) {
   }
   EXPECT_EQ(never, "");
   std::printf("firings %d, electrical %d, shorted %d\n", totals.firings, totals.electrical, totals.shorted);
+}
+
+// One element alone beside A's end and beside B's sets both ties, jNT and
+// jTN: on the plain circuit of its guard, where every tie node holds only
+// its two labels (meeting nodes hold a further one), the first kinds of
+// the join range never fire first; a rule of the first range takes the
+// pair.
+TEST(PairProperties, TheFirstRangeTakesTheLoneTieFirst) {
+  const NotationTable& table = pair_rule_table();
+  const std::map<int, int> taken_by = {{182, 35}, {198, 54}, {178, 36}, {202, 64}};
+  for (int later : {182, 198, 214, 222, 242, 178, 202, 226, 238}) {
+    Generator gen(static_cast<unsigned>(later));
+    GuardCircuit circuit(table, table.rules[later - 1], gen, false);
+    circuit.extend_meets();
+    PairCase c = circuit.make();
+    const PairFiring firing = fire_pair_rule(c.nodes, c.records, c.counter);
+    EXPECT_GE(firing.rule, 1) << later;
+    EXPECT_LE(firing.rule, 97) << later;
+    if (taken_by.count(later)) EXPECT_EQ(firing.rule, taken_by.at(later)) << later;
+  }
 }
 
 TEST(PairProperties, GeneratedPairs) {

@@ -536,7 +536,8 @@ class GuardCircuit {
       if (done.insert(find(p)).second) leading_elsewhere(p);
   }
 
-  PairCase make() {
+  // b_first: B's first label stands first, so that B is anchor 1.
+  PairCase make(bool b_first = false) {
     std::map<int, std::vector<std::string>> by_root;
     std::vector<int> order;
     for (const auto& [label, p] : labels_) {
@@ -546,12 +547,13 @@ class GuardCircuit {
     }
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[gen_.below(static_cast<int>(i))]);
     // A is anchor 1: its first label stands first.
-    const int first = find(terminal_["A○"]);
+    const int first = find(terminal_[b_first ? "B○" : "A○"]);
     std::stable_partition(order.begin(), order.end(), [&](int r) { return r == first; });
     PairCase out = c_;
     for (int r : order) {
       auto labels = by_root[r];
-      std::stable_partition(labels.begin(), labels.end(), [&](const std::string& l) { return l == a_ + "○"; });
+      std::stable_partition(labels.begin(), labels.end(),
+                            [&](const std::string& l) { return l == (b_first ? b_ : a_) + "○"; });
       NodeRecord n;
       for (auto& l : labels) n.terminals.push_back(l);
       out.nodes.push_back(n);
@@ -609,6 +611,12 @@ class GuardCircuit {
   Generator& gen_;
   PairCase c_;
   std::string a_, b_;
+
+ public:
+  const std::string& a() const { return a_; }
+  const std::string& b() const { return b_; }
+
+ private:
   std::vector<int> parent_;
   std::vector<std::pair<std::string, int>> labels_;
   std::map<std::string, int> terminal_, far_;
@@ -668,6 +676,37 @@ TEST(PairProperties, TheFirstRangeTakesTheLoneTieFirst) {
     EXPECT_GE(firing.rule, 1) << later;
     EXPECT_LE(firing.rule, 97) << later;
     if (taken_by.count(later)) EXPECT_EQ(firing.rule, taken_by.at(later)) << later;
+  }
+}
+
+// Arrangements that look the same from both orders of the pair: the order
+// tried first decides which anchor plays A.
+TEST(PairProperties, SymmetricKindsFromEitherOrder) {
+  const NotationTable& table = pair_rule_table();
+  // Rule, and the rule that holds for the pair taken the other way round
+  // (0: some rule of the same kind).
+  for (auto [rule, other] : {std::pair{402, 0}, {412, 0}, {478, 0}, {558, 558}, {559, 560}, {560, 559}, {561, 561}}) {
+    bool checked = false;
+    for (unsigned seed = 1; seed <= 20 && !checked; ++seed) {
+      Generator gen(seed);
+      GuardCircuit circuit(table, table.rules[rule - 1], gen, false);
+      circuit.extend_meets();
+      const unsigned state = seed;
+      Generator again(state);
+      GuardCircuit twin(table, table.rules[rule - 1], again, false);
+      twin.extend_meets();
+      PairCase straight = circuit.make(), turned = twin.make(true);
+      const PairFiring f1 = fire_pair_rule(straight.nodes, straight.records, straight.counter);
+      if (f1.rule != rule) continue;  // a variant an earlier rule takes
+      const PairFiring f2 = fire_pair_rule(turned.nodes, turned.records, turned.counter);
+      ASSERT_NE(f2.rule, 0) << rule;
+      if (other != 0) EXPECT_EQ(f2.rule, other) << rule;
+      EXPECT_EQ(table.rules[f2.rule - 1].kind, table.rules[rule - 1].kind) << rule;
+      EXPECT_EQ(f1.a, circuit.a());
+      EXPECT_EQ(f2.a, twin.b()) << rule;
+      checked = true;
+    }
+    EXPECT_TRUE(checked) << rule;
   }
 }
 

@@ -104,6 +104,13 @@ std::string dead_end_neighbour(const LabelIndex& index, std::string_view termina
 // ---------------------------------------------------------------------------
 // Tables.
 
+NotationVocabulary single_anchor_table_vocabulary() {
+  NotationVocabulary v = single_anchor_vocabulary();
+  v.kinds = {"α", "ε", "γ", "β", "ζ", "☆", "△", "◇", "★", "▲",
+             "◆", "≮", "∝", "∪", "≌", "≯", "∞", "∩", "∽"};
+  return v;
+}
+
 NotationVocabulary anchor_with_element_vocabulary() {
   NotationVocabulary v;
   v.columns = {RuleColumn::number, RuleColumn::text,  RuleColumn::kind,   RuleColumn::members,
@@ -112,11 +119,13 @@ NotationVocabulary anchor_with_element_vocabulary() {
   v.element_terms = {"A"};
   v.functions = {{"flip", TextFunction::flip}};
   v.constants = {0.125, 0.25, 0.375, 0.5, 0.75, 1.0};
+  v.kinds = {"┿", "┾", "╆", "╀", "╁", "╉", "╂"};
   return v;
 }
 
 NotationVocabulary dead_end_anchor_vocabulary() {
   NotationVocabulary v = single_anchor_vocabulary();
+  v.kinds = {"!", "$", "^", "~"};
   v.terms = {"A", "A○", "A◎", "A●", "dA○", "dA◎", "dA●"};
   v.functions = {{"flip", TextFunction::flip}};
   return v;
@@ -129,11 +138,12 @@ NotationVocabulary dead_end_extension_vocabulary() {
   v.element_terms = {};
   v.functions = {{"flip", TextFunction::flip}};
   v.flags = {"sides 左", "sides 右"};
+  v.kinds = {"^", "~"};
   return v;
 }
 
 const NotationTable& single_anchor_table() {
-  return embedded_notation_table("single_anchor.table", single_anchor_vocabulary());
+  return embedded_notation_table("single_anchor.table", single_anchor_table_vocabulary());
 }
 const NotationTable& anchor_with_element_table() {
   return embedded_notation_table("anchor_with_element.table", anchor_with_element_vocabulary());

@@ -70,6 +70,7 @@ AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anc
 std::string dead_end_neighbour(const LabelIndex& index, std::string_view terminal);
 
 // The vocabularies of the tables these rules read.
+NotationVocabulary single_anchor_table_vocabulary();
 NotationVocabulary anchor_with_element_vocabulary();
 NotationVocabulary dead_end_anchor_vocabulary();
 NotationVocabulary dead_end_extension_vocabulary();

@@ -51,7 +51,7 @@ NotationVocabulary paired_vocabulary() {
 
 std::vector<RuleTableFile> rule_table_files() {
   return {
-      {"single_anchor.table", single_anchor_vocabulary},
+      {"single_anchor.table", single_anchor_table_vocabulary},
       {"anchor_with_element.table", anchor_with_element_vocabulary},
       {"dead_end_anchor.table", dead_end_anchor_vocabulary},
       {"dead_end_extension.table", dead_end_extension_vocabulary},

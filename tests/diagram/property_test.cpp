@@ -18,6 +18,7 @@
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
 #include "labedit/terminal_ids.h"
+#include "diagram_fixtures.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -461,6 +462,8 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     } else {
       EXPECT_EQ(result, 1) << entry.name;
       EXPECT_LT(size_of(now.nodes), size_of(previous.nodes)) << entry.name;
+      // A record grown in place hangs from one end now: no longer measured.
+      std::erase_if(measurable, [&](int k) { return now.pseudo_components[k] != previous.pseudo_components[k]; });
       // Records whose two ends stand in two different nodes after the call.
       for (int k = previous.pseudo_counter + 1; k <= now.pseudo_counter; ++k) {
         const std::string& name = now.pseudo_components[k].name;
@@ -523,7 +526,9 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
       if (!u && list_contains(b.prepared_nodes[i].terminals, up)) u = i;
       if (!v && list_contains(b.prepared_nodes[i].terminals, down)) v = i;
     }
-    ASSERT_TRUE(u && v) << r.name << " resolves to " << up << " and " << down;
+    ASSERT_TRUE(u && v) << gbk_to_utf8(r.name + " " + r.topology + " resolves to " + up + " and " + down + ", members " +
+                                       (r.members.empty() ? std::string() : r.members[1]) + " sides " +
+                                       (r.sides.empty() ? std::string() : r.sides[1]));
     std::vector<Edge> real;
     for (const auto& element : shape.elements) {
       // A half "X○" lies between X○ and X◎, "X●" between X◎ and X●.
@@ -569,17 +574,34 @@ CircuitDocument few_anchor_board(Generator& gen) {
   doc.components.push_back(testing::part("电源", "电源1"));
   auto point = [&] { return gen.below(points); };
   const int anchors = 1 + (gen.below(4) == 0);
+  std::vector<int> first;
   for (int k = 1; k <= anchors; ++k) {
     const bool switch_kind = gen.below(3) == 0;
     const std::string name = (switch_kind ? "双掷开关" : "变阻器") + std::to_string(k);
     doc.components.push_back(testing::part(switch_kind ? "双掷" : "变阻器", name));
-    const int o = point();
-    int m = point(), c = point();
+    int o = point(), m = point(), c = point();
     while (m == o) m = point();
     while (c == o || c == m) c = point();
-    at[o].push_back(name + "左∧");
-    at[m].push_back(name + "右∧");
-    at[c].push_back(name + "右∨");
+    // The second element at the first one's points, straight or crossed:
+    // a three-terminal group.
+    const bool grouped = k == 2 && gen.below(2) == 0;
+    if (grouped) {
+      o = first[0], m = first[1], c = first[2];
+      if (gen.below(2)) std::swap(o, c);
+    }
+    first = {o, m, c};
+    // A terminal may reach its point through a resistor of its own, the
+    // neighbour that the filled and far junction shapes need.
+    for (const auto& [p, terminal] : {std::pair{o, name + "左∧"}, {m, name + "右∧"}, {c, name + "右∨"}}) {
+      if (grouped || gen.below(3) != 0) {
+        at[p].push_back(terminal);
+        continue;
+      }
+      const std::string r = "电阻" + std::to_string(50 + static_cast<int>(at.size()));
+      doc.components.push_back(testing::part("电阻", r));
+      at.push_back({terminal, r + "∧"});
+      at[p].push_back(r + "∨");
+    }
   }
   at[point()].push_back("电源1∧");
   at[point()].push_back("电源1∨");
@@ -602,6 +624,42 @@ CircuitDocument few_anchor_board(Generator& gen) {
     doc.junctions.push_back(j);
   }
   return doc;
+}
+
+// School circuits with a rheostat or a double-throw switch, each also with
+// a switch at the source: every one reduces to the two nodes of one loop
+// and passes every check above.
+TEST(DiagramProperties, SchoolCircuits) {
+  using Wires = std::vector<std::pair<std::string, std::string>>;
+  const Wires divider = {{"S", "变阻器1左∧"}, {"电源1∨", "变阻器1右∨"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}};
+  const Wires series = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}};
+  const Wires series_joined = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"变阻器1左∨", "变阻器1右∨"}};
+  const Wires choice = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯2∧"},
+                        {"电灯1∨", "电源1∨"}, {"电灯2∨", "电源1∨"}};
+  const Wires joined_throws = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯1∧"},
+                               {"电灯1∨", "电源1∨"}};
+  Totals totals;
+  Generator gen(7);
+  for (const Wires* w : {&divider, &series, &series_joined, &choice, &joined_throws})
+    for (const bool with_switch : {false, true}) {
+      CircuitDocument doc;
+      doc.components.push_back(testing::source(6, 0));
+      for (const auto& [kind, name] : {std::pair{"变阻器", "变阻器1"}, {"双掷", "双掷开关1"}, {"电灯", "电灯1"},
+                                       {"电灯", "电灯2"}, {"开关", "开关1"}})
+        doc.components.push_back(testing::part(kind, name));
+      for (const auto& [a, b] : *w) {
+        const std::string from = a == "S" ? (with_switch ? "开关1∨" : "电源1∧") : a;
+        doc.wires.push_back(testing::wire(from, b));
+      }
+      if (with_switch) doc.wires.push_back(testing::wire("电源1∧", "开关1∧"));
+      SCOPED_TRACE(gbk_to_utf8(w->front().second) + (with_switch ? " with a switch" : ""));
+      const DiagramBuild b = build_diagram(doc, lab_document);
+      EXPECT_EQ(b.result, diagram_drawn);
+      EXPECT_EQ(b.final_nodes.size(), 2);
+      EXPECT_TRUE(b.floating_circuits.empty());
+      check_build(doc, lab_document, gen, totals);
+    }
+  report(totals);
 }
 
 TEST(DiagramProperties, FewAnchorBoards) {

@@ -213,6 +213,29 @@ TEST(SingleAnchor, HollowTriangleThroughTheLeftNeighbour) {
   EXPECT_EQ(r.nodes, (Nodes{{}, {}, {"拟组件2∧", "电阻4∧"}, {"拟组件2∨", "电阻4∨"}}));
 }
 
+TEST(SingleAnchor, WhenBothCasesOfAPairHoldTheFirstFires) {
+  // A○ and A● in one node that also holds both far ends: cases 10 and 11
+  // both hold; 10 fires and both ends land in that node.
+  const Outcome star = run(reduce_single_anchor_patterns,
+                           {{"变阻器1◎", "电阻1∧", "电阻2∧"}, {"变阻器1○", "变阻器1●", "电阻1∨", "电阻2∨", "拟电源1∧"}});
+  EXPECT_EQ(star.fired, RuleFirings{"single_anchor 10"});
+  expect_record(star, 2, "☆", {"变阻器1○", "电阻1∨", "电阻2∧"}, {"左"}, 3.5, 2.0);
+  EXPECT_EQ(star.nodes, (Nodes{{}, {"拟组件2∧", "拟组件2∨", "拟电源1∧"}}));
+  // A◎ and A● in one node with both far ends: cases 34 and 35 both hold.
+  const Outcome beyond = run(reduce_single_anchor_patterns, {{"变阻器1○", "电阻1∧"},
+                                                             {"电阻1∨", "电阻2∧", "电阻3∧"},
+                                                             {"变阻器1◎", "变阻器1●", "电阻2∨", "电阻3∨", "拟电源1∧"}});
+  EXPECT_EQ(beyond.fired, RuleFirings{"single_anchor 34"});
+  expect_record(beyond, 2, "≯", {"变阻器1●", "电阻1∨", "电阻3∨", "电阻2∧"}, {"右"}, 3.5, 3.125);
+  EXPECT_EQ(beyond.nodes, (Nodes{{}, {}, {"拟组件2∨", "拟组件2∧", "拟电源1∧"}}));
+}
+
+TEST(SingleAnchor, BothBranchesBackToTheMiddleFireNothing) {
+  expect_nothing(reduce_single_anchor_patterns, {{"变阻器1○", "电阻1∧", "电阻2∧"},
+                                                 {"变阻器1◎", "电阻1∨", "电阻2∨", "拟电源1∧"},
+                                                 {"变阻器1●", "拟电源1∨"}});
+}
+
 TEST(SingleAnchor, JunctionNodesThatFailTheGroupTest) {
   // Four labels at A◎; a marked label; a label of the pseudo-source.
   for (const Texts& junction : {Texts{"变阻器1◎", "电阻1∧", "电阻2∧", "电阻5∧"}, Texts{"变阻器1◎", "电阻1∧", "变阻器2○"},

@@ -1,8 +1,8 @@
 #include "diagram/pair_rules/pair_patterns.h"
 
 #include <map>
+#include <string>
 
-#include "base/number.h"
 #include "circuit/nodes.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"

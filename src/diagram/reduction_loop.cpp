@@ -1,6 +1,7 @@
 #include "diagram/reduction_loop.h"
 
 #include "circuit/reduction.h"
+#include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
 
 namespace ohm {
@@ -30,6 +31,9 @@ int groups_rule(DiagramReduction& s) {
 int single_anchor_rule(DiagramReduction& s) {
   return reduce_single_anchor_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
+int pair_rule(DiagramReduction& s) {
+  return reduce_pair_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
 int self_loop_rule(DiagramReduction& s) {
   return reduce_self_loop(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
@@ -55,6 +59,7 @@ const DiagramRuleEntry rule_table[] = {
     {2, "reduce_parallel", parallel_rule},
     {3, "reduce_three_terminal_groups", groups_rule},
     {4, "reduce_single_anchor_patterns", single_anchor_rule},
+    {5, "reduce_pair_patterns", pair_rule},
     {6, "reduce_self_loop", self_loop_rule},
     {7, "reduce_dangling_bundle", bundle_rule},
     {8, "reduce_dead_end_anchor", dead_end_rule},

@@ -71,15 +71,17 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // Features shared by the anchor rules.
 
 AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor) {
+  // A later qualifying node overwrites an earlier one.
   auto at = [&](const char* marker) -> std::string {
     const std::string label = std::string(anchor) + marker;
-    const int k = index.node(label);
-    if (k == 0) return {};
-    const auto& t = index.nodes()[k].terminals;
-    if (t.size() != 2) return {};
-    std::string other = other_label_in_pair_node(label, t);
-    if (is_source_label(other) || has_marker(other)) return {};
-    return other;
+    std::string found;
+    for (int k : index.holding(label)) {
+      const auto& t = index.nodes()[k].terminals;
+      if (t.size() != 2) continue;
+      std::string other = other_label_in_pair_node(label, t);
+      if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
+    }
+    return found;
   };
   AnchorNeighbours n;
   n.middle = at("◎");

@@ -55,6 +55,7 @@ std::vector<RuleTableFile> rule_table_files() {
       {"anchor_with_element.table", anchor_with_element_vocabulary},
       {"dead_end_anchor.table", dead_end_anchor_vocabulary},
       {"dead_end_extension.table", dead_end_extension_vocabulary},
+      {"pair_rules.table", paired_vocabulary},
   };
 }
 

@@ -132,7 +132,7 @@ TEST(Builder, LadderRunsOnlyInACycleWithoutChange) {
   // nothing.
   const std::vector<std::string> nine = {"reduce_series",          "reduce_parallel",
                                          "reduce_three_terminal_groups", "reduce_single_anchor_patterns",
-                                         "reduce_self_loop",       "reduce_dangling_bundle",
+                                         "reduce_pair_patterns",   "reduce_self_loop",       "reduce_dangling_bundle",
                                          "reduce_dead_end_anchor", "extend_dead_end_anchor"};
   std::vector<std::pair<std::string, int>> expected;
   auto cycle = [&](int series) {

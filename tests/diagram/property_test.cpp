@@ -14,6 +14,7 @@
 #include "circuit/nodes.h"
 #include "diagram/builder.h"
 #include "diagram/floating.h"
+#include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
 #include "labedit/terminal_ids.h"
@@ -105,8 +106,21 @@ struct Expander {
     elements.push_back(element);
     return true;
   }
+  // The paired kinds have no shape here: the paired rules' own check of
+  // every firing stands for them.
+  bool paired = false;
+  bool paired_kind(const std::string& kind) {
+    static const std::set<std::string> kinds = [] {
+      std::set<std::string> out;
+      for (const auto& rule : pair_rule_table().rules) out.insert(rule.kind);
+      return out;
+    }();
+    paired = paired || kinds.count(kind) != 0;
+    return paired;
+  }
   bool record(int k, int u, int v) {
     const auto& r = records[k];
+    if (paired_kind(r.topology)) return false;
     const auto& m = r.members;
     if (r.topology == "-") {
       int from = u;
@@ -146,6 +160,7 @@ struct Expander {
   }
   bool three_record(int k, int o, int mid, int c) {
     const auto& r = records[k];
+    if (paired_kind(r.topology)) return false;
     const auto& m = r.members;
     if (r.topology == "≡" || r.topology == "\\" || r.topology == "/") {
       for (const auto& x : m) {
@@ -308,7 +323,7 @@ int size_of(const NodeList& nodes) {
 
 struct Totals {
   int builds = 0, refused_source = 0, refused_nodes = 0, checked_records = 0, calls = 0;
-  int seam_groups = 0, resolved_terminals = 0, swapped_junctions = 0;
+  int seam_groups = 0, resolved_terminals = 0, swapped_junctions = 0, paired_records = 0;
   std::map<std::string, int> fired;             // how often each block or case fired
   std::map<std::string, int> checked_kinds;     // records checked electrically, by kind
 };
@@ -503,6 +518,7 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     Expander shape{b.pseudo_components, resistance, {}, {}};
     if (!shape.record(k, 0, 1)) {
       if (shape.seam) ++totals.seam_groups;
+      if (shape.paired) ++totals.paired_records;
       continue;
     }
     const std::string up = resolve_original_terminal(r.name + "∧", b.pseudo_components);
@@ -540,8 +556,9 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
 void report(const Totals& totals) {
   std::printf("builds %d, refused for no source %d, for nodes %d, records checked %d, rule calls %d\n", totals.builds,
               totals.refused_source, totals.refused_nodes, totals.checked_records, totals.calls);
-  std::printf("terminals resolved %d, junctions swapped %d, groups of lost wiring skipped %d\n",
-              totals.resolved_terminals, totals.swapped_junctions, totals.seam_groups);
+  std::printf("terminals resolved %d, junctions swapped %d, groups of lost wiring skipped %d, reaching paired records "
+              "skipped %d\n",
+              totals.resolved_terminals, totals.swapped_junctions, totals.seam_groups, totals.paired_records);
   std::string fired = "fired:", checked = "checked:";
   for (const auto& [what, count] : totals.fired) fired += " [" + what + "] " + std::to_string(count);
   for (const auto& [kind, count] : totals.checked_kinds) checked += " " + kind + " " + std::to_string(count);

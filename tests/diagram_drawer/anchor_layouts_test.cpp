@@ -483,32 +483,44 @@ TEST(AnchorLayouts, EdgeCases) {
   }
 }
 
-TEST(AnchorLayouts, MissingSliderArgumentIsSliderUpAndTheMarkIsNeverRead) {
+TEST(AnchorLayouts, TheLabelsMarkIsNeverRead) {
   for (const std::string& symbol : three_terminal_rows) {
     const LayoutRow& row = row_of(symbol);
-    std::vector<std::vector<RecordedCall>> drawings;
-    for (std::string mark : {"○", "◎", "●"}) {
-      for (int explicit_lead : {0, 1}) {
+    for (int lead : {0, 1}) {
+      std::vector<std::vector<RecordedCall>> drawings;
+      for (std::string mark : {"○", "◎", "●"}) {
         DrawerWorld w;
         parts(w, 3, 1);
         std::vector<std::string> members = {"变阻器1○"};
         for (int k = 2; k <= row.member_count; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
         const std::string g = w.group(symbol, members, 3.5, 3.375);
-        if (explicit_lead)
-          w.draw(g + mark, 10, 20, 336, 189, 0, 0, "右");
-        else
-          draw_diagram_element(w.recorder, w.context, w.attachments, g + mark, 10, 20, 336, 189, 0, 0, "右");
+        w.draw(g + mark, 10, 20, 336, 189, 0, lead, "右");
         drawings.push_back(w.recorder.calls);
       }
-    }
-    for (const auto& d : drawings) {
-      ASSERT_EQ(d.size(), drawings[0].size()) << gbk_to_utf8(symbol);
-      for (size_t i = 0; i < d.size(); ++i) {
-        EXPECT_EQ(std::vector<int>({d[i].a, d[i].b, d[i].c, d[i].d}),
-                  std::vector<int>({drawings[0][i].a, drawings[0][i].b, drawings[0][i].c, drawings[0][i].d}));
-        EXPECT_EQ(d[i].slider_lead_down, drawings[0][i].slider_lead_down);
+      for (const auto& d : drawings) {
+        ASSERT_EQ(d.size(), drawings[0].size()) << gbk_to_utf8(symbol);
+        for (size_t i = 0; i < d.size(); ++i) {
+          EXPECT_EQ(std::vector<int>({d[i].a, d[i].b, d[i].c, d[i].d}),
+                    std::vector<int>({drawings[0][i].a, drawings[0][i].b, drawings[0][i].c, drawings[0][i].d}));
+          EXPECT_EQ(d[i].slider_lead_down, drawings[0][i].slider_lead_down);
+        }
       }
     }
+  }
+}
+
+// The filler wire beside the anchor only when m2 is wider by more than 1e-7.
+TEST(AnchorLayouts, FillerWireOnlyWhenWiderBeyondTheTolerance) {
+  for (auto [extra, filler] : {std::pair{0.0, false}, {1e-10, false}, {1e-3, true}}) {
+    DrawerWorld w;
+    parts(w, 2, 1);
+    const std::string m2 = w.group("|", {"电阻1∧"}, 2 + extra, 1);
+    const std::string g = w.group("╁", {"变阻器1○", m2 + "∧", "电阻2∧"}, 2.5 + extra, 3.375);
+    w.draw(g + "○", 10, 20, 96 * (2.5 + extra), 189, 0, 0, "左");
+    bool found = false;
+    for (const auto& l : w.own(RecordedCall::line))
+      if (l.pen_width == 0 && l.b == 125 && l.d == 125 && l.a == 226) found = true;
+    EXPECT_EQ(found, filler) << extra;
   }
 }
 

@@ -30,8 +30,8 @@ Canvas diagram_canvas(int width, int height) {
   return c;
 }
 
-void draw_on(Canvas& canvas, DrawerWorld& w, const std::string& label, int x, int y, double W, double H,
-             int lead = 0, const std::string& side = {}) {
+void draw_on(Canvas& canvas, DrawerWorld& w, const std::string& label, int x, int y, double W, double H, int lead = 0,
+             const std::string& side = {}) {
   CanvasSurface surface(canvas, pictures());
   draw_diagram_element(surface, w.context, w.attachments, label, x, y, W, H, 0, lead, side);
 }
@@ -58,7 +58,8 @@ std::string fitted(DrawerWorld& w, const std::string& symbol, const std::vector<
   record.topology = symbol;
   for (const auto& m : members) record.members.push_back(m);
   for (const auto& s : sides) record.sides.push_back(s);
-  LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members, record.sides};
+  LayoutCall probe{w.recorder, w.context, w.attachments,  "",          "", 0, 0, 0, 0, 0, 0,
+                   "",         {},        record.members, record.sides};
   record.width = layout_row_value(probe, *row, row->fit_width);
   record.height = layout_row_value(probe, *row, row->fit_height);
   record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
@@ -68,8 +69,8 @@ std::string fitted(DrawerWorld& w, const std::string& symbol, const std::vector<
 
 TEST(AnchorCanvas, ReferenceDrawingsOfEveryKind) {
   const auto& symbols = topology_symbols();
-  for (const std::string symbol : {"α", "ε", "γ", "ζ", "β", "☆", "△", "◇", "★", "▲", "◆", "≮", "∪", "∝",
-                                   "≌", "≯", "∩", "∞", "∽", "┾", "╆", "┿", "╁", "╉", "╀", "╂"}) {
+  for (const std::string symbol : {"α", "ε", "γ", "ζ", "β", "☆", "△", "◇", "★", "▲", "◆", "≮", "∪",
+                                   "∝", "≌", "≯", "∩", "∞", "∽", "┾", "╆", "┿", "╁", "╉", "╀", "╂"}) {
     const LayoutRow* row = find_layout_row(symbol);
     ASSERT_NE(row, nullptr);
     const bool three = !row->variants.empty();
@@ -100,8 +101,7 @@ TEST(AnchorCanvas, ReferenceDrawingsOfEveryKind) {
         members.push_back("电阻" + std::to_string(k - 1) + "∧");
       }
       const std::string g = fitted(w, symbol, members, {"左"});
-      draw_on(canvas, w, g + mark, left + 30, 22, 96 * w.pseudo.back().width, 56 * w.pseudo.back().height, lead,
-              side);
+      draw_on(canvas, w, g + mark, left + 30, 22, 96 * w.pseudo.back().width, 56 * w.pseudo.back().height, lead, side);
       left += cell_w;
     }
     const int number = static_cast<int>(std::find(symbols.begin(), symbols.end(), symbol) - symbols.begin()) + 1;

@@ -19,18 +19,24 @@ namespace {
 #define ROW_A "\xE2\x94\xBE"
 #define ROW_B "\xE2\x95\x86"
 
-const std::string base_row =
-    "**" ROW_A "** \xE2\x80\x94 a test anchor with an element.\n"
-    "Members: m1 three-terminal; m2 two-terminal.\n"
-    "Fits: wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1.\n"
-    "Always first: pen width 0; H(x " ARROW " x+uW/4, y+H/2); H(x+W " ARROW " x+W" MINUS "uW/4, y+H/2).\n"
-    "Slider up, side " LEFT ":\n"
-    "1. m2 " PLACES " (x+uW/4, y+3uH/8, W2, H2).\n"
-    "2. m1 " PLACES " (x+uW/4+W2, y+3uH/8+H2, W1, H1), " LEAD_UP ", side s.\n"
-    "3. V(x+W/2, y " ARROW " y+uH/4).\n"
-    "4. dots (x+uW/4, y+H/2).\n"
-    "Slider up, side " RIGHT ": mirror (m1 at the left).\n"
-    "Slider down: the reflection of the slider-up drawing of the same side.\n";
+const std::string base_row = "**" ROW_A
+                             "** \xE2\x80\x94 a test anchor with an element.\n"
+                             "Members: m1 three-terminal; m2 two-terminal.\n"
+                             "Fits: wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1.\n"
+                             "Always first: pen width 0; H(x " ARROW " x+uW/4, y+H/2); H(x+W " ARROW " x+W" MINUS
+                             "uW/4, y+H/2).\n"
+                             "Slider up, side " LEFT
+                             ":\n"
+                             "1. m2 " PLACES
+                             " (x+uW/4, y+3uH/8, W2, H2).\n"
+                             "2. m1 " PLACES " (x+uW/4+W2, y+3uH/8+H2, W1, H1), " LEAD_UP
+                             ", side s.\n"
+                             "3. V(x+W/2, y " ARROW
+                             " y+uH/4).\n"
+                             "4. dots (x+uW/4, y+H/2).\n"
+                             "Slider up, side " RIGHT
+                             ": mirror (m1 at the left).\n"
+                             "Slider down: the reflection of the slider-up drawing of the same side.\n";
 
 const LayoutVariant& variant(const LayoutRow& row, int lead, const std::string& side) {
   for (const LayoutVariant& v : row.variants)
@@ -70,12 +76,13 @@ TEST(AnchorForms, MirrorAndReflectionAreDerivedForEachSide) {
 }
 
 TEST(AnchorForms, RowDrawnAsAnotherRowsStepsWithTheSidesExchanged) {
-  const std::string text = base_row +
-                           "**" ROW_B "** \xE2\x80\x94 the element at the other end. With side " RIGHT ", " ROW_B
-                           " draws the steps of " ROW_A " for side " LEFT "; with side " LEFT ", those of " ROW_A
-                           " for side " RIGHT ".\n"
-                           "Members: m1 three-terminal; m2 two-terminal. Sizes: as " ROW_A ".\n"
-                           "Fits: wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1.\n";
+  const std::string text = base_row + "**" ROW_B "** \xE2\x80\x94 the element at the other end. With side " RIGHT
+                                      ", " ROW_B " draws the steps of " ROW_A " for side " LEFT "; with side " LEFT
+                                      ", those of " ROW_A " for side " RIGHT
+                                      ".\n"
+                                      "Members: m1 three-terminal; m2 two-terminal. Sizes: as " ROW_A
+                                      ".\n"
+                                      "Fits: wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1.\n";
   const LayoutTable t = read_layout_table(text, "forms");
   ASSERT_TRUE(t.errors.empty()) << t.errors.front();
   ASSERT_EQ(t.rows.size(), 2u);
@@ -97,13 +104,16 @@ TEST(AnchorForms, RowDrawnAsAnotherRowsStepsWithTheSidesExchanged) {
 }
 
 TEST(AnchorForms, WrittenOutReflectionIsKeptApartAndNotDrawn) {
-  const std::string text =
-      "**" ROW_A "** \xE2\x80\x94 x\n"
-      "Members: m1 three-terminal.\n"
-      "Slider up, side " LEFT ":\n"
-      "1. m1 " PLACES " (x, y+uH/4, W1, H1), " LEAD_UP ", side s.\n"
-      "Slider down, side " LEFT " (the reflection, written out):\n"
-      "1. m1 " PLACES " (x, y, W1, H1), lead\xE2\x86\x93, side s.\n";
+  const std::string text = "**" ROW_A
+                           "** \xE2\x80\x94 x\n"
+                           "Members: m1 three-terminal.\n"
+                           "Slider up, side " LEFT
+                           ":\n"
+                           "1. m1 " PLACES " (x, y+uH/4, W1, H1), " LEAD_UP
+                           ", side s.\n"
+                           "Slider down, side " LEFT
+                           " (the reflection, written out):\n"
+                           "1. m1 " PLACES " (x, y, W1, H1), lead\xE2\x86\x93, side s.\n";
   const LayoutTable t = read_layout_table(text, "forms");
   ASSERT_TRUE(t.errors.empty()) << t.errors.front();
   const LayoutRow& row = t.rows[0];
@@ -119,8 +129,8 @@ TEST(AnchorForms, ReaderRejectsDerivationsItCannotMake) {
       // A mirror of a drawing the row does not have.
       "**" ROW_A "** \xE2\x80\x94 x\nMembers: m1 three-terminal.\nSlider up, side " RIGHT ": mirror.\n",
       // The steps of a row not read before.
-      "**" ROW_B "** \xE2\x80\x94 x. With side " RIGHT ", " ROW_B " draws the steps of " ROW_A
-      " for side " LEFT ".\nMembers: m1 three-terminal.\n",
+      "**" ROW_B "** \xE2\x80\x94 x. With side " RIGHT ", " ROW_B " draws the steps of " ROW_A " for side " LEFT
+      ".\nMembers: m1 three-terminal.\n",
       // Sizes of a row this one does not draw.
       "**" ROW_B "** \xE2\x80\x94 x\nMembers: m1 three-terminal. Sizes: as " ROW_A ".\n",
   };

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 
 #include "diagram/drawer/layout_table.h"
@@ -89,8 +89,12 @@ RealDrawing real_drawing(LayoutCall& call, const LayoutRow& row, const std::vect
     EXPECT_NE(s.kind, LayoutStep::condition);
     if (s.kind == LayoutStep::place) {
       placed.push_back({&s,
-                        {s.member, s.flip, {v(s.exprs[0]), v(s.exprs[1]), v(s.exprs[2]), v(s.exprs[3])}, s.side.kind,
-                         s.side.opposite, s.lead}});
+                        {s.member,
+                         s.flip,
+                         {v(s.exprs[0]), v(s.exprs[1]), v(s.exprs[2]), v(s.exprs[3])},
+                         s.side.kind,
+                         s.side.opposite,
+                         s.lead}});
     } else if (s.kind == LayoutStep::hline || s.kind == LayoutStep::vline) {
       std::array<long long, 2> a, b;
       if (s.kind == LayoutStep::hline) {
@@ -131,8 +135,8 @@ TEST(AnchorRows, WrittenOutReflectionEqualsTheDerivedOneInReals) {
     const std::string a = w.group("?", {}, w1, h1);
     const std::string b = w.group("?", {}, w2, h2);
     const double wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1;
-    LayoutCall call{w.recorder, w.context, w.attachments, "",  "",  17 + trial, 23, 96 * wU, 56 * hU, 0, 1, "左",
-                    "┾",        {},        {},            wU, hU};
+    LayoutCall call{w.recorder, w.context, w.attachments, "",  "", 17 + trial, 23, 96 * wU, 56 * hU,
+                    0,          1,         "左",          "┾", {}, {},         wU, hU};
     call.members.push_back(a + "○");
     call.members.push_back(b + "∧");
     compute_frame(call);
@@ -617,7 +621,8 @@ std::string fitted_group(DrawerWorld& w, const LayoutRow& row, const std::vector
   record.topology = row.symbol;
   for (const auto& m : members) record.members.push_back(m);
   for (const auto& s : sides) record.sides.push_back(s);
-  LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members, record.sides};
+  LayoutCall probe{w.recorder, w.context, w.attachments,  "",          "", 0, 0, 0, 0, 0, 0,
+                   "",         {},        record.members, record.sides};
   record.width = layout_row_value(probe, row, row.fit_width);
   record.height = layout_row_value(probe, row, row.fit_height);
   record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
@@ -735,8 +740,8 @@ TEST(AnchorNetlist, BothOrientationsJoinTheSameTerminals) {
         const std::string p = fitted_group(w, row, members, {side});
         const double wU = w.pseudo.back().width, hU = w.pseudo.back().height;
         // Between two resistors, the same way round in both drawings.
-        const std::string series =
-            o == 0 ? w.group("-", {"端A∧", p + "∧", "端B∧"}, wU + 2, hU) : w.group("-", {"端B∨", p + "∨", "端A∨"}, wU + 2, hU);
+        const std::string series = o == 0 ? w.group("-", {"端A∧", p + "∧", "端B∧"}, wU + 2, hU)
+                                          : w.group("-", {"端B∨", p + "∨", "端A∨"}, wU + 2, hU);
         w.draw(series + "∧", 10, 20, 96 * (wU + 2), 56 * hU);
         drawn[o] = test::extract_netlist(w.recorder.calls, {});
         ++drawings;
@@ -831,7 +836,8 @@ TEST(AnchorNetlist, AnchorWithElementsJoinsWhatItsRowNames) {
           for (const std::string& problem :
                test::compare_with_nodes(drawn, as_nodes({nodes["○"], nodes["◎"], nodes["●"]})))
             ADD_FAILURE() << problem;
-          const bool plain = std::all_of(sizes.begin(), sizes.end(), [](auto s) { return s.first == 1 && s.second == 1; });
+          const bool plain =
+              std::all_of(sizes.begin(), sizes.end(), [](auto s) { return s.first == 1 && s.second == 1; });
           if (plain) {
             // A one-member parallel group has dots on two arms of its own; only plain members are checked so.
             for (const std::string& problem : test::check_drawing(w.recorder.calls, {riser})) ADD_FAILURE() << problem;

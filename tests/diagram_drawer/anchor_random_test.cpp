@@ -59,7 +59,8 @@ struct Nest {
     const LayoutRow& row = *find_layout_row(rows_drawn[pick(static_cast<int>(rows_drawn.size()))]);
     std::vector<std::string> members;
     for (int k = 1; k <= row.member_count; ++k) {
-      const bool anchor = std::find(row.three_terminal.begin(), row.three_terminal.end(), k) != row.three_terminal.end();
+      const bool anchor =
+          std::find(row.three_terminal.begin(), row.three_terminal.end(), k) != row.three_terminal.end();
       std::string m = take(anchor ? three : two, anchor);
       if (!anchor && pick(2)) m = opposite_terminal(m);
       members.push_back(m);
@@ -69,8 +70,8 @@ struct Nest {
     for (const auto& m : members) record.members.push_back(m);
     const bool sided = row.variants.empty();
     if (sided) record.sides.push_back(pick(2) ? "左" : "右");
-    LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members,
-                     record.sides};
+    LayoutCall probe{w.recorder, w.context, w.attachments,  "",          "", 0, 0, 0, 0, 0, 0,
+                     "",         {},        record.members, record.sides};
     record.width = layout_row_value(probe, row, row.fit_width);
     record.height = layout_row_value(probe, row, row.fit_height);
     record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
@@ -120,8 +121,7 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
         if (c.kind != RecordedCall::begin_element) continue;
         const std::string element = c.text.substr(0, c.text.size() - 2);
         for (const auto& p : w.pseudo)
-          if (p.name == element)
-            ++reached[{p.topology, c.side.empty() ? c.text.substr(c.text.size() - 2) : c.side}];
+          if (p.name == element) ++reached[{p.topology, c.side.empty() ? c.text.substr(c.text.size() - 2) : c.side}];
       }
       for (const std::string& problem : test::check_drawing(w.recorder.calls)) {
         // A row whose members sit in a box at a truncated y+uH/8 (or whose row

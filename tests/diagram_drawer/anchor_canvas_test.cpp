@@ -62,7 +62,7 @@ std::string fitted(DrawerWorld& w, const std::string& symbol, const std::vector<
                    "",         {},        record.members, record.sides};
   record.width = layout_row_value(probe, *row, row->fit_width);
   record.height = layout_row_value(probe, *row, row->fit_height);
-  record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
+  record.name = std::string("拟组件") + std::to_string(w.pseudo.size() + 1);
   w.pseudo.push_back(record);
   return record.name;
 }
@@ -97,8 +97,8 @@ TEST(AnchorCanvas, ReferenceDrawingsOfEveryKind) {
       w.uses("变阻器1", 0);
       std::vector<std::string> members = {"变阻器1○"};
       for (int k = 2; k <= row->member_count; ++k) {
-        w.component("电阻" + std::to_string(k - 1), "R" + std::to_string(k - 1));
-        members.push_back("电阻" + std::to_string(k - 1) + "∧");
+        w.component(std::string("电阻") + std::to_string(k - 1), std::string("R") + std::to_string(k - 1));
+        members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
       }
       const std::string g = fitted(w, symbol, members, {"左"});
       draw_on(canvas, w, g + mark, left + 30, 22, 96 * w.pseudo.back().width, 56 * w.pseudo.back().height, lead, side);

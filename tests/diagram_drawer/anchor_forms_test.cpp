@@ -137,7 +137,9 @@ TEST(AnchorForms, ReaderRejectsDerivationsItCannotMake) {
   for (const std::string& text : bad) {
     const LayoutTable t = read_layout_table(text, "bad.table");
     EXPECT_FALSE(t.errors.empty()) << text;
-    if (!t.errors.empty()) EXPECT_EQ(t.errors[0].rfind("bad.table:", 0), 0u) << t.errors[0];
+    if (!t.errors.empty()) {
+      EXPECT_EQ(t.errors[0].rfind("bad.table:", 0), 0u) << t.errors[0];
+    }
   }
 }
 

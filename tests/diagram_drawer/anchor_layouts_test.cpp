@@ -29,7 +29,7 @@ const std::vector<std::string> three_terminal_rows = {"┾", "╆", "┿", "╁"
 
 const LayoutRow& row_of(const std::string& symbol) {
   const LayoutRow* row = find_layout_row(symbol);
-  if (!row) throw std::runtime_error("no row " + gbk_to_utf8(symbol));
+  if (!row) throw std::runtime_error(std::string("no row ") + gbk_to_utf8(symbol));
   return *row;
 }
 
@@ -142,7 +142,7 @@ TEST(AnchorRows, WrittenOutReflectionEqualsTheDerivedOneInReals) {
     compute_frame(call);
     const RealDrawing written = real_drawing(call, row, row.examples[0].steps);
     const RealDrawing reflected = real_drawing(call, row, derived->steps);
-    SCOPED_TRACE("trial " + std::to_string(trial));
+    SCOPED_TRACE(std::string("trial ") + std::to_string(trial));
     EXPECT_TRUE(written.members == reflected.members);
     EXPECT_EQ(written.lines, reflected.lines);
     EXPECT_EQ(written.dots, reflected.dots);
@@ -177,7 +177,7 @@ void expect_drawing(const DrawerWorld& w, const std::vector<Line>& lines, const 
   const auto placed = w.placed();
   ASSERT_EQ(placed.size(), boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) {
-    SCOPED_TRACE("member " + std::to_string(i + 1));
+    SCOPED_TRACE(std::string("member ") + std::to_string(i + 1));
     EXPECT_EQ(placed[i].label, boxes[i].label) << gbk_to_utf8(placed[i].label);
     EXPECT_EQ(placed[i].x, boxes[i].x);
     EXPECT_EQ(placed[i].y, boxes[i].y);
@@ -189,10 +189,11 @@ void expect_drawing(const DrawerWorld& w, const std::vector<Line>& lines, const 
 }
 
 void parts(DrawerWorld& w, int resistors, int rheostats) {
-  for (int k = 1; k <= resistors; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
+  for (int k = 1; k <= resistors; ++k)
+    w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
   for (int k = 1; k <= rheostats; ++k) {
-    w.component("变阻器" + std::to_string(k), std::string("P") + std::to_string(k));
-    w.uses("变阻器" + std::to_string(k), 0);
+    w.component(std::string("变阻器") + std::to_string(k), std::string("P") + std::to_string(k));
+    w.uses(std::string("变阻器") + std::to_string(k), 0);
   }
 }
 
@@ -375,7 +376,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
        {{"电阻1∨", 34, 20, 192, 56}, {"变阻器1○", 34, 76, 96, 56, "右", 1}, {"电阻2∨", 130, 132, 96, 56}}},
   };
   for (const VariantCase& c : plain) {
-    SCOPED_TRACE(std::string("plain, lead ") + std::to_string(c.lead) + " " + gbk_to_utf8(c.side));
+    SCOPED_TRACE(std::string("plain, lead ") + std::to_string(c.lead) + std::string(" ") + gbk_to_utf8(c.side));
     DrawerWorld w;
     parts(w, 2, 1);
     const std::string g = w.group("╁", {"变阻器1○", "电阻1∧", "电阻2∧"}, 2.5, 3.375);
@@ -428,7 +429,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
        {{"M∧", 34, 20, 288, 56}, {"变阻器1○", 130, 76, 96, 56, "左", 1}, {"电阻2∧", 34, 132, 96, 56}}},
   };
   for (const VariantCase& c : wide) {
-    SCOPED_TRACE(std::string("wide, lead ") + std::to_string(c.lead) + " " + gbk_to_utf8(c.side));
+    SCOPED_TRACE(std::string("wide, lead ") + std::to_string(c.lead) + std::string(" ") + gbk_to_utf8(c.side));
     DrawerWorld w;
     parts(w, 2, 1);
     const std::string m2 = w.group("|", {"电阻1∧"}, 3, 1);
@@ -473,7 +474,7 @@ TEST(AnchorLayouts, EdgeCases) {
     DrawerWorld w;
     parts(w, 5, 1);
     std::vector<std::string> members = {"变阻器1○"};
-    for (int k = 2; k <= c.members; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
+    for (int k = 2; k <= c.members; ++k) members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
     const std::string g = w.group(c.symbol, members, 4, 3, {"左"});
     const int before = w.recorder.pen_width_changes;
     w.draw(g + c.mark, 10, 20, 384, 168, 0, c.lead, c.side);
@@ -496,7 +497,8 @@ TEST(AnchorLayouts, TheLabelsMarkIsNeverRead) {
         DrawerWorld w;
         parts(w, 3, 1);
         std::vector<std::string> members = {"变阻器1○"};
-        for (int k = 2; k <= row.member_count; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
+        for (int k = 2; k <= row.member_count; ++k)
+          members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
         const std::string g = w.group(symbol, members, 3.5, 3.375);
         w.draw(g + mark, 10, 20, 336, 189, 0, lead, "右");
         drawings.push_back(w.recorder.calls);
@@ -535,7 +537,7 @@ TEST(AnchorLayouts, SliderTerminalOnePixelBelowTheRectangleWhenDown) {
       DrawerWorld w;
       parts(w, 3, 1);
       std::vector<std::string> members = {"变阻器1○"};
-      for (int k = 2; k <= row.member_count; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
+      for (int k = 2; k <= row.member_count; ++k) members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
       const std::string g = w.group(symbol, members, 3.5, 3.375);
       w.draw(g + "○", 10, 20, 336, 189, 0, 1, side);
       SCOPED_TRACE(gbk_to_utf8(symbol) + gbk_to_utf8(side));
@@ -561,7 +563,7 @@ TEST(AnchorLayouts, StatedDownDrawingsKeepTheFeedingMemberUnflippedLeftOfTheAnch
     DrawerWorld w;
     parts(w, 5, 1);
     std::vector<std::string> members = {"变阻器1○"};
-    for (int k = 2; k <= count; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
+    for (int k = 2; k <= count; ++k) members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
     const std::string g = w.group(symbol, members, 6, 4, {"左"});
     w.draw(g + "∨", 10, 20, 576, 224);
     SCOPED_TRACE(gbk_to_utf8(symbol));
@@ -572,7 +574,7 @@ TEST(AnchorLayouts, StatedDownDrawingsKeepTheFeedingMemberUnflippedLeftOfTheAnch
         m1_x = p.x;
         EXPECT_EQ(p.side, "右");
       }
-      for (int k = 2; k < count; ++k) EXPECT_NE(p.label, "电阻" + std::to_string(k) + "∧") << "flipped";
+      for (int k = 2; k < count; ++k) EXPECT_NE(p.label, std::string("电阻") + std::to_string(k) + "∧") << "flipped";
     }
     EXPECT_GE(m2_x, 0);
     EXPECT_LT(m2_x, m1_x);
@@ -587,7 +589,7 @@ TEST(AnchorLayouts, LowMembersAndUnequalColumnsStretchToTheirBoxes) {
       DrawerWorld w;
       parts(w, 2, 1);
       std::vector<std::string> members = {"变阻器1○"};
-      for (int k = 2; k <= count; ++k) members.push_back("电阻" + std::to_string(k - 1) + "∧");
+      for (int k = 2; k <= count; ++k) members.push_back(std::string("电阻") + std::to_string(k - 1) + "∧");
       const std::string g = w.group(symbol, members, width, 3.25, {"左"});
       w.draw(g + "∧", 10, 20, 96 * width, 182);
       for (const auto& p : w.placed()) {
@@ -625,7 +627,7 @@ std::string fitted_group(DrawerWorld& w, const LayoutRow& row, const std::vector
                    "",         {},        record.members, record.sides};
   record.width = layout_row_value(probe, row, row.fit_width);
   record.height = layout_row_value(probe, row, row.fit_height);
-  record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
+  record.name = std::string("拟组件") + std::to_string(w.pseudo.size() + 1);
   w.pseudo.push_back(record);
   return record.name;
 }
@@ -664,7 +666,8 @@ TEST(AnchorLayouts, EachLayoutFillsItsRectangle) {
         const std::string g = fitted_group(w, row, members, {"左"});
         const double W = 96 * w.pseudo.back().width, H = 56 * w.pseudo.back().height;
         w.draw(g + d.mark, 10, 20, W, H, 0, d.lead, d.side);
-        SCOPED_TRACE(gbk_to_utf8(symbol) + gbk_to_utf8(d.mark) + " " + std::to_string(d.lead) + gbk_to_utf8(d.side));
+        SCOPED_TRACE(gbk_to_utf8(symbol) + gbk_to_utf8(d.mark) + std::string(" ") + std::to_string(d.lead) +
+                     gbk_to_utf8(d.side));
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (const auto& p : w.placed()) {
           left = std::min<double>(left, p.x);
@@ -684,8 +687,8 @@ TEST(AnchorLayouts, EachLayoutFillsItsRectangle) {
 
 // A two-terminal member k of a size: a parallel group of one resistor.
 std::string sized_member(DrawerWorld& w, int k, double width, double height) {
-  const std::string name = "电阻" + std::to_string(k);
-  w.component(name, "R" + std::to_string(k));
+  const std::string name = std::string("电阻") + std::to_string(k);
+  w.component(name, std::string("R") + std::to_string(k));
   if (width == 1 && height == 1) return name + "∧";
   return w.group("|", {name + "∧"}, width, height) + "∧";
 }
@@ -749,7 +752,7 @@ TEST(AnchorNetlist, BothOrientationsJoinTheSameTerminals) {
           for (const std::string& problem : test::check_drawing(w.recorder.calls)) ADD_FAILURE() << problem;
         }
       }
-      SCOPED_TRACE(gbk_to_utf8(symbol) + " trial " + std::to_string(trial));
+      SCOPED_TRACE(gbk_to_utf8(symbol) + std::string(" trial ") + std::to_string(trial));
       for (const std::string& problem : test::compare_with_nodes(drawn[1], as_nodes(drawn[0].nodes)))
         ADD_FAILURE() << problem;
       // Every terminal of the anchor and both outer ends reach something.
@@ -797,7 +800,8 @@ TEST(AnchorNetlist, AnchorWithElementsJoinsWhatItsRowNames) {
           std::vector<std::string> members = {anchor(w, anchor_kind)};
           for (size_t k = 0; k < elements.size(); ++k)
             members.push_back(sized_member(w, static_cast<int>(k) + 1, sizes[k].first, sizes[k].second));
-          for (int k = 1; k <= 3; ++k) w.component("探" + std::to_string(k), "T" + std::to_string(k));
+          for (int k = 1; k <= 3; ++k)
+            w.component(std::string("探") + std::to_string(k), std::string("T") + std::to_string(k));
           const std::string p = fitted_group(w, row, members, {});
           const double W = 96 * w.pseudo.back().width, H = 56 * w.pseudo.back().height;
           const int x = 120, y = 100;
@@ -827,12 +831,12 @@ TEST(AnchorNetlist, AnchorWithElementsJoinsWhatItsRowNames) {
             nodes["●"].push_back("电阻9∨");
           }
           for (size_t k = 0; k < elements.size(); ++k) {
-            nodes[elements[k][0]].push_back("电阻" + std::to_string(k + 1) + "∧");
-            nodes[elements[k][1]].push_back("电阻" + std::to_string(k + 1) + "∨");
+            nodes[elements[k][0]].push_back(std::string("电阻") + std::to_string(k + 1) + "∧");
+            nodes[elements[k][1]].push_back(std::string("电阻") + std::to_string(k + 1) + "∨");
           }
           const auto drawn = test::extract_netlist(w.recorder.calls, {}, {riser});
-          SCOPED_TRACE(gbk_to_utf8(symbol) + " lead " + std::to_string(lead) + " " + gbk_to_utf8(side) + " trial " +
-                       std::to_string(trial));
+          SCOPED_TRACE(gbk_to_utf8(symbol) + std::string(" lead ") + std::to_string(lead) + std::string(" ") +
+                       gbk_to_utf8(side) + " trial " + std::to_string(trial));
           for (const std::string& problem :
                test::compare_with_nodes(drawn, as_nodes({nodes["○"], nodes["◎"], nodes["●"]})))
             ADD_FAILURE() << problem;

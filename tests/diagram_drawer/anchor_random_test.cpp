@@ -74,7 +74,7 @@ struct Nest {
                      "",         {},        record.members, record.sides};
     record.width = layout_row_value(probe, row, row.fit_width);
     record.height = layout_row_value(probe, row, row.fit_height);
-    record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
+    record.name = std::string("拟组件") + std::to_string(w.pseudo.size() + 1);
     w.pseudo.push_back(record);
     (sided ? two : three).push_back(record.name + (sided ? "∧" : "○"));
   }
@@ -91,7 +91,7 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
     for (int o = 0; o < 2; ++o) {
       DrawerWorld w;
       std::mt19937 same(static_cast<unsigned>(trial));  // the same nest both times
-      Nest n{w, same};
+      Nest n{w, same, 0, {}, {}};
       const int steps = 1 + n.pick(4);
       for (int s = 0; s < steps; ++s) n.step();
       if (!n.three.empty() && (n.two.empty() || n.pick(2))) {
@@ -104,7 +104,7 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
         record.sides.push_back("左");
         record.width = pseudo_width(anchor, w.pseudo) + 1.5;
         record.height = pseudo_height(anchor, w.pseudo) + 1;
-        record.name = "拟组件" + std::to_string(w.pseudo.size() + 1);
+        record.name = std::string("拟组件") + std::to_string(w.pseudo.size() + 1);
         w.pseudo.push_back(record);
         n.two.push_back(record.name + "∧");
       }
@@ -134,10 +134,16 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
         }
         std::string records;
         for (const auto& p : w.pseudo) {
-          records += gbk_to_utf8(p.name) + " " + gbk_to_utf8(p.topology) + " " + std::to_string(p.width) + "x" +
-                     std::to_string(p.height) + ":";
-          for (const auto& m : p.members) records += " " + gbk_to_utf8(m);
-          for (const auto& m : p.sides) records += " side " + gbk_to_utf8(m);
+          records += gbk_to_utf8(p.name) + std::string(" ") + gbk_to_utf8(p.topology) + std::string(" ") +
+                     std::to_string(p.width) + "x" + std::to_string(p.height) + ":";
+          for (const auto& m : p.members) {
+            records += ' ';
+            records += gbk_to_utf8(m);
+          }
+          for (const auto& m : p.sides) {
+            records += " side ";
+            records += gbk_to_utf8(m);
+          }
           records += "\n";
         }
         ADD_FAILURE() << "trial " << trial << ": " << problem << "\n" << records;

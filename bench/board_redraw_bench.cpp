@@ -68,7 +68,7 @@ void generate(World& w, int count) {
     e.picture = codes[i % std::size(codes)];
     e.kind = std::string(shape_code_kind(e.picture));
     e.name = e.kind + std::to_string(i + 1);
-    e.label = e.picture >= 33 && e.picture <= 46 && i % 2 ? "A" + std::to_string(i % 10) : "R" + std::to_string(i + 1);
+    e.label = e.picture >= 33 && e.picture <= 46 && i % 2 ? std::string("A").append(std::to_string(i % 10)) : std::string("R").append(std::to_string(i + 1));
     e.label_is_ascii = 1;
     e.x = 1 + (i % per_row) * 4;
     e.y = (i / per_row) * row_step;

@@ -73,6 +73,71 @@ Diagram generate(int n, unsigned seed) {
   return d;
 }
 
+DrawerContext context_of(const Diagram& d);
+
+// A nest of about n elements, a fifth of them rheostats and double-throw switches
+// used on all three terminals: each anchors a divider (ε) over one piece, a
+// choice between two pieces (β), or, as an anchor with two elements across
+// its terminals (╀), the anchor of a series return (α).
+Diagram generate_with_anchors(int n, unsigned seed) {
+  const int anchors = n / 5;
+  Diagram d = generate(n - 2 * anchors, seed);
+  std::mt19937 random(seed + 1);
+  std::vector<std::string> pieces = {d.main};
+  auto fits = [&](const std::string& symbol, const std::vector<std::string>& members) {
+    PseudoComponentRecord p;
+    p.name = "拟组件" + std::to_string(d.pseudo.size() + 1);
+    p.topology = symbol;
+    if (symbol != "╀") p.sides.push_back("左");
+    for (const auto& m : members) p.members.push_back(m);
+    const LayoutRow* row = find_layout_row(symbol);
+    DrawingRecorder r;
+    DrawerContext c = context_of(d);
+    List<NodeRecord> none;
+    LayoutCall probe{r, c, none, "", "", 0, 0, 0, 0, 0, 0, "", {}, p.members, p.sides};
+    p.width = layout_row_value(probe, *row, row->fit_width);
+    p.height = layout_row_value(probe, *row, row->fit_height);
+    d.pseudo.push_back(p);
+    return p.name;
+  };
+  for (int k = 1; k <= anchors; ++k) {
+    ComponentRecord c;
+    c.name = std::string(k % 2 ? "变阻器" : "双掷开关") + std::to_string(k);
+    c.label = std::string(k % 2 ? "P" : "S") + std::to_string(k);
+    c.state = 1;
+    d.components.push_back(c);
+    d.usage.push_back({c.name, 0, 0, 0});
+    const std::string piece = pieces.back();
+    pieces.pop_back();
+    // A second piece: a resistor of its own.
+    ComponentRecord r;
+    r.name = "电阻" + std::to_string(1000 + k);
+    r.label = "R" + std::to_string(1000 + k);
+    d.components.push_back(r);
+    switch (random() % 3) {
+      case 0:
+        pieces.push_back(fits("ε", {c.name + "○", piece}) + "∧");
+        break;
+      case 1:
+        pieces.push_back(fits("β", {c.name + "○", piece, r.name + "∧"}) + "∧");
+        break;
+      default: {
+        ComponentRecord lamp;
+        lamp.name = "电灯" + std::to_string(1000 + k);
+        lamp.label = "L" + std::to_string(1000 + k);
+        d.components.push_back(lamp);
+        const std::string inner = fits("╀", {c.name + "○", piece, r.name + "∧"});
+        pieces.push_back(fits("α", {inner + "○", lamp.name + "∧"}) + "∧");
+        break;
+      }
+    }
+  }
+  d.main = pieces.back();
+  d.width = pseudo_width(d.main, d.pseudo);
+  d.height = pseudo_height(d.main, d.pseudo);
+  return d;
+}
+
 DrawerContext context_of(const Diagram& d) {
   DrawerContext c;
   c.components = &d.components;
@@ -111,6 +176,38 @@ void BM_DrawOntoCanvas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawOntoCanvas)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawAnchorsOntoRecorder(benchmark::State& state) {
+  const Diagram d = generate_with_anchors(static_cast<int>(state.range(0)), 11);
+  const DrawerContext context = context_of(d);
+  built_in_layout_tables();
+  DrawingRecorder r;
+  for (auto _ : state) {
+    r.calls.clear();
+    List<NodeRecord> attachments;
+    draw_diagram_element(r, context, attachments, d.main, 30, 30, 96 * d.width, 56 * d.height);
+    benchmark::DoNotOptimize(r.calls.data());
+    state.counters["calls"] = static_cast<double>(r.calls.size());
+    state.counters["elements"] = static_cast<double>(d.components.size());
+  }
+}
+BENCHMARK(BM_DrawAnchorsOntoRecorder)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawAnchorsOntoCanvas(benchmark::State& state) {
+  static const std::vector<Picture> pictures = test::stand_in_pictures();
+  const Diagram d = generate_with_anchors(static_cast<int>(state.range(0)), 11);
+  const DrawerContext context = context_of(d);
+  Canvas canvas(static_cast<int>(96 * d.width) + 60, static_cast<int>(56 * d.height) + 60);
+  canvas.pen = Pen{PenStyle::solid, 0, 0};
+  canvas.font = FontSpec{"Arial", 10};
+  for (auto _ : state) {
+    canvas.clear();
+    CanvasSurface surface(canvas, pictures);
+    List<NodeRecord> attachments;
+    draw_diagram_element(surface, context, attachments, d.main, 30, 30, 96 * d.width, 56 * d.height);
+  }
+}
+BENCHMARK(BM_DrawAnchorsOntoCanvas)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ohm

@@ -43,7 +43,7 @@ TEST(ReferenceDrawings, EveryShapeCode) {
   BoardWorld w(8 * 120 + 60, 8 * 120 + 60);
   for (int code = 1; code <= 64; ++code) {
     const int column = 1 + (code - 1) % 8 * 4, row = 1 + (code - 1) / 8 * 4;
-    const std::string label = code % 3 == 0 ? "R12" : "X" + std::to_string(code % 10);
+    const std::string label = code % 3 == 0 ? "R12" : std::string("X").append(std::to_string(code % 10));
     w.place("件" + std::to_string(code), code, column, row, label);
     w.board.annotations.push_back(note(30 * column - 18, 30 * row - 28, std::to_string(code), 9, 0xC00000));
   }

@@ -675,7 +675,9 @@ TEST(PairProperties, TheFirstRangeTakesTheLoneTieFirst) {
     const PairFiring firing = fire_pair_rule(c.nodes, c.records, c.counter);
     EXPECT_GE(firing.rule, 1) << later;
     EXPECT_LE(firing.rule, 97) << later;
-    if (taken_by.count(later)) EXPECT_EQ(firing.rule, taken_by.at(later)) << later;
+    if (taken_by.count(later)) {
+      EXPECT_EQ(firing.rule, taken_by.at(later)) << later;
+    }
   }
 }
 
@@ -700,7 +702,9 @@ TEST(PairProperties, SymmetricKindsFromEitherOrder) {
       if (f1.rule != rule) continue;  // a variant an earlier rule takes
       const PairFiring f2 = fire_pair_rule(turned.nodes, turned.records, turned.counter);
       ASSERT_NE(f2.rule, 0) << rule;
-      if (other != 0) EXPECT_EQ(f2.rule, other) << rule;
+      if (other != 0) {
+        EXPECT_EQ(f2.rule, other) << rule;
+      }
       EXPECT_EQ(table.rules[f2.rule - 1].kind, table.rules[rule - 1].kind) << rule;
       EXPECT_EQ(f1.a, circuit.a());
       EXPECT_EQ(f2.a, twin.b()) << rule;

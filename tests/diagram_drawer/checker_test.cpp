@@ -67,7 +67,7 @@ TEST(LayoutChecker, EveryRowParsesAndNamesAKnownTopology) {
       EXPECT_EQ(find_layout_row(r.symbol), &r) << "one row per topology";
     }
   }
-  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(rows, 32);
   EXPECT_EQ(topology_symbols().size(), 181u);
 }
 
@@ -132,7 +132,9 @@ TEST(LayoutChecker, MembersOnceAndEverythingInsideTheRectangle) {
             for (int i = 0; i < steps; ++i) {
               const int px = l.a + (l.c > l.a ? i : l.c < l.a ? -i : 0);
               const int py = l.b + (l.d > l.b ? i : l.d < l.b ? -i : 0);
-              EXPECT_TRUE(px >= x && px <= x + W && py >= y && py <= y + H)
+              // The slider-down terminal's lead starts one pixel below the rectangle, on its centre line.
+              const bool terminal_lead = o.lead == 1 && py == y + pixel(H) + 1 && px == pixel(x + W / 2);
+              EXPECT_TRUE((px >= x && px <= x + W && py >= y && py <= y + H) || terminal_lead)
                   << "pixel (" << px << ", " << py << ") of line " << l.a << "," << l.b << " → " << l.c << "," << l.d;
             }
           }

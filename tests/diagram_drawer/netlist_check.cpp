@@ -224,6 +224,11 @@ std::vector<std::string> check_drawing(const std::vector<RecordedCall>& calls,
   }
   auto inside = [&](int call, int x, int y) {
     const RecordedCall& r = calls[call];
+    // A three-terminal drawing with its slider terminal down starts that
+    // terminal's lead one pixel below its rectangle, on its centre line.
+    if (r.slider_lead_down == 1 && x == r.a + static_cast<int>(r.width / 2) &&
+        y == r.b + static_cast<int>(r.height) + 1)
+      return true;
     return x >= r.a && x <= r.a + r.width && y >= r.b && y <= r.b + r.height;
   };
   auto ancestors = [&](int i) {

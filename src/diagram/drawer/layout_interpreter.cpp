@@ -125,13 +125,19 @@ struct Run {
   }
 
   void steps(const std::vector<LayoutStep>& list) {
-    // Members placed by the derived mirror are drawn from the left.
+    // Members placed by the derived mirror are drawn from the left; by the
+    // derived reflection, from the top, those of one row in their order.
     std::vector<const LayoutStep*> order;
     for (const LayoutStep& s : list)
-      if (s.kind == LayoutStep::place && s.mirrored) order.push_back(&s);
+      if (s.kind == LayoutStep::place && (s.mirrored || s.reflected)) order.push_back(&s);
     if (order.size() > 1)
       std::stable_sort(order.begin(), order.end(), [&](const LayoutStep* a, const LayoutStep* b) {
-        return pixel(value(a->exprs[0])) < pixel(value(b->exprs[0]));
+        const int top_a = a->reflected ? pixel(value(a->exprs[1])) : 0;
+        const int top_b = b->reflected ? pixel(value(b->exprs[1])) : 0;
+        if (top_a != top_b) return top_a < top_b;
+        const int left_a = a->mirrored ? pixel(value(a->exprs[0])) : 0;
+        const int left_b = b->mirrored ? pixel(value(b->exprs[0])) : 0;
+        return left_a < left_b;
       });
     size_t next_mirrored = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -160,7 +166,7 @@ struct Run {
           break;
         }
         case LayoutStep::place:
-          if (s.mirrored && order.size() > 1)
+          if ((s.mirrored || s.reflected) && order.size() > 1)
             member(*order[next_mirrored++]);
           else
             member(s);

@@ -4,6 +4,7 @@
 // is an error naming the file, the line and the text.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "base/text.h"
@@ -633,6 +634,7 @@ bool expr_equal(const LayoutRow& row, int a, int b) {
 struct Mirror {
   LayoutRow& row;
   std::vector<const LayoutStep*> members;  // the ∧ member steps, for ⌊E⌋ look-ups
+  bool keep_side = false;                  // a three-terminal drawing passes its anchor the side it was given
 
   void collect(const std::vector<LayoutStep>& steps) {
     for (const LayoutStep& s : steps) {
@@ -723,7 +725,7 @@ struct Mirror {
         const bool three = std::find(three_terminal.begin(), three_terminal.end(), s.member) != three_terminal.end();
         if (!three && !s.flip) m.flip = true;
         if (!three && s.flip) m.flip = false;
-        if (s.side.kind != LayoutSide::none) m.side.opposite = !s.side.opposite;
+        if (s.side.kind != LayoutSide::none && !keep_side) m.side.opposite = !s.side.opposite;
         m.mirrored = true;
         break;
       }
@@ -740,8 +742,8 @@ struct Mirror {
   }
 };
 
-std::vector<LayoutStep> mirror_steps(LayoutRow& row, const std::vector<LayoutStep>& steps) {
-  Mirror m{row, {}};
+std::vector<LayoutStep> mirror_steps(LayoutRow& row, const std::vector<LayoutStep>& steps, bool keep_side = false) {
+  Mirror m{row, {}, keep_side};
   m.collect(row.before);
   m.collect(steps);
   std::vector<LayoutStep> out;
@@ -750,6 +752,132 @@ std::vector<LayoutStep> mirror_steps(LayoutRow& row, const std::vector<LayoutSte
     out.push_back(m.step(s, row.three_terminal));
   }
   return out;
+}
+
+// The slider-down drawing of a three-terminal row: the reflection of its
+// slider-up drawing about y+H/2. A member's rectangle (X, y+a, w, h) becomes
+// (X, y+H−a−h, w, h), a point (X, y+a) becomes (X, y+H−a) and ⌊E⌋ + d on a
+// member's top edge ⌊E′⌋ + (h − d); a three-terminal member is passed lead↓;
+// the slider terminal's lead, which ends on the top edge y, ends one pixel
+// below the rectangle. A condition keeps its truth, so it stays as written.
+struct Reflection {
+  LayoutRow& row;
+  std::vector<const LayoutStep*> members;
+
+  void collect(const std::vector<LayoutStep>& steps) {
+    for (const LayoutStep& s : steps) {
+      if (s.kind == LayoutStep::place) members.push_back(&s);
+      collect(s.then_steps);
+      collect(s.else_steps);
+    }
+  }
+
+  int add(LayoutExpr e) {
+    row.exprs.push_back(std::move(e));
+    return static_cast<int>(row.exprs.size()) - 1;
+  }
+
+  // 2y + H − (terms).
+  int flipped(const std::vector<LayoutTerm>& terms, const std::vector<LayoutTerm>& also = {}) {
+    LayoutExpr e;
+    e.terms.push_back(Mirror::atom_term(LayoutAtom::y, 0, 2));
+    e.terms.push_back(Mirror::atom_term(LayoutAtom::H));
+    Mirror::append_negated(e.terms, terms);
+    Mirror::append_negated(e.terms, also);
+    return add(std::move(e));
+  }
+
+  int member_top(int Y, int h) { return flipped(row.exprs[Y].terms, row.exprs[h].terms); }
+
+  static bool is_top_edge(const LayoutExpr& e) {
+    return e.terms.size() == 1 && e.terms[0].num == 1 && e.terms[0].den == 1 && e.terms[0].factors.size() == 1 &&
+           e.terms[0].factors[0].kind == LayoutAtom::y;
+  }
+
+  int y_of(int Y, bool terminal_lead) {
+    const LayoutExpr& source = row.exprs[Y];
+    if (!source.terms.empty() && source.terms[0].factors.size() == 1 && source.terms[0].num == 1 &&
+        source.terms[0].den == 1 && source.terms[0].factors[0].kind == LayoutAtom::floor) {
+      const int inner = source.terms[0].factors[0].arg;
+      for (const LayoutStep* m : members) {
+        if (!expr_equal(row, m->exprs[1], inner)) continue;
+        LayoutExpr e;
+        e.terms.push_back(Mirror::atom_term(LayoutAtom::floor, member_top(m->exprs[1], m->exprs[3])));
+        for (const LayoutTerm& t : row.exprs[m->exprs[3]].terms) e.terms.push_back(t);
+        std::vector<LayoutTerm> rest(row.exprs[Y].terms.begin() + 1, row.exprs[Y].terms.end());
+        Mirror::append_negated(e.terms, rest);
+        return add(std::move(e));
+      }
+      throw ParseError{
+          "\xE2\x8C\x8A"
+          "E\xE2\x8C\x8B"
+          " whose E is no member's top edge cannot be reflected"};
+    }
+    if (terminal_lead && is_top_edge(source)) {
+      LayoutExpr e;
+      e.terms = {Mirror::atom_term(LayoutAtom::y), Mirror::atom_term(LayoutAtom::H), LayoutTerm{}};
+      return add(std::move(e));
+    }
+    return flipped(source.terms);
+  }
+
+  LayoutStep step(const LayoutStep& s) {
+    LayoutStep m = s;
+    switch (s.kind) {
+      case LayoutStep::hline:
+        m.exprs[2] = y_of(s.exprs[2], false);
+        break;
+      case LayoutStep::vline:
+        m.exprs[1] = y_of(s.exprs[1], true);
+        m.exprs[2] = y_of(s.exprs[2], true);
+        break;
+      case LayoutStep::dots:
+        for (size_t i = 1; i < s.exprs.size(); i += 2) m.exprs[i] = y_of(s.exprs[i], false);
+        break;
+      case LayoutStep::place:
+        m.exprs[1] = member_top(s.exprs[1], s.exprs[3]);
+        if (std::find(row.three_terminal.begin(), row.three_terminal.end(), s.member) != row.three_terminal.end())
+          m.lead = 1;
+        m.reflected = true;
+        break;
+      case LayoutStep::condition:
+        m.then_steps.clear();
+        m.else_steps.clear();
+        for (const LayoutStep& t : s.then_steps) m.then_steps.push_back(step(t));
+        for (const LayoutStep& t : s.else_steps) m.else_steps.push_back(step(t));
+        break;
+      default:
+        break;
+    }
+    return m;
+  }
+};
+
+std::vector<LayoutStep> reflect_steps(LayoutRow& row, const std::vector<LayoutStep>& steps) {
+  Reflection r{row, {}};
+  r.collect(row.before);
+  r.collect(steps);
+  std::vector<LayoutStep> out;
+  for (const LayoutStep& s : steps) {
+    if (s.kind == LayoutStep::group_call) throw ParseError{"named steps cannot be reflected"};
+    out.push_back(r.step(s));
+  }
+  return out;
+}
+
+// Every member placement, however deep in conditions.
+void for_each_place(std::vector<LayoutStep>& steps, const std::function<void(LayoutStep&)>& f) {
+  for (LayoutStep& s : steps) {
+    if (s.kind == LayoutStep::place) f(s);
+    for_each_place(s.then_steps, f);
+    for_each_place(s.else_steps, f);
+  }
+}
+
+std::string other_side(const std::string& side) {
+  if (side == utf8_to_gbk("\xE5\xB7\xA6")) return utf8_to_gbk("\xE5\x8F\xB3");
+  if (side == utf8_to_gbk("\xE5\x8F\xB3")) return utf8_to_gbk("\xE5\xB7\xA6");
+  return side;
 }
 
 // ---- rows -------------------------------------------------------------------
@@ -772,9 +900,77 @@ struct RowReader {
   std::vector<std::pair<int, std::pair<int, bool>>> substitutions;  // member → (member, flip)
   std::pair<int, int> substitution_range{0, 0};
   bool pending_substitution = false;
+  // Three-terminal drawings derived from another drawing of the row: (slider_lead_down, side).
+  std::vector<std::pair<int, std::string>> pending_mirrors;
+  std::vector<std::pair<int, std::string>> pending_reflections;
+
+  const LayoutVariant* find_variant(int lead, const std::string& side) const {
+    for (const LayoutVariant& v : row->variants)
+      if (v.slider_lead_down == lead && v.side == side) return &v;
+    return nullptr;
+  }
+
+  // A mirror is of the other side's drawing with the same slider, a
+  // reflection of the same side's slider-up drawing; each as soon as its
+  // source is there.
+  void derive_variants() {
+    for (bool progress = true; progress;) {
+      progress = false;
+      for (auto* list : {&pending_mirrors, &pending_reflections}) {
+        const bool mirror = list == &pending_mirrors;
+        for (size_t i = 0; i < list->size(); ++i) {
+          const auto [lead, side] = (*list)[i];
+          const LayoutVariant* source = mirror ? find_variant(lead, other_side(side)) : find_variant(0, side);
+          if (!source) continue;
+          LayoutVariant v;
+          v.slider_lead_down = lead;
+          v.side = side;
+          v.steps = mirror ? mirror_steps(*row, source->steps, true) : reflect_steps(*row, source->steps);
+          row->variants.push_back(std::move(v));
+          list->erase(list->begin() + static_cast<long>(i));
+          progress = true;
+          break;
+        }
+      }
+    }
+    if (!pending_mirrors.empty() || !pending_reflections.empty())
+      throw ParseError{"a derived drawing whose source drawing the row does not have"};
+  }
+
+  // "With side "右", ╆ draws the steps of ┾ for side "左"; with side "左",
+  // those of ┾ for side "右"; ... each two-terminal member passed flipped
+  // where ┾'s steps pass it as it is and the reverse": the other row's
+  // drawings, sides exchanged, every two-terminal member's flip reversed.
+  void derive_from_row(std::string_view heading) {
+    constexpr std::string_view marker = " draws the steps of ";
+    const auto at = heading.find(marker);
+    if (at == std::string_view::npos) return;
+    std::string_view rest = heading.substr(at + marker.size());
+    const std::string symbol = utf8_to_gbk(rest.substr(0, rest.find(' ')));
+    const LayoutRow* source = nullptr;
+    for (size_t i = 0; i + 1 < table.rows.size(); ++i)
+      if (table.rows[i].symbol == symbol) source = &table.rows[i];
+    if (!source) throw ParseError{"the steps of a row not read before this one"};
+    row->exprs = source->exprs;
+    row->arg_lists = source->arg_lists;
+    row->size_names = source->size_names;
+    row->size_exprs = source->size_exprs;
+    row->group_names = source->group_names;
+    row->groups = source->groups;
+    row->sides_needed = source->sides_needed;
+    const std::vector<int>& three = source->three_terminal;
+    for (LayoutVariant v : source->variants) {
+      v.side = other_side(v.side);
+      for_each_place(v.steps, [&](LayoutStep& s) {
+        if (std::find(three.begin(), three.end(), s.member) == three.end()) s.flip = !s.flip;
+      });
+      row->variants.push_back(std::move(v));
+    }
+  }
 
   void finish_row() {
     if (!row) return;
+    if (!pending_mirrors.empty() || !pending_reflections.empty()) derive_variants();
     if (pending_mirror) {
       std::vector<LayoutStep> mirrored = mirror_steps(*row, row->up);
       if (!replacements.empty()) {
@@ -826,6 +1022,8 @@ struct RowReader {
     }
     row = nullptr;
     pending_mirror = pending_as_up = pending_substitution = false;
+    pending_mirrors.clear();
+    pending_reflections.clear();
     replacements.clear();
     stated_order.clear();
     as_up_prefix.clear();
@@ -976,12 +1174,23 @@ struct RowReader {
       row->symbol = utf8_to_gbk(symbol);
       block = Block::before;
       target = &row->before;
+      derive_from_row(text);
       return;
     }
     if (!row) throw ParseError{"a row starts with its heading **S**"};
     if (starts(text, "Members:")) {
       auto sizes = text.find(". Sizes:");
       read_members(*row, strip_full_stop(split_top(text.substr(0, sizes), ". ")[0]));
+      if (sizes != std::string_view::npos && starts(text.substr(sizes + 2), "Sizes: as ")) {
+        // "Sizes: as ╁": the sizes of a row whose steps this one draws.
+        const std::string symbol = utf8_to_gbk(strip_full_stop(text.substr(sizes + 12)));
+        const LayoutRow* source = nullptr;
+        for (size_t i = 0; i + 1 < table.rows.size(); ++i)
+          if (table.rows[i].symbol == symbol) source = &table.rows[i];
+        if (!source || source->size_names != row->size_names)
+          throw ParseError{"\"Sizes: as S\" names a row whose steps this one draws"};
+        return;
+      }
       if (sizes != std::string_view::npos) read_sizes(*row, text.substr(sizes + 2));
       return;
     }
@@ -1031,12 +1240,50 @@ struct RowReader {
       LayoutVariant v;
       v.slider_lead_down = starts(text, "Slider down") ? 1 : 0;
       std::string_view rest = text.substr(starts(text, "Slider up") ? 9 : 11);
-      if (!ends(rest, ":")) throw ParseError{"\"Slider up, side ...:\" ends in a colon"};
-      rest = strip_note(trim(rest.substr(0, rest.size() - 1)));
+      // The heading ends at its first colon outside brackets; a derived
+      // drawing is named after it: "mirror ...", "the same with flip(m2)
+      // (the mirror)", "the reflection ...".
+      size_t colon = std::string_view::npos;
+      for (size_t i = 0, depth = 0; i < rest.size() && colon == std::string_view::npos; ++i) {
+        if (rest[i] == '(') ++depth;
+        if (rest[i] == ')' && depth > 0) --depth;
+        if (rest[i] == ':' && depth == 0) colon = i;
+      }
+      if (colon == std::string_view::npos) throw ParseError{"\"Slider up, side ...:\" ends in a colon"};
+      const std::string_view derived = strip_full_stop(rest.substr(colon + 1));
+      rest = trim(rest.substr(0, colon));
+      const bool worked_reflection = rest.find("reflection, written out") != std::string_view::npos;
+      rest = strip_note(rest);
       if (starts(rest, ", side "))
         v.side = read_side(rest.substr(7), *row).gbk;
       else if (!rest.empty())
         throw ParseError{"\", side ...\" expected"};
+      if (!derived.empty()) {
+        std::vector<std::pair<int, std::string>>* list = nullptr;
+        if (starts(derived, "mirror") || derived.find("(the mirror)") != std::string_view::npos)
+          list = &pending_mirrors;
+        else if (starts(derived, "the reflection"))
+          list = &pending_reflections;
+        else
+          throw ParseError{"a drawing's steps, \"mirror\" or \"the reflection\" expected"};
+        if (v.side.empty()) {
+          list->push_back({v.slider_lead_down, utf8_to_gbk("\xE5\xB7\xA6")});
+          list->push_back({v.slider_lead_down, utf8_to_gbk("\xE5\x8F\xB3")});
+        } else {
+          list->push_back({v.slider_lead_down, v.side});
+        }
+        block = Block::none;
+        target = nullptr;
+        return;
+      }
+      if (worked_reflection) {
+        // Written out as a worked instance: drawn by the derivation, kept to check it.
+        pending_reflections.push_back({v.slider_lead_down, v.side});
+        row->examples.push_back(std::move(v));
+        block = Block::variant;
+        target = &row->examples.back().steps;
+        return;
+      }
       row->variants.push_back(std::move(v));
       block = Block::variant;
       target = &row->variants.back().steps;
@@ -1111,7 +1358,7 @@ struct RowReader {
 LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name) {
   LayoutTable table;
   RowReader reader{table, file_name, nullptr, Block::none, nullptr, {},     {},
-                   false, false,     {},      {0, 0},      {},      {0, 0}, false};
+                   false, false,     {},      {0, 0},      {},      {0, 0}, false, {}, {}};
   int line_number = 0;
   size_t start = 0;
   while (start <= utf8.size()) {

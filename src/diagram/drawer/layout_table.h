@@ -66,6 +66,7 @@ struct LayoutStep {
   std::vector<LayoutStep> else_steps;
   bool mirrored = false;  // a member placed by the derived mirror: drawn by mirrored left edge
   bool in_run = false;    // a dot of a written-out run: the run sets the pen, not the dot
+  bool reflected = false;  // a member placed by the derived slider-down reflection: drawn by reflected top edge
 };
 
 struct LayoutVariant {
@@ -97,6 +98,9 @@ struct LayoutRow {
   // The size the reduction gives the topology, in layout units ("Fits:").
   int fit_width = -1;
   int fit_height = -1;
+  // Drawings a row writes out as worked instances of a derivation it also
+  // derives: kept to be checked against the derived ones, never drawn.
+  std::vector<LayoutVariant> examples;
 };
 
 struct LayoutTable {

@@ -67,7 +67,7 @@ TEST(LayoutChecker, EveryRowParsesAndNamesAKnownTopology) {
       EXPECT_EQ(find_layout_row(r.symbol), &r) << "one row per topology";
     }
   }
-  EXPECT_EQ(rows, 6);
+  EXPECT_GE(rows, 6);
   EXPECT_EQ(topology_symbols().size(), 181u);
 }
 

@@ -772,6 +772,8 @@ struct RowReader {
   std::vector<std::pair<int, std::pair<int, bool>>> substitutions;  // member → (member, flip)
   std::pair<int, int> substitution_range{0, 0};
   bool pending_substitution = false;
+  std::vector<std::pair<std::pair<int, bool>, int>> stated_places;  // (member, flip) → its stated ∨ left edge
+  std::pair<int, int> drawn_before{0, 0};                             // a mirror note's member drawn before another
 
   void finish_row() {
     if (!row) return;
@@ -803,6 +805,15 @@ struct RowReader {
                 " branch does not have"};
         mirrored = std::move(out);
       }
+      for (const auto& [member, place] : stated_places) {
+        auto it = std::find_if(mirrored.begin(), mirrored.end(), [&](const LayoutStep& m) {
+          return m.kind == LayoutStep::place && m.member == member.first;
+        });
+        if (it == mirrored.end() || it->flip != member.second)
+          throw ParseError{"the note places a member the mirror does not place so"};
+        it->exprs[0] = place;
+      }
+      if (drawn_before.first != 0) stated_order = order_with(mirrored);
       if (!stated_order.empty()) apply_order(mirrored);
       row->down = std::move(mirrored);
       row->has_down = true;
@@ -828,8 +839,71 @@ struct RowReader {
     pending_mirror = pending_as_up = pending_substitution = false;
     replacements.clear();
     stated_order.clear();
+    stated_places.clear();
+    drawn_before = {0, 0};
     as_up_prefix.clear();
     substitutions.clear();
+  }
+
+  // A note on a mirror: "(flip(m3) is drawn before flip(m2))" breaks the
+  // column rule; "(the ∨ branch places … m4 at X, flip(m2) at X; flip(m3)
+  // stays at X)" states the left edges the mirror would compute.
+  void mirror_note(std::string_view note) {
+    note = trim(note);
+    if (!starts(note, "(") || !ends(note, ")")) return;
+    note = note.substr(1, note.size() - 2);
+    auto member_of = [&](std::string_view who) {
+      who = trim(who);
+      const bool flip = starts(who, "flip(") && ends(who, ")");
+      if (flip) who = who.substr(5, who.size() - 6);
+      ExprParser p{*row, who};
+      const int k = p.member_number();
+      if (p.pos != who.size()) throw ParseError{"a member mk or flip(mk) expected: \"" + std::string(who) + "\""};
+      return std::pair<int, bool>{k, flip};
+    };
+    if (auto before = note.find(" is drawn before "); before != std::string_view::npos) {
+      drawn_before = {member_of(note.substr(0, before)).first, member_of(note.substr(before + 17)).first};
+      return;
+    }
+    const std::string places_head = std::string("the ") + std::string(down_mark) + " branch places ";
+    if (!starts(note, places_head)) return;  // a remark on what the mirror shows
+    note = note.substr(places_head.size());
+    if (auto colon = note.find(": "); colon != std::string_view::npos) note = note.substr(colon + 2);
+    if (ends(note, ", from the right edge")) note.remove_suffix(21);
+    for (std::string_view semi : split_top(note, "; "))
+      for (std::string_view item : split_top(semi, ", "))
+        for (std::string_view part : split_top(item, " and ")) {
+          part = trim(part);
+          auto at = part.find(" stays at ");
+          size_t skip = 10;
+          if (at == std::string_view::npos) {
+            at = part.find(" at ");
+            skip = 4;
+          }
+          if (at == std::string_view::npos) throw ParseError{"\"mk at X\" expected: \"" + std::string(part) + "\""};
+          stated_places.push_back({member_of(part.substr(0, at)), parse_expr(*row, part.substr(at + skip))});
+        }
+  }
+
+  // The mirrored members from the right end of ∧ to its left, a column's
+  // members in their ∧ order, with the one the note names moved before the other.
+  std::vector<int> order_with(const std::vector<LayoutStep>& steps) {
+    std::vector<std::vector<const LayoutStep*>> columns;
+    for (const LayoutStep& s : steps) {
+      if (s.kind != LayoutStep::place || !s.mirrored) continue;
+      if (!columns.empty() && expr_equal(*row, columns.back().back()->exprs[0], s.exprs[0]))
+        columns.back().push_back(&s);
+      else
+        columns.push_back({&s});
+    }
+    std::vector<int> order;
+    for (auto c = columns.rbegin(); c != columns.rend(); ++c)
+      for (const LayoutStep* s : *c) order.push_back(s->member);
+    auto first = std::find(order.begin(), order.end(), drawn_before.first);
+    auto second = std::find(order.begin(), order.end(), drawn_before.second);
+    if (first == order.end() || second == order.end()) throw ParseError{"the note names a member the branch does not place"};
+    if (first > second) std::rotate(second, first, first + 1);
+    return order;
   }
 
   // The mirrored member slots, in their order, draw the members in the stated order.
@@ -899,6 +973,7 @@ struct RowReader {
         throw ParseError{
             "\"\xE2\x88\xA8"
             ": mirror\" takes a note in brackets only"};
+      mirror_note(strip_full_stop(rest).substr(6));
       pending_mirror = true;
       // What the note states follows as "- ..." lines, which win.
       block = Block::down_mirror_except;

@@ -772,13 +772,23 @@ struct RowReader {
   std::vector<std::pair<int, std::pair<int, bool>>> substitutions;  // member → (member, flip)
   std::pair<int, int> substitution_range{0, 0};
   bool pending_substitution = false;
+  int without_lead = 0;
+  int drawn_first = 0;  // a mirror note's step drawn before the others
+  // "Each orientation begins with": drawn first in ∧ and in ∨, as written.
+  std::vector<LayoutStep> each_first;
+  static constexpr int each_first_number = -1;
   std::vector<std::pair<std::pair<int, bool>, int>> stated_places;  // (member, flip) → its stated ∨ left edge
   std::pair<int, int> drawn_before{0, 0};                             // a mirror note's member drawn before another
 
   void finish_row() {
     if (!row) return;
     if (pending_mirror) {
-      std::vector<LayoutStep> mirrored = mirror_steps(*row, row->up);
+      std::vector<LayoutStep> first, rest;
+      for (const LayoutStep& s : row->up) (s.number == each_first_number ? first : rest).push_back(s);
+      std::vector<LayoutStep> mirrored = mirror_steps(*row, rest);
+      std::stable_partition(mirrored.begin(), mirrored.end(),
+                            [&](const LayoutStep& m) { return drawn_first != 0 && m.number == drawn_first; });
+      mirrored.insert(mirrored.begin(), first.begin(), first.end());
       if (!replacements.empty()) {
         std::vector<LayoutStep> out;
         std::vector<bool> done(replacements.size(), false);
@@ -805,6 +815,8 @@ struct RowReader {
                 " branch does not have"};
         mirrored = std::move(out);
       }
+      for (LayoutStep& m : mirrored)
+        if (m.kind == LayoutStep::place && m.member == without_lead) m.lead = 0;
       for (const auto& [member, place] : stated_places) {
         auto it = std::find_if(mirrored.begin(), mirrored.end(), [&](const LayoutStep& m) {
           return m.kind == LayoutStep::place && m.member == member.first;
@@ -841,6 +853,9 @@ struct RowReader {
     stated_order.clear();
     stated_places.clear();
     drawn_before = {0, 0};
+    without_lead = 0;
+    drawn_first = 0;
+    each_first.clear();
     as_up_prefix.clear();
     substitutions.clear();
   }
@@ -863,6 +878,10 @@ struct RowReader {
     };
     if (auto before = note.find(" is drawn before "); before != std::string_view::npos) {
       drawn_before = {member_of(note.substr(0, before)).first, member_of(note.substr(before + 17)).first};
+      return;
+    }
+    if (auto of = note.find("the mirror of step "); of != std::string_view::npos && ends(note, ", is drawn first")) {
+      drawn_first = std::stoi(std::string(note.substr(of + 19)));
       return;
     }
     const std::string places_head = std::string("the ") + std::string(down_mark) + " branch places ";
@@ -956,6 +975,16 @@ struct RowReader {
       block = Block::down;
       target = &row->down;
       row->has_down = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
+      return;
+    }
+    if (starts(rest, "mirror, except that ") && ends(rest, " is drawn without a slider-lead argument.")) {
+      // An absent argument is 0: the member keeps lead↑ as the mirror does.
+      ExprParser p{*row, rest.substr(20, rest.size() - 20 - 41)};
+      without_lead = p.member_number();
+      if (p.pos != p.s.size()) throw ParseError{"a member mk expected"};
+      pending_mirror = true;
+      block = Block::none;
       return;
     }
     if (starts(rest, "mirror, except")) {
@@ -1078,10 +1107,16 @@ struct RowReader {
       if (!rest.empty()) append(read_steps(*row, rest), 0);
       return;
     }
+    if (starts(text, "Each orientation begins with:")) {
+      each_first = read_steps(*row, text.substr(29));
+      number_steps(each_first, each_first_number);
+      return;
+    }
     if (starts(text, up_mark) && starts(text.substr(up_mark.size()), ":")) {
       block = Block::up;
       target = &row->up;
       row->has_up = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
       return;
     }
     if (starts(text, down_mark) && starts(text.substr(down_mark.size()), " (") && ends(text, "):")) {
@@ -1089,6 +1124,7 @@ struct RowReader {
       block = Block::down;
       target = &row->down;
       row->has_down = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
       return;
     }
     if (starts(text, down_mark) && starts(text.substr(down_mark.size()), ":")) {

@@ -773,6 +773,7 @@ struct RowReader {
   std::pair<int, int> substitution_range{0, 0};
   bool pending_substitution = false;
   int without_lead = 0;
+  std::vector<std::string> common_lines;  // before the first row: read into every row
   int drawn_first = 0;  // a mirror note's step drawn before the others
   // "Each orientation begins with": drawn first in ∧ and in ∨, as written.
   std::vector<LayoutStep> each_first;
@@ -1080,6 +1081,12 @@ struct RowReader {
       row->symbol = utf8_to_gbk(symbol);
       block = Block::before;
       target = &row->before;
+      for (const std::string& common : common_lines) line(common);
+      return;
+    }
+    // What every row of the file takes for granted, read into each row.
+    if (!row && (starts(text, "Both orientations first:") || (text.size() > 3 && text[0] == 'S' && std::isdigit(static_cast<unsigned char>(text[1]))))) {
+      common_lines.emplace_back(text);
       return;
     }
     if (!row) throw ParseError{"a row starts with its heading **S**"};

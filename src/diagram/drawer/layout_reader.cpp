@@ -423,6 +423,7 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
           std::string(cond) + "\""};
     std::string_view rest = s.substr(colon + 2);
     auto branches = split_top(rest, "; otherwise ");
+    if (branches.size() == 1) branches = split_top(rest, ", otherwise ");
     if (branches.size() > 2) throw ParseError{"one \"otherwise\" at most"};
     step.then_steps = read_steps(row, branches[0]);
     if (branches.size() == 2) step.else_steps = read_steps(row, branches[1]);
@@ -570,9 +571,29 @@ std::vector<LayoutStep> read_steps(LayoutRow& row, std::string_view text) {
     steps.push_back(read_one_step(row, text));
     return steps;
   }
-  for (std::string_view part : split_top(text, "; ")) {
-    part = trim(part);
+  const auto parts = split_top(text, "; ");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = trim(parts[i]);
     if (part.empty()) continue;
+    if (starts(part, "then ")) part = trim(part.substr(5));
+    if (starts(part, "if ") || starts(part, "If ")) {
+      // "dot(p); if C: dot(q), otherwise dot(r)": the condition ends the line.
+      steps.push_back(read_one_step(row, text.substr(part.data() - text.data())));
+      break;
+    }
+    if (auto when = split_top(part, " if "); when.size() == 2) {
+      // "dot(p) if C, otherwise dot(q)"
+      auto otherwise = split_top(when[1], ", otherwise ");
+      std::string cond = "If " + std::string(otherwise[0]) + ": " + std::string(when[0]);
+      if (otherwise.size() == 2) cond += "; otherwise " + std::string(otherwise[1]);
+      steps.push_back(read_one_step(row, cond));
+      continue;
+    }
+    if (auto pieces = split_top(part, " and "); pieces.size() > 1) {
+      // "V(...) and V(...)": two steps of one branch.
+      for (std::string_view piece : pieces) steps.push_back(read_one_step(row, piece));
+      continue;
+    }
     bool groups = true;
     auto names = split_top(part, ", ");
     for (auto name : names)

@@ -319,12 +319,14 @@ void read_sizes(LayoutRow& row, std::string_view text, std::vector<std::pair<int
     if (starts(sentence, "The ")) continue;  // a remark after the sizes
     if (starts(sentence, "Sizes:")) sentence = trim(sentence.substr(6));
     for (std::string_view semi : split_top(sentence, "; "))
-      for (std::string_view item : split_top(semi, ", "))
+      for (std::string_view item : split_top(semi, ", ")) {
+        if (starts(trim(item), "the ")) continue;  // a remark on the size before it
         for (std::string_view part : split_top(strip_note(item), " and ")) {
           part = trim(part);
           // "X and Y" joins two definitions or two member sizes alike.
           define_size(row, part, overrides);
         }
+      }
   }
 }
 
@@ -402,6 +404,23 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
     auto colon = s.find(": ");
     if (colon == std::string_view::npos) throw ParseError{"\"If A > B: ...\" expected"};
     std::string_view cond = s.substr(3, colon - 3);
+    std::string_view rest = s.substr(colon + 2);
+    std::string_view else_text;
+    if (auto at = rest.find("; otherwise"); at != std::string_view::npos) {
+      else_text = rest.substr(at + 11);
+      rest = rest.substr(0, at);
+    } else if (auto comma = split_top(rest, ", otherwise "); comma.size() == 2) {
+      rest = comma[0];
+      else_text = comma[1];
+    }
+    if (starts(else_text, ", ")) else_text.remove_prefix(2);  // "otherwise, if C: ..." chains a test
+    if (auto both = split_top(cond, " and "); both.size() == 2) {
+      // "If A and B: X; otherwise Y" is "If A: (If B: X; otherwise Y); otherwise Y".
+      const std::string tail = else_text.empty() ? "" : "; otherwise " + std::string(else_text);
+      step = read_one_step(row, "If " + std::string(both[0]) + ": H(x \xE2\x86\x92 x, y)" + tail);
+      step.then_steps = {read_one_step(row, "If " + std::string(both[1]) + ": " + std::string(rest) + tail)};
+      return step;
+    }
     static const std::pair<std::string_view, int> ops[] = {
         {" > ", 0}, {" \xE2\x89\xA5 ", 1}, {" < ", 2}, {" \xE2\x89\xA4 ", 3}};
     bool found = false;
@@ -421,12 +440,8 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
           ", < or \xE2\x89\xA4"
           " expected: \"" +
           std::string(cond) + "\""};
-    std::string_view rest = s.substr(colon + 2);
-    auto branches = split_top(rest, "; otherwise ");
-    if (branches.size() == 1) branches = split_top(rest, ", otherwise ");
-    if (branches.size() > 2) throw ParseError{"one \"otherwise\" at most"};
-    step.then_steps = read_steps(row, branches[0]);
-    if (branches.size() == 2) step.else_steps = read_steps(row, branches[1]);
+    step.then_steps = read_steps(row, rest);
+    if (!else_text.empty()) step.else_steps = read_steps(row, trim(else_text));
     return step;
   }
   if (starts(s, "H(")) {
@@ -1165,6 +1180,7 @@ struct RowReader {
       return;
     }
     if (starts(text, "No ") && ends(text, " branch.")) return;
+    if (starts(text, "So ") || starts(text, "The ") || (starts(text, "When ") && ends(text, "."))) return;  // prose
     if (starts(text, "Under an orientation other than ")) return;  // what the block structure already draws
     if (starts(text, "Slider up") || starts(text, "Slider down")) {
       LayoutVariant v;

@@ -320,7 +320,7 @@ void read_sizes(LayoutRow& row, std::string_view text, std::vector<std::pair<int
     if (starts(sentence, "Sizes:")) sentence = trim(sentence.substr(6));
     for (std::string_view semi : split_top(sentence, "; "))
       for (std::string_view item : split_top(semi, ", ")) {
-        if (starts(trim(item), "the ")) continue;  // a remark on the size before it
+        if (starts(trim(item), "the ")) break;  // a remark on the size before it, to the semicolon
         for (std::string_view part : split_top(strip_note(item), " and ")) {
           part = trim(part);
           // "X and Y" joins two definitions or two member sizes alike.
@@ -1105,7 +1105,37 @@ struct RowReader {
         std::string(rest) + "\""};
   }
 
+  // The lines of every row read so far, with the block each stood in, for
+  // "Members and sizes: as X" and "N. to M. as steps N to M of X".
+  std::map<std::string, std::vector<std::pair<Block, std::string>>> row_lines;
+
   void line(std::string_view text) {
+    if (row && !starts(text, "**")) row_lines[row->symbol].push_back({block, std::string(text)});
+    read_line(text);
+  }
+
+  const std::vector<std::pair<Block, std::string>>& lines_of(std::string_view symbol_utf8) {
+    auto it = row_lines.find(utf8_to_gbk(strip_full_stop(symbol_utf8)));
+    if (it == row_lines.end()) throw ParseError{"no row before this one is " + std::string(symbol_utf8)};
+    return it->second;
+  }
+
+  // The file's named steps, read once the row's sizes are known. A row whose
+  // sizes lack what they name has none of them (and calling one is an error).
+  void read_common_groups() {
+    for (const std::string& common : common_lines) {
+      if (common[0] != 'S') continue;
+      const size_t exprs = row->exprs.size(), lists = row->arg_lists.size();
+      try {
+        read_line(common);
+      } catch (const ParseError&) {
+        row->exprs.resize(exprs);
+        row->arg_lists.resize(lists);
+      }
+    }
+  }
+
+  void read_line(std::string_view text) {
     if (starts(text, "**")) {
       finish_row();
       auto close = text.find("**", 2);
@@ -1117,7 +1147,8 @@ struct RowReader {
       row->symbol = utf8_to_gbk(symbol);
       block = Block::before;
       target = &row->before;
-      for (const std::string& common : common_lines) line(common);
+      for (const std::string& common : common_lines)
+        if (common[0] != 'S') read_line(common);
       return;
     }
     // What every row of the file takes for granted, read into each row.
@@ -1130,6 +1161,28 @@ struct RowReader {
       auto sizes = text.find(". Sizes:");
       read_members(*row, strip_full_stop(split_top(text.substr(0, sizes), ". ")[0]));
       if (sizes != std::string_view::npos) read_sizes(*row, text.substr(sizes + 2));
+      read_common_groups();
+      return;
+    }
+    if (starts(text, "Members and sizes: as ")) {
+      const auto lines = lines_of(text.substr(22));
+      for (const auto& [b, l] : lines)
+        if (starts(l, "Members:") || starts(l, "Sizes:") || starts(l, "Let ")) read_line(l);
+      return;
+    }
+    if (auto as = text.find(" as steps "); as != std::string_view::npos && block == Block::up &&
+                                            !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+      // "6. to 11. as steps 6 to 11 of X": X's ∧ steps, read again for this row.
+      std::string_view tail = strip_full_stop(text.substr(as + 10));
+      auto of = tail.find(" of ");
+      if (of == std::string_view::npos) throw ParseError{"\"as steps N to M of X\" expected"};
+      const auto [from, to] = range(tail.substr(0, of));
+      const auto lines = lines_of(tail.substr(of + 4));
+      for (const auto& [b, l] : lines) {
+        if (b != Block::up || l.find(" as steps ") != std::string::npos) continue;  // one level only
+        const int number = step_number(l).first;
+        if (number >= from && number <= to) read_line(l);
+      }
       return;
     }
     if (starts(text, "Fits: wU = ")) {
@@ -1215,11 +1268,19 @@ struct RowReader {
       std::string_view which = text.substr(31, colon - 31);
       if (starts(which, "s")) which.remove_prefix(1);
       std::vector<int> numbers;
-      for (std::string_view part : split_top(trim(which), " and "))
+      for (std::string_view part : split_top(trim(which), " and ")) {
+        if (split_top(part, " to ").size() == 2) {  // "steps 3 to 5"
+          const auto [from, to] = range(part);
+          for (int k = from; k <= to; ++k) numbers.push_back(k);
+          continue;
+        }
         numbers.push_back(std::stoi(std::string(trim(part))));
+      }
       std::string_view body = strip_full_stop(text.substr(colon + 2));
       if (ends(body, ";")) body.remove_suffix(1);
-      body = strip_note(body);
+      if (strip_note(body).find(places, strip_note(body).size() - std::min<size_t>(strip_note(body).size(), 4)) ==
+          std::string_view::npos)
+        body = strip_note(body);  // a remark in brackets, not the rectangle of a member placed last
       // "..., then, if C > D: step" keeps a condition after the plain steps.
       std::vector<LayoutStep> steps;
       auto then_if = body.find(", then, if ");
@@ -1243,7 +1304,7 @@ struct RowReader {
       }
       if (starts(text.substr(i), ". ")) {
         std::string_view body = strip_full_stop(text.substr(i + 2));
-        if (ends(body, ";")) body.remove_suffix(1);
+        if (ends(body, ";") || ends(body, ",")) body.remove_suffix(1);
         row->group_names.push_back(name);
         row->groups.push_back(read_steps(*row, body));
         return;

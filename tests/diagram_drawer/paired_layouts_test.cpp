@@ -135,5 +135,164 @@ TEST(PairedLayouts, UpAndDownJoinTheSameTerminals) {
   EXPECT_EQ(drawings, 139 * 12);
 }
 
+// Plain rheostats (usage 0) and resistors, and a group of them.
+void plain(DrawerWorld& w, int rheostats, int resistors) {
+  for (int k = 1; k <= rheostats; ++k) {
+    w.component("变阻器" + std::to_string(k), "P" + std::to_string(k));
+    w.uses("变阻器" + std::to_string(k), 0);
+  }
+  for (int k = 1; k <= resistors; ++k) w.component("电阻" + std::to_string(k), "R" + std::to_string(k));
+}
+
+std::vector<std::string> labels(const std::vector<DrawerWorld::Placed>& placed) {
+  std::vector<std::string> out;
+  for (const auto& p : placed) out.push_back(p.label);
+  return out;
+}
+
+// θ at uW 96 and uH 56, computed by hand: two anchors side by side in
+// (30, 30, 192, 63), their sliders joined along row 33; no pen width and no
+// lead of its own. ∨ is the mirror; any other mark draws nothing.
+TEST(PairedLayouts, ThetaByHand) {
+  for (std::string mark : {"∧", "∨", "○"}) {
+    DrawerWorld w;
+    plain(w, 2, 0);
+    const std::string g = w.group("θ", {"变阻器1○", "变阻器2●"}, 2, 1.125, {"左", "右"});
+    w.draw(g + mark, 30, 30, 192, 63);
+    const auto placed = w.placed();
+    const auto lines = w.own(RecordedCall::line);
+    if (mark == "○") {
+      EXPECT_TRUE(placed.empty());
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_EQ(placed.size(), 2u) << mark;
+    ASSERT_EQ(lines.size(), 1u) << mark;
+    if (mark == "∧") {
+      EXPECT_EQ(placed[0].label, "变阻器1○");
+      EXPECT_EQ(placed[0].x, 30);
+      EXPECT_EQ(placed[0].y, 33);  // y + uH/16 = 33.5
+      EXPECT_EQ(placed[0].side, "左");
+      EXPECT_EQ(placed[1].label, "变阻器2●");
+      EXPECT_EQ(placed[1].x, 126);
+      EXPECT_EQ(placed[1].side, "右");
+      EXPECT_TRUE(w.has_line(78, 33, 174, 33));
+    } else {
+      // Drawn from the left: m2 at 2x+W−X−w = 30 with opp(右), m1 at 126 with opp(左).
+      EXPECT_EQ(placed[0].label, "变阻器2●");
+      EXPECT_EQ(placed[0].x, 30);
+      EXPECT_EQ(placed[0].side, "左");
+      EXPECT_EQ(placed[1].label, "变阻器1○");
+      EXPECT_EQ(placed[1].x, 126);
+      EXPECT_EQ(placed[1].side, "右");
+      EXPECT_TRUE(w.has_line(174, 33, 78, 33));
+    }
+    EXPECT_DOUBLE_EQ(placed[0].h, 56);
+  }
+}
+
+// What the rows state for ∨ wins over what the mirror would derive: σ draws
+// flip(m3) before flip(m2); ρ keeps flip(m3) at x+uW/2 and places its upper
+// row from the right edge; и's lower-left member as wide as the rule makes
+// it, so that the row after it still ends on the right bus.
+TEST(PairedLayouts, StatedOrderPlacesAndTheWidenedLowerMember) {
+  {
+    DrawerWorld w;
+    plain(w, 4, 0);
+    w.component("电阻2", "R2");
+    w.component("电阻3", "R3");
+    const std::string g = w.group("σ", {"变阻器1●", "电阻2∧", "电阻3∧", "变阻器4●"}, 3.5, 2, {"右", "左"});
+    w.draw(g + "∨", 30, 30, 336, 112);
+    EXPECT_EQ(labels(w.placed()), (std::vector<std::string>{"变阻器4●", "电阻3∨", "电阻2∨", "变阻器1●"}));
+  }
+  {
+    DrawerWorld w;
+    plain(w, 4, 0);
+    w.component("电阻2", "R2");
+    w.component("电阻3", "R3");
+    const std::string wide = w.group("|", {"电阻3∧"}, 4, 1);
+    const std::string g = w.group("ρ", {"变阻器1◎", "电阻2∧", wide + "∧", "变阻器4◎"}, 5, 2.125, {"左", "右"});
+    w.draw(g + "∨", 30, 30, 480, 119);
+    const auto placed = w.placed();
+    ASSERT_EQ(placed.size(), 4u);
+    for (const auto& p : placed) {
+      if (p.label == wide + "∨") {
+        EXPECT_EQ(p.x, 78);  // x+uW/2
+      }
+      if (p.label == "变阻器1◎") {
+        EXPECT_EQ(p.x, 30 + 480 - 48 - 96);  // x+W−uW/2−W1
+      }
+      if (p.label == "变阻器4◎") {
+        EXPECT_EQ(p.x, 30 + 480 - 48 - 288);  // x+W−uW/2−W1−W2−W4
+      }
+    }
+  }
+  for (std::string mark : {"∧", "∨"}) {
+    DrawerWorld w;
+    plain(w, 5, 4);
+    const std::string wide = w.group("|", {"电阻4∧"}, 3, 1);
+    // m4 three units wide under m3 and m1, two units together.
+    const std::string g =
+        w.group("и", {"变阻器1○", "电阻2∧", "电阻3∧", wide + "∧", "变阻器5○"}, 5.5, 3, {"左", "右"});
+    w.draw(g + mark, 30, 30, 528, 168);
+    const auto placed = w.placed();
+    ASSERT_EQ(placed.size(), 5u);
+    for (const auto& p : placed) {
+      if (p.label.compare(0, wide.size(), wide) == 0) {
+        EXPECT_DOUBLE_EQ(p.w, 288) << mark;
+      }
+      if (p.label == "变阻器5○") {
+        // Its far end on the bus: x+W−uW/4 in ∧, x+uW/4 in ∨.
+        if (mark == "∧") {
+          EXPECT_EQ(p.x + 96, 30 + 528 - 24);
+        } else {
+          EXPECT_EQ(p.x, 30 + 24);
+        }
+      }
+    }
+  }
+}
+
+// 〓: the side and the slider direction choose one of four drawings; an
+// unknown side or direction leaves the two leads.
+TEST(PairedLayouts, ColumnPairChoosesByDirectionAndSide) {
+  struct Case {
+    int lead;
+    std::string side;
+    size_t members;
+    std::string first;  // the member drawn first
+    int first_x;
+  };
+  const std::vector<Case> cases = {
+      {0, "左", 2, "变阻器1○", 54}, {0, "右", 2, "变阻器1○", 78}, {1, "左", 2, "变阻器2●", 54},
+      {1, "右", 2, "变阻器2●", 78}, {0, "", 0, "", 0},           {2, "左", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    DrawerWorld w;
+    plain(w, 2, 0);
+    const std::string g = w.group("〓", {"变阻器1○", "变阻器2●"}, 1.75, 2.375, {"左", "右"});
+    w.draw(g + "○", 30, 30, 168, 133, 0, c.lead, c.side);
+    const auto placed = w.placed();
+    ASSERT_EQ(placed.size(), c.members) << c.lead << " " << c.side;
+    // The two leads come first in every case.
+    const auto lines = w.own(RecordedCall::line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(w.has_line(30, 96, 54, 96));
+    EXPECT_TRUE(w.has_line(198, 96, 174, 96));
+    if (c.members == 0) {
+      EXPECT_EQ(lines.size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(placed[0].label, c.first);
+    EXPECT_EQ(placed[0].x, c.first_x);
+    // The element's slider lead at the middle of the top or the bottom edge.
+    if (c.lead == 0) {
+      EXPECT_TRUE(w.has_line(114, 30, 114, 44));
+    } else {
+      EXPECT_TRUE(w.has_line(114, 163, 114, 149));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ohm

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "diagram/drawer/layout_table.h"
+#include "diagram/drawer/layouts/layout_table_files.h"
 #include "drawer_fixtures.h"
 #include "netlist_check.h"
 
@@ -292,6 +293,112 @@ TEST(PairedLayouts, ColumnPairChoosesByDirectionAndSide) {
       EXPECT_TRUE(w.has_line(114, 163, 114, 149));
     }
   }
+}
+
+// ---- a listed ∨ against the mirror it stands for ----------------------------
+
+bool any_mirrored(const std::vector<LayoutStep>& steps) {
+  for (const LayoutStep& s : steps)
+    if (s.mirrored || any_mirrored(s.then_steps) || any_mirrored(s.else_steps)) return true;
+  return false;
+}
+
+// The row read again from its file with its ∨ branch replaced by "mirror".
+LayoutRow derived_mirror_row(const std::string& symbol_utf8) {
+  for (const LayoutTableFile& f : layout_table_files()) {
+    const std::string text(f.text);
+    const std::string heading = "**" + symbol_utf8 + "**";
+    const size_t at = text.find(heading);
+    if (at == std::string::npos) continue;
+    const std::string header = text.substr(0, text.find("**"));
+    size_t end = text.find("\n\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string block = text.substr(at, end - at);
+    if (block.find("(not the mirror") != std::string::npos) return {};  // a ∨ of its own
+    const size_t down = block.find("\n\xE2\x88\xA8");  // the file is UTF-8
+    block = block.substr(0, down) + "\n\xE2\x88\xA8: mirror.\n";
+    const LayoutTable t = read_layout_table(header + block, "derived");
+    for (const std::string& e : t.errors) ADD_FAILURE() << e;
+    if (!t.rows.empty()) return t.rows[0];
+  }
+  return {};
+}
+
+struct Drawn {
+  std::set<std::array<int, 4>> lines;  // unordered: the smaller end first
+  std::set<std::tuple<std::string, int, int, int, int, std::string, int>> members;
+};
+
+Drawn draw_row(DrawerWorld& w, const LayoutRow& row, const PseudoComponentRecord& record, double wU, double hU) {
+  w.recorder.calls.clear();
+  LayoutCall call{w.recorder, w.context, w.attachments, "g∨", "∨", 30, 30, 96 * wU, 56 * hU,
+                  0,          0,         "",           row.symbol, record.members, record.sides, wU, hU};
+  compute_frame(call);
+  run_layout_row(call, row);
+  Drawn d;
+  int level = 0;
+  for (const auto& c : w.recorder.calls) {
+    if (c.kind == RecordedCall::begin_element) {
+      if (level == 0)
+        d.members.insert({c.text, c.a, c.b, static_cast<int>(c.width), static_cast<int>(c.height), c.side,
+                          c.slider_lead_down});
+      ++level;
+    } else if (c.kind == RecordedCall::end_element) {
+      --level;
+    } else if (level == 0 && c.kind == RecordedCall::line) {
+      std::array<int, 4> l{c.a, c.b, c.c, c.d};
+      if (std::make_pair(l[2], l[3]) < std::make_pair(l[0], l[1])) l = {c.c, c.d, c.a, c.b};
+      d.lines.insert(l);
+    }
+  }
+  return d;
+}
+
+// Where a row lists its ∨ because a filler wire keeps a row at the left of
+// its column, the listed steps are the mirror whenever every column is as
+// wide as its row. Members of whole-unit sizes keep every sum exact; among
+// random sets some fill every column, and there the two drawings agree.
+TEST(PairedLayouts, ListedDownIsTheMirrorWhenEveryColumnIsFilled) {
+  std::mt19937 random(5);
+  int rows = 0;
+  for (const std::string& s : paired_symbols()) {
+    const LayoutRow& row = *find_layout_row(s);
+    if (!row.variants.empty() || !row.groups.empty() || any_mirrored(row.down)) continue;
+    const LayoutRow mirror = derived_mirror_row(gbk_to_utf8(s));
+    if (mirror.member_count == 0) continue;
+    ++rows;
+    ASSERT_EQ(mirror.member_count, row.member_count) << gbk_to_utf8(s);
+    int equal = 0;
+    for (int trial = 0; trial < 300 && equal < 3; ++trial) {
+      DrawerWorld w;
+      PseudoComponentRecord record;
+      for (int k = 1; k <= row.member_count; ++k) {
+        const std::string n = std::to_string(k);
+        if (three_terminal(row, k)) {
+          w.component("变阻器" + n, "P" + n);
+          w.uses("变阻器" + n, 0);
+          record.members.push_back("变阻器" + n + "○");
+        } else {
+          w.component("电阻" + n, "R" + n);
+          record.members.push_back(w.group("|", {"电阻" + n + "∧"}, 1 + random() % 3, 1 + random() % 2) + "∧");
+        }
+      }
+      record.sides.push_back("左");
+      record.sides.push_back("右");
+      LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members,
+                       record.sides};
+      probe.uW = 96;
+      probe.uH = 56;
+      const double wU = layout_row_value(probe, row, row.fit_width);
+      const double hU = layout_row_value(probe, row, row.fit_height);
+      const Drawn listed = draw_row(w, row, record, wU, hU);
+      const Drawn derived = draw_row(w, mirror, record, wU, hU);
+      if (listed.lines == derived.lines && listed.members == derived.members) ++equal;
+    }
+    EXPECT_GT(equal, 0) << gbk_to_utf8(s) << ": the listed branch never equals the mirror";
+  }
+  std::printf("listed branches compared with the mirror: %d\n", rows);
+  EXPECT_GE(rows, 20);
 }
 
 }  // namespace

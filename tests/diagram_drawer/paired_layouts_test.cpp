@@ -129,6 +129,21 @@ TEST(PairedLayouts, UpAndDownJoinTheSameTerminals) {
       // In ∨ the kind's ∨ end is on the left: 电阻98's right end meets it.
       const auto p_down = partition(draw_between(down, b_down, "∨"), "电阻98∨", "电阻99∧");
       EXPECT_EQ(p_up, p_down) << gbk_to_utf8(s) << " trial " << trial;
+      // Nothing is left open: both ends of the kind and every terminal of
+      // every member meet another terminal.
+      std::set<std::string> joined;
+      for (const auto& node : p_up) joined.insert(node.begin(), node.end());
+      std::vector<std::string> terminals = {"电阻98∨", "电阻99∧"};
+      for (int k = 1; k <= row.member_count; ++k) {
+        const std::string n = std::to_string(k);
+        if (three_terminal(row, k)) {
+          for (const char* t : {"○", "◎", "●"}) terminals.push_back("变阻器" + n + t);
+        } else {
+          terminals.push_back("电阻" + n + "∧");
+          terminals.push_back("电阻" + n + "∨");
+        }
+      }
+      for (const std::string& t : terminals) EXPECT_TRUE(joined.count(t)) << gbk_to_utf8(s) << " " << gbk_to_utf8(t);
       ++drawings;
       if (::testing::Test::HasFailure()) return;
     }

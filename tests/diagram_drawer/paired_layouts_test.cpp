@@ -416,5 +416,73 @@ TEST(PairedLayouts, ListedDownIsTheMirrorWhenEveryColumnIsFilled) {
   EXPECT_GE(rows, 20);
 }
 
+// а and ┐ at uW 96 and uH 56, members plain, computed by hand: every line
+// the layout draws itself (dots are zero-length lines at pen width 5) and
+// every member's rectangle, side and slider lead, in drawing order.
+struct ByHand {
+  std::string symbol, mark;
+  std::vector<std::string> members;
+  double W, H;
+  std::vector<std::array<int, 4>> lines;
+  std::vector<std::tuple<std::string, int, int, std::string, int>> placed;  // label, x, y, side, lead
+};
+
+TEST(PairedLayouts, ColumnAndBankByHand) {
+  const std::vector<ByHand> cases = {
+      {"а",
+       "∧",
+       {"变阻器1○", "电阻2∧", "变阻器3●"},
+       240,
+       112,
+       {{30, 86, 54, 86}, {270, 86, 246, 86}, {54, 58, 54, 114}, {246, 58, 246, 114}, {54, 114, 150, 114},
+        {54, 86, 54, 86}, {246, 86, 246, 86}},
+       {{"电阻2∧", 54, 30, "", 0}, {"变阻器1○", 150, 30, "左", 1}, {"变阻器3●", 150, 86, "右", 0}}},
+      {"а",
+       "∨",
+       {"变阻器1○", "电阻2∧", "变阻器3●"},
+       240,
+       112,
+       {{30, 86, 54, 86}, {270, 86, 246, 86}, {246, 58, 246, 114}, {54, 58, 54, 114}, {246, 114, 150, 114},
+        {246, 86, 246, 86}, {54, 86, 54, 86}},
+       {{"变阻器1○", 54, 30, "右", 1}, {"变阻器3●", 54, 86, "左", 0}, {"电阻2∨", 150, 30, "", 0}}},
+      {"┐",
+       "∧",
+       {"变阻器1○", "电阻2∧", "变阻器3●"},
+       192,
+       182,
+       {{30, 121, 54, 121}, {222, 121, 198, 121}, {54, 37, 54, 121}, {198, 205, 198, 121}, {54, 37, 126, 37},
+        {198, 205, 126, 205}, {78, 65, 78, 177}, {174, 65, 174, 177}, {78, 121, 78, 121}, {174, 121, 174, 121}},
+       {{"变阻器1○", 78, 37, "左", 0}, {"电阻2∧", 78, 93, "", 0}, {"变阻器3●", 78, 149, "右", 1}}},
+      {"┐",
+       "∨",
+       {"变阻器1○", "电阻2∧", "变阻器3●"},
+       192,
+       182,
+       {{30, 121, 54, 121}, {222, 121, 198, 121}, {54, 205, 54, 121}, {198, 37, 198, 121}, {198, 37, 126, 37},
+        {54, 205, 126, 205}, {78, 65, 78, 177}, {174, 65, 174, 177}, {78, 121, 78, 121}, {174, 121, 174, 121}},
+       {{"变阻器1○", 78, 37, "左", 0}, {"电阻2∧", 78, 93, "", 0}, {"变阻器3●", 78, 149, "右", 1}}},
+  };
+  for (const ByHand& c : cases) {
+    DrawerWorld w;
+    plain(w, 3, 3);
+    const std::string g = w.group(c.symbol, c.members, c.W / 96, c.H / 56, {"左", "右"});
+    w.draw(g + c.mark, 30, 30, c.W, c.H);
+    SCOPED_TRACE(gbk_to_utf8(c.symbol) + gbk_to_utf8(c.mark));
+    std::vector<std::array<int, 4>> lines;
+    for (const auto& l : w.own(RecordedCall::line)) lines.push_back({l.a, l.b, l.c, l.d});
+    EXPECT_EQ(lines, c.lines);
+    const auto placed = w.placed();
+    ASSERT_EQ(placed.size(), c.placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const auto& [label, x, y, side, lead] = c.placed[i];
+      EXPECT_EQ(placed[i].label, label) << i;
+      EXPECT_EQ(placed[i].x, x) << i;
+      EXPECT_EQ(placed[i].y, y) << i;
+      EXPECT_EQ(placed[i].side, side) << i;
+      EXPECT_EQ(placed[i].lead, lead) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ohm

@@ -416,7 +416,7 @@ TEST(PairedLayouts, ListedDownIsTheMirrorWhenEveryColumnIsFilled) {
   EXPECT_GE(rows, 20);
 }
 
-// а and ┐ at uW 96 and uH 56, members plain, computed by hand: every line
+// а, ┐ and ㄞ at uW 96 and uH 56, members plain, computed by hand: every line
 // the layout draws itself (dots are zero-length lines at pen width 5) and
 // every member's rectangle, side and slider lead, in drawing order.
 struct ByHand {
@@ -427,7 +427,7 @@ struct ByHand {
   std::vector<std::tuple<std::string, int, int, std::string, int>> placed;  // label, x, y, side, lead
 };
 
-TEST(PairedLayouts, ColumnAndBankByHand) {
+TEST(PairedLayouts, ColumnBankAndFillerByHand) {
   const std::vector<ByHand> cases = {
       {"а",
        "∧",
@@ -461,20 +461,57 @@ TEST(PairedLayouts, ColumnAndBankByHand) {
        {{30, 121, 54, 121}, {222, 121, 198, 121}, {54, 205, 54, 121}, {198, 37, 198, 121}, {198, 37, 126, 37},
         {54, 205, 126, 205}, {78, 65, 78, 177}, {174, 65, 174, 177}, {78, 121, 78, 121}, {174, 121, 174, 121}},
        {{"变阻器1○", 78, 37, "左", 0}, {"电阻2∧", 78, 93, "", 0}, {"变阻器3●", 78, 149, "右", 1}}},
+      // ㄞ with m4 wider than m2, m6 and m5 together: the filler wire of step
+      // 11 in ∧; in ∨ the upper row stays at the left bus and step 8's wire
+      // runs on to m1's slider.
+      {"ㄞ",
+       "∧",
+       {"变阻器1○", "电阻2∧", "电阻3∧", "宽∧", "电阻5∧", "变阻器6●"},
+       624,
+       119,
+       {{30, 89, 54, 89}, {654, 89, 630, 89}, {54, 37, 54, 121}, {630, 65, 630, 121}, {198, 65, 198, 93},
+        {198, 65, 246, 65}, {534, 65, 630, 65}, {54, 37, 390, 37}, {54, 89, 54, 89}, {630, 89, 630, 89}},
+       {{"电阻3∧", 54, 93, "", 0},
+        {"变阻器1○", 150, 93, "左", 0},
+        {"宽∧", 246, 93, "", 0},
+        {"电阻2∧", 246, 37, "", 0},
+        {"变阻器6●", 342, 37, "右", 0},
+        {"电阻5∧", 438, 37, "", 0}}},
+      {"ㄞ",
+       "∨",
+       {"变阻器1○", "电阻2∧", "电阻3∧", "宽∧", "电阻5∧", "变阻器6●"},
+       624,
+       119,
+       {{30, 89, 54, 89}, {654, 89, 630, 89}, {54, 65, 54, 121}, {630, 37, 630, 121}, {198, 37, 630, 37},
+        {342, 65, 486, 65}, {486, 65, 486, 93}, {54, 89, 54, 89}, {630, 89, 630, 89}},
+       {{"宽∨", 54, 93, "", 0},
+        {"电阻5∨", 54, 37, "", 0},
+        {"变阻器6●", 150, 37, "左", 0},
+        {"电阻2∨", 246, 37, "", 0},
+        {"变阻器1○", 438, 93, "右", 0},
+        {"电阻3∨", 534, 93, "", 0}}},
   };
   for (const ByHand& c : cases) {
     DrawerWorld w;
-    plain(w, 3, 3);
-    const std::string g = w.group(c.symbol, c.members, c.W / 96, c.H / 56, {"左", "右"});
+    plain(w, 6, 6);
+    // "宽" stands for resistor 4 in a parallel group four units wide.
+    const std::string wide = w.group("|", {"电阻4∧"}, 4, 1);
+    std::vector<std::string> members = c.members;
+    for (auto& m : members)
+      if (m.compare(0, 2, "宽") == 0) m = wide + m.substr(2);
+    auto expected = c.placed;
+    for (auto& p : expected)
+      if (std::get<0>(p).compare(0, 2, "宽") == 0) std::get<0>(p) = wide + std::get<0>(p).substr(2);
+    const std::string g = w.group(c.symbol, members, c.W / 96, c.H / 56, {"左", "右"});
     w.draw(g + c.mark, 30, 30, c.W, c.H);
     SCOPED_TRACE(gbk_to_utf8(c.symbol) + gbk_to_utf8(c.mark));
     std::vector<std::array<int, 4>> lines;
     for (const auto& l : w.own(RecordedCall::line)) lines.push_back({l.a, l.b, l.c, l.d});
     EXPECT_EQ(lines, c.lines);
     const auto placed = w.placed();
-    ASSERT_EQ(placed.size(), c.placed.size());
+    ASSERT_EQ(placed.size(), expected.size());
     for (size_t i = 0; i < placed.size(); ++i) {
-      const auto& [label, x, y, side, lead] = c.placed[i];
+      const auto& [label, x, y, side, lead] = expected[i];
       EXPECT_EQ(placed[i].label, label) << i;
       EXPECT_EQ(placed[i].x, x) << i;
       EXPECT_EQ(placed[i].y, y) << i;

@@ -521,5 +521,59 @@ TEST(PairedLayouts, ColumnBankAndFillerByHand) {
   }
 }
 
+// 〓's four drawings join the same terminals, named by its own ○, ◎ and ●:
+// its leads meet two resistors and its slider lead a third one's left end.
+TEST(PairedLayouts, ColumnPairDrawingsJoinTheSameTerminals) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 30; ++trial) {
+    const unsigned seed = random();
+    std::set<std::vector<std::string>> first;
+    for (int lead : {0, 1})
+      for (std::string side : {"左", "右"}) {
+        std::mt19937 r(seed);
+        DrawerWorld w;
+        plain(w, 0, 0);
+        std::vector<std::string> members;
+        for (int k = 1; k <= 2; ++k) {
+          w.component("变阻器" + std::to_string(k), "P" + std::to_string(k));
+          w.uses("变阻器" + std::to_string(k), 0);
+          members.push_back("变阻器" + std::to_string(k) + (r() % 2 ? "○" : "●"));
+        }
+        const std::vector<std::string> sides = {r() % 2 ? "左" : "右", r() % 2 ? "左" : "右"};
+        w.component("电阻97", "R97");
+        w.component("电阻98", "R98");
+        w.component("电阻99", "R99");
+        const std::string g = w.group("〓", members, 1.75, 2.375, sides);
+        const int x = 126, y = 100, W = 168, H = 133;
+        w.draw("电阻98∧", x - 96, y + 38, 96, 56);
+        w.draw(g + "○", x, y, W, H, 0, lead, side);
+        w.draw("电阻99∧", x + W, y + 38, 96, 56);
+        // The slider lead ends at the middle of the top or the bottom edge.
+        w.draw("电阻97∧", x + W / 2, (lead == 0 ? y : y + H) - 28, 96, 56);
+        // Name the ends by the element's own terminals: side "左" puts ○ left.
+        const std::string left = side == "左" ? "○" : "●", right = side == "左" ? "●" : "○";
+        std::set<std::vector<std::string>> nodes;
+        for (auto node : test::extract_netlist(w.recorder.calls, {}).nodes) {
+          for (auto& t : node) {
+            if (t == "电阻98∨") t = left;
+            if (t == "电阻99∧") t = right;
+            if (t == "电阻97∧") t = "◎";
+          }
+          std::sort(node.begin(), node.end());
+          if (node.size() > 1) nodes.insert(node);
+        }
+        if (first.empty()) {
+          first = nodes;
+          // Each of the element's three ends joins one end of each anchor.
+          EXPECT_EQ(nodes.size(), 3u);
+          for (const auto& n : nodes) EXPECT_EQ(n.size(), 3u);
+        } else {
+          EXPECT_EQ(nodes, first) << "lead " << lead << " " << gbk_to_utf8(side) << " trial " << trial;
+        }
+        if (::testing::Test::HasFailure()) return;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace ohm

@@ -575,5 +575,82 @@ TEST(PairedLayouts, ColumnPairDrawingsJoinTheSameTerminals) {
   }
 }
 
+// Edge cases of single rows: the conditional right bus of └ on both sides of
+// its test and on equality (equality takes the "otherwise"); ρ's wire of step
+// 9, zero long when the upper row is the wider and bridging the gap when the
+// lower member is; ┣ with all seven members plain, whose ∨ is the exact mirror.
+TEST(PairedLayouts, ConditionalBusZeroWireAndExactMirror) {
+  struct Bus {
+    double h3;  // m3's height in units
+    std::array<int, 4> bus;
+    std::array<int, 2> dot;
+  };
+  for (const Bus& b : {Bus{1, {342, 114, 342, 170}, {342, 117}}, Bus{2, {342, 145, 342, 226}, {342, 170}},
+                       Bus{1.125, {342, 121, 342, 177}, {342, 121}}}) {
+    DrawerWorld w;
+    plain(w, 4, 3);
+    const std::string m3 = w.group("|", {"电阻3∧"}, 1, b.h3);
+    const double hU = b.h3 + 2.125;
+    const std::string g = w.group("└", {"变阻器1○", "电阻2∧", m3 + "∧", "变阻器4●"}, 3.5, hU, {"左", "右"});
+    w.draw(g + "∧", 30, 30, 336, 56 * hU);
+    EXPECT_TRUE(w.has_line(b.bus[0], b.bus[1], b.bus[2], b.bus[3])) << b.h3;
+    EXPECT_TRUE(w.has_line(b.dot[0], b.dot[1], b.dot[0], b.dot[1])) << b.h3;
+  }
+  for (double w3 : {1.0, 5.0}) {
+    DrawerWorld w;
+    plain(w, 4, 3);
+    const std::string m3 = w.group("|", {"电阻3∧"}, w3, 1);
+    const double wU = std::max(3.0, w3) + 1;
+    const std::string g = w.group("ρ", {"变阻器1◎", "电阻2∧", m3 + "∧", "变阻器4◎"}, wU, 2.125, {"左", "右"});
+    w.draw(g + "∧", 30, 30, 96 * wU, 119);
+    EXPECT_TRUE(w.has_line(30 + static_cast<int>(96 * wU) - 48, 65, 366, 65)) << w3;
+  }
+  std::map<std::string, Drawn> drawn;
+  for (std::string mark : {"∧", "∨"}) {
+    DrawerWorld w;
+    plain(w, 7, 7);
+    const LayoutRow& row = *find_layout_row("┣");
+    PseudoComponentRecord record;
+    for (int k = 1; k <= 7; ++k)
+      record.members.push_back(three_terminal(row, k) ? "变阻器" + std::to_string(k) + "○"
+                                                      : "电阻" + std::to_string(k) + "∧");
+    record.sides.push_back("左");
+    record.sides.push_back("右");
+    LayoutCall probe{w.recorder, w.context, w.attachments, "", "", 0, 0, 0, 0, 0, 0, "", {}, record.members,
+                     record.sides};
+    probe.uW = 96;
+    probe.uH = 56;
+    EXPECT_DOUBLE_EQ(layout_row_value(probe, row, row.fit_width), 5.75);
+    EXPECT_DOUBLE_EQ(layout_row_value(probe, row, row.fit_height), 3.125);
+    LayoutCall call{w.recorder, w.context, w.attachments, "g" + mark, mark, 30, 30, 552, 175,
+                    0,          0,         "",           row.symbol,   record.members, record.sides, 5.75, 3.125};
+    compute_frame(call);
+    run_layout_row(call, row);
+    int level = 0;
+    Drawn& d = drawn[mark];
+    for (const auto& c : w.recorder.calls) {
+      if (c.kind == RecordedCall::begin_element) {
+        // ∧ mirrored about x+W/2 (2x+W = 612): the member rectangles.
+        if (level == 0) {
+          const int x = mark == "∧" ? 612 - c.a - static_cast<int>(c.width) : c.a;
+          d.members.insert({"", x, c.b, static_cast<int>(c.width), static_cast<int>(c.height), "", 0});
+        }
+        ++level;
+      } else if (c.kind == RecordedCall::end_element) {
+        --level;
+      } else if (level == 0 && c.kind == RecordedCall::line) {
+        std::array<int, 4> l{c.a, c.b, c.c, c.d};
+        if (mark == "∧") l = {612 - c.a, c.b, 612 - c.c, c.d};
+        if (std::make_pair(l[2], l[3]) < std::make_pair(l[0], l[1])) l = {l[2], l[3], l[0], l[1]};
+        d.lines.insert(l);
+      }
+    }
+  }
+  EXPECT_EQ(drawn["∧"].members.size(), 7u);
+  EXPECT_GT(drawn["∧"].lines.size(), 10u);
+  EXPECT_EQ(drawn["∧"].lines, drawn["∨"].lines);
+  EXPECT_EQ(drawn["∧"].members, drawn["∨"].members);
+}
+
 }  // namespace
 }  // namespace ohm

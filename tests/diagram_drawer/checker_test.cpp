@@ -67,7 +67,7 @@ TEST(LayoutChecker, EveryRowParsesAndNamesAKnownTopology) {
       EXPECT_EQ(find_layout_row(r.symbol), &r) << "one row per topology";
     }
   }
-  EXPECT_EQ(rows, 32);
+  EXPECT_EQ(rows, 172);  // every layout but the nine drawn by code
   EXPECT_EQ(topology_symbols().size(), 181u);
 }
 

@@ -320,12 +320,14 @@ void read_sizes(LayoutRow& row, std::string_view text, std::vector<std::pair<int
     if (starts(sentence, "The ")) continue;  // a remark after the sizes
     if (starts(sentence, "Sizes:")) sentence = trim(sentence.substr(6));
     for (std::string_view semi : split_top(sentence, "; "))
-      for (std::string_view item : split_top(semi, ", "))
+      for (std::string_view item : split_top(semi, ", ")) {
+        if (starts(trim(item), "the ")) break;  // a remark on the size before it, to the semicolon
         for (std::string_view part : split_top(strip_note(item), " and ")) {
           part = trim(part);
           // "X and Y" joins two definitions or two member sizes alike.
           define_size(row, part, overrides);
         }
+      }
   }
 }
 
@@ -403,6 +405,23 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
     auto colon = s.find(": ");
     if (colon == std::string_view::npos) throw ParseError{"\"If A > B: ...\" expected"};
     std::string_view cond = s.substr(3, colon - 3);
+    std::string_view rest = s.substr(colon + 2);
+    std::string_view else_text;
+    if (auto at = rest.find("; otherwise"); at != std::string_view::npos) {
+      else_text = rest.substr(at + 11);
+      rest = rest.substr(0, at);
+    } else if (auto comma = split_top(rest, ", otherwise "); comma.size() == 2) {
+      rest = comma[0];
+      else_text = comma[1];
+    }
+    if (starts(else_text, ", ")) else_text.remove_prefix(2);  // "otherwise, if C: ..." chains a test
+    if (auto both = split_top(cond, " and "); both.size() == 2) {
+      // "If A and B: X; otherwise Y" is "If A: (If B: X; otherwise Y); otherwise Y".
+      const std::string tail = else_text.empty() ? "" : "; otherwise " + std::string(else_text);
+      step = read_one_step(row, "If " + std::string(both[0]) + ": H(x \xE2\x86\x92 x, y)" + tail);
+      step.then_steps = {read_one_step(row, "If " + std::string(both[1]) + ": " + std::string(rest) + tail)};
+      return step;
+    }
     static const std::pair<std::string_view, int> ops[] = {
         {" > ", 0}, {" \xE2\x89\xA5 ", 1}, {" < ", 2}, {" \xE2\x89\xA4 ", 3}};
     bool found = false;
@@ -422,11 +441,8 @@ LayoutStep read_one_step(LayoutRow& row, std::string_view s) {
           ", < or \xE2\x89\xA4"
           " expected: \"" +
           std::string(cond) + "\""};
-    std::string_view rest = s.substr(colon + 2);
-    auto branches = split_top(rest, "; otherwise ");
-    if (branches.size() > 2) throw ParseError{"one \"otherwise\" at most"};
-    step.then_steps = read_steps(row, branches[0]);
-    if (branches.size() == 2) step.else_steps = read_steps(row, branches[1]);
+    step.then_steps = read_steps(row, rest);
+    if (!else_text.empty()) step.else_steps = read_steps(row, trim(else_text));
     return step;
   }
   if (starts(s, "H(")) {
@@ -571,9 +587,29 @@ std::vector<LayoutStep> read_steps(LayoutRow& row, std::string_view text) {
     steps.push_back(read_one_step(row, text));
     return steps;
   }
-  for (std::string_view part : split_top(text, "; ")) {
-    part = trim(part);
+  const auto parts = split_top(text, "; ");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = trim(parts[i]);
     if (part.empty()) continue;
+    if (starts(part, "then ")) part = trim(part.substr(5));
+    if (starts(part, "if ") || starts(part, "If ")) {
+      // "dot(p); if C: dot(q), otherwise dot(r)": the condition ends the line.
+      steps.push_back(read_one_step(row, text.substr(part.data() - text.data())));
+      break;
+    }
+    if (auto when = split_top(part, " if "); when.size() == 2) {
+      // "dot(p) if C, otherwise dot(q)"
+      auto otherwise = split_top(when[1], ", otherwise ");
+      std::string cond = "If " + std::string(otherwise[0]) + ": " + std::string(when[0]);
+      if (otherwise.size() == 2) cond += "; otherwise " + std::string(otherwise[1]);
+      steps.push_back(read_one_step(row, cond));
+      continue;
+    }
+    if (auto pieces = split_top(part, " and "); pieces.size() > 1) {
+      // "V(...) and V(...)": two steps of one branch.
+      for (std::string_view piece : pieces) steps.push_back(read_one_step(row, piece));
+      continue;
+    }
     bool groups = true;
     auto names = split_top(part, ", ");
     for (auto name : names)
@@ -885,6 +921,7 @@ std::string other_side(const std::string& side) {
 enum class Block { none, before, up, down, down_mirror_except, after, group, variant };
 
 struct RowReader {
+  RowReader(LayoutTable& t, std::string_view f) : table(t), file(f) {}
   LayoutTable& table;
   std::string_view file;
   LayoutRow* row = nullptr;
@@ -967,12 +1004,25 @@ struct RowReader {
       row->variants.push_back(std::move(v));
     }
   }
+  int without_lead = 0;
+  std::vector<std::string> common_lines;  // before the first row: read into every row
+  int drawn_first = 0;  // a mirror note's step drawn before the others
+  // "Each orientation begins with": drawn first in ∧ and in ∨, as written.
+  std::vector<LayoutStep> each_first;
+  static constexpr int each_first_number = -1;
+  std::vector<std::pair<std::pair<int, bool>, int>> stated_places;  // (member, flip) → its stated ∨ left edge
+  std::pair<int, int> drawn_before{0, 0};                             // a mirror note's member drawn before another
 
   void finish_row() {
     if (!row) return;
     if (!pending_mirrors.empty() || !pending_reflections.empty()) derive_variants();
     if (pending_mirror) {
-      std::vector<LayoutStep> mirrored = mirror_steps(*row, row->up);
+      std::vector<LayoutStep> first, rest;
+      for (const LayoutStep& s : row->up) (s.number == each_first_number ? first : rest).push_back(s);
+      std::vector<LayoutStep> mirrored = mirror_steps(*row, rest);
+      std::stable_partition(mirrored.begin(), mirrored.end(),
+                            [&](const LayoutStep& m) { return drawn_first != 0 && m.number == drawn_first; });
+      mirrored.insert(mirrored.begin(), first.begin(), first.end());
       if (!replacements.empty()) {
         std::vector<LayoutStep> out;
         std::vector<bool> done(replacements.size(), false);
@@ -999,6 +1049,17 @@ struct RowReader {
                 " branch does not have"};
         mirrored = std::move(out);
       }
+      for (LayoutStep& m : mirrored)
+        if (m.kind == LayoutStep::place && m.member == without_lead) m.lead = 0;
+      for (const auto& [member, place] : stated_places) {
+        auto it = std::find_if(mirrored.begin(), mirrored.end(), [&](const LayoutStep& m) {
+          return m.kind == LayoutStep::place && m.member == member.first;
+        });
+        if (it == mirrored.end() || it->flip != member.second)
+          throw ParseError{"the note places a member the mirror does not place so"};
+        it->exprs[0] = place;
+      }
+      if (drawn_before.first != 0) stated_order = order_with(mirrored);
       if (!stated_order.empty()) apply_order(mirrored);
       row->down = std::move(mirrored);
       row->has_down = true;
@@ -1026,8 +1087,78 @@ struct RowReader {
     pending_reflections.clear();
     replacements.clear();
     stated_order.clear();
+    stated_places.clear();
+    drawn_before = {0, 0};
+    without_lead = 0;
+    drawn_first = 0;
+    each_first.clear();
     as_up_prefix.clear();
     substitutions.clear();
+  }
+
+  // A note on a mirror: "(flip(m3) is drawn before flip(m2))" breaks the
+  // column rule; "(the ∨ branch places … m4 at X, flip(m2) at X; flip(m3)
+  // stays at X)" states the left edges the mirror would compute.
+  void mirror_note(std::string_view note) {
+    note = trim(note);
+    if (!starts(note, "(") || !ends(note, ")")) return;
+    note = note.substr(1, note.size() - 2);
+    auto member_of = [&](std::string_view who) {
+      who = trim(who);
+      const bool flip = starts(who, "flip(") && ends(who, ")");
+      if (flip) who = who.substr(5, who.size() - 6);
+      ExprParser p{*row, who};
+      const int k = p.member_number();
+      if (p.pos != who.size()) throw ParseError{"a member mk or flip(mk) expected: \"" + std::string(who) + "\""};
+      return std::pair<int, bool>{k, flip};
+    };
+    if (auto before = note.find(" is drawn before "); before != std::string_view::npos) {
+      drawn_before = {member_of(note.substr(0, before)).first, member_of(note.substr(before + 17)).first};
+      return;
+    }
+    if (auto of = note.find("the mirror of step "); of != std::string_view::npos && ends(note, ", is drawn first")) {
+      drawn_first = std::stoi(std::string(note.substr(of + 19)));
+      return;
+    }
+    const std::string places_head = std::string("the ") + std::string(down_mark) + " branch places ";
+    if (!starts(note, places_head)) return;  // a remark on what the mirror shows
+    note = note.substr(places_head.size());
+    if (auto colon = note.find(": "); colon != std::string_view::npos) note = note.substr(colon + 2);
+    if (ends(note, ", from the right edge")) note.remove_suffix(21);
+    for (std::string_view semi : split_top(note, "; "))
+      for (std::string_view item : split_top(semi, ", "))
+        for (std::string_view part : split_top(item, " and ")) {
+          part = trim(part);
+          auto at = part.find(" stays at ");
+          size_t skip = 10;
+          if (at == std::string_view::npos) {
+            at = part.find(" at ");
+            skip = 4;
+          }
+          if (at == std::string_view::npos) throw ParseError{"\"mk at X\" expected: \"" + std::string(part) + "\""};
+          stated_places.push_back({member_of(part.substr(0, at)), parse_expr(*row, part.substr(at + skip))});
+        }
+  }
+
+  // The mirrored members from the right end of ∧ to its left, a column's
+  // members in their ∧ order, with the one the note names moved before the other.
+  std::vector<int> order_with(const std::vector<LayoutStep>& steps) {
+    std::vector<std::vector<const LayoutStep*>> columns;
+    for (const LayoutStep& s : steps) {
+      if (s.kind != LayoutStep::place || !s.mirrored) continue;
+      if (!columns.empty() && expr_equal(*row, columns.back().back()->exprs[0], s.exprs[0]))
+        columns.back().push_back(&s);
+      else
+        columns.push_back({&s});
+    }
+    std::vector<int> order;
+    for (auto c = columns.rbegin(); c != columns.rend(); ++c)
+      for (const LayoutStep* s : *c) order.push_back(s->member);
+    auto first = std::find(order.begin(), order.end(), drawn_before.first);
+    auto second = std::find(order.begin(), order.end(), drawn_before.second);
+    if (first == order.end() || second == order.end()) throw ParseError{"the note names a member the branch does not place"};
+    if (first > second) std::rotate(second, first, first + 1);
+    return order;
   }
 
   // The mirrored member slots, in their order, draw the members in the stated order.
@@ -1080,6 +1211,16 @@ struct RowReader {
       block = Block::down;
       target = &row->down;
       row->has_down = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
+      return;
+    }
+    if (starts(rest, "mirror, except that ") && ends(rest, " is drawn without a slider-lead argument.")) {
+      // An absent argument is 0: the member keeps lead↑ as the mirror does.
+      ExprParser p{*row, rest.substr(20, rest.size() - 20 - 41)};
+      without_lead = p.member_number();
+      if (p.pos != p.s.size()) throw ParseError{"a member mk expected"};
+      pending_mirror = true;
+      block = Block::none;
       return;
     }
     if (starts(rest, "mirror, except")) {
@@ -1097,6 +1238,7 @@ struct RowReader {
         throw ParseError{
             "\"\xE2\x88\xA8"
             ": mirror\" takes a note in brackets only"};
+      mirror_note(strip_full_stop(rest).substr(6));
       pending_mirror = true;
       // What the note states follows as "- ..." lines, which win.
       block = Block::down_mirror_except;
@@ -1162,7 +1304,37 @@ struct RowReader {
         std::string(rest) + "\""};
   }
 
+  // The lines of every row read so far, with the block each stood in, for
+  // "Members and sizes: as X" and "N. to M. as steps N to M of X".
+  std::map<std::string, std::vector<std::pair<Block, std::string>>> row_lines;
+
   void line(std::string_view text) {
+    if (row && !starts(text, "**")) row_lines[row->symbol].push_back({block, std::string(text)});
+    read_line(text);
+  }
+
+  const std::vector<std::pair<Block, std::string>>& lines_of(std::string_view symbol_utf8) {
+    auto it = row_lines.find(utf8_to_gbk(strip_full_stop(symbol_utf8)));
+    if (it == row_lines.end()) throw ParseError{"no row before this one is " + std::string(symbol_utf8)};
+    return it->second;
+  }
+
+  // The file's named steps, read once the row's sizes are known. A row whose
+  // sizes lack what they name has none of them (and calling one is an error).
+  void read_common_groups() {
+    for (const std::string& common : common_lines) {
+      if (common[0] != 'S') continue;
+      const size_t exprs = row->exprs.size(), lists = row->arg_lists.size();
+      try {
+        read_line(common);
+      } catch (const ParseError&) {
+        row->exprs.resize(exprs);
+        row->arg_lists.resize(lists);
+      }
+    }
+  }
+
+  void read_line(std::string_view text) {
     if (starts(text, "**")) {
       finish_row();
       auto close = text.find("**", 2);
@@ -1175,6 +1347,13 @@ struct RowReader {
       block = Block::before;
       target = &row->before;
       derive_from_row(text);
+      for (const std::string& common : common_lines)
+        if (common[0] != 'S') read_line(common);
+      return;
+    }
+    // What every row of the file takes for granted, read into each row.
+    if (!row && (starts(text, "Both orientations first:") || (text.size() > 3 && text[0] == 'S' && std::isdigit(static_cast<unsigned char>(text[1]))))) {
+      common_lines.emplace_back(text);
       return;
     }
     if (!row) throw ParseError{"a row starts with its heading **S**"};
@@ -1192,6 +1371,28 @@ struct RowReader {
         return;
       }
       if (sizes != std::string_view::npos) read_sizes(*row, text.substr(sizes + 2));
+      read_common_groups();
+      return;
+    }
+    if (starts(text, "Members and sizes: as ")) {
+      const auto lines = lines_of(text.substr(22));
+      for (const auto& [b, l] : lines)
+        if (starts(l, "Members:") || starts(l, "Sizes:") || starts(l, "Let ")) read_line(l);
+      return;
+    }
+    if (auto as = text.find(" as steps "); as != std::string_view::npos && block == Block::up &&
+                                            !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+      // "6. to 11. as steps 6 to 11 of X": X's ∧ steps, read again for this row.
+      std::string_view tail = strip_full_stop(text.substr(as + 10));
+      auto of = tail.find(" of ");
+      if (of == std::string_view::npos) throw ParseError{"\"as steps N to M of X\" expected"};
+      const auto [from, to] = range(tail.substr(0, of));
+      const auto lines = lines_of(tail.substr(of + 4));
+      for (const auto& [b, l] : lines) {
+        if (b != Block::up || l.find(" as steps ") != std::string::npos) continue;  // one level only
+        const int number = step_number(l).first;
+        if (number >= from && number <= to) read_line(l);
+      }
       return;
     }
     if (starts(text, "Fits: wU = ")) {
@@ -1212,10 +1413,16 @@ struct RowReader {
       if (!rest.empty()) append(read_steps(*row, rest), 0);
       return;
     }
+    if (starts(text, "Each orientation begins with:")) {
+      each_first = read_steps(*row, text.substr(29));
+      number_steps(each_first, each_first_number);
+      return;
+    }
     if (starts(text, up_mark) && starts(text.substr(up_mark.size()), ":")) {
       block = Block::up;
       target = &row->up;
       row->has_up = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
       return;
     }
     if (starts(text, down_mark) && starts(text.substr(down_mark.size()), " (") && ends(text, "):")) {
@@ -1223,6 +1430,7 @@ struct RowReader {
       block = Block::down;
       target = &row->down;
       row->has_down = true;
+      target->insert(target->end(), each_first.begin(), each_first.end());
       return;
     }
     if (starts(text, down_mark) && starts(text.substr(down_mark.size()), ":")) {
@@ -1235,6 +1443,7 @@ struct RowReader {
       return;
     }
     if (starts(text, "No ") && ends(text, " branch.")) return;
+    if (starts(text, "So ") || starts(text, "The ") || (starts(text, "When ") && ends(text, "."))) return;  // prose
     if (starts(text, "Under an orientation other than ")) return;  // what the block structure already draws
     if (starts(text, "Slider up") || starts(text, "Slider down")) {
       LayoutVariant v;
@@ -1307,11 +1516,19 @@ struct RowReader {
       std::string_view which = text.substr(31, colon - 31);
       if (starts(which, "s")) which.remove_prefix(1);
       std::vector<int> numbers;
-      for (std::string_view part : split_top(trim(which), " and "))
+      for (std::string_view part : split_top(trim(which), " and ")) {
+        if (split_top(part, " to ").size() == 2) {  // "steps 3 to 5"
+          const auto [from, to] = range(part);
+          for (int k = from; k <= to; ++k) numbers.push_back(k);
+          continue;
+        }
         numbers.push_back(std::stoi(std::string(trim(part))));
+      }
       std::string_view body = strip_full_stop(text.substr(colon + 2));
       if (ends(body, ";")) body.remove_suffix(1);
-      body = strip_note(body);
+      if (strip_note(body).find(places, strip_note(body).size() - std::min<size_t>(strip_note(body).size(), 4)) ==
+          std::string_view::npos)
+        body = strip_note(body);  // a remark in brackets, not the rectangle of a member placed last
       // "..., then, if C > D: step" keeps a condition after the plain steps.
       std::vector<LayoutStep> steps;
       auto then_if = body.find(", then, if ");
@@ -1335,7 +1552,7 @@ struct RowReader {
       }
       if (starts(text.substr(i), ". ")) {
         std::string_view body = strip_full_stop(text.substr(i + 2));
-        if (ends(body, ";")) body.remove_suffix(1);
+        if (ends(body, ";") || ends(body, ",")) body.remove_suffix(1);
         row->group_names.push_back(name);
         row->groups.push_back(read_steps(*row, body));
         return;
@@ -1357,8 +1574,7 @@ struct RowReader {
 
 LayoutTable read_layout_table(std::string_view utf8, std::string_view file_name) {
   LayoutTable table;
-  RowReader reader{table, file_name, nullptr, Block::none, nullptr, {},     {},
-                   false, false,     {},      {0, 0},      {},      {0, 0}, false, {}, {}};
+  RowReader reader(table, file_name);
   int line_number = 0;
   size_t start = 0;
   while (start <= utf8.size()) {

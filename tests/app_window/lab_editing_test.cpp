@@ -195,5 +195,452 @@ TEST_F(LabEditing, AScriptedBuildWiresAMeasuredLampThenUndoesItAll) {
   picture("11_reopened");
 }
 
+
+// Places a kind by the box and a press at (x, y); returns its index.
+int place(const std::string& kind, int x, int y) {
+  LabEditState state = lab_edit_state(program());
+  state.tools.current_tool = kind;
+  on_lab_canvas_left_press(state, lab_edit_controls(), x, y);
+  on_lab_canvas_left_release(state, lab_edit_controls(), x, y);
+  return program().lab.components.size();
+}
+
+TEST_F(LabEditing, PlacingPutsThePressOnEachKindsSpotAndNumbersBySerial) {
+  start_lab();
+  pick_from_box("电源");
+  click(110, 17);
+  ASSERT_EQ(p().lab.components.size(), 1);
+  EXPECT_EQ(p().lab.components[1].x, 0);
+  EXPECT_EQ(p().lab.components[1].y, 0);
+  EXPECT_EQ(p().lab.components[1].name, "电源1");
+  EXPECT_EQ(p().lab_undo.size(), 2);
+  EXPECT_EQ(m().tabs_small->currentIndex(), 0);
+  pick_from_box("电阻测试");
+  click(10, 10);
+  EXPECT_EQ(p().lab.components[2].x, -279);
+  EXPECT_EQ(p().lab.components[2].y, -14);
+  EXPECT_EQ(p().tools.selected_component, 2);
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("类别编辑框大")->text()), "电阻测试台");
+  EXPECT_EQ(main_control_as<QLineEdit>("类别编辑框小")->text(), main_control_as<QLineEdit>("类别编辑框大")->text());
+  EXPECT_EQ(p().tools.current_tool, "电阻测试");  // the placing tool stays
+
+  pick_from_box("开关");
+  click(300, 200);
+  click(300, 300);
+  EXPECT_EQ(p().lab.components[3].name, "开关1");
+  EXPECT_EQ(p().lab.components[4].name, "开关2");
+  pick_tool("实物_删除");
+  click(300, 300);  // the switch's body at its press point
+  ASSERT_EQ(p().lab.components.size(), 3);
+  pick_from_box("开关");
+  click(300, 400);
+  EXPECT_EQ(p().lab.components[4].name, "开关3");
+  pick_from_box("多用表");
+  click(500, 200);
+  const ComponentRecord& meter = p().lab.components[5];
+  EXPECT_EQ(meter.name, "多用表1");
+  EXPECT_EQ(p().lab.multimeter_index, 5);
+  EXPECT_EQ(meter.probe1_x, meter.x - 1);
+  EXPECT_EQ(meter.probe2_x, meter.x + 77);
+  EXPECT_EQ(meter.probe1_y, meter.y + 348);
+
+  // The one-of-a-kind refusals: message, title, nothing placed, select tool.
+  const struct {
+    const char* kind;
+    const char* text;
+  } refusals[] = {{"电源", "程序目前只支持一套电源的实验，您可以在设置面板更换电源类型或修改参数。"},
+                  {"多用表", "程序目前只支持一个多用表的实验。"}};
+  for (const auto& r : refusals) {
+    pick_from_box(r.kind);
+    const int before = p().lab.components.size();
+    const int snapshots = p().lab_undo.size();
+    dialogs.messages.clear();
+    click(600, 400);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << r.kind;
+    EXPECT_EQ(dialogs.messages[0].text, r.text);
+    EXPECT_EQ(dialogs.messages[0].title, "提示：");
+    EXPECT_EQ(p().lab.components.size(), before);
+    EXPECT_EQ(p().lab_undo.size(), snapshots);
+    EXPECT_EQ(p().tools.current_tool, "");
+    EXPECT_TRUE(m().select_radio->isChecked());
+    for (QToolButton* b : m().box_buttons) EXPECT_FALSE(b->isChecked());
+  }
+  for (const char* kind : {"二极管", "温变电灯"}) {
+    pick_from_box(kind);
+    click(600, 300);
+    dialogs.messages.clear();
+    pick_from_box(kind);
+    click(600, 450);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << kind;
+    EXPECT_EQ(dialogs.messages[0].text, std::string(kind) == "二极管" ? "程序目前只支持一个二极管的实验。"
+                                                                        : "程序目前只支持一个变阻电灯的实验。");
+  }
+  // After a new experiment the serials start again.
+  new_experiment();
+  pick_from_box("开关");
+  click(300, 200);
+  EXPECT_EQ(p().lab.components[1].name, "开关1");
+}
+
+TEST_F(LabEditing, TheRadioGroupKeepsOneButtonSelected) {
+  start_lab();
+  click_button(m().select_radio);
+  click_button(m().select_radio);  // a click on the selected radio keeps it selected
+  EXPECT_TRUE(m().select_radio->isChecked());
+  EXPECT_EQ(hint_bar_text(), select_tool_hint);
+  click_button(m().box_buttons[2]);
+  EXPECT_FALSE(m().select_radio->isChecked());
+  EXPECT_TRUE(m().box_buttons[2]->isChecked());
+  click_button(m().box_buttons[2]);
+  EXPECT_TRUE(m().box_buttons[2]->isChecked());
+  send_mouse(m().wire_strip, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(1, 1));
+  EXPECT_EQ(p().tools.current_tool, "导线");
+  EXPECT_TRUE(m().wire_radio->isChecked());
+  for (QToolButton* b : m().box_buttons) EXPECT_FALSE(b->isChecked());
+  EXPECT_EQ(hint_bar_text(), wire_tool_hint);
+  click_button(m().delete_radio);
+  EXPECT_TRUE(m().delete_radio->isChecked());
+  EXPECT_FALSE(m().wire_radio->isChecked());
+  EXPECT_EQ(hint_bar_text(), delete_tool_hint);
+  // The arrow entry shows page 2 and draws both previews.
+  pick_from_box("箭头");
+  EXPECT_EQ(p().tools.current_tool, "箭头");
+  EXPECT_EQ(m().tabs_large->currentIndex(), 2);
+  EXPECT_EQ(m().display->cursor().shape(), Qt::CrossCursor);
+  EXPECT_NE(p().arrow_preview_small.image().pixel(40, 16), p().arrow_preview_small.image().pixel(40, 2));
+  pick_from_box("注释");
+  EXPECT_EQ(m().tabs_small->currentIndex(), 1);
+  EXPECT_EQ(m().display->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST_F(LabEditing, DeletingTakesArrowsAnnotationsWiresThenTheLowestComponent) {
+  start_lab();
+  place("电阻", 200, 100);  // box 125..275 x 77..122
+  place("电阻", 230, 110);  // overlaps the first
+  AnnotationRecord note;
+  note.left = 400;
+  note.top = 300;
+  note.width = 60;
+  note.height = 20;
+  p().lab.annotations.push_back(note);
+  p().lab.arrows.push_back(ArrowRecord{0, 0, 15, 3, 180, 90, 40, 0});
+  WireRecord w;
+  for (int x = 150; x <= 300; x += 5) w.points.push_back({x, 95});
+  w.end_a = p().lab.components[1].name + "∧";
+  p().lab.wires.push_back(w);
+  pick_tool("实物_删除");
+  click(200, 90);  // arrow over wire over component
+  EXPECT_TRUE(p().lab.arrows.empty());
+  EXPECT_EQ(p().lab.wires.size(), 1);
+  click(200, 95);  // the wire over the components
+  EXPECT_TRUE(p().lab.wires.empty());
+  EXPECT_EQ(p().lab.components.size(), 2);
+  click(240, 115);  // both components: the first in the list goes
+  ASSERT_EQ(p().lab.components.size(), 1);
+  EXPECT_EQ(p().lab.components[1].name, "电阻2");
+  click(240, 115);
+  EXPECT_TRUE(p().lab.components.empty());
+  EXPECT_EQ(p().tools.current_tool, "删除元件及导线");  // an annotation remains
+  click(420, 310);
+  EXPECT_EQ(lab_is_empty(p().lab), 1);
+  EXPECT_EQ(p().lab_undo.size(), 1);
+  EXPECT_EQ(p().lab_undo.snapshots[0].document_text, lab_text());
+
+  // The last thing being a component: the tool "电源" after.
+  place("电阻", 200, 100);
+  pick_tool("实物_删除");
+  click(200, 100);
+  EXPECT_EQ(p().tools.current_tool, "电源");
+  EXPECT_EQ(p().lab_undo.size(), 1);
+}
+
+TEST_F(LabEditing, DoubleClicksWithTheDeleteTool) {
+  start_lab();
+  place("电阻", 200, 100);
+  place("电阻", 200, 300);
+  for (int k = 0; k < 2; ++k) {
+    WireRecord w;
+    for (int x = 400; x <= 500; x += 5) w.points.push_back({x, 100 + 100 * k});
+    w.end_a = p().lab.components[1].name + "∨";
+    w.end_b = p().lab.components[2].name + (k == 0 ? "∧" : "∨");
+    p().lab.wires.push_back(w);
+  }
+  p().lab.arrows.push_back(ArrowRecord{0, 0, 15, 3, 600, 400, 40, 0});
+  pick_tool("实物_删除");
+  double_click(450, 100);  // on a wire: the first press removes it, nothing more
+  EXPECT_EQ(p().lab.wires.size(), 1);
+  EXPECT_EQ(p().lab.arrows.size(), 1);
+  double_click(450, 450);  // on blank: every wire, annotation and arrow
+  EXPECT_TRUE(p().lab.wires.empty());
+  EXPECT_TRUE(p().lab.arrows.empty());
+  EXPECT_EQ(p().lab.components.size(), 2);
+}
+
+TEST_F(LabEditing, WireRules) {
+  start_lab();
+  const int r1 = place("电阻", 200, 100);
+  const int r2 = place("电阻", 200, 300);
+  const int meter = place("流表双", 500, 300);
+  const std::string n1 = p().lab.components[r1].name, n2 = p().lab.components[r2].name;
+  pick_tool("实物_导线");
+  const TerminalAnchor a1 = anchor("电阻", "∧");
+  const TerminalAnchor b1 = anchor("电阻", "∨");
+  // Same terminal: not stored.
+  click(a1.x, a1.y);
+  EXPECT_EQ(p().gesture.wire_drawing, 1);
+  click(a1.x + 1, a1.y + 1);
+  EXPECT_TRUE(p().lab.wires.empty());
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  // The two terminals of one resistor: stored; again either way: not.
+  wire_between(a1, b1);
+  EXPECT_EQ(p().lab.wires.size(), 1);
+  wire_between(b1, a1);
+  EXPECT_EQ(p().lab.wires.size(), 1);
+  // Abandoned within 49 px in both axes; a free end at 50/10.
+  const ComponentRecord& second = p().lab.components[r2];
+  const int sx = second.x + 26, sy = second.y + 22;  // its "∧" anchor
+  click(sx, sy);
+  click(sx + 49, sy + 49);
+  EXPECT_EQ(p().lab.wires.size(), 1);
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  click(sx, sy);
+  click(sx + 50, sy + 10);
+  ASSERT_EQ(p().lab.wires.size(), 2);
+  EXPECT_EQ(p().lab.wires[2].end_a, n2 + "∧");
+  EXPECT_EQ(p().lab.wires[2].end_b, "");
+  EXPECT_EQ(p().lab.wires[2].points.back(), (PointRecord{sx + 50, sy + 10}));
+  // A free end again from that terminal: the empty end counts as a wire.
+  click(sx, sy);
+  click(sx + 150, sy + 10);
+  EXPECT_EQ(p().lab.wires.size(), 2);
+  // Range terminals: range 1 taken, then range 2 refused and the wire dropped.
+  const ComponentRecord& m1 = p().lab.components[meter];
+  click(m1.x + 74, m1.y + 139);
+  EXPECT_EQ(p().lab.components[meter].state, 1);
+  EXPECT_DOUBLE_EQ(p().lab.components[meter].current_rating, 0.6);
+  click(b1.x, b1.y + 400);  // nothing there, far: a free end
+  const int wires = p().lab.wires.size();
+  click(sx + 97, sy);  // a far blank spot: no
+  click(a1.x, a1.y);
+  click(m1.x + 121, m1.y + 139);
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  EXPECT_LE(p().lab.wires.size(), wires + 1);
+  for (const WireRecord& w : p().lab.wires) EXPECT_NE(w.end_b, p().lab.components[meter].name + "∧") << "range 2";
+  // A right press drops a pending wire; a second returns to the select tool.
+  click(a1.x, a1.y);
+  ASSERT_EQ(p().gesture.wire_drawing, 1);
+  right_click(300, 450);
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  EXPECT_EQ(p().tools.current_tool, "导线");
+  right_click(300, 450);
+  EXPECT_EQ(p().tools.current_tool, "");
+}
+
+TEST_F(LabEditing, ProbeTipsRefuseWiresAndMovesOverControlsCancel) {
+  start_lab();
+  place("电阻", 200, 100);
+  const int meter = place("流表双", 500, 300);
+  const int mm = place("多用表", 300, 150);
+  pick_tool("实物_导线");
+  const ComponentRecord& multimeter = p().lab.components[mm];
+  dialogs.messages.clear();
+  click(multimeter.probe2_x + 20, multimeter.probe2_y - 20);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "程序只允许用表笔去接触导线端头，不支持用导线去连接表笔。");
+  EXPECT_EQ(dialogs.messages[0].title, "提示");
+  EXPECT_EQ(p().tools.current_tool, "");
+  EXPECT_EQ(p().tools.selected_component, mm);
+
+  // A pending wire from the meter's range terminal: a move over the wire
+  // radio drops it and resets the meter; over the annotation page it stays.
+  pick_tool("实物_导线");
+  const ComponentRecord& am = p().lab.components[meter];
+  send_mouse(main_control("实物注释分组框大"), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(3, 3));
+  click(am.x + 121, am.y + 139);
+  ASSERT_EQ(p().gesture.wire_drawing, 1);
+  EXPECT_EQ(p().lab.components[meter].state, 2);
+  send_mouse(main_control("实物注释分组框大"), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(3, 3));
+  EXPECT_EQ(p().gesture.wire_drawing, 1);
+  send_mouse(m().wire_radio, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(3, 3));
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  EXPECT_EQ(p().lab.components[meter].state, 0);
+}
+
+TEST_F(LabEditing, WireEndsAreSelectedThenGrabbed) {
+  start_lab();
+  const int r1 = place("电阻", 200, 100);
+  place("电阻", 200, 300);
+  const std::string n1 = p().lab.components[r1].name;
+  pick_tool("实物_导线");
+  const TerminalAnchor a = anchor("电阻", "∨");
+  const ComponentRecord& second = p().lab.components[2];
+  const TerminalAnchor b{second.name + "∨", second.x + 123, second.y + 22};
+  wire_between(a, b);
+  ASSERT_EQ(p().lab.wires.size(), 1);
+  pick_tool("实物_选择");
+  const int snapshots = p().lab_undo.size();
+  // First press selects, second grabs and detaches; released unmoved it
+  // goes back onto its terminal with no snapshot.
+  click(b.x, b.y);
+  EXPECT_EQ(p().gesture.selected_wire, 1);
+  EXPECT_EQ(p().gesture.wire_end_dragging, 0);
+  press(b.x, b.y);
+  EXPECT_EQ(p().gesture.wire_end_dragging, 1);
+  EXPECT_EQ(p().lab.wires[1].end_b, "");
+  release(b.x, b.y);
+  EXPECT_EQ(p().lab.wires[1].end_b, b.id);
+  EXPECT_EQ(p().lab_undo.size(), snapshots);
+  EXPECT_EQ(p().gesture.selected_wire, 0);
+  // Dragged away: a free end where the mouse left it, one snapshot.
+  click(b.x, b.y);
+  drag(b.x, b.y, b.x + 200, b.y + 100);
+  EXPECT_EQ(p().lab.wires[1].end_b, "");
+  EXPECT_EQ(p().lab.wires[1].points.back(), (PointRecord{b.x + 200, b.y + 100}));
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+  // Dropped on the terminal of its own attached end: the wire goes.
+  click(b.x + 200, b.y + 100);
+  drag(b.x + 200, b.y + 100, a.x, a.y);
+  EXPECT_TRUE(p().lab.wires.empty());
+  // Short dangling wires all go after any drop.
+  WireRecord stub;
+  stub.points.push_back({600, 50});
+  stub.points.push_back({650, 90});
+  stub.end_a = n1 + "∧";
+  p().lab.wires.push_back(stub);
+  pick_tool("实物_导线");
+  wire_between(a, b);
+  pick_tool("实物_选择");
+  click(b.x, b.y);
+  drag(b.x, b.y, b.x + 100, b.y + 150);
+  ASSERT_EQ(p().lab.wires.size(), 1);
+  EXPECT_EQ(p().lab.wires[1].end_b, "");
+  // A press on a wire's middle selects it and does not pan.
+  const PointRecord mid = p().lab.wires[1].points[p().lab.wires[1].points.size() / 2];
+  const int x_before = p().lab.components[1].x;
+  drag(mid.x, mid.y, mid.x + 50, mid.y + 50);
+  EXPECT_EQ(p().lab.components[1].x, x_before);
+}
+
+TEST_F(LabEditing, ProbesTouchTerminalsTipsAndFreeEnds) {
+  start_lab();
+  const int r = place("电阻", 200, 100);
+  const int mm = place("多用表", 450, 60);
+  const std::string rn = p().lab.components[r].name;
+  const TerminalAnchor a = anchor("电阻", "∧");
+  pick_tool("实物_选择");
+  const auto tip = [&](int probe) {
+    const ComponentRecord& m = p().lab.components[p().lab.multimeter_index];
+    return probe == 1 ? PointRecord{m.probe1_x, m.probe1_y} : PointRecord{m.probe2_x, m.probe2_y};
+  };
+  const auto arm = [&](int probe) {
+    const PointRecord t = tip(probe);
+    click(t.x + (probe == 1 ? 30 : -30), t.y - 30);
+    EXPECT_EQ(p().gesture.dragged_probe, probe);
+  };
+  // On a terminal: a contact.
+  arm(1);
+  click(a.x, a.y);
+  EXPECT_EQ(tip(1), (PointRecord{a.x, a.y}));
+  ASSERT_EQ(p().lab.wires.size(), 1);
+  EXPECT_EQ(p().lab.wires[1].end_a, "多用表1∧");
+  EXPECT_EQ(p().lab.wires[1].end_b, rn + "∧");
+  EXPECT_TRUE(p().lab.wires[1].points.empty());
+  // Probe 2 onto probe 1's tip: one contact between the probes.
+  arm(2);
+  click(a.x + 3, a.y + 3);
+  EXPECT_EQ(tip(2), tip(1));
+  int probe_pairs = 0;
+  for (const WireRecord& w : p().lab.wires) probe_pairs += w.end_a == "多用表1∧" && w.end_b == "多用表1∨";
+  EXPECT_EQ(probe_pairs, 1);
+  // Dragging the resistor lifts the probe on its terminal 20 px and removes
+  // every wire at it.
+  const PointRecord before = tip(1);
+  drag(220, 110, 260, 110);
+  EXPECT_TRUE(tip(1).y <= before.y - 20);
+  for (const WireRecord& w : p().lab.wires) EXPECT_FALSE(is_probe_contact(w));
+  // On a free wire end: the end takes the probe.
+  WireRecord loose;
+  for (int x = 100; x <= 200; x += 5) loose.points.push_back({x, 400});
+  loose.end_a = p().lab.components[r].name + "∨";
+  p().lab.wires.push_back(loose);
+  arm(2);
+  click(205, 405);
+  EXPECT_EQ(tip(2), (PointRecord{200, 400}));
+  EXPECT_EQ(p().lab.wires.back().end_b, "多用表1∨");
+  // On blank: the tip goes there.
+  arm(1);
+  click(650, 450);
+  EXPECT_EQ(tip(1), (PointRecord{650, 450}));
+  // The multimeter dragged: tips at rest, the wire at probe 2 freed, one analysis.
+  const ComponentRecord& m = p().lab.components[mm];
+  const int x0 = m.x, y0 = m.y;
+  drag(x0 + 70, y0 + 20, x0 + 90, y0 + 40);
+  const ComponentRecord& moved = p().lab.components[mm];
+  EXPECT_EQ(moved.x, x0 + 20);
+  EXPECT_EQ(tip(1), (PointRecord{moved.x - 1, moved.y + 348}));
+  EXPECT_EQ(tip(2), (PointRecord{moved.x + 77, moved.y + 348}));
+  EXPECT_EQ(p().lab.wires.back().end_b, "");
+}
+
+TEST_F(LabEditing, PanningMovesEverythingAndPushesOnce) {
+  start_lab();
+  place("电阻", 200, 100);
+  const int mm = place("多用表", 450, 60);
+  p().lab.arrows.push_back(ArrowRecord{0, 0, 15, 3, 50, 450, 40, 0});
+  pick_tool("实物_选择");
+  const CircuitDocument before = p().lab;
+  const int snapshots = p().lab_undo.size();
+  drag(700, 500, 730, 480);
+  EXPECT_EQ(p().lab.components[1].x, before.components[1].x + 30);
+  EXPECT_EQ(p().lab.components[mm].probe2_y, before.components[mm].probe2_y - 20);
+  EXPECT_EQ(p().lab.arrows[1].x0, 80);
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+  picture("pan");
+  // Moving back to the press point pushes nothing.
+  press(700, 500);
+  move(720, 520, true);
+  move(700, 500, true);
+  release(700, 500);
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+}
+
+TEST_F(LabEditing, AStaleWireSelectionNeverReachesAGoneWire) {
+  start_lab();
+  place("电阻", 200, 100);
+  place("电阻", 200, 300);
+  for (int k = 0; k < 2; ++k) {
+    WireRecord w;
+    for (int x = 400; x <= 600; x += 5) w.points.push_back({x, 100 + 200 * k});
+    w.end_a = p().lab.components[1].name + "∨";
+    w.end_b = p().lab.components[2].name + (k == 0 ? "∧" : "∨");
+    p().lab.wires.push_back(w);
+  }
+  pick_tool("实物_选择");
+  click(600, 300);  // selects wire 2
+  EXPECT_EQ(p().gesture.selected_wire, 2);
+  pick_tool("实物_删除");
+  click(500, 100);  // removes wire 1
+  pick_tool("实物_选择");
+  EXPECT_EQ(p().gesture.selected_wire, 0);
+  click(600, 300);
+  EXPECT_EQ(p().gesture.selected_wire, 1);
+}
+
+TEST_F(LabEditing, AnUndoStepRefillsThePanelFromTheRestoredSelection) {
+  start_lab();
+  place("电阻", 200, 100);
+  place("电灯", 300, 300);
+  p().lab.components[1].resistance = 33;
+  push_lab_undo();
+  p().tools.selected_component = 1;
+  push_lab_undo();
+  p().lab.components[1].resistance = 44;
+  push_lab_undo();
+  undo_lab();
+  EXPECT_EQ(p().tools.selected_component, 1);
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("电阻值编辑框小")->text()), "33");
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("类别编辑框大")->text()), "教学电阻");
+}
+
 }  // namespace
 }  // namespace ohm::test

@@ -1020,6 +1020,13 @@ void delete_component(LabEditState& s, const LabEditControls& c, int i) {
     return component_base_name(w.end_a) == name || component_base_name(w.end_b) == name;
   });
   if (lab.wires.size() != before) after_wires_removed(s);
+  // A wire still pending from the component (the tool changed by a click
+  // without a move over the tool box) has nowhere to start.
+  if (g.wire_drawing == 1 && component_base_name(g.pending_wire_start) == name) {
+    g.wire_drawing = 0;
+    g.pending_wire_start.clear();
+    g.pending_wire_points.clear();
+  }
 
   if (ins.dial1_meter_name == name && ins.dial1_open == 1) {
     ins.dial1_meter_name.clear();

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -48,15 +50,28 @@ constexpr BoxRow box_rows[] = {
     {"电热烧瓶", any, 0, 120, 0, 416},
 };
 
-bool kind_in(std::string_view kinds, std::string_view kind) {
-  size_t start = 0;
-  while (start <= kinds.size()) {
-    size_t bar = kinds.find('|', start);
-    if (bar == std::string_view::npos) bar = kinds.size();
-    if (kinds.substr(start, bar - start) == kind) return true;
-    start = bar + 1;
-  }
-  return false;
+
+// The rows of a table that name a kind, in table order, found once per kind:
+// the lookups run for every component on every press and move.
+template <class Row, size_t N>
+const std::vector<const Row*>& rows_of(const Row (&table)[N], const std::string& kind) {
+  static const std::unordered_map<std::string, std::vector<const Row*>> by_kind = [&table] {
+    std::unordered_map<std::string, std::vector<const Row*>> map;
+    for (const Row& row : table) {
+      std::string_view kinds = row.kinds;
+      size_t start = 0;
+      while (start <= kinds.size()) {
+        size_t bar = kinds.find('|', start);
+        if (bar == std::string_view::npos) bar = kinds.size();
+        map[std::string(kinds.substr(start, bar - start))].push_back(&row);
+        start = bar + 1;
+      }
+    }
+    return map;
+  }();
+  static const std::vector<const Row*> none;
+  const auto found = by_kind.find(kind);
+  return found == by_kind.end() ? none : found->second;
 }
 
 // ---- terminals -----------------------------------------------------------------
@@ -141,7 +156,6 @@ constexpr TerminalRow terminal_rows[] = {
 };
 
 bool row_applies(const TerminalRow& row, const ComponentRecord& c) {
-  if (!kind_in(row.kinds, c.kind)) return false;
   if (row.state_lo != any && (c.state < row.state_lo || c.state > row.state_hi)) return false;
   if (row.aux != any && c.aux_state != row.aux) return false;
   return true;
@@ -205,8 +219,8 @@ int floor_int(double value) {
 int hit_component(const ComponentRecord& c, int x, int y) {
   const long long X = static_cast<long long>(x) - c.x;
   const long long Y = static_cast<long long>(y) - c.y;
-  for (const BoxRow& row : box_rows) {
-    if (!kind_in(row.kinds, c.kind)) continue;
+  for (const BoxRow* r : rows_of(box_rows, c.kind)) {
+    const BoxRow& row = *r;
     if (row.state != any && row.state != c.state) continue;
     return X >= row.x0 && X <= row.x1 && Y >= row.y0 && Y <= row.y1 ? 1 : 0;
   }
@@ -270,7 +284,8 @@ int hit_component_terminal(const ComponentRecord& c, int x, int y, TerminalHit& 
   if (is_power_source_without_terminal(c)) return 0;
   const long long X = static_cast<long long>(x) - c.x;
   const long long Y = static_cast<long long>(y) - c.y;
-  for (const TerminalRow& row : terminal_rows) {
+  for (const TerminalRow* r : rows_of(terminal_rows, c.kind)) {
+    const TerminalRow& row = *r;
     if (!row_applies(row, c)) continue;
     const Placed p = place_row(row, c);
     if (!row_contains(row, p, X, Y)) continue;
@@ -290,7 +305,8 @@ int hit_component_terminal(const List<ComponentRecord>& components, int i, int x
 List<TerminalAnchor> component_terminal_anchors(const ComponentRecord& c) {
   List<TerminalAnchor> out;
   if (is_power_source_without_terminal(c)) return out;
-  for (const TerminalRow& row : terminal_rows) {
+  for (const TerminalRow* r : rows_of(terminal_rows, c.kind)) {
+    const TerminalRow& row = *r;
     if (!row_applies(row, c)) continue;
     const Placed p = place_row(row, c);
     out.push_back({c.name + row_suffix(row, c), to_int_saturating(static_cast<double>(c.x) + p.ax),

@@ -269,8 +269,7 @@ void remove_wire(LabEditState& s, int index) {
   after_wires_removed(s);
 }
 
-// 1 when an end or a bend was grabbed.
-int pick_wire_point(LabEditState& s, const LabEditControls& c, int x, int y) {
+int pick_wire_point_at(LabEditState& s, const LabEditControls& c, int x, int y) {
   CircuitDocument& lab = s.lab;
   LabGestureState& g = s.gesture;
   if (lab.wires.valid(g.selected_wire) && !lab.wires[g.selected_wire].points.empty()) {
@@ -639,7 +638,7 @@ void select_press(LabEditState& s, const LabEditControls& c, int x, int y) {
       return;
     }
   }
-  if (pick_wire_point(s, c, x, y)) return;
+  if (pick_wire_point_at(s, c, x, y)) return;
   int pressed = 0;
   for (int i = lab.components.size(); i >= 1; --i)
     if (hit_component(lab.components[i], x, y)) {
@@ -754,6 +753,8 @@ bool pans(const LabEditState& s) {
 }
 
 }  // namespace
+
+int pick_wire_point(LabEditState& s, const LabEditControls& c, int x, int y) { return pick_wire_point_at(s, c, x, y); }
 
 // ---- the panel ----------------------------------------------------------------------------
 

@@ -64,6 +64,10 @@ int wire_exists_between(const List<WireRecord>& wires, std::string_view a, std::
 List<PointRecord> thin_wire_points(const List<PointRecord>& points);
 void finish_lab_wire(LabEditState& state, const LabEditControls& controls, const std::string& end, int x, int y);
 void cancel_pending_wire(LabEditState& state, const LabEditControls& controls);
+// The select press's wire step: grabs an end or a bend of the selected wire,
+// or selects the first wire with a point within 10 px. 1 when an end or a
+// bend was grabbed.
+int pick_wire_point(LabEditState& state, const LabEditControls& controls, int x, int y);
 // Removes in place every point within c of (cx, cy) in both axes.
 void remove_bends_near_point(List<PointRecord>& points, int cx, int cy, int c);
 

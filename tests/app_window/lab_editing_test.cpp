@@ -366,6 +366,12 @@ TEST_F(LabEditing, DoubleClicksWithTheDeleteTool) {
     p().lab.wires.push_back(w);
   }
   p().lab.arrows.push_back(ArrowRecord{0, 0, 15, 3, 600, 400, 40, 0});
+  AnnotationRecord note;
+  note.left = 600;
+  note.top = 100;
+  note.width = 50;
+  note.height = 20;
+  p().lab.annotations.push_back(note);
   pick_tool("实物_删除");
   double_click(450, 100);  // on a wire: the first press removes it, nothing more
   EXPECT_EQ(p().lab.wires.size(), 1);
@@ -373,7 +379,14 @@ TEST_F(LabEditing, DoubleClicksWithTheDeleteTool) {
   double_click(450, 450);  // on blank: every wire, annotation and arrow
   EXPECT_TRUE(p().lab.wires.empty());
   EXPECT_TRUE(p().lab.arrows.empty());
+  EXPECT_TRUE(p().lab.annotations.empty());
   EXPECT_EQ(p().lab.components.size(), 2);
+  // With the select tool a double click deletes nothing.
+  place("电阻", 200, 500);
+  p().lab.arrows.push_back(ArrowRecord{0, 0, 15, 3, 600, 400, 40, 0});
+  pick_tool("实物_选择");
+  double_click(450, 450);
+  EXPECT_EQ(p().lab.arrows.size(), 1);
 }
 
 TEST_F(LabEditing, WireRules) {
@@ -413,19 +426,21 @@ TEST_F(LabEditing, WireRules) {
   click(sx, sy);
   click(sx + 150, sy + 10);
   EXPECT_EQ(p().lab.wires.size(), 2);
-  // Range terminals: range 1 taken, then range 2 refused and the wire dropped.
+  // Range terminals: a wire on range 1 sets it; a wire then completed on
+  // range 2 is abandoned, and so is one started there.
   const ComponentRecord& m1 = p().lab.components[meter];
-  click(m1.x + 74, m1.y + 139);
+  const TerminalAnchor range1{m1.name + "∧", m1.x + 74, m1.y + 139};
+  const TerminalAnchor range2{m1.name + "∧", m1.x + 121, m1.y + 139};
+  wire_between(b1, range1);
+  ASSERT_EQ(p().lab.wires.size(), 3);
   EXPECT_EQ(p().lab.components[meter].state, 1);
   EXPECT_DOUBLE_EQ(p().lab.components[meter].current_rating, 0.6);
-  click(b1.x, b1.y + 400);  // nothing there, far: a free end
-  const int wires = p().lab.wires.size();
-  click(sx + 97, sy);  // a far blank spot: no
-  click(a1.x, a1.y);
-  click(m1.x + 121, m1.y + 139);
+  wire_between(a1, range2);
   EXPECT_EQ(p().gesture.wire_drawing, 0);
-  EXPECT_LE(p().lab.wires.size(), wires + 1);
-  for (const WireRecord& w : p().lab.wires) EXPECT_NE(w.end_b, p().lab.components[meter].name + "∧") << "range 2";
+  EXPECT_EQ(p().lab.wires.size(), 3);
+  click(range2.x, range2.y);
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  EXPECT_EQ(p().lab.components[meter].state, 1);
   // A right press drops a pending wire; a second returns to the select tool.
   click(a1.x, a1.y);
   ASSERT_EQ(p().gesture.wire_drawing, 1);

@@ -8,6 +8,7 @@
 #include "app/window/main_window.h"
 #include "app/window/shell.h"
 #include "circuit/analyse.h"
+#include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/qt_text.h"
@@ -188,7 +189,14 @@ void redraw_lab_now(int rebuild) {
 
 void analyse_lab() {
   Program& p = program();
+  const int wires = p.lab.wires.size();
   analyse_circuit(p.lab, p.analysis);
+  // The analysis may lift the probes and remove their wires: no selection
+  // or drag may go on naming a wire that moved or went.
+  if (p.lab.wires.size() != wires) {
+    LabEditState state = lab_edit_state(p);
+    after_wires_removed(state);
+  }
 }
 
 void push_lab_undo() {

@@ -529,6 +529,7 @@ TEST_F(LabEditing, WireEndsAreSelectedThenGrabbed) {
   drag(b.x, b.y, b.x + 100, b.y + 150);
   ASSERT_EQ(p().lab.wires.size(), 1);
   EXPECT_EQ(p().lab.wires[1].end_b, "");
+  picture("wire_end_dropped_free");
   // A press on a wire's middle selects it and does not pan.
   const PointRecord mid = p().lab.wires[1].points[p().lab.wires[1].points.size() / 2];
   const int x_before = p().lab.components[1].x;
@@ -582,6 +583,7 @@ TEST_F(LabEditing, ProbesTouchTerminalsTipsAndFreeEnds) {
   click(205, 405);
   EXPECT_EQ(tip(2), (PointRecord{200, 400}));
   EXPECT_EQ(p().lab.wires.back().end_b, "多用表1∨");
+  picture("probe_on_free_end");
   // On blank: the tip goes there.
   arm(1);
   click(650, 450);

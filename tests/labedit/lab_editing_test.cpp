@@ -138,5 +138,52 @@ TEST(RemoveBendsNearPoint, InclusiveSquare) {
   EXPECT_EQ(pts, points({{81, 0}, {-80, -81}}));
 }
 
+bool has_vertex(const List<PointRecord>& l, PointRecord p) { return std::find(l.begin(), l.end(), p) != l.end(); }
+
+TEST(WireDrags, EndAndBendFollowThePressCopyWithFloor) {
+  const List<PointRecord> copy = points({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+  struct Case {
+    bool bend;
+    int dx, dy;
+    std::vector<PointRecord> vertices;
+  };
+  const Case cases[] = {
+      // The free end_b moves fully, the others in proportion: floor(d × (i − 1) / 3).
+      {false, 5, 0, {{0, 0}, {101, 0}, {203, 0}, {305, 0}}},
+      {false, -5, 0, {{0, 0}, {98, 0}, {196, 0}, {295, 0}}},
+      // A bend at n − 1 = 3: point 2 by floor(d / 2), point 3 fully, the last stays.
+      {true, 5, -7, {{0, 0}, {102, -4}, {205, -7}, {300, 0}}},
+  };
+  for (const Case& k : cases) {
+    World w;
+    w.lab.wires.push_back(wire(copy, "电阻1∧", ""));
+    LabGestureState& g = w.gesture;
+    g.lab_select_pressed = 1;
+    g.selected_wire = 1;
+    g.wire_drag_points = copy;
+    (k.bend ? g.wire_bend_dragging : g.wire_end_dragging) = k.bend ? 3 : 1;
+    g.press_x = 300;
+    g.press_y = 0;
+    on_lab_canvas_mouse_move(w.state, w.controls, 300 + k.dx, k.dy);
+    const List<PointRecord>& now = w.lab.wires[1].points;
+    for (const PointRecord& v : k.vertices) EXPECT_TRUE(has_vertex(now, v)) << v.x << "," << v.y;
+    EXPECT_EQ(now.back(), k.vertices.back());
+    EXPECT_EQ(g.drag_changed, 1);
+    // Back at the press point: the copy again, and nothing changed.
+    on_lab_canvas_mouse_move(w.state, w.controls, 300, 0);
+    EXPECT_EQ(g.drag_changed, 0);
+    EXPECT_TRUE(has_vertex(w.lab.wires[1].points, {100, 0}));
+  }
+  // A wire of one point moves whole.
+  World w;
+  w.lab.wires.push_back(wire(points({{50, 50}}), "电阻1∧", ""));
+  w.gesture.lab_select_pressed = 1;
+  w.gesture.selected_wire = 1;
+  w.gesture.wire_end_dragging = 1;
+  w.gesture.wire_drag_points = w.lab.wires[1].points;
+  on_lab_canvas_mouse_move(w.state, w.controls, 7, -3);
+  EXPECT_EQ(w.lab.wires[1].points, points({{57, 47}}));
+}
+
 }  // namespace
 }  // namespace ohm

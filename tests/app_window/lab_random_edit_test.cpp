@@ -88,6 +88,7 @@ class RandomEdit : public ShellTest {
  protected:
   std::mt19937 random{1};
   int pushes = 0, wires_made = 0;
+  bool last_was_undo = false;
   int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
 
   void load(const std::string& text) {
@@ -149,6 +150,7 @@ class RandomEdit : public ShellTest {
     QWidget* canvas = m().display;
     const int roll = below(100);
     const QPoint at = somewhere();
+    last_was_undo = false;
     if (roll < 22) {
       send_mouse(canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
     } else if (roll < 44) {
@@ -179,6 +181,7 @@ class RandomEdit : public ShellTest {
       send_mouse(main_control(over[below(5)]), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {3, 3});
     } else {
       undo_lab();
+      last_was_undo = true;
     }
   }
 
@@ -229,8 +232,9 @@ class RandomEdit : public ShellTest {
       for (double v : {c.current, c.voltage, c.measured_resistance, c.value})
         if (!std::isfinite(v)) return "not finite in " + c.name;
     const LabUndoHistory& undo = pr.lab_undo;
-    if (!undo.empty() && (undo.size() != snapshots_before || undo.snapshots.back().document_text != top_before) &&
-        undo.size() >= snapshots_before && undo.snapshots.back().document_text != text)
+    if (!last_was_undo && !undo.empty() &&
+        (undo.size() != snapshots_before || undo.snapshots.back().document_text != top_before) &&
+        undo.snapshots.back().document_text != text)
       return "snapshot differs from the lab";
     return {};
   }

@@ -221,7 +221,17 @@ TEST_F(LabEditing, PlacingPutsThePressOnEachKindsSpotAndNumbersBySerial) {
   EXPECT_EQ(p().lab.components[2].y, -14);
   EXPECT_EQ(p().tools.selected_component, 2);
   EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("类别编辑框大")->text()), "电阻测试台");
-  EXPECT_EQ(main_control_as<QLineEdit>("类别编辑框小")->text(), main_control_as<QLineEdit>("类别编辑框大")->text());
+  // Both twins show the same page.
+  for (const char* stem : {"名称编辑框", "类别编辑框", "电压编辑框", "电阻值编辑框", "触点位编辑框", "额压编辑框", "额流编辑框"}) {
+    const QLineEdit* small = main_control_as<QLineEdit>(std::string(stem) + "小");
+    const QLineEdit* large = main_control_as<QLineEdit>(std::string(stem) + "大");
+    EXPECT_EQ(small->text(), large->text()) << stem;
+    EXPECT_EQ(small->isEnabled(), large->isEnabled()) << stem;
+  }
+  for (const char* stem : {"电压标签", "额压标签", "额流标签", "说明标签"})
+    EXPECT_EQ(main_control_as<QLabel>(std::string(stem) + "小")->text(), main_control_as<QLabel>(std::string(stem) + "大")->text());
+  EXPECT_EQ(from_qstring(main_control_as<QLabel>("额流标签小")->text()), "直径（mm)：");
+  EXPECT_FALSE(main_control_as<QLineEdit>("电阻值编辑框大")->isEnabled());
   EXPECT_EQ(p().tools.current_tool, "电阻测试");  // the placing tool stays
 
   pick_from_box("开关");

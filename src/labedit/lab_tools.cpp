@@ -130,6 +130,18 @@ void clear_lab(LabEditState& state, const LabEditControls& controls) {
   g.component_dragging = 0;
   g.wire_end_dragging = 0;
   g.wire_bend_moved = 0;
+  // A gesture begun before the lab was emptied (an undo, a new experiment or
+  // an open can come between a press and its release) must not reach into
+  // the emptied lists.
+  g.slider_dragging = 0;
+  g.left_clip_dragging = 0;
+  g.right_clip_dragging = 0;
+  g.arrow_dragging = 0;
+  g.dragged_arrow = 0;
+  g.dragged_annotation = 0;
+  g.drag_wires_a.clear();
+  g.drag_wires_b.clear();
+  g.drag_probe_wires.clear();
   // The windows' own closing has cleared these; a window that was never
   // opened through them must not be left marked open either.
   ins.dial1_open = 0;

@@ -13,9 +13,12 @@
 
 #include "app/component_box.h"
 #include "app/lab_state.h"
+#include "app/options.h"
 #include "app/records.h"
 #include "circuit/analysis_records.h"
+#include "labview/lab_redraw.h"
 #include "params/panel_view.h"
+#include "params/settings_panel.h"
 
 namespace ohm {
 
@@ -62,6 +65,14 @@ struct LabEditState {
   HintState& hint;
   ComponentBoxState& box;
   LabAnnotationState& annotation;
+  // Options the editor reads (wire pen width, manual zeroing, arrow
+  // settings) and the canvases it draws on outside a redraw: a pending
+  // wire over the back canvas, the arrow page's two previews. Null in
+  // tests that do not need them.
+  const MainOptions* options = nullptr;
+  LabViewTarget* target = nullptr;
+  Canvas* arrow_preview_small = nullptr;  // "实物箭头画板小"
+  Canvas* arrow_preview_large = nullptr;  // "实物箭头画板大"
 };
 
 // What the editor asks of the main window. Hooks left empty are not called.
@@ -81,6 +92,24 @@ struct LabEditControls {
   std::function<std::optional<AnnotationBox>()> annotation_box;  // nothing while it is hidden
   std::function<void()> hide_annotation_box;  // hides the edit box and empties its text
   SettingsPanelView panel;
+  // The schematic board's selection controls, for board mode of the panel.
+  BoardPanelView board;
+
+  // The whole lab analysed anew; it ends by redrawing with rebuild 1.
+  std::function<void()> analyse_circuit;
+  std::function<void()> clear_undo_history;  // the lab's
+  // Each runs that window's own closing.
+  std::function<void(int n)> close_dial_window;
+  std::function<void()> close_resistance_box_window;
+  std::function<void()> close_multimeter_window;
+  std::function<void(int n)> refresh_dial_window;
+  // The colour bars of page 1 or 2 ("实物注释彩条框", "实物箭头彩条框").
+  std::function<void(int page, LabPointer)> set_page_bars_pointer;
+  // The display canvas or the arrow previews changed outside a redraw.
+  std::function<void()> repaint_canvas;
+  std::function<void()> repaint_arrow_previews;
+  // "实物_选择" is the selected radio.
+  std::function<bool()> select_radio_selected;
 };
 
 // The select tool: ends an annotation, hand pointer, page 0, "实物_选择"

@@ -8,6 +8,7 @@
 #include "app/window/main_window.h"
 #include "app/window/shell.h"
 #include "circuit/analyse.h"
+#include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/qt_text.h"
@@ -92,7 +93,12 @@ LabView lab_view(Program& p) {
 }
 
 LabEditState lab_edit_state(Program& p) {
-  return LabEditState{p.lab, p.analysis, p.instruments, p.gesture, p.tools, p.hint, p.box, p.annotation};
+  LabEditState state{p.lab, p.analysis, p.instruments, p.gesture, p.tools, p.hint, p.box, p.annotation};
+  state.options = &p.options;
+  state.target = &p.target;
+  state.arrow_preview_small = &p.arrow_preview_small;
+  state.arrow_preview_large = &p.arrow_preview_large;
+  return state;
 }
 
 const LabEditControls& lab_edit_controls() {
@@ -151,6 +157,27 @@ static LabEditControls make_lab_edit_controls() {
     }
   };
   c.panel = panel_view();
+  c.analyse_circuit = [] { analyse_lab(); };
+  c.clear_undo_history = [] { program().lab_undo.clear(); };
+  c.close_dial_window = [](int n) { close_dial_window(n); };
+  c.close_resistance_box_window = [] { close_resistance_box_window(); };
+  c.close_multimeter_window = [] { close_multimeter_window(); };
+  c.refresh_dial_window = [](int n) { refresh_dial_window(n); };
+  c.set_page_bars_pointer = [](int page, LabPointer pointer) {
+    if (MainControls* m = window_controls())
+      for (QLabel* bar : {m->colour_bars[0][page], m->colour_bars[1][page]}) bar->setCursor(lab_cursor(pointer));
+  };
+  c.repaint_canvas = [] {
+    if (MainControls* m = window_controls()) m->display->update();
+  };
+  c.repaint_arrow_previews = [] {
+    for (const char* name : {"实物箭头画板小", "实物箭头画板大"})
+      if (QWidget* w = main_control(name)) w->update();
+  };
+  c.select_radio_selected = [] {
+    MainControls* m = window_controls();
+    return m && m->select_radio->isChecked();
+  };
   return c;
 }
 
@@ -162,7 +189,14 @@ void redraw_lab_now(int rebuild) {
 
 void analyse_lab() {
   Program& p = program();
+  const int wires = p.lab.wires.size();
   analyse_circuit(p.lab, p.analysis);
+  // The analysis may lift the probes and remove their wires: no selection
+  // or drag may go on naming a wire that moved or went.
+  if (p.lab.wires.size() != wires) {
+    LabEditState state = lab_edit_state(p);
+    after_wires_removed(state);
+  }
 }
 
 void push_lab_undo() {

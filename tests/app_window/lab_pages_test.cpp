@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/window/lab_operations_now.h"
 #include "app/window/lab_pages.h"
 #include "shell_fixture.h"
 
@@ -208,6 +209,35 @@ TEST_F(LabPagesTest, ADropListHidesWhenItLosesTheFocus) {
   EXPECT_FALSE(faces->isHidden());
   press(control("实物字体名下拉标签大"), {3, 3});
   EXPECT_TRUE(faces->isHidden());
+}
+
+}  // namespace
+}  // namespace ohm::test
+
+namespace ohm::test {
+namespace {
+
+TEST_F(LabPagesTest, AnArrowsStyleSurvivesAnUndoStep) {
+  p().options.lab_arrow_style = 1;
+  p().tools.current_tool = "箭头";
+  p().gesture.press_x = 100;
+  p().gesture.press_y = 100;
+  press_lab_arrow_tool_now();
+  EXPECT_EQ(m().tabs_small->currentIndex(), 2);
+  EXPECT_TRUE(move_lab_arrow_tool_now(140, 120));
+  release_lab_arrow_tool_now(140, 120);
+  ASSERT_EQ(p().lab.arrows.size(), 1);
+  p().gesture.press_x = 300;
+  p().gesture.press_y = 300;
+  press_lab_arrow_tool_now();
+  move_lab_arrow_tool_now(340, 320);
+  p().gesture.lab_select_pressed = 0;
+  release_lab_arrow_tool_now(340, 320);
+  ASSERT_EQ(p().lab.arrows.size(), 2);
+  undo_lab();
+  ASSERT_EQ(p().lab.arrows.size(), 1);
+  EXPECT_EQ(p().lab.arrows[1], (ArrowRecord{1, 0, p().options.lab_arrow_head_length,
+                                            p().options.lab_arrow_shaft_width, 100, 100, 40, 20}));
 }
 
 }  // namespace

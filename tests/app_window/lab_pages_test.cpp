@@ -180,7 +180,8 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   const int colour = p().tools.current_colour;
   EXPECT_EQ(box->palette().color(QPalette::Text), QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16));
 
-  box->insertPlainText(QStringLiteral("■‖\n"));
+  box->insertPlainText(to_qstring("■‖\n"));
+  box->textCursor().insertText(QString(QChar::LineSeparator) + QStringLiteral("X"));  // Shift+Enter
   m().page_groups[0][1]->grab().save("annotation_page_small.png");
   m().page_groups[1][1]->grab().save("annotation_page_large.png");
   m().page_groups[0][2]->grab().save("arrow_page_small.png");
@@ -191,11 +192,11 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   EXPECT_TRUE(box->isHidden());
   ASSERT_EQ(p().lab.annotations.size(), 1);
   const AnnotationRecord& a = p().lab.annotations[1];
-  EXPECT_EQ(a.text, "Hello\r\n");
+  EXPECT_EQ(a.text, "Hello\r\n\r\nX");
   EXPECT_EQ(a.font.size, 48);
   EXPECT_EQ(a.font.italic, 1);
   EXPECT_EQ(a.colour, colour);
-  EXPECT_EQ(a.height, 2 * a.line_height);
+  EXPECT_EQ(a.height, 3 * a.line_height);
 }
 
 TEST_F(LabPagesTest, ADropListHidesWhenItLosesTheFocus) {

@@ -161,7 +161,7 @@ AnnotationPageView make_annotation_page() {
   // clip its own text.
   v.set_box_font = [](const FontRecord& font) {
     if (QTextEdit* box = annotation_edit()) {
-      const QFont f = qt_font(font_spec_of(font));
+      const QFont f = cached_font(font_spec_of(font)).font;
       box->setFont(f);
       box->document()->setDefaultFont(f);
       QTextCharFormat format;

@@ -1,5 +1,6 @@
 #include "labedit/lab_tools.h"
 
+#include "app/document_text.h"
 #include "base/text.h"
 #include "labview/callout_layout.h"
 #include "params/range_reset.h"
@@ -73,7 +74,10 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   const std::optional<AnnotationBox> box = controls.annotation_box();
   if (!box) return;
   call(controls.hide_annotation_box);
-  if (is_blank_annotation(box->text)) return;
+  // The document escapes nothing: a separator typed into the text or the
+  // face would split or garble the record when it is read back.
+  std::string text = remove_separator_chars(box->text);
+  if (is_blank_annotation(text)) return;
 
   const LabAnnotationState& a = state.annotation;
   AnnotationRecord record;
@@ -81,8 +85,9 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   record.top = box->top + a.lab_caret_point.y;
   record.width = box->width - a.annotation_margin + a.lab_caret_point.x;
   record.height = box->height - 8;
-  record.text = box->text;
+  record.text = std::move(text);
   record.font = a.font;
+  record.font.face_name = remove_separator_chars(a.font.face_name);
   record.margin = a.annotation_margin;
   record.line_height = a.annotation_line_height;
   record.colour = state.tools.current_colour;

@@ -126,6 +126,8 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
 
 // Ends the annotation edit box: a text that is more than spaces becomes an
 // annotation (redrawn and recorded for undo); the box is hidden and emptied.
+// The text and the font's face lose the document's separator characters
+// first, so a text of separators only is blank.
 // Callers clear annotation_editing first.
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls);
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/window/form_parts.h"
+#include "app/window/lab_pages.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
 #include "labedit/lab_editing.h"
@@ -250,6 +251,7 @@ MainWindow::MainWindow() {
   controls.animation_timer = new QTimer(this);
   controls.animation_timer->setObjectName(q("电机时钟"));
   controls.animation_timer->setInterval(100);
+  bind_lab_pages(*this);
 }
 
 void MainWindow::build_toolbars() {

@@ -147,6 +147,9 @@ static LabEditControls make_lab_edit_controls() {
     if (!m || m->annotation_box->isHidden()) return std::nullopt;
     const QRect r = m->annotation_box->geometry();
     QString text = m->annotation_box->toPlainText();
+    // Every line break the box can hold (Shift+Enter gives a line separator)
+    // is CR LF inside the program.
+    text.replace(QChar::LineSeparator, QChar('\n')).replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return AnnotationBox{r.left(), r.top(), r.width(), r.height(), from_qstring(text)};
   };

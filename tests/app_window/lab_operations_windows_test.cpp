@@ -1,0 +1,158 @@
+// The double click, the right release and the wheel on the program's own
+// records, with the real analysis and close-up windows. The select tool's
+// hit test is a plain box here: it comes with the select tool.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/window/lab_operations_now.h"
+#include "circuit/analyse.h"
+#include "labedit/lab_operations.h"
+#include "labedit/lab_sliders.h"
+#include "labview/windows/instrument_windows.h"
+#include "shell_fixture.h"
+
+namespace ohm::test {
+namespace {
+
+class LabOperations : public ShellTest {
+ protected:
+  LabEditHooks hooks;
+  void SetUp() override {
+    ShellTest::SetUp();
+    start();
+    resize_client(842, 621);
+    LabEditState state = lab_edit_state(p());
+    switch_to_select_tool(state, lab_edit_controls());
+    hooks = lab_edit_hooks();
+    hooks.hit_component = [](int i, int x, int y) {
+      const ComponentRecord& c = program().lab.components[i];
+      return c.x <= x && x < c.x + 140 && c.y <= y && y < c.y + 140 ? 1 : 0;
+    };
+    hooks.fill_settings_panel = [](int i) { program().tools.selected_component = i; };
+  }
+  void double_click(int x, int y) {
+    LabEditState state = lab_edit_state(p());
+    on_lab_canvas_double_click(state, lab_edit_controls(), hooks, x, y);
+  }
+  void right_click(int x, int y) {
+    LabEditState state = lab_edit_state(p());
+    on_lab_right_release(state, lab_edit_controls(), hooks, x, y);
+  }
+  static int h() { return QGuiApplication::primaryScreen()->geometry().width() / 2; }
+};
+
+TEST_F(LabOperations, ASwitchClosedByADoubleClickIsAnalysedAndRecorded) {
+  add("电源", 0, 300);
+  const std::string sw = add("开关", 200, 0).name;
+  const std::string lamp = add("电灯", 400, 0).name;
+  wire("电源1∧", sw + "∧");
+  wire(sw + "∨", lamp + "∧");
+  wire(lamp + "∨", "电源1∨");
+  analyse_lab();
+  EXPECT_EQ(p().analysis.analysis_message, "提示：电源没有形成回路。");
+  const int snapshots = p().lab_undo.size();
+  double_click(210, 10);
+  EXPECT_EQ(p().lab.components[2].state, 1);
+  EXPECT_EQ(p().analysis.analysis_message, "提示：电路畅通。");
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+  EXPECT_EQ(p().tools.selected_component, 2);
+  p().target.display.image().save("operations_switch_closed.png");
+}
+
+TEST_F(LabOperations, MetersTakeTheDialWindowsInTurn) {
+  const std::string a = add("流表双", 0, 0).name;
+  const std::string b = add("压表双", 200, 0).name;
+  // A single-range ammeter, as older documents hold them.
+  ComponentRecord& single = add("流表双", 400, 0);
+  single.kind = "流表单";
+  single.name = "电流表7";
+  const std::string c = single.name;
+  struct Step {
+    int x;
+    std::string left, right;  // meters of the windows at h - 462 and h + 6, or alone at h - 228
+  } steps[] = {{10, a, ""}, {210, b, a}, {410, c, b}, {10, a, c}};
+  for (const Step& s : steps) {
+    const int before = p().lab_undo.size();
+    right_click(s.x, 10);
+    EXPECT_EQ(p().lab_undo.size(), before + 1);
+    const InstrumentState& ins = p().instruments;
+    const auto window_of = [&](const std::string& name) {
+      return ins.dial1_meter_name == name ? dial_window(1) : ins.dial2_meter_name == name ? dial_window(2) : nullptr;
+    };
+    QWidget* left = window_of(s.left);
+    ASSERT_NE(left, nullptr) << s.left;
+    if (s.right.empty()) {
+      EXPECT_EQ(left->pos(), QPoint(h() - 228, 0));
+    } else {
+      QWidget* right = window_of(s.right);
+      ASSERT_NE(right, nullptr);
+      EXPECT_EQ(left->pos(), QPoint(h() - 462, 0));
+      EXPECT_EQ(right->pos(), QPoint(h() + 6, 0));
+    }
+  }
+  EXPECT_EQ(p().instruments.dial1_meter_name, c);
+  EXPECT_EQ(p().instruments.dial2_meter_name, a);
+  EXPECT_EQ(p().lab_undo.snapshots.back().dial2_meter_name, a);
+
+  // The single-range meter in window 1 becomes dual-range, and its window
+  // follows it under its new name.
+  double_click(410, 10);
+  const std::string renamed = p().lab.components[3].name;
+  EXPECT_EQ(renamed, "理想" + c);
+  EXPECT_EQ(p().lab.components[3].kind, "流表双");
+  EXPECT_EQ(p().instruments.dial1_meter_name, renamed);
+  ASSERT_NE(dial_window(1), nullptr);
+}
+
+TEST_F(LabOperations, TheResistanceBoxAndMultimeterWindowsAndTheirCaptions) {
+  ComponentRecord& box = add("电阻箱", 0, 0);
+  box.label = "R1";
+  add("电阻箱", 200, 0).label = "R2";
+  add("多用表", 400, 0).label = "多用表1";
+  right_click(10, 10);
+  ASSERT_NE(resistance_box_window(), nullptr);
+  EXPECT_EQ(from_qstring(resistance_box_window()->windowTitle()), "电阻箱设置面板—R1");
+  right_click(210, 10);
+  ASSERT_NE(resistance_box_window(), nullptr);
+  EXPECT_EQ(from_qstring(resistance_box_window()->windowTitle()), "电阻箱设置面板—R2");
+  EXPECT_EQ(p().instruments.resistance_box_name, p().lab.components[2].name);
+  right_click(210, 10);
+  EXPECT_EQ(resistance_box_window(), nullptr);
+  EXPECT_EQ(p().instruments.resistance_box_name, "");
+
+  right_click(410, 10);
+  ASSERT_NE(multimeter_window(), nullptr);
+  EXPECT_EQ(from_qstring(multimeter_window()->windowTitle()), "多用表1设置面板");
+  EXPECT_TRUE(p().lab_undo.snapshots.back().multimeter_window_open);
+}
+
+TEST_F(LabOperations, TheWheelMovesASliderOnePercentANotchAndAnalyses) {
+  add("电源", 0, 300);
+  ComponentRecord& rheostat = add("变阻器", 100, 100);
+  rheostat.state = 30;
+  const std::string r = rheostat.name;
+  ComponentRecord& ammeter = add("流表双", 400, 300);
+  ammeter.state = 2;  // the 3 A terminal
+  const std::string meter = ammeter.name;
+  wire("电源1∧", meter + "∧");
+  wire(meter + "∨", r + "左∧");
+  wire(r + "左∨", "电源1∨");
+  analyse_lab();
+  const double current = p().lab.components[3].current;
+  ASSERT_GT(current, 0) << gbk_to_utf8(p().analysis.analysis_message);
+  p().gesture.mouse_x = 180;
+  p().gesture.mouse_y = 110;
+  LabEditState state = lab_edit_state(p());
+  int remainder = 0;
+  const int snapshots = p().lab_undo.size();
+  scroll_lab_rheostat(state, hooks, remainder, 120, m().display->width(), m().display->height());
+  EXPECT_EQ(p().lab.components[2].state, 29);
+  EXPECT_GT(p().lab.components[3].current, current);
+  EXPECT_EQ(p().lab_undo.size(), snapshots);
+  p().tools.current_tool = "导线";
+  scroll_lab_rheostat(state, hooks, remainder, 120, m().display->width(), m().display->height());
+  EXPECT_EQ(p().lab.components[2].state, 29);
+}
+
+}  // namespace
+}  // namespace ohm::test

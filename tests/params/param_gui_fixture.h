@@ -118,7 +118,17 @@ class ParamGuiTest : public ShellTest {
   static QRadioButton* free_radio(QDialog& d) { return in<QRadioButton>(d, "输入参数单选框"); }
   static QPushButton* ok(QDialog& d) { return in<QPushButton>(d, "确定修改按钮"); }
   static QPushButton* cancel(QDialog& d) { return in<QPushButton>(d, "取消修改按钮"); }
-  static void type_text(QDialog& d, const char* gbk) { QTest::keyClicks(edit(d), to_qstring(gbk)); }
+  // Typed key by key, as a keyboard (or an input method, for the CJK
+  // characters) sends them.
+  static void type_text(QDialog& d, const char* gbk) {
+    for (QChar ch : to_qstring(gbk)) {
+      const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(edit(d), &down);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(edit(d), &up);
+    }
+  }
   // Text pasted into the edit box, as the clipboard's paste key puts it there.
   static void paste(QDialog& d, const char* gbk) { edit(d)->insert(to_qstring(gbk)); }
 

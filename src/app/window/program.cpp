@@ -62,8 +62,10 @@ SettingsPanelView panel_view() {
   };
   panel.set_text_colour = [](std::string_view stem, int colour) {
     for_twins<QWidget>(stem, [&](QWidget& w) {
+      // A disabled box keeps the system's grey, as on the form it copies.
       QPalette palette = w.palette();
-      palette.setColor(QPalette::Text, colour_to_qcolor(colour));
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, colour_to_qcolor(colour));
       w.setPalette(palette);
     });
   };

@@ -103,7 +103,7 @@ T* control(QWidget* parent, const char* name, QRect place) {
 
 class ParamDialog : public QDialog {
  public:
-  ParamDialog(const ParamDialogRun& run) : QDialog(run.parent), run_(run) {
+  explicit ParamDialog(const ParamDialogRun& run) : QDialog(run.parent), run_(run) {
     setObjectName(QStringLiteral("param_dialog"));
     prompt_ = control<QLabel>(this, "参数修改提示标签", {16, 5, 160, 16});
     prompt_->setText(to_qstring("请选择或输入参数值："));

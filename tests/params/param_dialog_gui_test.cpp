@@ -130,6 +130,20 @@ TEST_F(ParamDialog, SetUpPerRequest) {
   }
 }
 
+// What a person sees of each mode, written into the build folder.
+TEST_F(ParamDialog, PicturesOfTheFourModes) {
+  const std::pair<const char*, const char*> modes[] = {{"修改电压表内阻", "param_dialog_ideal.png"},
+                                                       {"修改电灯阻值", "param_dialog_common.png"},
+                                                       {"修改元件状态", "param_dialog_list.png"},
+                                                       {"修改金属丝长度", "param_dialog_input.png"}};
+  select("电灯");
+  for (const auto& [request, file] : modes) {
+    on_dialog = [file = file](QDialog& d) { EXPECT_TRUE(d.grab().save(QString::fromUtf8(file))); };
+    open(request);
+  }
+  EXPECT_EQ(captions.size(), 4u);
+}
+
 TEST_F(ParamDialog, CategoryListStartsOnItsFirstItem) {
   ComponentRecord& source = select("电源");
   source.state = 6;  // an accumulator

@@ -161,7 +161,7 @@ void make_meter_real(ParamContext& context, ComponentRecord& meter) {
 }
 
 bool apply_category(ParamContext& context, int p) {
-  ComponentRecord* c = context.selected();
+  ComponentRecord* c = selected_component_of(context);
   bool source_changed = false, lamp_changed = false;
   if (c) {
     if (c->kind == "电源")
@@ -214,7 +214,7 @@ bool set_label(ComponentRecord& target, std::string_view typed, const std::strin
 }  // namespace
 
 bool apply_lab_label(ParamContext& context, std::string_view typed) {
-  ComponentRecord* c = context.selected();
+  ComponentRecord* c = selected_component_of(context);
   if (!c) return false;
   const SettingsPanelView& panel = context.panel;
   const bool pushed = set_label(

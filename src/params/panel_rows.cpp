@@ -15,7 +15,7 @@ bool values_shown(const ParamContext& c) { return panel_picture(c.panel, "实物
 
 // A component with a name is selected: the name and category rows.
 ComponentRecord* named_selection(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   return t && !t->name.empty() ? t : nullptr;
 }
 
@@ -55,7 +55,7 @@ void open_category_dialog(ParamContext& c) {
 }
 
 void open_state_dialog(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t || !panel_enabled(c.panel, "触点位编辑框")) return;
   if (t->kind != "电灯" && t->kind != "温变电灯" && t->kind != "电阻") return;
   c.request.param_value = t->state;
@@ -63,7 +63,7 @@ void open_state_dialog(ParamContext& c) {
 }
 
 void toggle_polarity(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t || !panel_enabled(c.panel, "触点位编辑框")) return;
   if (t->kind != "电源" && t->kind != "二极管") return;
   call_hook(c.focus_canvas);
@@ -76,7 +76,7 @@ void toggle_polarity(ParamContext& c) {
 }
 
 void open_source_param_dialog(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t) return;
   const char* operation = nullptr;
   if (t->kind == "电源") {
@@ -99,7 +99,7 @@ void open_source_param_dialog(ParamContext& c) {
 }
 
 void open_resistance_editor(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t || !values_shown(c)) return;
   if (t->kind == "电阻箱") {
     // The box's own window, opened or pointed at this box; no dialog, and
@@ -117,7 +117,7 @@ void open_resistance_editor(ParamContext& c) {
 }
 
 void open_rated_voltage_dialog(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t || !panel_enabled(c.panel, "额压编辑框")) return;
   const std::string caption = panel_text(c.panel, "额压标签");
   const char* operation = nullptr;
@@ -139,7 +139,7 @@ void open_rated_voltage_dialog(ParamContext& c) {
 }
 
 void open_rated_value_dialog(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t || !panel_enabled(c.panel, "额流编辑框")) return;
   const std::string caption = panel_text(c.panel, "额流标签");
   if (caption == "额定电流(A)：") {
@@ -155,7 +155,7 @@ void open_rated_value_dialog(ParamContext& c) {
 }
 
 void toggle_hidden_params(ParamContext& c) {
-  ComponentRecord* t = c.selected();
+  ComponentRecord* t = selected_component_of(c);
   if (!t) return;
   if (ignores_hidden_flag(t->kind)) {
     if (c.panel.set_picture) c.panel.set_picture("实物问对框", ValueBoxPicture::tick);

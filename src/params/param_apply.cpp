@@ -298,7 +298,7 @@ ParamApplyResult apply_param_dialog(ParamContext& context, const ParamDialogInpu
   Edit e{context, {}};
   const std::string& op = context.request.param_operation;
   const bool board = op == "修改手绘元件名称";
-  ComponentRecord* t = context.selected();
+  ComponentRecord* t = selected_component_of(context);
   if (!board && !t) return e.result;
   const int p = in.list_position;
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/lab_state.h"
 #include "app/records.h"
@@ -54,12 +55,12 @@ struct ParamContext {
   std::function<void(const std::string&)> show_hint{};
 
   BoardLabelTarget board{};
-
-  // The selected lab component, or null.
-  ComponentRecord* selected() {
-    return lab.components.valid(tools.selected_component) ? &lab.components[tools.selected_component] : nullptr;
-  }
 };
+
+// The selected lab component, or null.
+inline ComponentRecord* selected_component_of(ParamContext& c) {
+  return c.lab.components.valid(c.tools.selected_component) ? &c.lab.components[c.tools.selected_component] : nullptr;
+}
 
 // Calls a hook when it is bound.
 template <class F, class... A>

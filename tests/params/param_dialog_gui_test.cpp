@@ -46,6 +46,7 @@ const SetupCase setup_cases[] = {
      "确定修改按钮", 96},
     {"修改元件类别", "电阻", "请选择一种元件类别：", {}, nullptr, nullptr, list_list, hidden, "确定修改按钮", 96},
     {"修改元件名称", "电阻", "请输入元件新名称：", {}, nullptr, nullptr, hidden, input_edit, "参数编辑框", 96},
+    {"修改手绘元件名称", "电阻", "请输入元件新名称：", {}, nullptr, nullptr, hidden, input_edit, "参数编辑框", 96},
     {"修改电源内阻", "电源", "请选择或输入参数值：", {"0Ω", "1Ω", "2Ω", "5Ω", "10Ω"}, "常用规格", "输入参数", common_list,
      common_edit, "参数编辑框", 124},
     {"修改电流表内阻", "流表双", "请选择或输入参数值：", {}, "约等于零", "", hidden, ideal_edit, "参数编辑框", 124},

@@ -30,7 +30,7 @@ enum Role {
   role_resistance_caption,  // "电阻标签": a right-button release cancels
   role_hint_bar,            // the hint bar's viewport
   role_page_label,          // "实物上下标签"
-  role_panel_row,           // a box of the component page: its row's press (param_panel.cpp)
+  role_panel_row,           // a value box or the √/？ box: its row's events (param_panel.cpp)
 };
 
 const char* role_property = "ohm_role";

@@ -11,6 +11,7 @@
 
 #include "app/window/form_parts.h"
 #include "app/window/lab_pages.h"
+#include "app/window/param_panel.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
 #include "labedit/lab_editing.h"
@@ -33,6 +34,7 @@ enum Role {
   role_page_label,          // "实物上下标签"
   role_lab_canvas,          // "显示画板": the lab editor's mouse work
   role_wire_strip,          // "实物导线标签": a left press picks the wire tool
+  role_panel_row,           // a value box or the √/？ box: its row's events (param_panel.cpp)
 };
 
 const char* role_property = "ohm_role";
@@ -387,10 +389,11 @@ void MainWindow::build_panel(int twin) {
   for (const Row& r : component_rows) {
     QLabel* caption = make_label(g, n(r.caption_stem), r.caption_place[twin], r.caption);
     set_role(caption, std::string_view(r.caption_stem) == "电阻标签" ? role_resistance_caption : role_cancel_on_move);
-    make_value_box(g, n(r.box_stem), r.box_place[twin]);
+    make_value_box(g, n(r.box_stem), r.box_place[twin])->setProperty(role_property, role_panel_row);
   }
   QLabel* value_box = make_label(g, n("实物问对框"), large ? QRect(173, 50, 19, 20) : QRect(113, 36, 12, 12), "");
   value_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  set_role(value_box, role_panel_row);
   QLabel* description_title =
       make_label(g, n("元件说明标签"), large ? QRect(4, 258, 189, 36) : QRect(4, 176, 124, 24), "当前元件说明");
   style_title(description_title);
@@ -585,6 +588,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const int role = watched->property(role_property).toInt();
   if (role == role_none) return QWidget::eventFilter(watched, event);
+  if (route_panel_row_event(watched, event)) return true;
   const QEvent::Type type = event->type();
   switch (role) {
     case role_cancel_on_move:

@@ -37,6 +37,9 @@ MainControls* window_controls() {
   return p.window ? &p.window->controls : nullptr;
 }
 
+// Which picture the √/？ box shows, kept on the control for the panel's reads.
+const char* panel_picture_property = "ohm_picture";
+
 // Both twins of a control of the settings panel.
 template <class T, class F>
 void for_twins(std::string_view stem, F&& f) {
@@ -60,13 +63,35 @@ SettingsPanelView panel_view() {
   };
   panel.set_text_colour = [](std::string_view stem, int colour) {
     for_twins<QWidget>(stem, [&](QWidget& w) {
+      // A disabled box keeps the system's grey, as on the form it copies.
       QPalette palette = w.palette();
-      palette.setColor(QPalette::Text, colour_to_qcolor(colour));
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, colour_to_qcolor(colour));
       w.setPalette(palette);
     });
   };
   panel.set_picture = [](std::string_view stem, ValueBoxPicture picture) {
-    for_twins<QLabel>(stem, [&](QLabel& label) { label.setPixmap(value_box_pixmap(picture)); });
+    for_twins<QLabel>(stem, [&](QLabel& label) {
+      label.setPixmap(value_box_pixmap(picture));
+      label.setProperty(panel_picture_property, static_cast<int>(picture));
+    });
+  };
+  panel.is_enabled = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    return w && w->isEnabled();
+  };
+  panel.text = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    QString text;
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+      text = edit->text();
+    else if (auto* label = qobject_cast<const QLabel*>(w))
+      text = label->text();
+    return from_qstring(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+  };
+  panel.picture = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    return w ? static_cast<ValueBoxPicture>(w->property(panel_picture_property).toInt()) : ValueBoxPicture::none;
   };
   return panel;
 }

@@ -13,13 +13,6 @@
 
 namespace ohm {
 
-// The settings the next arrow takes (program-wide, persisted).
-struct ArrowSettings {
-  int& style;
-  int& head_length;
-  int& shaft_width;
-};
-
 // An arrow page as its spinners see it.
 struct ArrowPageView {
   const char* head_box_stem = "实物箭刃编辑框";   // both twins written

@@ -31,9 +31,6 @@ struct LabEditHooks {
   std::function<void(int component)> fill_settings_panel;  // lab mode; makes it the selected component
   std::function<void()> analyse_circuit;  // ends with the rebuilding redraw
   std::function<bool()> manual_zeroing;
-  std::function<bool()> select_radio_checked;  // "实物_选择"
-  // The delete tool's double click on the canvas (it acts only with that tool).
-  std::function<void(int x, int y)> delete_all;
   // The heating flask's resistance value double-clicked: the parameter
   // dialog on it, modal.
   std::function<void(int component)> edit_flask_resistance;

@@ -7,6 +7,11 @@
 #include "app/catalogue.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "labedit/lab_annotation_page.h"
+#include "labedit/lab_arrow_page.h"
+#include "labedit/lab_colouring.h"
+#include "labedit/lab_operations.h"
+#include "labedit/lab_sliders.h"
 #include "labedit/terminal_ids.h"
 #include "labview/callout_layout.h"
 #include "labview/primitives.h"
@@ -647,6 +652,7 @@ void select_press(LabEditState& s, const LabEditControls& c, int x, int y) {
     }
   if (pressed == 0) return;
   fill_lab_panel(s, c, pressed);
+  if (s.hooks && press_slider_or_clip(s, *s.hooks, pressed, x, y)) return;
   g.component_dragging = 1;
   g.probe_wires_dirty = 1;
   const ComponentRecord& comp = lab.components[pressed];
@@ -867,7 +873,12 @@ void on_lab_canvas_left_press(LabEditState& s, const LabEditControls& c, int x, 
     delete_press(s, c, x, y);
   else if (tool == select_tool)
     select_press(s, c, x, y);
-  // The colouring, annotation and arrow branches come with their tools.
+  else if (tool == colouring_tool) {
+    if (s.hooks) colour_lab_press(s, c, *s.hooks, x, y);
+  } else if (tool == annotation_tool) {
+    if (s.annotation_page) open_lab_annotation(s, c, *s.annotation_page, x, y);
+  } else if (tool == arrow_tool)
+    press_lab_arrow_tool(s, c);
 }
 
 void on_lab_canvas_mouse_move(LabEditState& s, const LabEditControls& c, int x, int y) {
@@ -893,9 +904,9 @@ void on_lab_canvas_mouse_move(LabEditState& s, const LabEditControls& c, int x, 
   else if (!s.hint.hint_text.empty())
     call(c.show_hint, filter_circuit_hint(s.hint.circuit_hints_hidden, s.hint.hint_text));
 
-  // The drag branches, first that applies. Slider and clip drags come
-  // first, with their bands.
-  if (g.wire_drawing == 1) {
+  // The drag branches, first that applies.
+  if (s.hooks && move_slider_or_clip(s, c, *s.hooks, x)) {
+  } else if (g.wire_drawing == 1) {
     g.pending_wire_points.push_back({x, y});
     draw_pending_wire(s, c);
   } else if (g.dragged_arrow >= 1 && lab.arrows.valid(g.dragged_arrow)) {
@@ -917,10 +928,11 @@ void on_lab_canvas_mouse_move(LabEditState& s, const LabEditControls& c, int x, 
     drag_wire_end(s, c, x, y);
   } else if (g.lab_select_pressed == 1 && g.wire_bend_dragging > 0 && lab.wires.valid(g.selected_wire)) {
     drag_wire_bend(s, c, x, y);
+  } else if (s.arrow_settings &&
+             move_lab_arrow_tool(s, c, *s.arrow_settings, x, y, s.canvas_width, s.canvas_height)) {
   } else if (pans(s)) {
     pan(s, c, x, y);
   }
-  // The arrow being drawn with the arrow tool comes with that tool, before the pan.
 }
 
 void on_lab_canvas_left_release(LabEditState& s, const LabEditControls& c, int x, int y) {
@@ -930,6 +942,7 @@ void on_lab_canvas_left_release(LabEditState& s, const LabEditControls& c, int x
   g.slider_dragging = 0;
   g.left_clip_dragging = 0;
   g.right_clip_dragging = 0;
+  if (s.arrow_settings) release_lab_arrow_tool(s, c, *s.arrow_settings, x, y);
   if (g.dragged_arrow >= 1 || g.dragged_annotation >= 1) {
     g.dragged_arrow = 0;
     g.dragged_annotation = 0;
@@ -977,16 +990,24 @@ void on_lab_right_press(LabEditState& s, const LabEditControls& c) {
   }
 }
 
-void on_lab_right_release(LabEditState& s, const LabEditControls&, int, int) {
-  // A right press that acted has already done this click's work; the close-up
-  // windows and state toggles of the select tool come with part two.
-  s.gesture.lab_right_press_consumed = 0;
+void on_lab_right_release(LabEditState& s, const LabEditControls& c, int x, int y) {
+  if (s.hooks)
+    on_lab_right_release(s, c, *s.hooks, x, y);
+  else
+    s.gesture.lab_right_press_consumed = 0;
 }
 
-void on_lab_canvas_double_click(LabEditState& s, const LabEditControls& c, int, int) {
-  const bool select_conditions = s.tools.current_tool == select_tool && s.gesture.wire_drawing == 0 &&
-                                 (!c.select_radio_selected || c.select_radio_selected());
-  if (select_conditions) return;  // the select tool's double clicks come with part two
+void on_lab_canvas_double_click(LabEditState& s, const LabEditControls& c, int x, int y) {
+  static const LabEditHooks none;
+  on_lab_canvas_double_click(s, c, s.hooks ? *s.hooks : none, x, y);
+}
+
+bool select_conditions_hold(const LabEditState& s, const LabEditControls& c) {
+  return s.tools.current_tool == select_tool && s.gesture.wire_drawing == 0 &&
+         (!c.select_radio_selected || c.select_radio_selected());
+}
+
+void delete_all_on_double_click(LabEditState& s, const LabEditControls& c) {
   const CircuitDocument& lab = s.lab;
   if (s.tools.current_tool == delete_tool && s.gesture.lab_delete_hit == 0 &&
       !(lab.wires.empty() && lab.annotations.empty() && lab.arrows.empty()))

@@ -23,6 +23,12 @@ void on_lab_canvas_left_release(LabEditState& state, const LabEditControls& cont
 void on_lab_right_press(LabEditState& state, const LabEditControls& controls);
 void on_lab_right_release(LabEditState& state, const LabEditControls& controls, int x, int y);
 void on_lab_canvas_double_click(LabEditState& state, const LabEditControls& controls, int x, int y);
+// The double click's and the right release's select conditions: the select
+// tool, no wire pending, "实物_选择" selected.
+bool select_conditions_hold(const LabEditState& state, const LabEditControls& controls);
+// The double click outside the select conditions: with the delete tool, on
+// nothing it deleted at the press, every wire, annotation and arrow goes.
+void delete_all_on_double_click(LabEditState& state, const LabEditControls& controls);
 
 // ---- the tools ----------------------------------------------------------------------
 

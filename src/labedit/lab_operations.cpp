@@ -3,7 +3,9 @@
 #include <array>
 
 #include "base/text.h"
+#include "labedit/lab_editing.h"
 #include "labedit/terminal_ids.h"
+#include "params/panel_rows.h"
 #include "platform/random.h"
 
 namespace ohm {
@@ -46,7 +48,7 @@ bool condition_holds(const CircuitDocument& lab, const ComponentRecord& c, Click
     case C::left_contact: return x <= c.x + 103;
     case C::right_contact: return x >= c.x + 104;
     case C::unwired: return is_component_wired(lab.wires, c.name) == 0;
-    case C::flask_value: return c.x + 30 <= x && x <= c.x + 90 && c.y + 383 <= y && y <= c.y + 400;
+    case C::flask_value: return flask_value_band_hit(c, x, y);
   }
   return false;
 }
@@ -130,10 +132,8 @@ const DoubleClickRow* double_click_row(const CircuitDocument& lab, const Compone
 
 void on_lab_canvas_double_click(LabEditState& state, const LabEditControls& controls, const LabEditHooks& hooks,
                                 int x, int y) {
-  const bool select_conditions = state.tools.current_tool == select_tool && state.gesture.wire_drawing == 0 &&
-                                 hooks.select_radio_checked && hooks.select_radio_checked();
-  if (!select_conditions) {
-    call(hooks.delete_all, x, y);
+  if (!select_conditions_hold(state, controls)) {
+    delete_all_on_double_click(state, controls);
     return;
   }
   CircuitDocument& lab = state.lab;
@@ -191,8 +191,7 @@ void on_lab_canvas_double_click(LabEditState& state, const LabEditControls& cont
 void on_lab_right_release(LabEditState& state, const LabEditControls& controls, const LabEditHooks& hooks, int x,
                           int y) {
   LabGestureState& g = state.gesture;
-  const bool acts = g.lab_right_press_consumed == 0 && state.tools.current_tool == select_tool &&
-                    g.wire_drawing == 0 && hooks.select_radio_checked && hooks.select_radio_checked();
+  const bool acts = g.lab_right_press_consumed == 0 && select_conditions_hold(state, controls);
   g.lab_right_press_consumed = 0;
   if (!acts) return;
 

@@ -55,6 +55,16 @@ struct AnnotationBox {
   std::string text;  // lines separated by CR LF
 };
 
+struct LabEditHooks;
+struct AnnotationPageView;
+
+// The settings the next arrow takes (program-wide, persisted).
+struct ArrowSettings {
+  int& style;
+  int& head_length;
+  int& shaft_width;
+};
+
 // The records the editor works on.
 struct LabEditState {
   CircuitDocument& lab;
@@ -73,6 +83,13 @@ struct LabEditState {
   LabViewTarget* target = nullptr;
   Canvas* arrow_preview_small = nullptr;  // "实物箭头画板小"
   Canvas* arrow_preview_large = nullptr;  // "实物箭头画板大"
+  // What the select tool's operations, the sliders and clips, the colouring,
+  // annotation and arrow tools reach besides the controls; without them
+  // those branches of the canvas's events do nothing.
+  const LabEditHooks* hooks = nullptr;
+  const AnnotationPageView* annotation_page = nullptr;
+  std::optional<ArrowSettings> arrow_settings;
+  int canvas_width = 0, canvas_height = 0;  // "显示画板"'s current size
 };
 
 // What the editor asks of the main window. Hooks left empty are not called.

@@ -13,64 +13,14 @@
 #include "labedit/hit_tests.h"
 #include "labedit/lab_editing.h"
 #include "labedit/terminal_ids.h"
+#include "canvas_events.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
 namespace {
 
-void send_mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
-  QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &event);
-}
-
 class LabEditing : public ShellTest {
  protected:
-  static QWidget* canvas() { return m().display; }
-  static void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-    send_mouse(canvas(), QEvent::MouseButtonPress, b, b, QPointF(x, y));
-  }
-  static void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-    send_mouse(canvas(), QEvent::MouseButtonRelease, b, Qt::NoButton, QPointF(x, y));
-  }
-  static void move(int x, int y, bool held = false) {
-    send_mouse(canvas(), QEvent::MouseMove, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton, QPointF(x, y));
-  }
-  static void click(int x, int y) {
-    press(x, y);
-    release(x, y);
-  }
-  static void right_click(int x, int y) {
-    press(x, y, Qt::RightButton);
-    release(x, y, Qt::RightButton);
-  }
-  // As Qt delivers it: press, release, double click, release.
-  static void double_click(int x, int y) {
-    press(x, y);
-    release(x, y);
-    send_mouse(canvas(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPointF(x, y));
-    release(x, y);
-  }
-  static void drag(int x0, int y0, int x1, int y1, int steps = 4) {
-    press(x0, y0);
-    for (int k = 1; k <= steps; ++k) move(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps, true);
-    release(x1, y1);
-  }
-  static void click_button(QWidget* button) {
-    send_mouse(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(5, 5));
-    send_mouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(5, 5));
-  }
-  // The box button that shows a kind, paging the box when needed.
-  static void pick_from_box(const std::string& kind) {
-    for (int pass = 0; pass < 2; ++pass) {
-      for (size_t k = 0; k < m().box_buttons.size(); ++k)
-        if (component_box_entry(p().box, static_cast<int>(k) + 1) == kind) {
-          click_button(m().box_buttons[k]);
-          return;
-        }
-      send_mouse(m().box_page_label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
-    }
-    FAIL() << "no box button shows the kind";
-  }
   static void pick_tool(const char* radio) { click_button(main_control(radio)); }
 
   static std::string lab_text() { return serialise_circuit_text(p().lab, lab_document); }

@@ -6,14 +6,14 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/window/lab_operations_now.h"
 #include "app/window/lab_pages.h"
+#include "canvas_events.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
 namespace {
 
-void press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+void press_control(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   ASSERT_NE(w, nullptr);
   QMouseEvent e(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
@@ -59,12 +59,12 @@ TEST_F(LabPagesTest, AColourBarPicksFromTheBitmapOfThePanelShown) {
     for (int twin = 0; twin < 2; ++twin)
       for (int page = 0; page < 3; ++page) {
         p().tools.current_colour = 0;
-        press(m().colour_bars[twin][page], {0, 0});
+        press_control(m().colour_bars[twin][page], {0, 0});
         EXPECT_EQ(p().tools.current_colour, 0xFAFAFA) << large << twin << page;
       }
     // The far corner of the small bitmap is no pixel of the large one and
     // the other way round.
-    press(m().colour_bars[1][0], {150, 30});
+    press_control(m().colour_bars[1][0], {150, 30});
     EXPECT_EQ(p().tools.current_colour, large ? picture_pixel(p().colour_bar_large, 150, 30) : 0xFAFAFA);
   }
 }
@@ -73,7 +73,7 @@ TEST_F(LabPagesTest, APickTurnsTheSelectToolIntoTheBrushAndKeepsTheWireTool) {
   set_panel_size(1);
   m().select_radio->setChecked(true);
   p().tools.current_tool = "";
-  press(m().colour_bars[0][0], {60, 12});
+  press_control(m().colour_bars[0][0], {60, 12});
   const int picked = picture_pixel(p().colour_bar_small, 60, 12);
   EXPECT_EQ(p().tools.current_colour, picked);
   EXPECT_EQ(p().tools.current_tool, "染色");
@@ -83,7 +83,7 @@ TEST_F(LabPagesTest, APickTurnsTheSelectToolIntoTheBrushAndKeepsTheWireTool) {
   EXPECT_EQ(m().wire_strip->palette().color(QPalette::Window), QColor(picked & 0xFF, (picked >> 8) & 0xFF, picked >> 16));
 
   p().tools.current_tool = "导线";
-  press(m().colour_bars[0][2], {100, 20});
+  press_control(m().colour_bars[0][2], {100, 20});
   EXPECT_EQ(p().tools.current_tool, "导线");
 
   // The hover hint of the component page's bars follows the tool.
@@ -132,14 +132,14 @@ TEST_F(LabPagesTest, ArrowSpinnersClampStoreAndRedrawThePreviews) {
 
 TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   // No box: bold for the next annotation.
-  press(control("粗体标签小"), {5, 5});
+  press_control(control("粗体标签小"), {5, 5});
   EXPECT_EQ(text_of("粗体标签小"), "是");
   EXPECT_EQ(text_of("粗体标签大"), "是");
   EXPECT_EQ(p().annotation.font.bold, 1);
-  press(control("粗体项目标签大"), {5, 5});
+  press_control(control("粗体项目标签大"), {5, 5});
   EXPECT_EQ(text_of("粗体标签小"), "否");
   EXPECT_EQ(p().annotation.font.bold, 0);
-  press(control("倾斜项目标签小"), {5, 5});
+  press_control(control("倾斜项目标签小"), {5, 5});
   EXPECT_EQ(p().annotation.font.italic, 1);
 
   // A box opened as the annotation tool's press opens it.
@@ -155,7 +155,7 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   EXPECT_GT(typed.width(), p().annotation.annotation_margin);
 
   // The size list opens under its label, and "48" enlarges the box at its corner.
-  press(control("实物字大小下拉标签小"), {3, 3});
+  press_control(control("实物字大小下拉标签小"), {3, 3});
   auto* sizes = main_control_as<QListWidget>("实物字体大小列表框小");
   ASSERT_FALSE(sizes->isHidden());
   EXPECT_EQ(sizes->pos(), control("实物字体大小标签小")->pos() + QPoint(-10, 20));
@@ -175,7 +175,7 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
 
   // A colour picked while typing recolours the text at once.
   p().tools.current_tool = "注释";
-  press(m().colour_bars[0][1], {60, 12});
+  press_control(m().colour_bars[0][1], {60, 12});
   EXPECT_EQ(p().tools.current_tool, "注释");
   const int colour = p().tools.current_colour;
   EXPECT_EQ(box->palette().color(QPalette::Text), QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16));
@@ -188,7 +188,7 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   m().page_groups[1][2]->grab().save("arrow_page_large.png");
 
   // A right press on the box ends the text.
-  press(box->viewport(), {2, 2}, Qt::RightButton);
+  press_control(box->viewport(), {2, 2}, Qt::RightButton);
   EXPECT_TRUE(box->isHidden());
   ASSERT_EQ(p().lab.annotations.size(), 1);
   const AnnotationRecord& a = p().lab.annotations[1];
@@ -200,15 +200,15 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
 }
 
 TEST_F(LabPagesTest, ADropListHidesWhenItLosesTheFocus) {
-  press(control("实物字体名标签大"), {3, 3});
+  press_control(control("实物字体名标签大"), {3, 3});
   auto* faces = main_control_as<QListWidget>("实物字体名列表框大");
   ASSERT_FALSE(faces->isHidden());
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(faces, &out);
   EXPECT_TRUE(faces->isHidden());
-  press(control("实物字体名下拉标签大"), {3, 3});
+  press_control(control("实物字体名下拉标签大"), {3, 3});
   EXPECT_FALSE(faces->isHidden());
-  press(control("实物字体名下拉标签大"), {3, 3});
+  press_control(control("实物字体名下拉标签大"), {3, 3});
   EXPECT_TRUE(faces->isHidden());
 }
 
@@ -220,20 +220,14 @@ namespace {
 
 TEST_F(LabPagesTest, AnArrowsStyleSurvivesAnUndoStep) {
   p().options.lab_arrow_style = 1;
-  p().tools.current_tool = "箭头";
-  p().gesture.press_x = 100;
-  p().gesture.press_y = 100;
-  press_lab_arrow_tool_now();
+  pick_from_box("箭头");
+  EXPECT_EQ(p().tools.current_tool, "箭头");
+  press(100, 100);
   EXPECT_EQ(m().tabs_small->currentIndex(), 2);
-  EXPECT_TRUE(move_lab_arrow_tool_now(140, 120));
-  release_lab_arrow_tool_now(140, 120);
+  move(140, 120, true);
+  release(140, 120);
   ASSERT_EQ(p().lab.arrows.size(), 1);
-  p().gesture.press_x = 300;
-  p().gesture.press_y = 300;
-  press_lab_arrow_tool_now();
-  move_lab_arrow_tool_now(340, 320);
-  p().gesture.lab_select_pressed = 0;
-  release_lab_arrow_tool_now(340, 320);
+  drag(300, 300, 340, 320);
   ASSERT_EQ(p().lab.arrows.size(), 2);
   undo_lab();
   ASSERT_EQ(p().lab.arrows.size(), 1);

@@ -42,6 +42,7 @@ struct EditWorld {
     tools.current_tool = "";
     controls.redraw_lab = [this](int rebuild) { calls.push_back("redraw " + std::to_string(rebuild)); };
     controls.push_lab_undo = [this] { calls.push_back("push"); };
+    controls.select_radio_selected = [this] { return select_radio; };
     controls.show_settings_page = [this](int p) { page = p; };
     controls.set_canvas_pointer = [this](LabPointer p) { canvas_pointer = p; };
     controls.set_tool_radio = [this](ToolRadio r) { radio = r; };
@@ -60,8 +61,6 @@ struct EditWorld {
     };
     hooks.analyse_circuit = [this] { calls.push_back("analyse"); };
     hooks.manual_zeroing = [this] { return manual_zeroing; };
-    hooks.select_radio_checked = [this] { return select_radio; };
-    hooks.delete_all = [this](int, int) { calls.push_back("delete all"); };
     hooks.edit_flask_resistance = [this](int i) { calls.push_back("flask dialog " + std::to_string(i)); };
     hooks.open_dial_window = [this](int n) {
       (n == 1 ? instruments.dial1_open : instruments.dial2_open) = 1;

@@ -67,9 +67,11 @@ TEST(DoubleClick, ActsOnlyUnderTheSelectConditions) {
     w.tools.current_tool = c.tool;
     w.gesture.wire_drawing = c.wire_drawing;
     w.select_radio = c.radio;
+    w.add_wire("开关1∧", "");
     double_click(w, 110, 110);
     EXPECT_EQ(w.c(1).state, 0);
-    EXPECT_EQ(w.calls, (Calls{"delete all"}));
+    // Outside the select conditions only the delete tool's delete-all acts.
+    EXPECT_EQ(w.lab.wires.size(), c.tool == std::string("删除元件及导线") ? 0 : 1) << c.tool;
   }
 }
 

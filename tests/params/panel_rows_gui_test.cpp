@@ -181,19 +181,21 @@ TEST_F(PanelRows, HideBoxDoubleClick) {
   ComponentRecord& sw = select("开关");
   sw.params_hidden = 1;
   show_panel({all_but_name, "额定电压(V)：", "额定电流(A)：", "", ValueBoxPicture::question});
+  mark_panel();
   mouse(control("实物问对框大"), QEvent::MouseButtonDblClick);
   EXPECT_EQ(sw.params_hidden, 0);
   EXPECT_EQ(panel_picture(panel(), "实物问对框", small_twin), ValueBoxPicture::tick);
   EXPECT_EQ(panel_picture(panel(), "实物问对框", large_twin), ValueBoxPicture::tick);
-  EXPECT_TRUE(fills.empty());
+  EXPECT_FALSE(panel_refilled());
 
   for (const char* kind : {"电阻箱", "电源"}) {
-    fills.clear();
     ComponentRecord& c = select(kind);
     c.state = 0;
+    mark_panel();
     mouse(control("实物问对框小"), QEvent::MouseButtonDblClick);
     EXPECT_EQ(c.params_hidden, 1) << kind;
-    EXPECT_EQ(fills, (std::vector<std::pair<int, int>>{{1, p().lab.components.size()}}));
+    EXPECT_TRUE(panel_refilled()) << kind;
+    EXPECT_EQ(panel_text(panel(), "名称编辑框"), c.label) << kind;
     mouse(control("实物问对框小"), QEvent::MouseButtonDblClick);
     EXPECT_EQ(c.params_hidden, 0) << kind;
   }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "../app_window/canvas_events.h"
 #include "param_gui_fixture.h"
 
 namespace ohm::test {
@@ -350,7 +351,8 @@ TEST_F(ParamDialog, LampToTemperatureLampAndBackRenamesItsWires) {
   EXPECT_EQ(lamp.kind, "温变电灯");
   EXPECT_EQ(p().lab.wires[1].end_a, "温变电灯1∧");
   EXPECT_EQ(p().lab.temp_lamp_present, 1);
-  EXPECT_EQ(fills.back(), std::make_pair(1, 3));
+  EXPECT_EQ(p().tools.selected_component, 3);
+  EXPECT_EQ(panel_text(panel(), "类别编辑框", large_twin), "变阻电灯");
   pick = 0;
   click("类别编辑框小");
   EXPECT_EQ(lamp.name, "电灯4");
@@ -393,31 +395,41 @@ TEST_F(ParamDialog, UndoAfterAnEditRestoresTheValueAndTheSelection) {
   EXPECT_EQ(p().tools.selected_component, 2);
 }
 
-// The heating flask's value band: the double click's flask row.
+// The heating flask's value band: the double click's flask row, through the
+// canvas's own events.
 TEST_F(ParamDialog, FlaskValueBandOpensOnTheFlaskAlone) {
   add("电热烧瓶", 200, 40).resistance = 5;
   add("电阻", 200, 400).resistance = 3;  // placed later, over the band
-  p().tools.selected_component = 2;
+  LabEditState state = lab_edit_state(p());
+  switch_to_select_tool(state, lab_edit_controls());
   on_dialog = [&](QDialog& d) {
     type_text(d, "9");
     ok(d)->click();
   };
-  EXPECT_FALSE(on_flask_value_band(1, 200 + 29, 40 + 383));
-  EXPECT_FALSE(on_flask_value_band(1, 200 + 30, 40 + 401));
+  double_click(200 + 29, 40 + 383);
+  double_click(200 + 30, 40 + 401);
   EXPECT_TRUE(captions.empty());
-  EXPECT_TRUE(on_flask_value_band(1, 200 + 30, 40 + 383));
+  double_click(200 + 30, 40 + 383);
   EXPECT_EQ(captions, std::vector<std::string>{"修改电阻值"});
-  EXPECT_EQ(fills.front(), std::make_pair(1, 1));
+  // The scan went on past the flask's row to the resistor's own row.
+  EXPECT_EQ(p().tools.selected_component, 2);
   EXPECT_DOUBLE_EQ(p().lab.components[1].resistance, 9);
   EXPECT_DOUBLE_EQ(p().lab.components[2].resistance, 3);
 
-  // Nothing selected (an arrow took the press in a lab just opened).
+  // An arrow over the band takes the press in a lab just opened: nothing is
+  // selected, and the dialog still edits the flask alone.
+  ArrowRecord arrow;
+  arrow.x0 = 200 + 60;
+  arrow.y0 = 40 + 380;
+  arrow.dx = 40;
+  p().lab.arrows.push_back(arrow);
   p().tools.selected_component = 0;
   on_dialog = [&](QDialog& d) {
     type_text(d, "12");
     ok(d)->click();
   };
-  EXPECT_TRUE(on_flask_value_band(1, 200 + 90, 40 + 400));
+  double_click(200 + 90, 40 + 385);
+  EXPECT_EQ(captions.size(), 2u);
   EXPECT_DOUBLE_EQ(p().lab.components[1].resistance, 12);
   EXPECT_DOUBLE_EQ(p().lab.components[2].resistance, 3);
 }

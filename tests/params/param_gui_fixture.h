@@ -38,20 +38,13 @@ inline constexpr const char* panel_boxes[] = {"名称编辑框", "类别编辑�
 
 class ParamGuiTest : public ShellTest {
  protected:
-  std::vector<std::pair<int, int>> fills;  // the panel fills asked for
   std::function<void(QDialog&)> on_dialog;  // what the user does in the dialog; empty: cancel
   std::vector<std::string> captions;        // of every dialog opened
-  std::function<void(int, int)> saved_filler;
 
   void SetUp() override {
     ShellTest::SetUp();
     start();
     resize_client(992, 666);
-    saved_filler = settings_panel_filler();
-    settings_panel_filler() = [this](int mode, int index) {
-      fills.emplace_back(mode, index);
-      if (mode == 1) p().tools.selected_component = index;
-    };
     set_param_dialog_driver([this](QDialog& d) {
       captions.push_back(from_qstring(d.windowTitle()));
       if (on_dialog) on_dialog(d);
@@ -60,7 +53,6 @@ class ParamGuiTest : public ShellTest {
   void TearDown() override {
     set_param_dialog_driver(nullptr);
     set_param_dialog_pointer(nullptr);
-    settings_panel_filler() = saved_filler;
     ShellTest::TearDown();
   }
 
@@ -81,9 +73,14 @@ class ParamGuiTest : public ShellTest {
     const bool single = kind == "流表单" || kind == "压表单";
     ComponentRecord& c = add(single ? (kind == "流表单" ? "流表双" : "压表双") : kind, x, y);
     if (single) c.kind = kind;
-    p().tools.selected_component = p().lab.components.size();
-    return c;
+    ParamContext context = param_context();
+    context.fill_settings_panel(1, p().lab.components.size());
+    return p().lab.components[p().lab.components.size()];
   }
+
+  // Every fill of the panel rewrites the name box: the mark shows whether one came.
+  static void mark_panel() { set_panel_text(panel(), "名称编辑框", "?mark?"); }
+  static bool panel_refilled() { return panel_text(panel(), "名称编辑框") != "?mark?"; }
 
   static QWidget* control(const std::string& name) {
     QWidget* w = main_control(name);

@@ -1,11 +1,12 @@
 #include "app/window/lab_operations_now.h"
 
-#include "app/window/lab_pages.h"
 #include "app/window/main_window.h"
+#include "app/window/param_panel.h"
 #include "app/window/program.h"
-#include "labedit/lab_operations.h"
+#include "labedit/lab_editing.h"
 #include "labedit/lab_sliders.h"
 #include "labview/windows/instrument_windows.h"
+#include "params/panel_rows.h"
 
 namespace ohm {
 
@@ -13,11 +14,26 @@ namespace {
 
 LabEditHooks make_lab_edit_hooks() {
   LabEditHooks h;
+  h.hit_component = [](int i, int x, int y) { return hit_component(program().lab.components, i, x, y); };
+  h.hit_arrow = [](int x, int y) { return hit_arrow(program().lab.arrows, x, y); };
+  h.hit_annotation = [](int x, int y) { return hit_annotation(program().lab.annotations, x, y); };
+  h.wires_at_terminal = [](const std::string& terminal, List<AttachedWireRecord>& a, List<AttachedWireRecord>& b,
+                           List<AttachedWireRecord>& whole) {
+    wires_at_terminal(program().lab.wires, terminal, a, b, whole);
+  };
+  h.shift_clip_wires = [](const std::string& terminal, int dx) {
+    LabEditState state = lab_edit_state(program());
+    shift_clip_wires(state, terminal, dx);
+  };
+  h.fill_settings_panel = [](int i) {
+    LabEditState state = lab_edit_state(program());
+    fill_lab_panel(state, lab_edit_controls(), i);
+  };
   h.analyse_circuit = [] { analyse_lab(); };
   h.manual_zeroing = [] { return program().options.manual_zeroing; };
-  h.select_radio_checked = [] {
-    Program& p = program();
-    return p.window && p.window->controls.select_radio->isChecked();
+  h.edit_flask_resistance = [](int i) {
+    ParamContext context = param_context();
+    open_flask_resistance_dialog(context, i);
   };
   h.open_dial_window = [](int n) { open_dial_window(n); };
   h.refresh_dial_window = [](int n) { refresh_dial_window(n); };
@@ -46,61 +62,12 @@ const LabEditHooks& lab_edit_hooks() {
   return hooks;
 }
 
-void on_lab_canvas_double_click_now(int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  on_lab_canvas_double_click(state, lab_edit_controls(), lab_edit_hooks(), x, y);
-}
-
-void on_lab_right_release_now(int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  on_lab_right_release(state, lab_edit_controls(), lab_edit_hooks(), x, y);
-}
-
 void on_lab_canvas_wheel_now(int angle_delta) {
   Program& p = program();
   if (!p.window) return;
-  const QWidget* canvas = p.window->controls.display;
   LabEditState state = lab_edit_state(p);
-  scroll_lab_rheostat(state, lab_edit_hooks(), wheel_remainder(), angle_delta, canvas->width(), canvas->height());
-}
-
-bool press_slider_or_clip_now(int i, int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  return press_slider_or_clip(state, lab_edit_hooks(), i, x, y);
-}
-
-bool move_slider_or_clip_now(int x) {
-  LabEditState state = lab_edit_state(program());
-  return move_slider_or_clip(state, lab_edit_controls(), lab_edit_hooks(), x);
-}
-
-void colour_lab_press_now(int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  colour_lab_press(state, lab_edit_controls(), lab_edit_hooks(), x, y);
-}
-
-void open_lab_annotation_now(int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  open_lab_annotation(state, lab_edit_controls(), lab_annotation_page(), x, y);
-}
-
-void press_lab_arrow_tool_now() {
-  LabEditState state = lab_edit_state(program());
-  press_lab_arrow_tool(state, lab_edit_controls());
-}
-
-bool move_lab_arrow_tool_now(int x, int y) {
-  Program& p = program();
-  if (!p.window) return false;
-  const QWidget* canvas = p.window->controls.display;
-  LabEditState state = lab_edit_state(p);
-  return move_lab_arrow_tool(state, lab_edit_controls(), lab_arrow_settings(), x, y, canvas->width(),
-                             canvas->height());
-}
-
-void release_lab_arrow_tool_now(int x, int y) {
-  LabEditState state = lab_edit_state(program());
-  release_lab_arrow_tool(state, lab_edit_controls(), lab_arrow_settings(), x, y);
+  scroll_lab_rheostat(state, lab_edit_hooks(), wheel_remainder(), angle_delta, state.canvas_width,
+                      state.canvas_height);
 }
 
 }  // namespace ohm

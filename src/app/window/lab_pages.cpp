@@ -9,6 +9,7 @@
 #include "app/window/main_window.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
+#include "labedit/lab_editing.h"
 #include "labview/primitives.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/fonts.h"
@@ -216,8 +217,7 @@ void clear_previews() {
 }
 
 void update_previews() {
-  for (const char* suffix : twin_suffix)
-    if (QWidget* w = main_control(std::string("实物箭头画板") + suffix)) w->update();
+  if (const auto& repaint = lab_edit_controls().repaint_arrow_previews) repaint();
 }
 
 ArrowPageView make_arrow_page() {
@@ -295,14 +295,8 @@ ArrowSettings lab_arrow_settings() {
 }
 
 void draw_lab_arrow_previews() {
-  Program& p = program();
-  const MainOptions& o = p.options;
-  const int colour = p.tools.current_colour;
-  draw_arrow(p.arrow_preview_small, o.lab_arrow_style, colour, o.lab_arrow_head_length, o.lab_arrow_shaft_width, 0,
-             16, 48, 0);
-  draw_arrow(p.arrow_preview_large, o.lab_arrow_style, colour, o.lab_arrow_head_length, o.lab_arrow_shaft_width, 0,
-             16, 90, 0);
-  update_previews();
+  LabEditState state = lab_edit_state(program());
+  draw_arrow_previews(state, lab_edit_controls());
 }
 
 void bind_lab_pages(MainWindow& window) {

@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/window/form_parts.h"
+#include "app/window/lab_operations_now.h"
 #include "app/window/lab_pages.h"
 #include "app/window/param_panel.h"
 #include "app/window/program.h"
@@ -146,6 +148,10 @@ void connect_box_button(QToolButton* button) {
 // come.
 bool route_lab_canvas_event(QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Wheel) {
+    on_lab_canvas_wheel_now(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
       type != QEvent::MouseButtonDblClick)
     return false;

@@ -7,6 +7,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/program.h"
+#include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
 #include "params/panel_rows.h"
 #include "params/window/param_dialog.h"
@@ -91,19 +92,6 @@ ParamRequest& param_request() {
   return request;
 }
 
-std::function<void(int mode, int index)>& settings_panel_filler() {
-  // Until the panel's fill is bound, the selection alone follows.
-  static std::function<void(int, int)> filler = [](int mode, int index) {
-    if (mode == 1) program().tools.selected_component = index;
-  };
-  return filler;
-}
-
-ClipWireRoutines& clip_wire_routines() {
-  static ClipWireRoutines routines;
-  return routines;
-}
-
 ParamContext param_context() {
   Program& p = program();
   ParamContext c{.lab = p.lab,
@@ -115,15 +103,25 @@ ParamContext param_context() {
   c.push_lab_undo = [] { push_lab_undo(); };
   c.analyse_circuit = [] { analyse_lab(); };
   c.redraw_lab = [](int rebuild) { redraw_lab_now(rebuild); };
+  // The board's own selection controls come with the board window; its
+  // fill has nothing to write to before then.
   c.fill_settings_panel = [](int mode, int index) {
-    if (settings_panel_filler()) settings_panel_filler()(mode, index);
+    if (mode != 1) return;
+    LabEditState state = lab_edit_state(program());
+    fill_lab_panel(state, lab_edit_controls(), index);
   };
   c.follow_renamed_component = [](const std::string& old_name, const std::string& new_name) {
     follow_renamed_component(old_name, new_name);
   };
   c.close_dial_window = [](int n) { close_dial_window(n); };
-  c.wires_at_terminal = clip_wire_routines().wires_at_terminal;
-  c.shift_clip_wires = clip_wire_routines().shift_clip_wires;
+  c.wires_at_terminal = [](const std::string& terminal, List<AttachedWireRecord>& a, List<AttachedWireRecord>& b,
+                           List<AttachedWireRecord>& probe) {
+    wires_at_terminal(program().lab.wires, terminal, a, b, probe);
+  };
+  c.shift_clip_wires = [](const std::string& terminal, int dx) {
+    LabEditState state = lab_edit_state(program());
+    shift_clip_wires(state, terminal, dx);
+  };
   c.open_param_dialog = [] { open_param_dialog_now(); };
   c.show_resistance_box_window = [](const std::string& caption) {
     open_resistance_box_window();
@@ -155,14 +153,6 @@ void open_board_label_dialog(const BoardLabelTarget& board) {
     c.board = board;
     return apply_param_dialog(c, in);
   });
-}
-
-bool on_flask_value_band(int flask_index, int x, int y) {
-  Program& p = program();
-  if (!p.lab.components.valid(flask_index) || !flask_value_band_hit(p.lab.components[flask_index], x, y)) return false;
-  ParamContext c = param_context();
-  open_flask_resistance_dialog(c, flask_index);
-  return true;
 }
 
 bool route_panel_row_event(QObject* watched, QEvent* event) {

@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include "app/window/form_parts.h"
+#include "app/window/lab_operations_now.h"
+#include "app/window/lab_pages.h"
 #include "app/window/main_window.h"
 #include "app/window/shell.h"
 #include "circuit/analyse.h"
@@ -123,6 +125,13 @@ LabEditState lab_edit_state(Program& p) {
   state.target = &p.target;
   state.arrow_preview_small = &p.arrow_preview_small;
   state.arrow_preview_large = &p.arrow_preview_large;
+  state.hooks = &lab_edit_hooks();
+  state.annotation_page = &lab_annotation_page();
+  state.arrow_settings.emplace(lab_arrow_settings());
+  if (p.window) {
+    state.canvas_width = p.window->controls.display->width();
+    state.canvas_height = p.window->controls.display->height();
+  }
   return state;
 }
 

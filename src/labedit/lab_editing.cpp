@@ -615,6 +615,8 @@ void select_press(LabEditState& s, const LabEditControls& c, int x, int y) {
   g.drag_wires_a.clear();
   g.drag_wires_b.clear();
   g.drag_probe_wires.clear();
+  // A press ends a slider or clip drag whose release never came.
+  g.slider_dragging = g.left_clip_dragging = g.right_clip_dragging = 0;
 
   g.dragged_arrow = hit_arrow(lab.arrows, x, y);
   if (g.dragged_arrow >= 1) {

@@ -92,6 +92,13 @@ bool move_slider_or_clip(LabEditState& state, const LabEditControls& controls, c
   // quietly at the release.
   if (i < 1 || i > state.lab.components.size()) return true;
   ComponentRecord& c = state.lab.components[i];
+  // Another component selected under the drag (a right click or a double
+  // click fills the panel with its own) ends it rather than take a slider
+  // or clip position as its state.
+  if (c.kind != (g.slider_dragging ? "变阻器" : "电阻测试")) {
+    g.slider_dragging = g.left_clip_dragging = g.right_clip_dragging = 0;
+    return true;
+  }
   const int s = g.slider_drag_start;
   int d = x - g.press_x;
   int v = s + d;

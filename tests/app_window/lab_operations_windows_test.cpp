@@ -1,14 +1,15 @@
-// The double click, the right release and the wheel on the program's own
-// records, with the real analysis and close-up windows. The select tool's
-// hit test is a plain box here: it comes with the select tool.
+// The double click, the right release and the wheel through the canvas's own
+// events, with the real hit tests, analysis and close-up windows.
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "app/window/lab_operations_now.h"
 #include "circuit/analyse.h"
+#include "labedit/lab_editing.h"
 #include "labedit/lab_operations.h"
 #include "labedit/lab_sliders.h"
 #include "labview/windows/instrument_windows.h"
+#include "canvas_events.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -16,27 +17,12 @@ namespace {
 
 class LabOperations : public ShellTest {
  protected:
-  LabEditHooks hooks;
   void SetUp() override {
     ShellTest::SetUp();
     start();
     resize_client(842, 621);
     LabEditState state = lab_edit_state(p());
     switch_to_select_tool(state, lab_edit_controls());
-    hooks = lab_edit_hooks();
-    hooks.hit_component = [](int i, int x, int y) {
-      const ComponentRecord& c = program().lab.components[i];
-      return c.x <= x && x < c.x + 140 && c.y <= y && y < c.y + 140 ? 1 : 0;
-    };
-    hooks.fill_settings_panel = [](int i) { program().tools.selected_component = i; };
-  }
-  void double_click(int x, int y) {
-    LabEditState state = lab_edit_state(p());
-    on_lab_canvas_double_click(state, lab_edit_controls(), hooks, x, y);
-  }
-  void right_click(int x, int y) {
-    LabEditState state = lab_edit_state(p());
-    on_lab_right_release(state, lab_edit_controls(), hooks, x, y);
   }
   static int h() { return QGuiApplication::primaryScreen()->geometry().width() / 2; }
 };
@@ -140,18 +126,27 @@ TEST_F(LabOperations, TheWheelMovesASliderOnePercentANotchAndAnalyses) {
   analyse_lab();
   const double current = p().lab.components[3].current;
   ASSERT_GT(current, 0) << gbk_to_utf8(p().analysis.analysis_message);
-  p().gesture.mouse_x = 180;
-  p().gesture.mouse_y = 110;
-  LabEditState state = lab_edit_state(p());
-  int remainder = 0;
   const int snapshots = p().lab_undo.size();
-  scroll_lab_rheostat(state, hooks, remainder, 120, m().display->width(), m().display->height());
+  wheel(180, 110, 120);
   EXPECT_EQ(p().lab.components[2].state, 29);
   EXPECT_GT(p().lab.components[3].current, current);
   EXPECT_EQ(p().lab_undo.size(), snapshots);
-  p().tools.current_tool = "导线";
-  scroll_lab_rheostat(state, hooks, remainder, 120, m().display->width(), m().display->height());
+  // A fine wheel's fractions add up to one notch; turning back raises it.
+  wheel(180, 110, 60);
   EXPECT_EQ(p().lab.components[2].state, 29);
+  wheel(180, 110, 60);
+  EXPECT_EQ(p().lab.components[2].state, 28);
+  wheel(180, 110, -240);
+  EXPECT_EQ(p().lab.components[2].state, 30);
+  // Not within 10 px of the canvas's edge, not with another tool.
+  p().lab.components[2].x = 100 - 180 + 10;
+  wheel(10, 110, 120);
+  EXPECT_EQ(p().lab.components[2].state, 30);
+  p().lab.components[2].x = 100;
+  LabEditState state = lab_edit_state(p());
+  on_lab_wire_radio(state, lab_edit_controls());
+  wheel(180, 110, 120);
+  EXPECT_EQ(p().lab.components[2].state, 30);
 }
 
 }  // namespace

@@ -142,10 +142,10 @@ TEST_F(LabPagesTest, TheAnnotationPageSetsTheFontWithAndWithoutABox) {
   press_control(control("倾斜项目标签小"), {5, 5});
   EXPECT_EQ(p().annotation.font.italic, 1);
 
-  // A box opened as the annotation tool's press opens it.
-  p().tools.current_tool = "注释";
-  LabEditState state = lab_edit_state(p());
-  open_lab_annotation(state, lab_edit_controls(), lab_annotation_page(), 100, 100);
+  // A box opened by the annotation tool's press on the canvas.
+  pick_from_box("注释");
+  press(100, 100);
+  release(100, 100);
   QTextEdit* box = m().annotation_box;
   ASSERT_FALSE(box->isHidden());
   EXPECT_EQ(box->pos(), QPoint(100, 100 - p().annotation.annotation_line_height / 2));

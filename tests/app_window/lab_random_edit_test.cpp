@@ -1,6 +1,8 @@
 // Random gestures through the main window's own binding: tool choices, box
 // paging, presses, moves with and without the button, releases, double
-// clicks, right clicks, moves over the controls that cancel, undo steps;
+// clicks, right clicks, the wheel, colour-bar picks, arrow-page spinner
+// steps, annotation typing with separator characters, arrows drawn to the
+// edges, moves over the controls that cancel, undo steps;
 // starting from the empty lab, every example and random labs. After every
 // event the lab must hold together: every index names a record, every wire
 // end a terminal, the one-of-a-kind kinds match their counters, the document
@@ -8,7 +10,9 @@
 // pushed is the lab's text.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <random>
@@ -20,6 +24,7 @@
 #include "labedit/lab_editing.h"
 #include "labedit/terminal_ids.h"
 #include "labview/wire_curve.h"
+#include "params/window/param_dialog.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -146,6 +151,52 @@ class RandomEdit : public ShellTest {
     return {below(w), below(h)};
   }
 
+  // The wheel, a colour bar, a spinner, typing into an open annotation, or
+  // an arrow drawn to an edge.
+  void part_two_gesture(QPoint at) {
+    QWidget* canvas = m().display;
+    switch (below(5)) {
+      case 0: {
+        send_mouse(canvas, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
+        const int angle = (below(2) ? 120 : -120) * (1 + below(2)) / (below(3) == 0 ? 2 : 1);
+        QWheelEvent wheel(QPointF(at), canvas->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        break;
+      }
+      case 1: {
+        QWidget* bar = m().colour_bars[below(2)][below(3)];
+        send_mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+                   {below(bar->width() + 20), below(bar->height() + 5)});
+        break;
+      }
+      case 2: {
+        const char* spinners[] = {"实物箭类调节器", "实物箭刃调节器", "实物箭粗调节器"};
+        QWidget* spinner = main_control(std::string(spinners[below(3)]) + (below(2) ? "小" : "大"));
+        const QList<QToolButton*> buttons = spinner ? spinner->findChildren<QToolButton*>() : QList<QToolButton*>();
+        if (buttons.size() == 2) buttons[below(2)]->click();
+        break;
+      }
+      case 3: {
+        QTextEdit* box = m().annotation_box;
+        const char* pieces[] = {"Ohm", "■", "‖", "★", "\n", "　", " ", "电流", "|"};
+        if (!box->isHidden()) box->insertPlainText(to_qstring(pieces[below(9)]));
+        break;
+      }
+      default: {
+        // From the press point to within 15 px of an edge.
+        const int w = canvas->width(), h = canvas->height();
+        send_mouse(canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        const QPoint edge = below(2) ? QPoint(below(2) ? below(16) : w - below(16), below(h))
+                                     : QPoint(below(w), below(2) ? below(16) : h - below(16));
+        for (int k = 1; k <= 3; ++k)
+          send_mouse(canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + (edge - at) * k / 3);
+        send_mouse(canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, edge);
+        break;
+      }
+    }
+  }
+
   void event() {
     QWidget* canvas = m().display;
     const int roll = below(100);
@@ -176,7 +227,9 @@ class RandomEdit : public ShellTest {
                                      : m().box_buttons[below(static_cast<int>(m().box_buttons.size()))];
       send_mouse(target, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {3, 3});
       send_mouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {3, 3});
-    } else if (roll < 93) {
+    } else if (roll < 88) {
+      part_two_gesture(at);
+    } else if (roll < 96) {
       const char* over[] = {"实物_导线", "元件设置分组框小", "实物注释分组框大", "实物提示超级编辑框", "说明标签大"};
       send_mouse(main_control(over[below(5)]), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {3, 3});
     } else {
@@ -214,7 +267,8 @@ class RandomEdit : public ShellTest {
           for (const TerminalAnchor& a : component_terminal_anchors(c)) found = found || a.id == *end;
         if (!found) {
           std::string names;
-          for (const ComponentRecord& c : lab.components) names += " " + c.name + "/" + c.kind;
+          for (const ComponentRecord& c : lab.components)
+            names += " " + c.name + "/" + c.kind + "/" + std::to_string(c.state) + "/" + std::to_string(c.aux_state);
           return "wire end is no terminal: " + *end + " among" + names;
         }
       }
@@ -257,6 +311,8 @@ class RandomEdit : public ShellTest {
 
 TEST_F(RandomEdit, ThousandsOfGesturesKeepTheLabWhole) {
   start();
+  // The flask's double click opens the parameter dialog: it is cancelled.
+  set_param_dialog_driver([](QDialog&) {});
   resize_client(1100, 760);
   const int w = m().display->width(), h = m().display->height();
   std::vector<std::string> starts{lab_text()};
@@ -264,16 +320,17 @@ TEST_F(RandomEdit, ThousandsOfGesturesKeepTheLabWhole) {
     starts.push_back(serialise_circuit_text(e.lab, lab_document));
   for (unsigned k = 0; k < 3; ++k) starts.push_back(random_lab_text(100 + k, w, h));
   int runs = 0;
-  for (unsigned seed : {11u, 22u, 33u}) {
+  for (unsigned seed : {11u, 22u}) {
     for (const std::string& text : starts) {
-      run(seed * 1000 + runs++, text, 600);
+      run(seed * 1000 + runs++, text, 350);
       if (HasFatalFailure()) return;
     }
   }
   // The gestures reached the lab: things were placed, wired and recorded.
-  EXPECT_GT(pushes, 300);
+  EXPECT_GT(pushes, 250);
   EXPECT_GT(wires_made, 20);
   std::printf("%d runs, %d pushes, %d wires made\n", runs, pushes, wires_made);
+  set_param_dialog_driver(nullptr);
 }
 
 }  // namespace

@@ -54,6 +54,24 @@ TEST(SliderBands, TheRheostatsSliderBandIsInclusive) {
   EXPECT_FALSE(w.press(2, 171, 100));
 }
 
+// A right click or a double click under the drag selects another component:
+// the drag ends, and the other component's state is not a slider position.
+TEST(SliderDrag, AnotherComponentSelectedUnderTheDragEndsIt) {
+  SliderWorld w;
+  w.add("变阻器", "变阻器1", 100, 100, 30);
+  w.add("电阻测试", "电阻测试1", 300, 100, 106);
+  w.c(2).aux_state = 428;
+  w.add("电源", "电源1", 100, 400, 0);
+  for (int pressed : {1, 2}) {
+    w.tools.selected_component = pressed;
+    ASSERT_TRUE(pressed == 1 ? w.press(1, 171, 110) : w.press(2, 300 + 106 + 5, 120)) << pressed;
+    w.tools.selected_component = 3;
+    w.move(pressed == 1 ? 500 : 900);
+    EXPECT_EQ(w.c(3).state, 0) << pressed;
+    EXPECT_EQ(w.gesture.slider_dragging + w.gesture.left_clip_dragging + w.gesture.right_clip_dragging, 0);
+  }
+}
+
 TEST(SliderDrag, OnePixelIsOnePercentClampedAndAnalysedEveryMove) {
   SliderWorld w;
   w.add("变阻器", "变阻器1", 100, 100, 30);

@@ -13,6 +13,7 @@
 #include "labedit/hit_tests.h"
 #include "labedit/lab_editing.h"
 #include "labedit/terminal_ids.h"
+#include "labview/windows/instrument_windows.h"
 #include "canvas_events.h"
 #include "shell_fixture.h"
 
@@ -617,6 +618,152 @@ TEST_F(LabEditing, AnUndoStepRefillsThePanelFromTheRestoredSelection) {
   EXPECT_EQ(p().tools.selected_component, 1);
   EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("电阻值编辑框小")->text()), "33");
   EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("类别编辑框大")->text()), "教学电阻");
+}
+
+
+// A point of a component's picture that is no terminal and lies away from
+// every wire: where a double or right click operates the component itself.
+PointRecord body_point(const ComponentRecord& c) {
+  for (int dy = 4; dy < 300; dy += 3)
+    for (int dx = 4; dx < 300; dx += 3) {
+      const int x = c.x + dx, y = c.y + dy;
+      TerminalHit hit;
+      if (!hit_component(c, x, y) || hit_component_terminal(c, x, y, hit)) continue;
+      bool near_wire = false;
+      for (const WireRecord& w : program().lab.wires)
+        for (const PointRecord& pt : w.points) near_wire = near_wire || (std::abs(pt.x - x) <= 25 && std::abs(pt.y - y) <= 25);
+      if (!near_wire) return {x, y};
+    }
+  ADD_FAILURE() << "no body point";
+  return {c.x, c.y};
+}
+
+TEST_F(LabEditing, AScriptedBuildOperatesTheCircuitByMouseAlone) {
+  start_lab();
+  int step_number = 0;
+  const auto step = [&](const std::string& name) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "p2_%02d_", ++step_number);
+    picture(prefix + name);
+    ASSERT_FALSE(p().lab_undo.empty());
+    EXPECT_EQ(p().lab_undo.snapshots.back().document_text, lab_text()) << name;
+  };
+  const struct {
+    const char* kind;
+    int x, y;
+  } places[] = {{"电源", 150, 40}, {"开关", 420, 40}, {"变阻器", 700, 40},
+                {"电灯", 377, 307}, {"流表双", 124, 290}, {"压表双", 624, 290}};
+  for (const auto& place : places) {
+    pick_from_box(place.kind);
+    click(place.x, place.y);
+    step(std::string("placed_") + std::to_string(&place - places));
+  }
+  ASSERT_EQ(p().lab.components.size(), 6);
+
+  pick_tool("实物_导线");
+  const std::string plus = find("电源")->aux_state == 0 ? "∧" : "∨";
+  const std::string minus = find("电源")->aux_state == 0 ? "∨" : "∧";
+  wire_between(anchor("电源", plus), anchor("开关", "∧"));
+  wire_between(anchor("开关", "∨"), anchor("流表双", "∧", 2));
+  wire_between(anchor("流表双", "∨"), anchor("变阻器", "左∧"));
+  wire_between(anchor("变阻器", "左∨"), anchor("电灯", "∧"));
+  wire_between(anchor("电灯", "∨"), anchor("电源", minus));
+  wire_between(anchor("压表双", "∧", 2), anchor("电灯", "∧"));
+  wire_between(anchor("压表双", "∨"), anchor("电灯", "∨"));
+  step("wired");
+  ASSERT_EQ(p().lab.wires.size(), 7);
+  EXPECT_EQ(p().analysis.analysis_message, "提示：电源没有形成回路。");
+
+  // The switch closed by a double click with the select tool.
+  pick_tool("实物_选择");
+  const PointRecord sw = body_point(*find("开关"));
+  double_click(sw.x, sw.y);
+  step("switch_closed");
+  EXPECT_EQ(find("开关")->state, 1);
+  EXPECT_EQ(p().analysis.analysis_message, "提示：电路畅通。");
+  EXPECT_NEAR(find("流表双")->current, 6.0 / 35, 1e-9);
+
+  // The slider: 50 px left, then 50 px right of the press, one snapshot.
+  const ComponentRecord& rheostat = *find("变阻器");
+  const int sx = rheostat.x + rheostat.state + 55, sy = rheostat.y + 16;
+  const int snapshots = p().lab_undo.size();
+  press(sx, sy);
+  move(sx - 50, sy, true);
+  EXPECT_EQ(find("变阻器")->state, 0);
+  EXPECT_NEAR(find("流表双")->current, 0.6, 1e-9);
+  EXPECT_NEAR(find("压表双")->voltage, 6, 1e-9);
+  picture("p2_slider_left");
+  move(sx + 50, sy, true);
+  EXPECT_EQ(find("变阻器")->state, 100);
+  EXPECT_NEAR(find("流表双")->current, 0.1, 1e-9);
+  EXPECT_NEAR(find("压表双")->voltage, 1, 1e-9);
+  EXPECT_EQ(p().lab_undo.size(), snapshots);
+  release(sx + 50, sy);
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+  step("slider_right");
+  // A wheel notch forward lowers it one percent, without a snapshot.
+  const ComponentRecord& moved = *find("变阻器");
+  wheel(moved.x + moved.state + 55, moved.y + 16, 120);
+  EXPECT_EQ(find("变阻器")->state, 99);
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+
+  // Right clicks open the two dial windows on the two meters.
+  const PointRecord a = body_point(*find("流表双"));
+  right_click(a.x, a.y);
+  const PointRecord v = body_point(*find("压表双"));
+  right_click(v.x, v.y);
+  step("dials_open");
+  EXPECT_EQ(p().instruments.dial1_meter_name, find("流表双")->name);
+  EXPECT_EQ(p().instruments.dial2_meter_name, find("压表双")->name);
+  EXPECT_TRUE(dial_window(1) && dial_window(1)->isVisible());
+  EXPECT_TRUE(dial_window(2) && dial_window(2)->isVisible());
+
+  // An annotation near the lamp, committed by the next tool; an arrow to it.
+  const ComponentRecord& lamp = *find("电灯");
+  pick_from_box("注释");
+  click(lamp.x + 160, lamp.y - 30);
+  ASSERT_FALSE(m().annotation_box->isHidden());
+  m().annotation_box->insertPlainText(to_qstring("小灯泡■"));
+  pick_from_box("箭头");
+  ASSERT_EQ(p().lab.annotations.size(), 1);
+  EXPECT_EQ(p().lab.annotations[1].text, "小灯泡");
+  step("annotation");
+  drag(lamp.x + 260, lamp.y - 60, lamp.x + 80, lamp.y + 20);
+  ASSERT_EQ(p().lab.arrows.size(), 1);
+  step("arrow");
+
+  // A colour picked on a bar takes up the brush, which recolours a wire.
+  pick_tool("实物_选择");
+  send_mouse(m().colour_bars[0][0], QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(60, 12));
+  EXPECT_EQ(p().tools.current_tool, "染色");
+  const int colour = p().tools.current_colour;
+  const PointRecord on_wire = p().lab.wires[1].points[p().lab.wires[1].points.size() / 2];
+  click(on_wire.x, on_wire.y);
+  EXPECT_EQ(p().lab.wires[1].colour, colour);
+  step("wire_coloured");
+
+  const std::filesystem::path saved = folder.path / "operated.aie";
+  dialogs.files.push_back(saved);
+  on_menu_save_experiment();
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  const std::string saved_text = lab_text();
+
+  // Undo back to the empty lab: each step restores its snapshot and
+  // reopens the dial windows it recorded.
+  for (int k = p().lab_undo.size() - 1; k >= 1; --k) {
+    const LabUndoSnapshot below = p().lab_undo.snapshots[k - 1];
+    undo_lab();
+    EXPECT_EQ(lab_text(), below.document_text) << k;
+    EXPECT_EQ(p().instruments.dial1_open == 1, !below.dial1_meter_name.empty()) << k;
+    EXPECT_EQ(p().instruments.dial2_open == 1, !below.dial2_meter_name.empty()) << k;
+    picture("p2_undo_" + std::to_string(k));
+  }
+  EXPECT_TRUE(p().lab.components.empty());
+
+  dialogs.files.push_back(saved);
+  on_menu_open_experiment();
+  EXPECT_EQ(lab_text(), saved_text);
+  picture("p2_reopened");
 }
 
 }  // namespace

@@ -434,6 +434,38 @@ TEST_F(ParamDialog, FlaskValueBandOpensOnTheFlaskAlone) {
   EXPECT_DOUBLE_EQ(p().lab.components[2].resistance, 3);
 }
 
+// The bench's length typed in the dialog, with the panel the real fill
+// leaves: the clips move and their wires follow, through the lab editor's
+// own wire routines.
+TEST_F(ParamDialog, ABenchLengthTypedMovesTheClipsAndTheirWires) {
+  ComponentRecord& bench = select("电阻测试", 100, 100);
+  bench.state = 106;
+  bench.aux_state = 428;
+  const std::string name = bench.name;
+  add("电源", 100, 500);
+  wire(name + "∧", "电源1∧");
+  wire("电源1∨", name + "∨");
+  p().lab.wires[1].points.items = {{206 + 20, 140}, {150, 300}, {120, 500}};
+  p().lab.wires[2].points.items = {{120, 520}, {400, 300}, {428 + 20, 140}};
+  select_existing(1);
+  EXPECT_EQ(panel_text(panel(), "额压标签"), "长度（cm)：");
+  on_dialog = [&](QDialog& d) {
+    type_text(d, "82");
+    ok(d)->click();
+  };
+  click("额压编辑框小");
+  EXPECT_EQ(captions, std::vector<std::string>{"修改金属丝长度"});
+  const ComponentRecord& b = p().lab.components[1];
+  EXPECT_EQ(b.state, 15);
+  EXPECT_EQ(b.aux_state, 525);
+  // Each clip's wire end moved with its clip; the far ends stayed.
+  EXPECT_EQ(p().lab.wires[1].points[1], (PointRecord{206 + 20 - 91, 140}));
+  EXPECT_EQ(p().lab.wires[1].points.back(), (PointRecord{120, 500}));
+  EXPECT_EQ(p().lab.wires[2].points.back(), (PointRecord{428 + 20 + 97, 140}));
+  EXPECT_EQ(p().lab.wires[2].points[1], (PointRecord{120, 520}));
+  EXPECT_EQ(panel_text(panel(), "额压编辑框"), "82");
+}
+
 TEST_F(ParamDialog, BoardNameBoxReturnsTheFocusToTheBoard) {
   QWidget board_window;
   QWidget* front = new QWidget(&board_window);

@@ -78,6 +78,11 @@ class ParamGuiTest : public ShellTest {
     return p().lab.components[p().lab.components.size()];
   }
 
+  static void select_existing(int index) {
+    ParamContext context = param_context();
+    context.fill_settings_panel(1, index);
+  }
+
   // Every fill of the panel rewrites the name box: the mark shows whether one came.
   static void mark_panel() { set_panel_text(panel(), "名称编辑框", "?mark?"); }
   static bool panel_refilled() { return panel_text(panel(), "名称编辑框") != "?mark?"; }

@@ -1,5 +1,6 @@
 #include "labedit/lab_arrow_page.h"
 
+#include "app/call_hook.h"
 #include <cmath>
 
 #include "base/number.h"
@@ -8,19 +9,14 @@ namespace ohm {
 
 namespace {
 
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
-
 constexpr int edge_margin = 15;
 constexpr int start_distance = 2;
 
 std::string limit_hint(int limit) { return "当前箭刃长对应的箭柄粗上限值为" + int_text(limit) + "。"; }
 
 void redraw_previews(const ArrowPageView& page) {
-  call(page.clear_previews);
-  call(page.draw_previews);
+  call_hook(page.clear_previews);
+  call_hook(page.draw_previews);
 }
 
 }  // namespace
@@ -34,7 +30,7 @@ void step_arrow_style(ArrowSettings settings, const ArrowPageView& page, int ste
   if (style > 1) style = 0;
   if (style < 0) style = 1;
   settings.style = style;
-  call(page.store_option, page.style_key, int_text(style));
+  call_hook(page.store_option, page.style_key, int_text(style));
   redraw_previews(page);
 }
 
@@ -43,15 +39,15 @@ void step_arrow_head_length(ArrowSettings settings, const ArrowPageView& page, i
   long long n = static_cast<long long>(text_to_int(head_text)) + step;
   n = n < 10 ? 10 : n > 30 ? 30 : n;
   settings.head_length = static_cast<int>(n);
-  call(page.set_text, page.head_box_stem, int_text(n));
-  call(page.store_option, page.head_key, int_text(n));
+  call_hook(page.set_text, page.head_box_stem, int_text(n));
+  call_hook(page.store_option, page.head_key, int_text(n));
   const int limit = arrow_shaft_limit(settings.head_length);
   if (exceeds(text_to_number(shaft_text), limit)) {
-    call(page.set_text, page.shaft_box_stem, int_text(limit));
+    call_hook(page.set_text, page.shaft_box_stem, int_text(limit));
     settings.shaft_width = limit;
   }
   redraw_previews(page);
-  call(page.show_hint, limit_hint(limit));
+  call_hook(page.show_hint, limit_hint(limit));
 }
 
 void step_arrow_shaft_width(ArrowSettings settings, const ArrowPageView& page, int step,
@@ -64,14 +60,14 @@ void step_arrow_shaft_width(ArrowSettings settings, const ArrowPageView& page, i
   if (w > limit) w = limit;
   if (w < 1) w = 1;
   settings.shaft_width = static_cast<int>(w);
-  call(page.set_text, page.shaft_box_stem, int_text(w));
-  call(page.store_option, page.shaft_key, int_text(w));
+  call_hook(page.set_text, page.shaft_box_stem, int_text(w));
+  call_hook(page.store_option, page.shaft_key, int_text(w));
   redraw_previews(page);
-  call(page.show_hint, limit_hint(limit));
+  call_hook(page.show_hint, limit_hint(limit));
 }
 
 void press_lab_arrow_tool(LabEditState& state, const LabEditControls& controls) {
-  call(controls.show_settings_page, 2);
+  call_hook(controls.show_settings_page, 2);
   state.gesture.lab_select_pressed = 1;
 }
 
@@ -85,7 +81,7 @@ bool move_lab_arrow_tool(LabEditState& state, const LabEditControls& controls, c
   if (g.arrow_dragging != 1) return true;
   g.drag_x = x;
   g.drag_y = y;
-  call(controls.redraw_lab, 0);
+  call_hook(controls.redraw_lab, 0);
   if (x < edge_margin || y < edge_margin || x > canvas_width - edge_margin || y > canvas_height - edge_margin) {
     g.lab_select_pressed = 0;
     g.arrow_dragging = 0;
@@ -114,7 +110,7 @@ void add_arrow(LabEditState& state, const LabEditControls& controls, const Arrow
   a.dy = y - g.press_y;
   state.lab.arrows.push_back(a);
   g.press_x = g.press_y = g.drag_x = g.drag_y = 0;
-  call(controls.push_lab_undo);
+  call_hook(controls.push_lab_undo);
 }
 
 }  // namespace ohm

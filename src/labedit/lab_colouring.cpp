@@ -1,13 +1,10 @@
 #include "labedit/lab_colouring.h"
 
+#include "app/call_hook.h"
+
 namespace ohm {
 
 namespace {
-
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 constexpr int wire_reach = 15;
 
@@ -25,16 +22,16 @@ void pick_lab_bar_colour(LabEditState& state, const LabEditControls& controls, c
   const std::optional<int> colour = bar_colour_at(small_bar, large_bar, large_panel_shown, x, y);
   if (!colour) return;
   state.tools.current_colour = *colour;
-  call(view.show_current_colour, *colour);
-  call(view.set_annotation_colour, *colour);
+  call_hook(view.show_current_colour, *colour);
+  call_hook(view.set_annotation_colour, *colour);
   const std::string& tool = state.tools.current_tool;
   if (tool != wire_tool && tool != annotation_tool && tool != arrow_tool) {
     state.tools.current_tool = colouring_tool;
-    call(controls.set_canvas_pointer, LabPointer::paint_brush);
-    call(controls.set_tool_radio, ToolRadio::none);
-    call(controls.press_box_button, 0);
+    call_hook(controls.set_canvas_pointer, LabPointer::paint_brush);
+    call_hook(controls.set_tool_radio, ToolRadio::none);
+    call_hook(controls.press_box_button, 0);
   }
-  call(view.draw_arrow_previews);
+  call_hook(view.draw_arrow_previews);
 }
 
 const char* lab_colour_bar_hint(const std::string& tool) {
@@ -50,31 +47,31 @@ int colour_wire_at(LabEditState& state, const LabEditControls& controls, int x, 
     for (const PointRecord& p : w.points)
       if (x - wire_reach <= p.x && p.x <= x + wire_reach && y - wire_reach <= p.y && p.y <= y + wire_reach) {
         w.colour = state.tools.current_colour;
-        call(controls.redraw_lab, 0);
+        call_hook(controls.redraw_lab, 0);
         return 1;
       }
   return 0;
 }
 
 void colour_lab_press(LabEditState& state, const LabEditControls& controls, const LabEditHooks& hooks, int x, int y) {
-  call(controls.show_settings_page, 0);
+  call_hook(controls.show_settings_page, 0);
   CircuitDocument& lab = state.lab;
   const int colour = state.tools.current_colour;
   const int arrow = hooks.hit_arrow ? hooks.hit_arrow(x, y) : 0;
   if (arrow >= 1 && arrow <= lab.arrows.size()) {
     lab.arrows[arrow].colour = colour;
-    call(controls.redraw_lab, 0);
-    call(controls.push_lab_undo);
+    call_hook(controls.redraw_lab, 0);
+    call_hook(controls.push_lab_undo);
     return;
   }
   const int annotation = hooks.hit_annotation ? hooks.hit_annotation(x, y) : 0;
   if (annotation >= 1 && annotation <= lab.annotations.size()) {
     lab.annotations[annotation].colour = colour;
-    call(controls.redraw_lab, 0);
-    call(controls.push_lab_undo);
+    call_hook(controls.redraw_lab, 0);
+    call_hook(controls.push_lab_undo);
     return;
   }
-  if (colour_wire_at(state, controls, x, y) == 1) call(controls.push_lab_undo);
+  if (colour_wire_at(state, controls, x, y) == 1) call_hook(controls.push_lab_undo);
 }
 
 }  // namespace ohm

@@ -1,5 +1,7 @@
 #include "labedit/lab_editing.h"
 
+#include "app/call_hook.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -33,25 +35,15 @@ const char* const delete_tool_hint =
 
 namespace {
 
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
-
-void end_annotation_editing(LabEditState& s, const LabEditControls& c) {
-  s.gesture.annotation_editing = 0;
-  commit_lab_annotation(s, c);
-}
-
-void redraw(const LabEditControls& c) { call(c.redraw_lab, 0); }
+void redraw(const LabEditControls& c) { call_hook(c.redraw_lab, 0); }
 
 void reset_ranges(LabEditState& s, const LabEditControls& c) {
   reset_unwired_dual_range_meters(s.lab, s.tools.selected_component, c.panel);
 }
 
 void push_after_deletion(LabEditState& s, const LabEditControls& c) {
-  if (lab_is_empty(s.lab)) call(c.clear_undo_history);
-  call(c.push_lab_undo);
+  if (lab_is_empty(s.lab)) call_hook(c.clear_undo_history);
+  call_hook(c.push_lab_undo);
 }
 
 bool within(int px, int py, int x, int y, int d) {
@@ -114,7 +106,7 @@ bool is_placing_tool(std::string_view tool) {
 }
 
 void place_component(LabEditState& s, const LabEditControls& c, int x, int y) {
-  call(c.show_settings_page, 0);
+  call_hook(c.show_settings_page, 0);
   const std::string kind = s.tools.current_tool;
   const PlacingRow* row = nullptr;
   for (const PlacingRow& r : placing_rows)
@@ -136,7 +128,7 @@ void place_component(LabEditState& s, const LabEditControls& c, int x, int y) {
   if (kind == "多用表") lab.multimeter_index = lab.components.size();
   redraw(c);
   fill_lab_panel(s, c, lab.components.size());
-  call(c.push_lab_undo);
+  call_hook(c.push_lab_undo);
 }
 
 // ---- deleting ----------------------------------------------------------------------
@@ -144,7 +136,7 @@ void place_component(LabEditState& s, const LabEditControls& c, int x, int y) {
 void delete_press(LabEditState& s, const LabEditControls& c, int x, int y) {
   CircuitDocument& lab = s.lab;
   LabGestureState& g = s.gesture;
-  call(c.show_settings_page, 0);
+  call_hook(c.show_settings_page, 0);
   g.lab_delete_hit = 0;
   if (const int r = hit_arrow(lab.arrows, x, y)) {
     lab.arrows.remove(r);
@@ -183,7 +175,7 @@ void draw_pending_wire(LabEditState& s, const LabEditControls& c) {
   draw_wire_polyline(s.target->back, s.gesture.pending_wire_points, s.options ? s.options->wire_pen_width : 3,
                      s.tools.current_colour);
   s.target->back.copy_to(s.target->display);
-  call(c.repaint_canvas);
+  call_hook(c.repaint_canvas);
 }
 
 // The rows that may not change while the component is wired, disabled at
@@ -203,7 +195,7 @@ void lock_wired_rows(const ComponentRecord& comp, const LabEditControls& c) {
 void wire_press(LabEditState& s, const LabEditControls& c, int x, int y) {
   CircuitDocument& lab = s.lab;
   LabGestureState& g = s.gesture;
-  call(c.show_settings_page, 0);
+  call_hook(c.show_settings_page, 0);
   TerminalHit hit;
   bool taken = false, refused = false;
   for (int i = 1; i <= lab.components.size(); ++i) {
@@ -401,7 +393,7 @@ void release_wire_bend(LabEditState& s, const LabEditControls& c) {
   }
   if (g.drag_changed == 1) {
     g.drag_changed = 0;
-    call(c.push_lab_undo);
+    call_hook(c.push_lab_undo);
   }
 }
 
@@ -496,7 +488,7 @@ void release_wire_end(LabEditState& s, const LabEditControls& c, int x, int y) {
     redraw(c);
   if (g.drag_changed == 1) {
     g.drag_changed = 0;
-    call(c.push_lab_undo);
+    call_hook(c.push_lab_undo);
   }
   if (trimmed) show_message("程序只支持用表笔去接触导线端头，不支持用导线去连接表笔。", "提示：", MessageIcon::none);
 }
@@ -551,7 +543,7 @@ void place_probe(LabEditState& s, const LabEditControls& c, int x, int y) {
       lab.wires.push_back(WireRecord{0, {}, 0, probe1_terminal, probe2_terminal});
       g.dragged_probe = 0;
       analyse_lab_circuit(s, c);
-      call(c.push_lab_undo);
+      call_hook(c.push_lab_undo);
       return;
     }
     bool touched = detached;
@@ -597,7 +589,7 @@ void place_probe(LabEditState& s, const LabEditControls& c, int x, int y) {
       analyse_lab_circuit(s, c);
     else
       redraw(c);
-    call(c.push_lab_undo);
+    call_hook(c.push_lab_undo);
   }
 }
 
@@ -606,7 +598,7 @@ void place_probe(LabEditState& s, const LabEditControls& c, int x, int y) {
 void select_press(LabEditState& s, const LabEditControls& c, int x, int y) {
   CircuitDocument& lab = s.lab;
   LabGestureState& g = s.gesture;
-  call(c.show_settings_page, 0);
+  call_hook(c.show_settings_page, 0);
   g.lab_select_pressed = 1;
   g.press_snapshot_components = lab.components;
   g.press_snapshot_wires = lab.wires;
@@ -784,42 +776,42 @@ void show_hint_then_select_tool(LabEditState& s, const LabEditControls& c, const
 void on_lab_select_radio(LabEditState& s, const LabEditControls& c) {
   end_annotation_editing(s, c);
   s.tools.current_tool = select_tool;
-  call(c.set_canvas_pointer, LabPointer::hand);
-  call(c.focus_canvas);
-  call(c.show_settings_page, 0);
-  call(c.set_component_bars_pointer, LabPointer::paint_brush);
-  call(c.set_tool_radio, ToolRadio::select);
-  call(c.press_box_button, 0);
-  call(c.show_hint, std::string(select_tool_hint));
+  call_hook(c.set_canvas_pointer, LabPointer::hand);
+  call_hook(c.focus_canvas);
+  call_hook(c.show_settings_page, 0);
+  call_hook(c.set_component_bars_pointer, LabPointer::paint_brush);
+  call_hook(c.set_tool_radio, ToolRadio::select);
+  call_hook(c.press_box_button, 0);
+  call_hook(c.show_hint, std::string(select_tool_hint));
 }
 
 void on_lab_wire_radio(LabEditState& s, const LabEditControls& c) {
   end_annotation_editing(s, c);
   s.tools.current_tool = wire_tool;
-  call(c.set_canvas_pointer, LabPointer::cross);
-  call(c.show_settings_page, 0);
-  call(c.set_component_bars_pointer, LabPointer::cross);
-  call(c.set_tool_radio, ToolRadio::wire);
-  call(c.press_box_button, 0);
-  call(c.show_hint, std::string(wire_tool_hint));
+  call_hook(c.set_canvas_pointer, LabPointer::cross);
+  call_hook(c.show_settings_page, 0);
+  call_hook(c.set_component_bars_pointer, LabPointer::cross);
+  call_hook(c.set_tool_radio, ToolRadio::wire);
+  call_hook(c.press_box_button, 0);
+  call_hook(c.show_hint, std::string(wire_tool_hint));
 }
 
 void on_lab_wire_label_click(LabEditState& s, const LabEditControls& c) {
-  call(c.set_tool_radio, ToolRadio::wire);
+  call_hook(c.set_tool_radio, ToolRadio::wire);
   s.gesture.annotation_editing = 0;
-  call(c.press_box_button, 0);
+  call_hook(c.press_box_button, 0);
   on_lab_wire_radio(s, c);
 }
 
 void on_lab_delete_radio(LabEditState& s, const LabEditControls& c) {
   end_annotation_editing(s, c);
   s.tools.current_tool = delete_tool;
-  call(c.set_canvas_pointer, LabPointer::eraser);
-  call(c.show_settings_page, 0);
-  call(c.set_component_bars_pointer, LabPointer::paint_brush);
-  call(c.set_tool_radio, ToolRadio::erase);
-  call(c.press_box_button, 0);
-  call(c.show_hint, std::string(delete_tool_hint));
+  call_hook(c.set_canvas_pointer, LabPointer::eraser);
+  call_hook(c.show_settings_page, 0);
+  call_hook(c.set_component_bars_pointer, LabPointer::paint_brush);
+  call_hook(c.set_tool_radio, ToolRadio::erase);
+  call_hook(c.press_box_button, 0);
+  call_hook(c.show_hint, std::string(delete_tool_hint));
 }
 
 void on_lab_box_button_clicked(LabEditState& s, const LabEditControls& c, int tag) {
@@ -828,22 +820,22 @@ void on_lab_box_button_clicked(LabEditState& s, const LabEditControls& c, int ta
   const std::string kind = s.box.kinds[entry];
   s.tools.current_tool = kind;
   end_annotation_editing(s, c);
-  call(c.set_tool_radio, ToolRadio::none);
-  call(c.press_box_button, tag);
+  call_hook(c.set_tool_radio, ToolRadio::none);
+  call_hook(c.press_box_button, tag);
   if (kind == annotation_tool) {
-    call(c.show_settings_page, 1);
-    call(c.set_canvas_pointer, LabPointer::ibeam);
-    call(c.set_page_bars_pointer, 1, LabPointer::ibeam);
+    call_hook(c.show_settings_page, 1);
+    call_hook(c.set_canvas_pointer, LabPointer::ibeam);
+    call_hook(c.set_page_bars_pointer, 1, LabPointer::ibeam);
   } else if (kind == arrow_tool) {
-    call(c.show_settings_page, 2);
-    call(c.set_canvas_pointer, LabPointer::cross);
-    call(c.set_page_bars_pointer, 2, LabPointer::cross);
+    call_hook(c.show_settings_page, 2);
+    call_hook(c.set_canvas_pointer, LabPointer::cross);
+    call_hook(c.set_page_bars_pointer, 2, LabPointer::cross);
     draw_arrow_previews(s, c);
   } else {
-    call(c.set_canvas_pointer, LabPointer::cross);
-    call(c.show_settings_page, 0);
-    call(c.set_component_bars_pointer, LabPointer::paint_brush);
-    call(c.show_hint, s.hint.default_hint_text);
+    call_hook(c.set_canvas_pointer, LabPointer::cross);
+    call_hook(c.show_settings_page, 0);
+    call_hook(c.set_component_bars_pointer, LabPointer::paint_brush);
+    call_hook(c.show_hint, s.hint.default_hint_text);
   }
 }
 
@@ -856,7 +848,7 @@ void draw_arrow_previews(LabEditState& s, const LabEditControls& c) {
   if (s.arrow_preview_large)
     draw_arrow(*s.arrow_preview_large, o.lab_arrow_style, s.tools.current_colour, o.lab_arrow_head_length,
                o.lab_arrow_shaft_width, 0, 16, 90, 0);
-  call(c.repaint_arrow_previews);
+  call_hook(c.repaint_arrow_previews);
 }
 
 // ---- the canvas's events ----------------------------------------------------------------------
@@ -891,20 +883,20 @@ void on_lab_canvas_mouse_move(LabEditState& s, const LabEditControls& c, int x, 
   g.mouse_y = y;
   if (ins.dial1_open && ins.dial1_screw_hover) {
     ins.dial1_screw_hover = 0;
-    call(c.refresh_dial_window, 1);
+    call_hook(c.refresh_dial_window, 1);
   }
   if (ins.dial2_open && ins.dial2_screw_hover) {
     ins.dial2_screw_hover = 0;
-    call(c.refresh_dial_window, 2);
+    call_hook(c.refresh_dial_window, 2);
   }
   if (g.wire_drawing == 1)
-    call(c.show_hint, std::string(wire_tool_hint));
+    call_hook(c.show_hint, std::string(wire_tool_hint));
   else if (s.tools.current_tool == delete_tool)
-    call(c.show_hint, std::string(delete_tool_hint));
+    call_hook(c.show_hint, std::string(delete_tool_hint));
   else if (lab.wires.empty())
-    call(c.show_hint, s.hint.default_hint_text);
+    call_hook(c.show_hint, s.hint.default_hint_text);
   else if (!s.hint.hint_text.empty())
-    call(c.show_hint, filter_circuit_hint(s.hint.circuit_hints_hidden, s.hint.hint_text));
+    call_hook(c.show_hint, filter_circuit_hint(s.hint.circuit_hints_hidden, s.hint.hint_text));
 
   // The drag branches, first that applies.
   if (s.hooks && move_slider_or_clip(s, c, *s.hooks, x)) {
@@ -950,7 +942,7 @@ void on_lab_canvas_left_release(LabEditState& s, const LabEditControls& c, int x
     g.dragged_annotation = 0;
     if (g.drag_changed == 1) {
       g.drag_changed = 0;
-      call(c.push_lab_undo);
+      call_hook(c.push_lab_undo);
     }
   }
   if (g.component_dragging == 1) {
@@ -960,7 +952,7 @@ void on_lab_canvas_left_release(LabEditState& s, const LabEditControls& c, int x
     g.drag_probe_wires.clear();
     if (g.drag_changed == 1) {
       g.drag_changed = 0;
-      call(c.push_lab_undo);
+      call_hook(c.push_lab_undo);
     }
   } else if (g.wire_bend_dragging > 0) {
     release_wire_bend(s, c);
@@ -968,7 +960,7 @@ void on_lab_canvas_left_release(LabEditState& s, const LabEditControls& c, int x
     release_wire_end(s, c, x, y);
   } else if (g.drag_changed == 1) {
     g.drag_changed = 0;
-    call(c.push_lab_undo);
+    call_hook(c.push_lab_undo);
   }
 }
 
@@ -1055,17 +1047,17 @@ void delete_component(LabEditState& s, const LabEditControls& c, int i) {
   if (ins.dial1_meter_name == name && ins.dial1_open == 1) {
     ins.dial1_meter_name.clear();
     ins.dial1_open = 0;
-    call(c.close_dial_window, 1);
+    call_hook(c.close_dial_window, 1);
   }
   if (ins.dial2_meter_name == name && ins.dial2_open == 1) {
     ins.dial2_meter_name.clear();
     ins.dial2_open = 0;
-    call(c.close_dial_window, 2);
+    call_hook(c.close_dial_window, 2);
   }
   if (ins.resistance_box_name == name && ins.resistance_box_window_open == 1) {
     ins.resistance_box_name.clear();
     ins.resistance_box_window_open = 0;
-    call(c.close_resistance_box_window);
+    call_hook(c.close_resistance_box_window);
   }
   if (i == lab.multimeter_index) {
     lab.multimeter_index = 0;
@@ -1073,7 +1065,7 @@ void delete_component(LabEditState& s, const LabEditControls& c, int i) {
     lab.kind_counters[kind_counter_slot("多用表")] = 0;
     if (ins.multimeter_window_open == 1) {
       ins.multimeter_window_open = 0;
-      call(c.close_multimeter_window);
+      call_hook(c.close_multimeter_window);
     }
   } else if (i < lab.multimeter_index) {
     --lab.multimeter_index;
@@ -1114,8 +1106,8 @@ void delete_all_but_components(LabEditState& s, const LabEditControls& c) {
   after_wires_removed(s);
   reset_ranges(s, c);
   analyse_lab_circuit(s, c);
-  if (lab_is_empty(lab)) call(c.clear_undo_history);
-  call(c.push_lab_undo);
+  if (lab_is_empty(lab)) call_hook(c.clear_undo_history);
+  call_hook(c.push_lab_undo);
 }
 
 // ---- wires ------------------------------------------------------------------------------------
@@ -1158,7 +1150,7 @@ void finish_lab_wire(LabEditState& s, const LabEditControls& c, const std::strin
   g.pending_wire_points.clear();
   g.pending_wire_start.clear();
   analyse_lab_circuit(s, c);
-  call(c.push_lab_undo);
+  call_hook(c.push_lab_undo);
 }
 
 void cancel_pending_wire(LabEditState& s, const LabEditControls& c) {
@@ -1285,7 +1277,7 @@ void shift_clip_wires(LabEditState& s, const std::string& terminal, int dx) {
 
 void analyse_lab_circuit(LabEditState& s, const LabEditControls& c) {
   const int before = s.lab.wires.size();
-  call(c.analyse_circuit);
+  call_hook(c.analyse_circuit);
   if (s.lab.wires.size() != before) after_wires_removed(s);
 }
 

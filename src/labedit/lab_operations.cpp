@@ -1,5 +1,7 @@
 #include "labedit/lab_operations.h"
 
+#include "app/call_hook.h"
+
 #include <array>
 
 #include "base/text.h"
@@ -11,11 +13,6 @@
 namespace ohm {
 
 namespace {
-
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 using C = ClickCondition;
 using X = ClickChange;
@@ -84,11 +81,11 @@ void right_click_resistance_box(LabEditState& state, const LabEditHooks& hooks, 
   InstrumentState& ins = state.instruments;
   if (ins.resistance_box_name != box.name) {
     ins.resistance_box_name = box.name;
-    call(hooks.open_resistance_box_window);
-    call(hooks.place_resistance_box_window);
-    call(hooks.set_resistance_box_caption, "电阻箱设置面板—" + box.label);
+    call_hook(hooks.open_resistance_box_window);
+    call_hook(hooks.place_resistance_box_window);
+    call_hook(hooks.set_resistance_box_caption, "电阻箱设置面板—" + box.label);
   } else {
-    call(hooks.close_resistance_box_window);
+    call_hook(hooks.close_resistance_box_window);
     ins.resistance_box_window_open = 0;
     ins.resistance_box_name.clear();
   }
@@ -110,9 +107,9 @@ void right_click_meter(LabEditState& state, const LabEditHooks& hooks, const Com
   ins.last_dial_window = n;
   // Opening or bringing forward places the pair with this one on the left
   // and puts its screw highlight out.
-  call(hooks.open_dial_window, n);
+  call_hook(hooks.open_dial_window, n);
   (n == 1 ? ins.dial1_screw_hover : ins.dial2_screw_hover) = 0;
-  call(hooks.refresh_dial_window, n);
+  call_hook(hooks.refresh_dial_window, n);
 }
 
 }  // namespace
@@ -149,7 +146,7 @@ void on_lab_canvas_double_click(LabEditState& state, const LabEditControls& cont
       case X::meter_form: {
         const std::string old_name = c.name;
         change_meter_form(c, *row, hooks.manual_zeroing && hooks.manual_zeroing());
-        call(hooks.follow_renamed_component, old_name, lab.components[i].name);
+        call_hook(hooks.follow_renamed_component, old_name, lab.components[i].name);
         break;
       }
       case X::source_type:
@@ -159,29 +156,29 @@ void on_lab_canvas_double_click(LabEditState& state, const LabEditControls& cont
         c.resistance = 0.0;
         c.params_hidden = 0;
         break;
-      case X::flask_dialog: call(hooks.edit_flask_resistance, i); break;
+      case X::flask_dialog: call_hook(hooks.edit_flask_resistance, i); break;
     }
     // The dialog may have changed the list; the record is read again below.
     switch (row->after) {
       case A::analyse:
-        call(hooks.fill_settings_panel, i);
-        call(hooks.analyse_circuit);
-        call(controls.push_lab_undo);
+        call_hook(hooks.fill_settings_panel, i);
+        call_hook(hooks.analyse_circuit);
+        call_hook(controls.push_lab_undo);
         return;
       case A::meter_redraw: {
         const InstrumentState& ins = state.instruments;
         const std::string& name = lab.components[i].name;
         const bool shown = (ins.dial1_open == 1 && ins.dial1_meter_name == name) ||
                            (ins.dial2_open == 1 && ins.dial2_meter_name == name);
-        call(controls.redraw_lab, shown ? 1 : 0);
-        call(hooks.fill_settings_panel, i);
-        call(controls.push_lab_undo);
+        call_hook(controls.redraw_lab, shown ? 1 : 0);
+        call_hook(hooks.fill_settings_panel, i);
+        call_hook(controls.push_lab_undo);
         return;
       }
       case A::redraw:
-        call(controls.redraw_lab, 0);
-        call(hooks.fill_settings_panel, i);
-        call(controls.push_lab_undo);
+        call_hook(controls.redraw_lab, 0);
+        call_hook(hooks.fill_settings_panel, i);
+        call_hook(controls.push_lab_undo);
         return;
       case A::scan_on: break;
     }
@@ -202,31 +199,31 @@ void on_lab_right_release(LabEditState& state, const LabEditControls& controls, 
       taken = i;
   if (taken == 0) return;
 
-  call(hooks.fill_settings_panel, taken);
+  call_hook(hooks.fill_settings_panel, taken);
   // The panel's refill changes no record; copy what the windows are told
   // before anything can.
   const ComponentRecord c = lab.components[taken];
   if (c.kind == "电阻箱") {
     right_click_resistance_box(state, hooks, c);
-    call(controls.push_lab_undo);
+    call_hook(controls.push_lab_undo);
   } else if (is_dial_meter(c.kind)) {
     right_click_meter(state, hooks, c);
-    call(controls.push_lab_undo);
+    call_hook(controls.push_lab_undo);
   } else if (c.kind == "多用表") {
-    call(hooks.open_multimeter_window);
-    call(hooks.place_multimeter_window);
-    call(hooks.set_multimeter_window_caption, c.label + "设置面板");
-    call(controls.push_lab_undo);
+    call_hook(hooks.open_multimeter_window);
+    call_hook(hooks.place_multimeter_window);
+    call_hook(hooks.set_multimeter_window_caption, c.label + "设置面板");
+    call_hook(controls.push_lab_undo);
   } else if (c.kind == "电热烧瓶") {
     ComponentRecord& flask = lab.components[taken];
     flask.aux_state = flask.aux_state == 0 ? 1 : 0;
-    call(controls.redraw_lab, 0);
+    call_hook(controls.redraw_lab, 0);
   } else {
     ComponentRecord& r = lab.components[taken];
     r.state = r.state < 0 ? 0 : -1;
-    call(hooks.fill_settings_panel, taken);
-    call(hooks.analyse_circuit);
-    call(controls.push_lab_undo);
+    call_hook(hooks.fill_settings_panel, taken);
+    call_hook(hooks.analyse_circuit);
+    call_hook(controls.push_lab_undo);
   }
   g.lab_right_press_consumed = 0;
 }

@@ -1,5 +1,7 @@
 #include "labedit/lab_sliders.h"
 
+#include "app/call_hook.h"
+
 #include <cstdio>
 
 #include "app/catalogue.h"
@@ -8,11 +10,6 @@
 namespace ohm {
 
 namespace {
-
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 constexpr int leftmost_clip = 13;
 constexpr int rightmost_clip = 525;
@@ -27,9 +24,9 @@ void start_clip_drag(LabEditState& state, const LabEditHooks& hooks, int i, int 
   g.selected_wire = 0;
   flag = 1;
   g.probe_wires_dirty = 1;
-  call(hooks.wires_at_terminal, state.lab.components[i].name + mark, g.drag_wires_a, g.drag_wires_b,
+  call_hook(hooks.wires_at_terminal, state.lab.components[i].name + mark, g.drag_wires_a, g.drag_wires_b,
        g.drag_probe_wires);
-  call(hooks.fill_settings_panel, i);
+  call_hook(hooks.fill_settings_panel, i);
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ bool press_slider_or_clip(LabEditState& state, const LabEditHooks& hooks, int i,
     state.tools.selected_component = i;
     g.slider_dragging = 1;
     g.slider_drag_start = c.state;
-    call(hooks.fill_settings_panel, i);
+    call_hook(hooks.fill_settings_panel, i);
     return true;
   }
   if (c.kind != "电阻测试") return false;
@@ -108,7 +105,7 @@ bool move_slider_or_clip(LabEditState& state, const LabEditControls& controls, c
     g.drag_changed = v != s;
     c.state = v;
     set_panel_text(controls.panel, "触点位编辑框", int_text(v));
-    call(hooks.analyse_circuit);
+    call_hook(hooks.analyse_circuit);
     return true;
   }
 
@@ -134,9 +131,9 @@ bool move_slider_or_clip(LabEditState& state, const LabEditControls& controls, c
   d = v - s;
   g.drag_changed = v != s;
   update_test_bench_wire(c);
-  call(hooks.fill_settings_panel, i);
-  call(hooks.shift_clip_wires, terminal, d);
-  call(hooks.analyse_circuit);
+  call_hook(hooks.fill_settings_panel, i);
+  call_hook(hooks.shift_clip_wires, terminal, d);
+  call_hook(hooks.analyse_circuit);
   return true;
 }
 
@@ -160,8 +157,8 @@ void scroll_lab_rheostat(LabEditState& state, const LabEditHooks& hooks, int& re
     const long long v = static_cast<long long>(c.state) - notches;
     c.state = static_cast<int>(v < 0 ? 0 : v > 100 ? 100 : v);
     state.tools.selected_component = i;
-    call(hooks.fill_settings_panel, i);
-    call(hooks.analyse_circuit);
+    call_hook(hooks.fill_settings_panel, i);
+    call_hook(hooks.analyse_circuit);
   }
 }
 

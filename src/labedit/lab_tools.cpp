@@ -1,5 +1,7 @@
 #include "labedit/lab_tools.h"
 
+#include "app/call_hook.h"
+
 #include "app/document_text.h"
 #include "base/text.h"
 #include "labview/callout_layout.h"
@@ -7,19 +9,10 @@
 
 namespace ohm {
 
-namespace {
-
-template <class Hook, class... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
-
 void end_annotation_editing(LabEditState& state, const LabEditControls& controls) {
   state.gesture.annotation_editing = 0;
   commit_lab_annotation(state, controls);
 }
-
-}  // namespace
 
 bool is_blank_annotation(const std::string& text) {
   return gbk_remove_all(gbk_remove_all(text, " "), "　").empty();
@@ -28,22 +21,22 @@ bool is_blank_annotation(const std::string& text) {
 void switch_to_select_tool(LabEditState& state, const LabEditControls& controls) {
   end_annotation_editing(state, controls);
   state.tools.current_tool = select_tool;
-  call(controls.set_canvas_pointer, LabPointer::hand);
-  call(controls.show_settings_page, 0);
-  call(controls.set_component_bars_pointer, LabPointer::paint_brush);
-  call(controls.set_tool_radio, ToolRadio::select);
-  call(controls.press_box_button, 0);
-  call(controls.show_hint, filter_circuit_hint(state.hint.circuit_hints_hidden, state.hint.hint_text));
+  call_hook(controls.set_canvas_pointer, LabPointer::hand);
+  call_hook(controls.show_settings_page, 0);
+  call_hook(controls.set_component_bars_pointer, LabPointer::paint_brush);
+  call_hook(controls.set_tool_radio, ToolRadio::select);
+  call_hook(controls.press_box_button, 0);
+  call_hook(controls.show_hint, filter_circuit_hint(state.hint.circuit_hints_hidden, state.hint.hint_text));
 }
 
 void reset_tools(LabEditState& state, const LabEditControls& controls) {
   state.tools.current_tool = first_box_tool;
-  call(controls.set_canvas_pointer, LabPointer::cross);
-  call(controls.show_settings_page, 0);
-  call(controls.set_component_bars_pointer, LabPointer::paint_brush);
-  call(controls.set_tool_radio, ToolRadio::none);
-  call(controls.press_box_button, 1);
-  call(controls.show_hint, state.hint.default_hint_text);
+  call_hook(controls.set_canvas_pointer, LabPointer::cross);
+  call_hook(controls.show_settings_page, 0);
+  call_hook(controls.set_component_bars_pointer, LabPointer::paint_brush);
+  call_hook(controls.set_tool_radio, ToolRadio::none);
+  call_hook(controls.press_box_button, 1);
+  call_hook(controls.show_hint, state.hint.default_hint_text);
 }
 
 void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls) {
@@ -55,7 +48,7 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
     g.pending_wire_start.clear();
     g.pending_wire_points.clear();
     reset_unwired_dual_range_meters(state.lab, state.tools.selected_component, controls.panel);
-    call(controls.redraw_lab, 0);
+    call_hook(controls.redraw_lab, 0);
   }
   g.component_dragging = 0;
   g.wire_end_dragging = 0;
@@ -73,7 +66,7 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   if (!controls.annotation_box) return;
   const std::optional<AnnotationBox> box = controls.annotation_box();
   if (!box) return;
-  call(controls.hide_annotation_box);
+  call_hook(controls.hide_annotation_box);
   // The document escapes nothing: a separator typed into the text or the
   // face would split or garble the record when it is read back.
   std::string text = remove_separator_chars(box->text);
@@ -92,8 +85,8 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   record.line_height = a.annotation_line_height;
   record.colour = state.tools.current_colour;
   state.lab.annotations.push_back(std::move(record));
-  call(controls.redraw_lab, 0);
-  call(controls.push_lab_undo);
+  call_hook(controls.redraw_lab, 0);
+  call_hook(controls.push_lab_undo);
 }
 
 void clear_lab(LabEditState& state, const LabEditControls& controls) {
@@ -101,9 +94,9 @@ void clear_lab(LabEditState& state, const LabEditControls& controls) {
   LabGestureState& g = state.gesture;
   InstrumentState& ins = state.instruments;
 
-  call(controls.stop_bell);
+  call_hook(controls.stop_bell);
   ins.bell_sound_playing = 0;
-  call(controls.close_instrument_windows);
+  call_hook(controls.close_instrument_windows);
   blank_component_page(controls.panel, false);
 
   lab.components.clear();
@@ -112,7 +105,7 @@ void clear_lab(LabEditState& state, const LabEditControls& controls) {
   lab.arrows.clear();
   g.wire_drag_points.clear();
   lab.kind_counters.fill(0);
-  call(controls.show_settings_page, 0);
+  call_hook(controls.show_settings_page, 0);
 
   state.box.offset = 0;
   g.selected_wire = 0;
@@ -155,17 +148,17 @@ void clear_lab(LabEditState& state, const LabEditControls& controls) {
   ins.multimeter_window_open = 0;
   lab.temp_lamp_present = 0;
 
-  call(controls.hide_annotation_box);
+  call_hook(controls.hide_annotation_box);
   state.box.page_up = false;
-  call(controls.focus_canvas);
-  call(controls.fill_component_box);
-  call(controls.redraw_lab, 0);
+  call_hook(controls.focus_canvas);
+  call_hook(controls.fill_component_box);
+  call_hook(controls.redraw_lab, 0);
 }
 
 void on_lab_box_page_label(LabEditState& state, const LabEditControls& controls) {
-  call(controls.focus_canvas);
+  call_hook(controls.focus_canvas);
   page_component_box(state.box);
-  call(controls.fill_component_box);
+  call_hook(controls.fill_component_box);
 }
 
 }  // namespace ohm

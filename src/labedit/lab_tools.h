@@ -147,6 +147,8 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
 // first, so a text of separators only is blank.
 // Callers clear annotation_editing first.
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls);
+// The annotation being written ends (a press, a tool change): committed.
+void end_annotation_editing(LabEditState& state, const LabEditControls& controls);
 
 // True when nothing but ASCII and full-width spaces is in the text.
 bool is_blank_annotation(const std::string& text);

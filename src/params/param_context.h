@@ -3,6 +3,7 @@
 // call, as hooks. The program binds the hooks to its window and routines;
 // tests bind fakes and watch the calls. Hooks left empty are not called.
 #pragma once
+#include "app/call_hook.h"
 #include <functional>
 #include <string>
 #include <utility>
@@ -60,12 +61,6 @@ struct ParamContext {
 // The selected lab component, or null.
 inline ComponentRecord* selected_component_of(ParamContext& c) {
   return c.lab.components.valid(c.tools.selected_component) ? &c.lab.components[c.tools.selected_component] : nullptr;
-}
-
-// Calls a hook when it is bound.
-template <class F, class... A>
-void call_hook(const F& hook, A&&... args) {
-  if (hook) hook(std::forward<A>(args)...);
 }
 
 }  // namespace ohm

@@ -29,21 +29,23 @@ LabEditHooks make_lab_edit_hooks() {
     LabEditState state = lab_edit_state(program());
     fill_lab_panel(state, lab_edit_controls(), i);
   };
-  h.analyse_circuit = [] { analyse_lab(); };
+  // What the controls bind already is bound once.
+  const LabEditControls& controls = lab_edit_controls();
+  h.analyse_circuit = controls.analyse_circuit;
   h.manual_zeroing = [] { return program().options.manual_zeroing; };
   h.edit_flask_resistance = [](int i) {
     ParamContext context = param_context();
     open_flask_resistance_dialog(context, i);
   };
   h.open_dial_window = [](int n) { open_dial_window(n); };
-  h.refresh_dial_window = [](int n) { refresh_dial_window(n); };
+  h.refresh_dial_window = controls.refresh_dial_window;
   h.open_multimeter_window = [] { open_multimeter_window(); };
   h.place_multimeter_window = [] { place_multimeter_window(); };
   h.set_multimeter_window_caption = [](const std::string& caption) { set_multimeter_window_caption(caption); };
   h.open_resistance_box_window = [] { open_resistance_box_window(); };
   h.place_resistance_box_window = [] { place_resistance_box_window(); };
   h.set_resistance_box_caption = [](const std::string& caption) { set_resistance_box_caption(caption); };
-  h.close_resistance_box_window = [] { close_resistance_box_window(); };
+  h.close_resistance_box_window = controls.close_resistance_box_window;
   h.follow_renamed_component = [](const std::string& from, const std::string& to) {
     follow_renamed_component(from, to);
   };

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "app/window/lab_operations_now.h"
 #include "app/window/main_window.h"
 #include "app/window/program.h"
 #include "labedit/lab_editing.h"
@@ -100,28 +101,20 @@ ParamContext param_context() {
                  .gesture = p.gesture,
                  .request = param_request(),
                  .panel = lab_edit_controls().panel};
-  c.push_lab_undo = [] { push_lab_undo(); };
-  c.analyse_circuit = [] { analyse_lab(); };
-  c.redraw_lab = [](int rebuild) { redraw_lab_now(rebuild); };
+  // One binding for each routine the lab editor binds as well.
+  const LabEditControls& controls = lab_edit_controls();
+  c.push_lab_undo = controls.push_lab_undo;
+  c.analyse_circuit = controls.analyse_circuit;
+  c.redraw_lab = controls.redraw_lab;
   // The board's own selection controls come with the board window; its
   // fill has nothing to write to before then.
   c.fill_settings_panel = [](int mode, int index) {
-    if (mode != 1) return;
-    LabEditState state = lab_edit_state(program());
-    fill_lab_panel(state, lab_edit_controls(), index);
+    if (mode == 1) lab_edit_hooks().fill_settings_panel(index);
   };
-  c.follow_renamed_component = [](const std::string& old_name, const std::string& new_name) {
-    follow_renamed_component(old_name, new_name);
-  };
-  c.close_dial_window = [](int n) { close_dial_window(n); };
-  c.wires_at_terminal = [](const std::string& terminal, List<AttachedWireRecord>& a, List<AttachedWireRecord>& b,
-                           List<AttachedWireRecord>& probe) {
-    wires_at_terminal(program().lab.wires, terminal, a, b, probe);
-  };
-  c.shift_clip_wires = [](const std::string& terminal, int dx) {
-    LabEditState state = lab_edit_state(program());
-    shift_clip_wires(state, terminal, dx);
-  };
+  c.follow_renamed_component = lab_edit_hooks().follow_renamed_component;
+  c.close_dial_window = controls.close_dial_window;
+  c.wires_at_terminal = lab_edit_hooks().wires_at_terminal;
+  c.shift_clip_wires = lab_edit_hooks().shift_clip_wires;
   c.open_param_dialog = [] { open_param_dialog_now(); };
   c.show_resistance_box_window = [](const std::string& caption) {
     open_resistance_box_window();

@@ -13,7 +13,10 @@
 
 #include "app/catalogue.h"
 #include "circuit/analyse.h"
+#include "generated_lab.h"
 #include "labedit/annotation_measure.h"
+#include "labedit/lab_editing.h"
+#include "labedit/terminal_ids.h"
 #include "labedit/lab_annotation_page.h"
 #include "labedit/lab_arrow_page.h"
 #include "labedit/lab_sliders.h"
@@ -24,29 +27,14 @@
 namespace ohm {
 namespace {
 
-const LabPictures& pictures() {
-  static const LabPictures loaded = load_lab_pictures();
-  return loaded;
-}
-
-struct World {
-  CircuitDocument lab;
-  AnalysisState analysis;
-  MainOptions options;
-  InstrumentState instruments;
-  LabGestureState gesture;
-  LabToolState tools;
-  HintState hint;
+// The generated lab's records, with the editor's state over them.
+struct OpsWorld : World {
   ComponentBoxState box = initial_component_box();
   LabAnnotationState annotation;
-  FontSpec font{"宋体", 9};
-  LabViewTarget target;
   LabEditState state{lab, analysis, instruments, gesture, tools, hint, box, annotation};
   LabEditControls controls;
   LabEditHooks hooks;
   int rheostat = 0, bench = 0;
-
-  LabView view() { return {lab, analysis, options, pictures(), instruments, gesture, tools, hint, font}; }
 
   std::string add(const std::string& kind, int x, int y) {
     ComponentRecord c;
@@ -61,8 +49,8 @@ struct World {
     return lab.components[1];
   }
   void wire(const std::string& a, const std::string& b) {
-    const ComponentRecord& ca = at(a.substr(0, a.size() - 2));
-    const ComponentRecord& cb = at(b.substr(0, b.size() - 2));
+    const ComponentRecord& ca = at(component_base_name(a));
+    const ComponentRecord& cb = at(component_base_name(b));
     List<PointRecord> vertices;
     vertices.push_back({ca.x + 60, ca.y + 40});
     vertices.push_back({(ca.x + cb.x) / 2 + 40, (ca.y + cb.y) / 2 + 70});
@@ -74,7 +62,8 @@ struct World {
     lab.wires.push_back(w);
   }
 
-  World() {
+  OpsWorld() {
+    font = FontSpec{"宋体", 9};
     options.wire_pen_width = 4;
     options.label_visibility = "全部显示";
     options.rheostat_marking_mode = 2;
@@ -106,24 +95,20 @@ struct World {
     controls.redraw_lab = [this](int rebuild) { redraw_lab(view(), target, rebuild); };
     hooks.analyse_circuit = [this] { analyse_circuit(lab, analysis); };
     hooks.fill_settings_panel = [this](int i) { tools.selected_component = i; };
-    hooks.hit_component = [this](int i, int x, int y) {
-      const ComponentRecord& c = lab.components[i];
-      return c.x <= x && x < c.x + 200 && c.y <= y && y < c.y + 60 ? 1 : 0;
+    hooks.hit_component = [this](int i, int x, int y) { return hit_component(lab.components, i, x, y); };
+    hooks.wires_at_terminal = [this](const std::string& terminal, List<AttachedWireRecord>& a,
+                                     List<AttachedWireRecord>& b, List<AttachedWireRecord>& whole) {
+      wires_at_terminal(lab.wires, terminal, a, b, whole);
     };
-    // The clip's wires follow it: every point of a wire at the clip moves.
-    hooks.shift_clip_wires = [this](const std::string& terminal, int dx) {
-      for (WireRecord& w : lab.wires)
-        if (w.end_a == terminal || w.end_b == terminal)
-          for (PointRecord& p : w.points) p.x += dx > 0 ? 1 : -1;
-    };
+    hooks.shift_clip_wires = [this](const std::string& terminal, int dx) { shift_clip_wires(state, terminal, dx); };
     set_redraw_hook([this] { redraw_lab(view(), target, 1); });
     analyse_circuit(lab, analysis);
   }
-  ~World() { set_redraw_hook(nullptr); }
+  ~OpsWorld() { set_redraw_hook(nullptr); }
 };
 
 void BM_SliderDragMove(benchmark::State& state) {
-  World w;
+  OpsWorld w;
   const ComponentRecord& r = w.lab.components[w.rheostat];
   w.gesture.press_x = r.x + r.state + 50;
   w.gesture.press_y = r.y + 10;
@@ -135,7 +120,7 @@ void BM_SliderDragMove(benchmark::State& state) {
 }
 
 void BM_ClipDragMove(benchmark::State& state) {
-  World w;
+  OpsWorld w;
   const ComponentRecord& b = w.lab.components[w.bench];
   w.gesture.press_x = b.x + b.state + 10;
   w.gesture.press_y = b.y + 10;
@@ -145,7 +130,7 @@ void BM_ClipDragMove(benchmark::State& state) {
 }
 
 void BM_ArrowDrawMove(benchmark::State& state) {
-  World w;
+  OpsWorld w;
   w.tools.current_tool = arrow_tool;
   int style = 0, head = 15, shaft = 3;
   const ArrowSettings settings{style, head, shaft};
@@ -157,7 +142,7 @@ void BM_ArrowDrawMove(benchmark::State& state) {
 }
 
 void BM_WheelStep(benchmark::State& state) {
-  World w;
+  OpsWorld w;
   w.tools.current_tool = select_tool;
   const ComponentRecord& r = w.lab.components[w.rheostat];
   int remainder = 0, sign = 1;
@@ -170,7 +155,7 @@ void BM_WheelStep(benchmark::State& state) {
 }
 
 void BM_AnnotationKeystroke(benchmark::State& state) {
-  World w;
+  OpsWorld w;
   std::optional<AnnotationBox> box = AnnotationBox{100, 100, 10, 10, ""};
   for (int line = 0; line < 20; ++line) box->text += "第" + std::to_string(line) + "行：电路中的电流随电阻的增大而减小\r\n";
   AnnotationPageView page;

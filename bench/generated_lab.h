@@ -3,6 +3,9 @@
 // readings, the multimeter, a smoothed wire from each component to its
 // neighbour, and a few annotations and arrows.
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 #include <cmath>
 #include <random>
 #include <string>
@@ -132,4 +135,18 @@ void generate(World& w, int count, bool across = false) {
 }
 
 }  // namespace
+
+// The benchmarks' main: offscreen unless told otherwise, the pictures
+// loaded before any timing.
+inline int run_lab_benchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  pictures();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace ohm

@@ -178,13 +178,4 @@ BENCHMARK(BM_AnnotationKeystroke)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace ohm
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ohm::pictures();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ohm::run_lab_benchmarks(argc, argv); }

@@ -774,26 +774,12 @@ void show_hint_then_select_tool(LabEditState& s, const LabEditControls& c, const
 }
 
 void on_lab_select_radio(LabEditState& s, const LabEditControls& c) {
-  end_annotation_editing(s, c);
-  s.tools.current_tool = select_tool;
-  call_hook(c.set_canvas_pointer, LabPointer::hand);
+  take_radio_tool(s, c, select_tool, ToolRadio::select, LabPointer::hand, LabPointer::paint_brush, select_tool_hint);
   call_hook(c.focus_canvas);
-  call_hook(c.show_settings_page, 0);
-  call_hook(c.set_component_bars_pointer, LabPointer::paint_brush);
-  call_hook(c.set_tool_radio, ToolRadio::select);
-  call_hook(c.press_box_button, 0);
-  call_hook(c.show_hint, std::string(select_tool_hint));
 }
 
 void on_lab_wire_radio(LabEditState& s, const LabEditControls& c) {
-  end_annotation_editing(s, c);
-  s.tools.current_tool = wire_tool;
-  call_hook(c.set_canvas_pointer, LabPointer::cross);
-  call_hook(c.show_settings_page, 0);
-  call_hook(c.set_component_bars_pointer, LabPointer::cross);
-  call_hook(c.set_tool_radio, ToolRadio::wire);
-  call_hook(c.press_box_button, 0);
-  call_hook(c.show_hint, std::string(wire_tool_hint));
+  take_radio_tool(s, c, wire_tool, ToolRadio::wire, LabPointer::cross, LabPointer::cross, wire_tool_hint);
 }
 
 void on_lab_wire_label_click(LabEditState& s, const LabEditControls& c) {
@@ -804,14 +790,7 @@ void on_lab_wire_label_click(LabEditState& s, const LabEditControls& c) {
 }
 
 void on_lab_delete_radio(LabEditState& s, const LabEditControls& c) {
-  end_annotation_editing(s, c);
-  s.tools.current_tool = delete_tool;
-  call_hook(c.set_canvas_pointer, LabPointer::eraser);
-  call_hook(c.show_settings_page, 0);
-  call_hook(c.set_component_bars_pointer, LabPointer::paint_brush);
-  call_hook(c.set_tool_radio, ToolRadio::erase);
-  call_hook(c.press_box_button, 0);
-  call_hook(c.show_hint, std::string(delete_tool_hint));
+  take_radio_tool(s, c, delete_tool, ToolRadio::erase, LabPointer::eraser, LabPointer::paint_brush, delete_tool_hint);
 }
 
 void on_lab_box_button_clicked(LabEditState& s, const LabEditControls& c, int tag) {

@@ -18,15 +18,21 @@ bool is_blank_annotation(const std::string& text) {
   return gbk_remove_all(gbk_remove_all(text, " "), "　").empty();
 }
 
-void switch_to_select_tool(LabEditState& state, const LabEditControls& controls) {
+void take_radio_tool(LabEditState& state, const LabEditControls& controls, const char* tool, ToolRadio radio,
+                     LabPointer canvas_pointer, LabPointer bars_pointer, const std::string& hint) {
   end_annotation_editing(state, controls);
-  state.tools.current_tool = select_tool;
-  call_hook(controls.set_canvas_pointer, LabPointer::hand);
+  state.tools.current_tool = tool;
+  call_hook(controls.set_canvas_pointer, canvas_pointer);
   call_hook(controls.show_settings_page, 0);
-  call_hook(controls.set_component_bars_pointer, LabPointer::paint_brush);
-  call_hook(controls.set_tool_radio, ToolRadio::select);
+  call_hook(controls.set_component_bars_pointer, bars_pointer);
+  call_hook(controls.set_tool_radio, radio);
   call_hook(controls.press_box_button, 0);
-  call_hook(controls.show_hint, filter_circuit_hint(state.hint.circuit_hints_hidden, state.hint.hint_text));
+  call_hook(controls.show_hint, hint);
+}
+
+void switch_to_select_tool(LabEditState& state, const LabEditControls& controls) {
+  take_radio_tool(state, controls, select_tool, ToolRadio::select, LabPointer::hand, LabPointer::paint_brush,
+                  filter_circuit_hint(state.hint.circuit_hints_hidden, state.hint.hint_text));
 }
 
 void reset_tools(LabEditState& state, const LabEditControls& controls) {

@@ -131,6 +131,11 @@ struct LabEditControls {
 
 // The select tool: ends an annotation, hand pointer, page 0, "实物_选择"
 // pressed and every other tool button released, the circuit hint shown.
+// A tool of the tool box's radios taken: the annotation being written ends,
+// then the pointers, the component page, the radio (every box button
+// released) and the hint.
+void take_radio_tool(LabEditState& state, const LabEditControls& controls, const char* tool, ToolRadio radio,
+                     LabPointer canvas_pointer, LabPointer bars_pointer, const std::string& hint);
 void switch_to_select_tool(LabEditState& state, const LabEditControls& controls);
 
 // The tool of a fresh lab, placing the power source; leaves an annotation

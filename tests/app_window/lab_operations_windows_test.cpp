@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/window/lab_operations_now.h"
+#include "app/document_text.h"
 #include "circuit/analyse.h"
 #include "labedit/lab_editing.h"
 #include "labedit/lab_operations.h"
@@ -147,6 +148,38 @@ TEST_F(LabOperations, TheWheelMovesASliderOnePercentANotchAndAnalyses) {
   on_lab_wire_radio(state, lab_edit_controls());
   wheel(180, 110, 120);
   EXPECT_EQ(p().lab.components[2].state, 30);
+}
+
+// The bench's left clip dragged through the canvas: the clamp, the length,
+// the wire at the clip following the clip (not the mouse), one snapshot.
+TEST_F(LabOperations, ABenchClipDraggedCarriesItsWire) {
+  ComponentRecord& bench = add("电阻测试", 100, 100);
+  ASSERT_EQ(bench.state, 106);
+  ASSERT_EQ(bench.aux_state, 428);
+  const std::string name = bench.name;
+  add("电源", 100, 500);
+  wire(name + "∧", "电源1∧");
+  p().lab.wires[1].points.items = {{230, 140}, {200, 300}, {120, 500}};
+  analyse_lab();
+  push_lab_undo();
+  const int snapshots = p().lab_undo.size();
+  press(100 + 106 + 10, 120);
+  move(100 + 106 + 10 + 40, 125, true);
+  EXPECT_EQ(p().lab.components[1].state, 146);
+  EXPECT_EQ(p().lab.wires[1].points[1], (PointRecord{270, 140}));
+  EXPECT_EQ(p().lab.wires[1].points.back(), (PointRecord{120, 500}));
+  // Past the right clip less 29: clamped, and the wire stops with the clip.
+  move(100 + 106 + 10 + 900, 125, true);
+  EXPECT_EQ(p().lab.components[1].state, 428 - 29);
+  EXPECT_EQ(p().lab.wires[1].points[1], (PointRecord{230 + 428 - 29 - 106, 140}));
+  EXPECT_DOUBLE_EQ(p().lab.components[1].voltage_rating, 0);
+  move(100 + 106 + 10 + 147, 125, true);  // a span of 146 px
+  EXPECT_EQ(p().lab.components[1].state, 253);
+  EXPECT_DOUBLE_EQ(p().lab.components[1].voltage_rating, 25);
+  EXPECT_EQ(p().lab_undo.size(), snapshots);
+  release(100 + 106 + 10 + 147, 125);
+  EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+  EXPECT_EQ(p().lab_undo.snapshots.back().document_text, serialise_circuit_text(p().lab, lab_document));
 }
 
 }  // namespace

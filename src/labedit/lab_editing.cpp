@@ -645,8 +645,8 @@ void select_press(LabEditState& s, const LabEditControls& c, int x, int y) {
       break;
     }
   if (pressed == 0) return;
-  fill_lab_panel(s, c, pressed);
   if (s.hooks && press_slider_or_clip(s, *s.hooks, pressed, x, y)) return;
+  fill_lab_panel(s, c, pressed);
   g.component_dragging = 1;
   g.probe_wires_dirty = 1;
   const ComponentRecord& comp = lab.components[pressed];

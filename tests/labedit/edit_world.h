@@ -13,7 +13,8 @@
 
 namespace ohm::test {
 
-struct EditWorld {
+// The records the editor's routines work on, fresh.
+struct EditRecords {
   CircuitDocument lab;
   AnalysisState analysis;
   InstrumentState instruments;
@@ -23,6 +24,9 @@ struct EditWorld {
   ComponentBoxState box = initial_component_box();
   LabAnnotationState annotation;
   LabEditState state{lab, analysis, instruments, gesture, tools, hint, box, annotation};
+};
+
+struct EditWorld : EditRecords {
 
   std::vector<std::string> calls;  // in order
   std::map<std::string, std::string> panel_texts;

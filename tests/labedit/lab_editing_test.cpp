@@ -5,21 +5,14 @@
 
 #include <vector>
 
+#include "edit_world.h"
 #include "labedit/lab_editing.h"
+
 
 namespace ohm {
 namespace {
 
-struct World {
-  CircuitDocument lab;
-  AnalysisState analysis;
-  InstrumentState instruments;
-  LabGestureState gesture;
-  LabToolState tools;
-  HintState hint;
-  ComponentBoxState box = initial_component_box();
-  LabAnnotationState annotation;
-  LabEditState state{lab, analysis, instruments, gesture, tools, hint, box, annotation};
+struct World : test::EditRecords {
   LabEditControls controls;
   int analyses = 0, pushes = 0, redraws = 0;
   World() {

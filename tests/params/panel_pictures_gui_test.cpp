@@ -1,7 +1,7 @@
 // Pictures of the component page in both twins, written into the build
 // folder for a person to check that every text fits its box: a hidden
-// battery, a wired dual-range ammeter and the test bench. The rows are set
-// as the panel fill leaves them for these three.
+// battery, a wired dual-range ammeter and the test bench, each shown by the
+// real panel fill and checked against what the page must show.
 #include <QImage>
 #include <QPainter>
 
@@ -20,6 +20,7 @@ struct PageText {
 
 struct PageCase {
   const char* file;
+  const char* kind;
   const char* label;
   std::vector<PageText> rows;
   ValueBoxPicture picture;
@@ -29,6 +30,7 @@ struct PageCase {
 
 const PageCase page_cases[] = {
     {"panel_hidden_battery.png",
+     "电源",
      "电源",
      {{"类别编辑框", "高能电池", true},
       {"电压编辑框", "未知", false},
@@ -42,6 +44,7 @@ const PageCase page_cases[] = {
      "  高能电池电压和内阻可在设置面板中随意设置。\r\n  高能电池未连接导线时，在设置面板中可更改电池正负极方向。\r\n"
      "  高能电池未连接导线时，可在设置面板中切换成干电池组或蓄电池组；双击可直接切换成干电池组。"},
     {"panel_wired_dual_ammeter.png",
+     "流表双",
      "A1",
      {{"类别编辑框", "双量程电流表", false},
       {"电压编辑框", "", false},
@@ -55,6 +58,7 @@ const PageCase page_cases[] = {
      "  电流表未连接导线时，可在设置面板中切换电流表类别，也可双击直接切换成通用电流表。\r\n"
      "  双量程电流表一正接线柱连有导线，另一正接线柱不可再接导线。\r\n  鼠标右击双量程电流表可显示放大的表盘。"},
     {"panel_test_bench.png",
+     "电阻测试",
      "R1",
      {{"类别编辑框", "电阻测试台", false},
       {"电压标签", "金属丝：", true},
@@ -73,17 +77,30 @@ const PageCase page_cases[] = {
 
 TEST_F(PanelPictures, ComponentPageOfBothTwins) {
   for (const PageCase& pc : page_cases) {
-    const SettingsPanelView v = panel();
-    blank_component_page(v, true);
-    for (const char* box : panel_boxes) v.set_enabled(box, true);
-    v.set_text("名称编辑框", pc.label);
-    for (const PageText& row : pc.rows) {
-      v.set_text(row.stem, row.text);
-      v.set_enabled(row.stem, row.enabled);
+    SCOPED_TRACE(pc.file);
+    p().lab.components.clear();
+    p().lab.wires.clear();
+    p().lab.kind_counters = {};
+    ComponentRecord& c = add(pc.kind, 100, 100);
+    if (std::string(pc.kind) == "电源") {
+      c.state = 0;
+      c.params_hidden = 1;
+    } else if (std::string(pc.kind) == "流表双") {
+      c.state = 2;
+      c.resistance = 0;
+      wire(c.name + "∧", "");
     }
-    v.set_picture("实物问对框", pc.picture);
-    v.set_text_colour("电阻值编辑框", pc.resistance_colour);
-    v.set_text("说明标签", pc.description);
+    select_existing(1);
+    const SettingsPanelView v = panel();
+    for (int twin : {small_twin, large_twin}) {
+      EXPECT_EQ(panel_text(v, "名称编辑框", twin), pc.label);
+      for (const PageText& row : pc.rows) {
+        EXPECT_EQ(panel_text(v, row.stem, twin), row.text) << row.stem << twin;
+        if (std::string_view(row.stem).ends_with("框")) EXPECT_EQ(panel_enabled(v, row.stem, twin), row.enabled) << row.stem;
+      }
+      EXPECT_EQ(panel_picture(v, "实物问对框", twin), pc.picture);
+      EXPECT_EQ(panel_text(v, "说明标签", twin), pc.description);
+    }
     const QPixmap small = m().page_groups[0][0]->grab();
     const QPixmap large = m().page_groups[1][0]->grab();
     ASSERT_FALSE(small.isNull());

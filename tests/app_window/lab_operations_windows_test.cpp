@@ -6,6 +6,7 @@
 #include "app/window/lab_operations_now.h"
 #include "app/document_text.h"
 #include "circuit/analyse.h"
+#include "labedit/hit_tests.h"
 #include "labedit/lab_editing.h"
 #include "labedit/lab_operations.h"
 #include "labedit/lab_sliders.h"
@@ -180,6 +181,38 @@ TEST_F(LabOperations, ABenchClipDraggedCarriesItsWire) {
   release(100 + 106 + 10 + 147, 125);
   EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
   EXPECT_EQ(p().lab_undo.snapshots.back().document_text, serialise_circuit_text(p().lab, lab_document));
+}
+
+// A right press that dropped a pending wire, or returned to the select
+// tool, has done its click's work: its release opens nothing.
+TEST_F(LabOperations, ARightReleaseAfterAConsumingRightPressDoesNothing) {
+  ComponentRecord& meter = add("流表双", 100, 100);
+  TerminalHit hit;
+  PointRecord body{0, 0}, terminal{0, 0};
+  for (int y = 100; y < 500 && (body.x == 0 || terminal.x == 0); y += 2)
+    for (int x = 100; x < 400; x += 2) {
+      if (!hit_component(meter, x, y)) continue;
+      if (hit_component_terminal(meter, x, y, hit)) {
+        if (terminal.x == 0) terminal = {x, y};
+      } else if (body.x == 0) {
+        body = {x, y};
+      }
+    }
+  ASSERT_NE(body.x, 0);
+  ASSERT_NE(terminal.x, 0);
+  LabEditState state = lab_edit_state(p());
+  on_lab_wire_radio(state, lab_edit_controls());
+  click(terminal.x, terminal.y);
+  ASSERT_EQ(p().gesture.wire_drawing, 1);
+  right_click(body.x, body.y);  // drops the wire
+  EXPECT_EQ(p().gesture.wire_drawing, 0);
+  EXPECT_EQ(p().instruments.dial1_open, 0);
+  right_click(body.x, body.y);  // back to the select tool
+  EXPECT_EQ(p().tools.current_tool, "");
+  EXPECT_EQ(p().instruments.dial1_open, 0);
+  right_click(body.x, body.y);  // now it opens the meter's dial
+  EXPECT_EQ(p().instruments.dial1_open, 1);
+  EXPECT_EQ(p().instruments.dial1_meter_name, meter.name);
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Builds the program (Release) and starts it, with an optional experiment
 # (.aie) or drawing (.aip) file.
+#   OHMVELD_PROGRAM=path  starts that program as it is: no install, no build.
 set -euo pipefail
+# A relative file name names a file in the caller's folder, not in ours:
+# make it absolute before leaving that folder. Options ("-...") stay as given.
+args=()
+for a in "$@"; do
+  [[ -z $a || $a == /* || $a == -* ]] || a="$PWD/$a"
+  args+=("$a")
+done
 cd "$(dirname "$0")"
-tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
-if [ -x build/src/app/window/ohmveld ]; then
-  exec build/src/app/window/ohmveld "$@"
+program=${OHMVELD_PROGRAM:-}
+if [ -z "$program" ]; then
+  tools/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build
+  program=build/src/app/window/ohmveld
 fi
-echo "The main window is not built yet: the libraries and tests are (run ./test.sh)."
+exec "$program" "${args[@]}"

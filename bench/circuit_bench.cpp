@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/analyse.h"
+#include "circuit/hint_text.h"
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
 #include "random_circuits.h"
@@ -223,6 +224,49 @@ void analyse(benchmark::State& state, Graph (*shape)(int), const char* expected)
   state.counters["components"] = g.lab.components.size();
   state.SetComplexityN(state.range(0));
 }
+
+// The hint line that every redraw after an analysis composes. With the
+// source's wires taken away every meter is outside a live circuit and asks
+// whether a wire touches it, the line's worst case.
+void hint_line(benchmark::State& state, Graph (*shape)(int), bool source_cut) {
+  const int wanted = static_cast<int>(state.range(0));
+  testing::Generator gen(1);
+  LabMaker maker(gen);
+  GeneratedLab g = maker.make(shape(wanted * 5 / 6), Extras::all, false);
+  if (source_cut) {
+    List<WireRecord> kept;
+    for (auto& w : g.lab.wires)
+      if (w.end_a.rfind("电源1", 0) != 0 && w.end_b.rfind("电源1", 0) != 0) kept.push_back(std::move(w));
+    g.lab.wires = std::move(kept);
+  }
+  AnalysisState analysis;
+  const RedrawHook previous = set_redraw_hook(nullptr);
+  analyse_circuit(g.lab, analysis);
+  set_redraw_hook(previous);
+  std::string hint;
+  for (auto _ : state) {
+    hint = compose_hint_text(g.lab, analysis.analysis_message);
+    benchmark::DoNotOptimize(hint);
+  }
+  int meters = 0, outside = 0;
+  for (const auto& c : g.lab.components)
+    if (c.kind == "流表双" || c.kind == "流计单" || c.kind == "压表双") {
+      ++meters;
+      outside += c.in_circuit == 0;
+    }
+  state.counters["components"] = g.lab.components.size();
+  state.counters["meters"] = meters;
+  state.counters["outside"] = outside;
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_HintLineLadderLab(benchmark::State& state) { hint_line(state, ladder_graph, false); }
+void BM_HintLineTreeLab(benchmark::State& state) { hint_line(state, tree_graph, false); }
+void BM_HintLineLadderLabSourceCut(benchmark::State& state) { hint_line(state, ladder_graph, true); }
+
+BENCHMARK(BM_HintLineLadderLab)->Arg(200)->Arg(1000)->Arg(5000)->Complexity();
+BENCHMARK(BM_HintLineTreeLab)->Arg(200)->Arg(1000)->Arg(5000)->Complexity();
+BENCHMARK(BM_HintLineLadderLabSourceCut)->Arg(200)->Arg(1000)->Arg(5000)->Complexity();
 
 void BM_AnalyseLadderLab(benchmark::State& state) { analyse(state, ladder_graph, message_circuit_ok); }
 void BM_AnalyseTreeLab(benchmark::State& state) { analyse(state, tree_graph, message_circuit_ok); }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "diagram/builder.h"
+#include "circuit_fixtures.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -68,6 +69,53 @@ void BM_DiagramMixedLab(benchmark::State& state) {
   build(state, doc);
 }
 
+// A series-parallel tree in which every third branch is a rheostat wired
+// as a divider with a lamp from its slider back to one end, or a
+// double-throw switch choosing between two lamps that meet again: labs with
+// several three-terminal elements that the anchor rules take one by one.
+CircuitDocument anchor_lab(int elements) {
+  const Graph g = tree_graph(elements / 2);
+  CircuitDocument doc;
+  std::vector<std::vector<std::string>> at(g.node_count);
+  doc.components.push_back(testing::part("电源", "电源1"));
+  at[g.s].push_back("电源1∧");
+  at[g.t].push_back("电源1∨");
+  int count = 0;
+  auto add = [&](const char* kind, const std::string& prefix) {
+    const std::string name = prefix + std::to_string(++count);
+    doc.components.push_back(testing::part(kind, name));
+    return name;
+  };
+  int k = 0;
+  for (const auto& e : g.edges) {
+    const int shape = k++ % 3;
+    if (shape == 0) {
+      const std::string r = add("电阻", "电阻");
+      at[e.up].push_back(r + "∧");
+      at[e.down].push_back(r + "∨");
+    } else if (shape == 1) {
+      const std::string v = add("变阻器", "变阻器"), lamp = add("电灯", "电灯");
+      at[e.up].push_back(v + "左∧");
+      at[e.down].push_back(v + "右∨");
+      doc.wires.push_back(testing::wire(v + "左∨", lamp + "∧"));
+      at[e.up].push_back(lamp + "∨");
+    } else {
+      const std::string d = add("双掷", "双掷开关"), a = add("电灯", "电灯"), b = add("电灯", "电灯");
+      at[e.up].push_back(d + "左∨");
+      doc.wires.push_back(testing::wire(d + "左∧", a + "∧"));
+      doc.wires.push_back(testing::wire(d + "右∨", b + "∧"));
+      at[e.down].push_back(a + "∨");
+      at[e.down].push_back(b + "∨");
+    }
+  }
+  for (const auto& labels : at)
+    for (size_t i = 1; i < labels.size(); ++i) doc.wires.push_back(testing::wire(labels[i - 1], labels[i]));
+  return doc;
+}
+
+void BM_DiagramAnchorLab(benchmark::State& state) { build(state, anchor_lab(state.range(0))); }
+
+BENCHMARK(BM_DiagramAnchorLab)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_DiagramLadder)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_DiagramTree)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_DiagramMixedLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();

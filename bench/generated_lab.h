@@ -41,7 +41,7 @@ const char* const kinds[] = {"电源", "开关",   "双掷",   "电灯",   "温�
                              "电阻箱", "变阻器", "电动机", "流计单", "流表双",   "压表双", "流表单",
                              "压表单", "二极管", "接线柱", "电阻测试", "电热烧瓶"};
 
-void generate(World& w, int count, bool across = false) {
+[[maybe_unused]] void generate(World& w, int count, bool across = false) {
   std::mt19937 random(1234);
   const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   w.options.wire_pen_width = 4;

@@ -1,5 +1,7 @@
 #include "app/undo.h"
 
+#include <zstd.h>
+
 #include "app/document_text.h"
 
 namespace ohm {
@@ -17,6 +19,51 @@ int find_component(const CircuitDocument& lab, const std::string& name, bool (*k
 }
 
 bool is_resistance_box(const std::string& kind) { return kind == "电阻箱"; }
+
+// A text packed against a reference text (the snapshot above it) as a
+// zstd frame that refers back into the reference: two snapshots a move
+// apart share nearly everything, so the frame is small. The window covers
+// the reference and the text, which a lab of thousands of components fits.
+constexpr int pack_level = 3;
+constexpr int pack_window_log = 24;
+// A packed text that begins with this byte (never the first byte of a zstd
+// frame) holds the text itself: what compression could not take is kept,
+// not lost.
+constexpr char stored_as_is = '\0';
+
+std::string pack_text(const std::string& text, const std::string& reference) {
+  static ZSTD_CCtx* const context = [] {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, pack_level);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_windowLog, pack_window_log);
+    return c;
+  }();
+  std::string packed(ZSTD_compressBound(text.size()), '\0');
+  size_t size = ZSTD_CCtx_refPrefix(context, reference.data(), reference.size());
+  if (!ZSTD_isError(size)) size = ZSTD_compress2(context, packed.data(), packed.size(), text.data(), text.size());
+  if (ZSTD_isError(size) || reference.size() + text.size() >= (size_t{1} << pack_window_log))
+    return stored_as_is + text;
+  packed.resize(size);
+  packed.shrink_to_fit();
+  return packed;
+}
+
+std::string unpack_text(const std::string& packed, const std::string& reference) {
+  if (!packed.empty() && packed[0] == stored_as_is) return packed.substr(1);
+  static ZSTD_DCtx* const context = [] {
+    ZSTD_DCtx* d = ZSTD_createDCtx();
+    ZSTD_DCtx_setParameter(d, ZSTD_d_windowLogMax, pack_window_log);
+    return d;
+  }();
+  const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
+  if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  size_t done = ZSTD_DCtx_refPrefix(context, reference.data(), reference.size());
+  if (!ZSTD_isError(done)) done = ZSTD_decompressDCtx(context, text.data(), text.size(), packed.data(), packed.size());
+  if (ZSTD_isError(done)) return {};
+  text.resize(done);
+  return text;
+}
 
 }  // namespace
 
@@ -42,13 +89,44 @@ LabUndoSnapshot make_lab_snapshot(const CircuitDocument& lab, const MainOptions&
 }
 
 void push_lab_snapshot(LabUndoHistory& history, LabUndoSnapshot snapshot) {
-  history.snapshots.push_back(std::move(snapshot));
+  // The snapshot below the new one is packed against the new one's text.
+  if (!history.snapshots.empty())
+    history.snapshots.back().packed_text = pack_text(history.top_text, snapshot.document_text);
+  history.top_text = std::move(snapshot.document_text);
+  snapshot.document_text.clear();
+  history.snapshots.push_back(PackedLabSnapshot{std::string(), std::move(snapshot)});
+}
+
+LabUndoSnapshot LabUndoHistory::at(int place) const {
+  std::string text = top_text;
+  for (int k = size() - 1; k >= place; --k) text = unpack_text(snapshots.at(static_cast<size_t>(k - 1)).packed_text, text);
+  LabUndoSnapshot s = snapshots.at(static_cast<size_t>(place - 1)).rest;
+  s.document_text = std::move(text);
+  return s;
+}
+
+size_t LabUndoHistory::packed_bytes() const {
+  size_t bytes = snapshots.capacity() * sizeof(PackedLabSnapshot) + top_text.capacity();
+  for (const PackedLabSnapshot& s : snapshots)
+    bytes += s.packed_text.capacity() + s.rest.dial1_meter_name.capacity() + s.rest.dial2_meter_name.capacity() +
+             s.rest.resistance_box_name.capacity();
+  return bytes;
 }
 
 const LabUndoSnapshot* step_back(LabUndoHistory& history) {
   if (!history.snapshots.empty()) history.snapshots.pop_back();
-  if (history.snapshots.empty()) return nullptr;
-  return &history.snapshots.back();
+  if (history.snapshots.empty()) {
+    history.top_text.clear();
+    return nullptr;
+  }
+  // The dropped snapshot's text unpacks the one below it, the new newest.
+  PackedLabSnapshot& top = history.snapshots.back();
+  history.top_text = unpack_text(top.packed_text, history.top_text);
+  top.packed_text.clear();
+  top.packed_text.shrink_to_fit();
+  history.restored = top.rest;
+  history.restored.document_text = history.top_text;
+  return &history.restored;
 }
 
 UndoReopenPlan plan_undo_reopen(const LabUndoSnapshot& snapshot, const CircuitDocument& lab) {

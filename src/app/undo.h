@@ -27,12 +27,33 @@ struct LabUndoSnapshot {
   bool operator==(const LabUndoSnapshot&) const = default;
 };
 
+// A snapshot as the history keeps it. The document text is most of a
+// snapshot (hundreds of bytes a component) and the history has no depth
+// limit, so only the newest text is kept as it is; each older one is kept
+// compressed against the text of the snapshot above it, from which an undo
+// step, having that text in hand, unpacks it: one snapshot is unpacked per
+// step, the one being restored.
+struct PackedLabSnapshot {
+  std::string packed_text;  // empty for the newest snapshot
+  LabUndoSnapshot rest;     // every other value; its document_text is empty
+};
+
 struct LabUndoHistory {
-  std::vector<LabUndoSnapshot> snapshots;  // oldest first
+  std::vector<PackedLabSnapshot> snapshots;  // oldest first
+  std::string top_text;                      // the newest snapshot's document text
+  LabUndoSnapshot restored;                  // the snapshot step_back unpacked last
 
   bool empty() const { return snapshots.empty(); }
   int size() const { return static_cast<int>(snapshots.size()); }
-  void clear() { snapshots.clear(); }
+  void clear() {
+    snapshots.clear();
+    top_text.clear();
+  }
+  // The snapshot at a 1-based place (1 the oldest), unpacked by walking
+  // down from the newest (for tests and tools; undo never needs it).
+  LabUndoSnapshot at(int place) const;
+  // What the history holds in memory, in bytes.
+  size_t packed_bytes() const;
 };
 
 // The snapshot of the lab as it stands.

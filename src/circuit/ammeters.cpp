@@ -1,6 +1,7 @@
 #include "circuit/ammeters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,12 +66,12 @@ class ResultTerminals {
 };
 
 // The walk of one node: the sum at the node's result terminals, as current
-// leaving N through its "∧" side (or entering through its "∨" side).
+// leaving N through its "∧" side (or entering through its "∨" side), and the
+// sum of their magnitudes, which bounds the sum's rounding residue.
 bool node_current(const std::vector<std::string_view>& terminals, bool at_up, const ResultTerminals& index,
-                  const List<AnalysisResultRecord>& results, double& current, int& circuits) {
-  double sum = 0;
+                  const List<AnalysisResultRecord>& results, double& current, double& bound) {
+  double sum = 0, magnitudes = 0;
   bool matched = false;
-  int mask = 0;
   for (std::string_view t : terminals)
     index.each(t, [&](int r, bool up) {
       const double c = results[r].current;
@@ -78,31 +79,47 @@ bool node_current(const std::vector<std::string_view>& terminals, bool at_up, co
         sum -= c;
       else
         sum += c;
+      magnitudes += std::fabs(c);
       matched = true;
-      mask |= ReadingScales::mask_of(results[r].circuit);
     });
   if (matched) {
     current = sum;
-    circuits = mask;
+    bound = magnitudes;
   }
   return matched;
 }
 
+// Both ends of a network carry the same current; of the nodes that give it,
+// the one whose currents are smallest gives it with the least rounding (the
+// current of a nanoampere branch beside kiloamperes is read at the branch's
+// own end, not as the difference of two large currents). The first wins a tie.
+struct BestNode {
+  bool found = false;
+  double current = 0, bound = 0;
+  void offer(double c, double b) {
+    if (found && b >= bound) return;
+    found = true;
+    current = c;
+    bound = b;
+  }
+};
+
 int network_current_with(std::string_view network, const NodeList& network_nodes, const ResultTerminals& index,
-                         const List<AnalysisResultRecord>& results, double& current, int* circuits) {
+                         const List<AnalysisResultRecord>& results, double& current, double* bound) {
   const std::string up = std::string(network) + "∧", down = std::string(network) + "∨";
   std::vector<std::string_view> terminals;
+  BestNode best;
   for (const auto& node : network_nodes) {
     const bool holds_up = list_contains(node.terminals, up) == 1;
     if (!holds_up && list_contains(node.terminals, down) == 0) continue;
     terminals.assign(node.terminals.begin(), node.terminals.end());
-    int mask = 0;
-    if (node_current(terminals, holds_up, index, results, current, mask)) {
-      if (circuits) *circuits = mask;
-      return 1;
-    }
+    double c = 0, magnitudes = 0;
+    if (node_current(terminals, holds_up, index, results, c, magnitudes)) best.offer(c, magnitudes);
   }
-  return 0;
+  if (!best.found) return 0;
+  current = best.current;
+  if (bound) *bound = best.bound;
+  return 1;
 }
 
 const PseudoComponentRecord* meter_group(std::string_view name, const List<PseudoComponentRecord>& groups) {
@@ -138,9 +155,9 @@ void ammeter_network(std::string_view network, const List<std::string>& ammeter_
 }
 
 int network_current(std::string_view network, const NodeList& network_nodes,
-                    const List<AnalysisResultRecord>& analysis_results, double& current, int* circuits) {
+                    const List<AnalysisResultRecord>& analysis_results, double& current, double* bound) {
   const ResultTerminals index(analysis_results);
-  return network_current_with(network, network_nodes, index, analysis_results, current, circuits);
+  return network_current_with(network, network_nodes, index, analysis_results, current, bound);
 }
 
 void split_ammeter_current(std::string_view name, double current,
@@ -196,7 +213,7 @@ class NetworkWalk {
 
   // The current of network k; false when no node around it meets a result.
   bool current(int k, const ResultTerminals& index, const List<AnalysisResultRecord>& results, double& current,
-               int& circuits) const {
+               double& bound) const {
     struct Group {
       std::vector<int> nodes;  // ascending
       bool holds_up;
@@ -208,11 +225,16 @@ class NetworkWalk {
       groups.push_back(Group{group_from(down_node_[k], k), false});
     // The merged node of a group stands where its lowest node stood.
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nodes[0] < b.nodes[0]; });
+    BestNode best;
     for (const auto& g : groups) {
       const auto terminals = merged_terminals(g.nodes, k);
-      if (node_current(terminals.views, g.holds_up, index, results, current, circuits)) return true;
+      double c = 0, magnitudes = 0;
+      if (node_current(terminals.views, g.holds_up, index, results, c, magnitudes)) best.offer(c, magnitudes);
     }
-    return false;
+    if (!best.found) return false;
+    current = best.current;
+    bound = best.bound;
+    return true;
   }
 
  private:
@@ -301,15 +323,12 @@ void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& comp
   if (networks.empty()) return;
 
   const ResultTerminals index(analysis_results);
-  const ReadingScales scales(analysis_results);
   const NetworkWalk walk(meter_nodes, networks);
   List<MeterCurrentRecord> meter_currents;
   for (int k = 1; k <= networks.size(); ++k) {
-    double current = 0;
-    int circuits = 0;
-    if (!walk.current(k, index, analysis_results, current, circuits)) continue;
-    split_ammeter_current(networks[k], scales.snap_current_in(current, circuits), net.pseudo_components(),
-                          meter_currents);
+    double current = 0, bound = 0;
+    if (!walk.current(k, index, analysis_results, current, bound)) continue;
+    split_ammeter_current(networks[k], snap_residue(current, bound), net.pseudo_components(), meter_currents);
   }
 
   const ComponentsByName by_name(components);

@@ -35,13 +35,14 @@ void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& comp
 void ammeter_network(std::string_view network, const List<std::string>& ammeter_networks,
                      const NodeList& meter_nodes, NodeList& network_nodes);
 
-// The current of network N: at the first node of the list that holds one of
-// N's terminals and some result terminal, the sum of the results' currents
-// leaving (at N's "∧") or entering (at N's "∨") through that node. 0 when
-// no node qualifies. circuits (optional) receives the circuits of the
-// results summed, as a mask: bit 0 source, bit 1 probe.
+// The current of network N: at a node of the list that holds one of N's
+// terminals and some result terminal, the sum of the results' currents
+// leaving (at N's "∧") or entering (at N's "∨") through that node; of such
+// nodes, the one whose currents have the smallest total magnitude (the
+// least rounding; the first on a tie). 0 when no node qualifies. bound
+// (optional) receives that total, which bounds the sum's rounding residue.
 int network_current(std::string_view network, const NodeList& network_nodes,
-                    const List<AnalysisResultRecord>& analysis_results, double& current, int* circuits = nullptr);
+                    const List<AnalysisResultRecord>& analysis_results, double& current, double* bound = nullptr);
 
 // Appends the meters' currents inside X: X itself when it is no group of
 // meter_pseudo_components, else its members', series members the whole

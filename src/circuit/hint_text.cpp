@@ -2,7 +2,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "labedit/terminal_ids.h"
+#include "circuit/text_index.h"
 
 namespace ohm {
 
@@ -62,17 +62,39 @@ SelectorRange selector_range(int position) {
   return {DialGroup::none, 0};
 }
 
-}  // namespace
+// Whether some wire ends at a terminal of the named element (its terminal
+// id less the two-byte mark), as is_component_wired answers it: the wires
+// are gone through once, when the first meter outside the live circuit
+// asks, not once per meter, so the hint line stays linear in the lab.
+class WiredNames {
+ public:
+  explicit WiredNames(const List<WireRecord>& wires) : wires_(wires) {}
+  bool contains(std::string_view name) {
+    if (!built_) {
+      built_ = true;
+      names_.reserve(static_cast<size_t>(wires_.size()));
+      for (const auto& w : wires_)
+        for (const std::string* end : {&w.end_a, &w.end_b})
+          names_.try_emplace(std::string_view(*end).substr(0, end->size() > 2 ? end->size() - 2 : 0), 1);
+    }
+    return names_.find(name, 0) == 1;
+  }
 
-std::string meter_reading_text(const ComponentRecord& meter, const List<WireRecord>& wires) {
+ private:
+  const List<WireRecord>& wires_;
+  bool built_ = false;
+  TextIndex names_;  // views into the wires' ends
+};
+
+std::string meter_text(const ComponentRecord& meter, WiredNames& wired) {
   const MeterGroup group = group_of(meter.kind);
   if (group == MeterGroup::none) return {};
   if (meter.in_circuit == 1) return "   " + meter.label + live_reading(meter, group);
-  if (is_component_wired(wires, meter.name) == 1) return "   " + meter.label + not_in_live_circuit;
+  if (wired.contains(meter.name)) return "   " + meter.label + not_in_live_circuit;
   return {};
 }
 
-std::string multimeter_reading_text(const ComponentRecord& m, const List<WireRecord>& wires) {
+std::string multimeter_text(const ComponentRecord& m, WiredNames& wired) {
   const auto [group, range] = selector_range(m.state);
   std::string message;
   if (m.in_circuit == 1) {
@@ -101,7 +123,7 @@ std::string multimeter_reading_text(const ComponentRecord& m, const List<WireRec
       case DialGroup::none:
         return {};
     }
-  } else if (m.in_circuit == 0 && is_component_wired(wires, m.name) == 1) {
+  } else if (m.in_circuit == 0 && wired.contains(m.name)) {
     if (group == DialGroup::none) return {};
     message = group == DialGroup::ohms ? "某端空接。" : not_in_live_circuit;
   } else {
@@ -110,25 +132,38 @@ std::string multimeter_reading_text(const ComponentRecord& m, const List<WireRec
   return "   " + m.label + message;
 }
 
+}  // namespace
+
+std::string meter_reading_text(const ComponentRecord& meter, const List<WireRecord>& wires) {
+  WiredNames wired(wires);
+  return meter_text(meter, wired);
+}
+
+std::string multimeter_reading_text(const ComponentRecord& multimeter, const List<WireRecord>& wires) {
+  WiredNames wired(wires);
+  return multimeter_text(multimeter, wired);
+}
+
 std::string compose_hint_text(const CircuitDocument& lab, std::string_view analysis_message) {
   std::string voltmeters, galvanometers, ammeters, multimeter;
+  WiredNames wired(lab.wires);
   for (const auto& c : lab.components) {
     switch (group_of(c.kind)) {
       case MeterGroup::voltmeter:
-        voltmeters += meter_reading_text(c, lab.wires);
+        voltmeters += meter_text(c, wired);
         break;
       case MeterGroup::galvanometer:
-        galvanometers += meter_reading_text(c, lab.wires);
+        galvanometers += meter_text(c, wired);
         break;
       case MeterGroup::ammeter:
-        ammeters += meter_reading_text(c, lab.wires);
+        ammeters += meter_text(c, wired);
         break;
       case MeterGroup::none:
         break;
     }
   }
   if (lab.components.valid(lab.multimeter_index))
-    multimeter = multimeter_reading_text(lab.components[lab.multimeter_index], lab.wires);
+    multimeter = multimeter_text(lab.components[lab.multimeter_index], wired);
   std::string hint(analysis_message);
   hint += voltmeters;
   hint += galvanometers;

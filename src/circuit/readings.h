@@ -30,24 +30,15 @@ class ComponentsByName {
 
 // A reading computed from sums and differences of results can be residue
 // (2.2e-16 A through the galvanometer of a balanced bridge) or "-0", which
-// the hint line would show as a current that is not there. A value smaller
-// than 1e-12 times the largest of its kind in its circuit is exactly zero.
-class ReadingScales {
- public:
-  explicit ReadingScales(const List<AnalysisResultRecord>& results);
-  // circuits: a bit mask, bit 0 the source circuit, bit 1 the probe circuit.
-  double snap_current(double value, int circuit) const { return snap(value, current_[mask_of(circuit)]); }
-  double snap_voltage(double value, int circuit) const { return snap(value, potential_[mask_of(circuit)]); }
-  double snap_current_in(double value, int circuit_mask) const { return snap(value, current_[circuit_mask & 3]); }
-  double snap_voltage_in(double value, int circuit_mask) const { return snap(value, potential_[circuit_mask & 3]); }
+// the hint line would show as a current that is not there. The residue of a
+// sum or difference is bounded by the magnitudes of the values it adds up,
+// not by anything else in the circuit: a value smaller than 1e-12 times
+// `bound` (the larger of two potentials, the sum of the currents' magnitudes)
+// is exactly zero, and a true reading, however small beside the circuit's
+// largest, stays.
+double snap_residue(double value, double bound);
 
-  static int mask_of(int circuit) { return circuit == probe_circuit ? 2 : 1; }
-
- private:
-  static double snap(double value, double scale);
-  // Indexed by circuit mask: [1] source, [2] probe, [3] either.
-  double current_[4] = {0, 0, 0, 0};
-  double potential_[4] = {0, 0, 0, 0};
-};
+// The same for the difference of two potentials.
+double potential_difference(double potential_a, double potential_b);
 
 }  // namespace ohm

@@ -64,7 +64,6 @@ void cool_flask(ComponentRecord& flask) {
 void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components) {
   if (results.empty()) return;
   const ComponentsByName by_name(components);
-  const ReadingScales scales(results);
   for (const auto& r : results) {
     by_name.each(r.name, [&](int i) {
       ComponentRecord& c = components[i];
@@ -84,9 +83,11 @@ void apply_results(const List<AnalysisResultRecord>& results, List<ComponentReco
         else
           cool_flask(c);
       } else if (is_resistive_ammeter(c)) {
-        c.current = scales.snap_current(r.current, r.circuit);
+        // Its current is its potential difference over its resistance: residue
+        // exactly when that difference is.
+        c.current = potential_difference(r.potential_a, r.potential_b) == 0 ? 0.0 : r.current;
       } else if (is_resistive_voltmeter(c)) {
-        c.voltage = scales.snap_voltage(r.potential_a - r.potential_b, r.circuit);
+        c.voltage = potential_difference(r.potential_a, r.potential_b);
       }
     });
   }

@@ -1,5 +1,7 @@
 #include "circuit/voltmeters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -223,14 +225,15 @@ int voltmeters_and_diodes(const NodeList& potential_groups, List<ComponentRecord
     }
   }
 
-  const ReadingScales scales(analysis_results);
   for (auto& c : components) {
     if (!is_measured(c, mode)) continue;
     const int gu = group_holding(c.name + "∧"), gd = group_holding(c.name + "∨");
     const SidePotential up = gu ? group_potential[gu] : SidePotential{};
     const SidePotential down = gd ? group_potential[gd] : SidePotential{};
     if (!up.found || !down.found) continue;
-    const int circuits = ReadingScales::mask_of(up.circuit) | ReadingScales::mask_of(down.circuit);
+    // The residue of the difference is bounded by the potentials it is taken
+    // from, the meeting point's two included.
+    double bound = std::max(std::fabs(up.potential), std::fabs(down.potential));
     if (up.circuit == down.circuit) {
       c.voltage = up.potential - down.potential;
       c.in_circuit = 1;
@@ -239,11 +242,12 @@ int voltmeters_and_diodes(const NodeList& potential_groups, List<ComponentRecord
       c.voltage = up.circuit == source_circuit
                       ? (up.potential - source_junction_potential + probe_junction_potential) - down.potential
                       : (up.potential - probe_junction_potential + source_junction_potential) - down.potential;
+      bound = std::max({bound, std::fabs(source_junction_potential), std::fabs(probe_junction_potential)});
     } else {
       c.in_circuit = 0;
       c.voltage = 0.0;
     }
-    c.voltage = scales.snap_voltage_in(c.voltage, circuits);
+    c.voltage = snap_residue(c.voltage, bound);
     if (mode == diode_mode) {
       c.state = c.voltage > tolerance ? 1 : 0;
       return c.state;

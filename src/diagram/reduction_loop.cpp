@@ -1,6 +1,8 @@
 #include "diagram/reduction_loop.h"
 
 #include "circuit/reduction.h"
+#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/reduction_rules.h"
 
 namespace ohm {
 
@@ -23,6 +25,31 @@ int bridge_rule(DiagramReduction& s) {
   return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 
+int groups_rule(DiagramReduction& s) {
+  return reduce_three_terminal_groups(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int single_anchor_rule(DiagramReduction& s) {
+  return reduce_single_anchor_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int pair_rule(DiagramReduction& s) {
+  return reduce_pair_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int self_loop_rule(DiagramReduction& s) {
+  return reduce_self_loop(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int bundle_rule(DiagramReduction& s) {
+  return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int dead_end_rule(DiagramReduction& s) {
+  return reduce_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int extension_rule(DiagramReduction& s) {
+  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+int anchor_with_element_rule(DiagramReduction& s) {
+  return reduce_anchor_with_element(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+
 // Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor
 // table, 5 paired table, 6 self-loop, 7 dangling bundle, 8 dead-end anchor,
 // 9 its extension; ladder: 10 drop_dangling, 11 anchor with element,
@@ -30,7 +57,15 @@ int bridge_rule(DiagramReduction& s) {
 const DiagramRuleEntry rule_table[] = {
     {1, "reduce_series", series_rule},
     {2, "reduce_parallel", parallel_rule},
+    {3, "reduce_three_terminal_groups", groups_rule},
+    {4, "reduce_single_anchor_patterns", single_anchor_rule},
+    {5, "reduce_pair_patterns", pair_rule},
+    {6, "reduce_self_loop", self_loop_rule},
+    {7, "reduce_dangling_bundle", bundle_rule},
+    {8, "reduce_dead_end_anchor", dead_end_rule},
+    {9, "extend_dead_end_anchor", extension_rule},
     {10, "drop_dangling", dangling_rule},
+    {11, "reduce_anchor_with_element", anchor_with_element_rule},
     {12, "reduce_bridge", bridge_rule},
 };
 
@@ -46,6 +81,7 @@ void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
     for (const auto& entry : table) {
       // A rung of the ladder runs only while nothing has changed this cycle.
       if (entry.place >= ladder_first_place && changed) break;
+      state.fired.clear();
       const int result = entry.run(state);
       if (observer) observer(entry, result, state);
       if (result == 1) changed = true;

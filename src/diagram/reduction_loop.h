@@ -5,6 +5,8 @@
 #pragma once
 #include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "circuit/analysis_records.h"
 
@@ -17,6 +19,8 @@ struct DiagramReduction {
   List<PseudoComponentRecord> pseudo_components;
   int pseudo_counter = 0;
   List<FloatingCircuitRecord> floating_circuits;
+  // Which blocks or cases the last rule call fired, for the observer.
+  std::vector<std::string> fired;
 };
 
 // One entry of the loop's table. Places 1 to 9 run once each in every

@@ -74,6 +74,12 @@ const std::vector<int>* LabelIndex::holders(std::string_view label) const {
   return it == where_.end() ? nullptr : &it->second;
 }
 
+const std::vector<int>& LabelIndex::holding(std::string_view label) const {
+  static const std::vector<int> none;
+  const auto* h = holders(label);
+  return h == nullptr ? none : *h;
+}
+
 int LabelIndex::node(std::string_view label) const {
   const auto* h = holders(label);
   return h == nullptr ? 0 : h->front();

@@ -50,6 +50,8 @@ class LabelIndex {
   // Non-empty y in no node, or alone in the first node that holds it.
   bool free(std::string_view y) const;
   int far_end_state(std::string_view label) const;
+  // Every node holding the label, ascending; empty when none.
+  const std::vector<int>& holding(std::string_view label) const;
   const NodeList& nodes() const { return nodes_; }
 
  private:

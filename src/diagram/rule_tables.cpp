@@ -1,5 +1,7 @@
 #include "diagram/rule_tables.h"
 
+#include "diagram/reduction_rules.h"
+
 namespace ohm {
 
 namespace {
@@ -48,8 +50,13 @@ NotationVocabulary paired_vocabulary() {
 }
 
 std::vector<RuleTableFile> rule_table_files() {
-  // No rule table is transcribed yet; each one adds {file, vocabulary}.
-  return {};
+  return {
+      {"single_anchor.table", single_anchor_table_vocabulary},
+      {"anchor_with_element.table", anchor_with_element_vocabulary},
+      {"dead_end_anchor.table", dead_end_anchor_vocabulary},
+      {"dead_end_extension.table", dead_end_extension_vocabulary},
+      {"pair_rules.table", paired_vocabulary},
+  };
 }
 
 }  // namespace ohm

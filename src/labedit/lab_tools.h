@@ -88,7 +88,7 @@ struct LabEditState {
   // those branches of the canvas's events do nothing.
   const LabEditHooks* hooks = nullptr;
   const AnnotationPageView* annotation_page = nullptr;
-  std::optional<ArrowSettings> arrow_settings;
+  std::optional<ArrowSettings> arrow_settings{};
   int canvas_width = 0, canvas_height = 0;  // "显示画板"'s current size
 };
 

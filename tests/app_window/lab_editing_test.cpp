@@ -67,9 +67,9 @@ TEST_F(LabEditing, AScriptedBuildWiresAMeasuredLampThenUndoesItAll) {
   const auto step = [&](const std::string& name) {
     picture(name);
     ASSERT_FALSE(p().lab_undo.empty());
-    EXPECT_EQ(p().lab_undo.snapshots.back().document_text, lab_text()) << name;
-    if (pushed.back() != p().lab_undo.snapshots.back().document_text || p().lab_undo.size() > static_cast<int>(pushed.size()))
-      pushed.push_back(p().lab_undo.snapshots.back().document_text);
+    EXPECT_EQ(p().lab_undo.top_text, lab_text()) << name;
+    if (pushed.back() != p().lab_undo.top_text || p().lab_undo.size() > static_cast<int>(pushed.size()))
+      pushed.push_back(p().lab_undo.top_text);
   };
   pick_from_box("电源");
   EXPECT_EQ(p().tools.current_tool, "电源");
@@ -133,7 +133,7 @@ TEST_F(LabEditing, AScriptedBuildWiresAMeasuredLampThenUndoesItAll) {
   // Undo step by step: each step restores the snapshot below.
   const int steps = p().lab_undo.size() - 1;
   for (int k = steps; k >= 1; --k) {
-    const std::string below = p().lab_undo.snapshots[k - 1].document_text;
+    const std::string below = p().lab_undo.at(k).document_text;
     undo_lab();
     EXPECT_EQ(lab_text(), below) << k;
     picture("undo_" + std::to_string(k));
@@ -305,7 +305,7 @@ TEST_F(LabEditing, DeletingTakesArrowsAnnotationsWiresThenTheLowestComponent) {
   click(420, 310);
   EXPECT_EQ(lab_is_empty(p().lab), 1);
   EXPECT_EQ(p().lab_undo.size(), 1);
-  EXPECT_EQ(p().lab_undo.snapshots[0].document_text, lab_text());
+  EXPECT_EQ(p().lab_undo.at(1).document_text, lab_text());
 
   // The last thing being a component: the tool "电源" after.
   place("电阻", 200, 100);
@@ -642,11 +642,10 @@ TEST_F(LabEditing, AScriptedBuildOperatesTheCircuitByMouseAlone) {
   start_lab();
   int step_number = 0;
   const auto step = [&](const std::string& name) {
-    char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "p2_%02d_", ++step_number);
-    picture(prefix + name);
+    ++step_number;
+    picture(std::string("p2_") + (step_number < 10 ? "0" : "") + std::to_string(step_number) + "_" + name);
     ASSERT_FALSE(p().lab_undo.empty());
-    EXPECT_EQ(p().lab_undo.snapshots.back().document_text, lab_text()) << name;
+    EXPECT_EQ(p().lab_undo.top_text, lab_text()) << name;
   };
   const struct {
     const char* kind;
@@ -751,7 +750,7 @@ TEST_F(LabEditing, AScriptedBuildOperatesTheCircuitByMouseAlone) {
   // Undo back to the empty lab: each step restores its snapshot and
   // reopens the dial windows it recorded.
   for (int k = p().lab_undo.size() - 1; k >= 1; --k) {
-    const LabUndoSnapshot below = p().lab_undo.snapshots[k - 1];
+    const LabUndoSnapshot below = p().lab_undo.at(k);
     undo_lab();
     EXPECT_EQ(lab_text(), below.document_text) << k;
     EXPECT_EQ(p().instruments.dial1_open == 1, !below.dial1_meter_name.empty()) << k;

@@ -80,7 +80,7 @@ TEST_F(LabOperations, MetersTakeTheDialWindowsInTurn) {
   }
   EXPECT_EQ(p().instruments.dial1_meter_name, c);
   EXPECT_EQ(p().instruments.dial2_meter_name, a);
-  EXPECT_EQ(p().lab_undo.snapshots.back().dial2_meter_name, a);
+  EXPECT_EQ(p().lab_undo.snapshots.back().rest.dial2_meter_name, a);
 
   // The single-range meter in window 1 becomes dual-range, and its window
   // follows it under its new name.
@@ -111,7 +111,7 @@ TEST_F(LabOperations, TheResistanceBoxAndMultimeterWindowsAndTheirCaptions) {
   right_click(410, 10);
   ASSERT_NE(multimeter_window(), nullptr);
   EXPECT_EQ(from_qstring(multimeter_window()->windowTitle()), "多用表1设置面板");
-  EXPECT_TRUE(p().lab_undo.snapshots.back().multimeter_window_open);
+  EXPECT_TRUE(p().lab_undo.snapshots.back().rest.multimeter_window_open);
 }
 
 TEST_F(LabOperations, TheWheelMovesASliderOnePercentANotchAndAnalyses) {
@@ -180,7 +180,7 @@ TEST_F(LabOperations, ABenchClipDraggedCarriesItsWire) {
   EXPECT_EQ(p().lab_undo.size(), snapshots);
   release(100 + 106 + 10 + 147, 125);
   EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
-  EXPECT_EQ(p().lab_undo.snapshots.back().document_text, serialise_circuit_text(p().lab, lab_document));
+  EXPECT_EQ(p().lab_undo.top_text, serialise_circuit_text(p().lab, lab_document));
 }
 
 // A right press that dropped a pending wire, or returned to the select

@@ -287,8 +287,8 @@ class RandomEdit : public ShellTest {
         if (!std::isfinite(v)) return "not finite in " + c.name;
     const LabUndoHistory& undo = pr.lab_undo;
     if (!last_was_undo && !undo.empty() &&
-        (undo.size() != snapshots_before || undo.snapshots.back().document_text != top_before) &&
-        undo.snapshots.back().document_text != text)
+        (undo.size() != snapshots_before || undo.top_text != top_before) &&
+        undo.top_text != text)
       return "snapshot differs from the lab";
     return {};
   }
@@ -298,7 +298,7 @@ class RandomEdit : public ShellTest {
     load(start_text);
     for (int e = 1; e <= events; ++e) {
       const int before = program().lab_undo.size();
-      const std::string top = before ? program().lab_undo.snapshots.back().document_text : std::string();
+      const std::string top = before ? program().lab_undo.top_text : std::string();
       const int wires = program().lab.wires.size();
       event();
       if (program().lab_undo.size() > before) ++pushes;

@@ -136,7 +136,7 @@ TEST_F(StartUp, CommandLineDocument) {
       EXPECT_EQ(p().analysis.analysis_message, "提示：电路畅通。");
       EXPECT_EQ(hint_bar_text(), "提示：电路畅通。");
       // The document is the first snapshot.
-      EXPECT_NE(p().lab_undo.snapshots.front().document_text, "");
+      EXPECT_NE(p().lab_undo.at(1).document_text, "");
     }
   }
   EXPECT_TRUE(dialogs.messages.empty());

@@ -68,7 +68,9 @@ TEST(Pictures, EveryIdentifierDecodesAtItsSizeAndFormat) {
     EXPECT_EQ(im.width(), info.width);
     EXPECT_EQ(im.height(), info.height);
     // A keyed picture must never be JPEG: its noise would break the key.
-    if (info.white_keyed) EXPECT_NE(info.format, Format::jpeg);
+    if (info.white_keyed) {
+      EXPECT_NE(info.format, Format::jpeg);
+    }
   }
 }
 
@@ -289,7 +291,9 @@ TEST(Pictures, ResistanceBoxDigitsStayOnTheirRing) {
       }
     EXPECT_EQ(off_ring, 0);
     EXPECT_GT(bottom, 10);
-    if (d > 0) EXPECT_NE(im, decode(Set::resistance_box_knob, d));
+    if (d > 0) {
+      EXPECT_NE(im, decode(Set::resistance_box_knob, d));
+    }
   }
 }
 

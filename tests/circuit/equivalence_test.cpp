@@ -153,15 +153,13 @@ void plain_ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>
       for (const auto& t : node.terminals)
         if (is_meter_element(t, on_current) && !list_contains(networks, strip_terminal_suffix(t)))
           networks.push_back(strip_terminal_suffix(t));
-  const ReadingScales scales(results);
   List<MeterCurrentRecord> currents;
   for (const auto& n : networks) {
     NodeList network_nodes;
     ammeter_network(n, networks, net.nodes(), network_nodes);
-    double current = 0;
-    int circuits = 0;
-    if (network_current(n, network_nodes, results, current, &circuits))
-      split_ammeter_current(n, scales.snap_current_in(current, circuits), net.pseudo_components(), currents);
+    double current = 0, bound = 0;
+    if (network_current(n, network_nodes, results, current, &bound))
+      split_ammeter_current(n, snap_residue(current, bound), net.pseudo_components(), currents);
   }
   for (const auto& m : currents)
     for (auto& c : components)

@@ -127,10 +127,22 @@ TEST(Builder, LadderRunsOnlyInACycleWithoutChange) {
   const DiagramBuild b = build_diagram(doc, lab_document, log.observer());
   log.check_ladder();
   EXPECT_EQ(b.result, diagram_drawn);
-  std::vector<std::pair<std::string, int>> expected = {
-      {"reduce_series", 0}, {"reduce_parallel", 0}, {"drop_dangling", 0}, {"reduce_bridge", 1},
-      {"reduce_series", 1}, {"reduce_parallel", 0},  // no ladder in this cycle
-      {"reduce_series", 0}, {"reduce_parallel", 0}, {"drop_dangling", 0}, {"reduce_bridge", 0}};
+  // Every rule of the cycle in the loop's table runs; the ladder only in a
+  // cycle without change, each rung only while the ones before found
+  // nothing.
+  const std::vector<std::string> nine = {"reduce_series",          "reduce_parallel",
+                                         "reduce_three_terminal_groups", "reduce_single_anchor_patterns",
+                                         "reduce_pair_patterns",   "reduce_self_loop",       "reduce_dangling_bundle",
+                                         "reduce_dead_end_anchor", "extend_dead_end_anchor"};
+  std::vector<std::pair<std::string, int>> expected;
+  auto cycle = [&](int series) {
+    for (const auto& name : nine) expected.emplace_back(name, name == "reduce_series" ? series : 0);
+  };
+  cycle(0);
+  expected.insert(expected.end(), {{"drop_dangling", 0}, {"reduce_anchor_with_element", 0}, {"reduce_bridge", 1}});
+  cycle(1);  // only series changed: no ladder in this cycle
+  cycle(0);
+  expected.insert(expected.end(), {{"drop_dangling", 0}, {"reduce_anchor_with_element", 0}, {"reduce_bridge", 0}});
   EXPECT_EQ(log.calls, expected);
   bool bridge = false;
   for (const auto& r : b.pseudo_components) bridge = bridge || r.topology == "#";

@@ -8,13 +8,17 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/builder.h"
 #include "diagram/floating.h"
+#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
 #include "labedit/terminal_ids.h"
+#include "diagram_fixtures.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -102,8 +106,21 @@ struct Expander {
     elements.push_back(element);
     return true;
   }
+  // The paired kinds have no shape here: the paired rules' own check of
+  // every firing stands for them.
+  bool paired = false;
+  bool paired_kind(const std::string& kind) {
+    static const std::set<std::string> kinds = [] {
+      std::set<std::string> out;
+      for (const auto& rule : pair_rule_table().rules) out.insert(rule.kind);
+      return out;
+    }();
+    paired = paired || kinds.count(kind) != 0;
+    return paired;
+  }
   bool record(int k, int u, int v) {
     const auto& r = records[k];
+    if (paired_kind(r.topology)) return false;
     const auto& m = r.members;
     if (r.topology == "-") {
       int from = u;
@@ -124,6 +141,165 @@ struct Expander {
       return member(m[1], u, p) && member(m[2], p, v) && member(m[3], p, q) && member(m[4], u, q) &&
              member(m[5], q, v);
     }
+    return anchor_record(k, u, v);
+  }
+
+  // Three-terminal elements: a plain one is its two halves, ○–◎ and ◎–●,
+  // each a resistance of its own ("X○" and "X●" in the maps); a "≡" group
+  // is its members side by side, each turned as its label says; "┿" to
+  // "╂" are the anchor with elements across its ends (t), its ○ half (l)
+  // and its ● half (r).
+  bool seam = false;  // a "≡" holding a two-terminal label: its wiring is lost
+  bool three(const std::string& name, int o, int mid, int c) {
+    if (const int k = record_number(name)) return three_record(k, o, mid, c);
+    for (const auto& [half, a, b] : {std::tuple{"○", o, mid}, {"●", mid, c}}) {
+      edges.push_back({a, b, resistance.at(name + half)});
+      elements.push_back(name + half);
+    }
+    return true;
+  }
+  bool three_record(int k, int o, int mid, int c) {
+    const auto& r = records[k];
+    if (paired_kind(r.topology)) return false;
+    const auto& m = r.members;
+    if (r.topology == "≡" || r.topology == "\\" || r.topology == "/") {
+      for (const auto& x : m) {
+        const std::string end = terminal_suffix(x);
+        if (end != "○" && end != "●") {
+          seam = true;
+          return false;
+        }
+        if (!(end == "○" ? three(strip_terminal_suffix(x), o, mid, c) : three(strip_terminal_suffix(x), c, mid, o)))
+          return false;
+      }
+      return true;
+    }
+    static const std::map<std::string, std::string> positions = {{"┿", "t"},  {"┾", "l"},  {"╆", "r"}, {"╀", "lr"},
+                                                                 {"╁", "tl"}, {"╉", "tr"}, {"╂", "tlr"}};
+    const auto it = positions.find(r.topology);
+    if (it == positions.end() || terminal_suffix(m[1]) != "○" || m.size() != static_cast<int>(it->second.size()) + 1)
+      return false;
+    if (!three(strip_terminal_suffix(m[1]), o, mid, c)) return false;
+    for (size_t i = 0; i < it->second.size(); ++i) {
+      const char at = it->second[i];
+      if (!member(m[static_cast<int>(i) + 2], at == 'r' ? c : o, at == 't' ? c : mid)) return false;
+    }
+    return true;
+  }
+  // The anchor named by label x: its terminal x at `at`, its middle at
+  // `mid`, its other end at `opposite`.
+  bool end_at(const std::string& x, int at, int mid, int opposite) {
+    const std::string end = terminal_suffix(x);
+    if (end == "○") return three(strip_terminal_suffix(x), at, mid, opposite);
+    if (end == "●") return three(strip_terminal_suffix(x), opposite, mid, at);
+    return false;
+  }
+  // The two-terminal shapes around one anchor, between u (the record's ∧
+  // end) and v (its ∨ end), as the shapes are described: inner nodes are
+  // new; a dead-end branch hangs from its node to a point of its own.
+  bool anchor_record(int k, int u, int v) {
+    const auto& r = records[k];
+    const auto& m = r.members;
+    const std::string& kind = r.topology;
+    const bool right = !r.sides.empty() && r.sides[1] == "右";
+    auto fresh = [&] { return next_node++; };
+    auto has = [&](int n) { return m.size() == n; };
+    const std::string a = m.empty() ? std::string() : strip_terminal_suffix(m[1]);
+    for (const char* hanging : {"@", "&", "^", "~", "∴", "∵"})
+      if (kind == hanging) return true;  // one terminal: no current through it
+    if (kind == "α" && has(2)) {
+      const int p = fresh();
+      return (right ? three(a, p, u, v) : three(a, v, u, p)) && member(m[2], p, v);
+    }
+    if (kind == "ε" && has(2)) {
+      const int p = fresh();
+      return end_at(m[1], u, p, v) && member(m[2], p, v);
+    }
+    if (kind == "γ" && has(2)) {
+      const int p = fresh();
+      return end_at(m[1], u, v, p) && member(m[2], p, v);
+    }
+    if (kind == "β" && has(3)) {
+      const int p = fresh(), q = fresh();
+      return three(a, p, u, q) && member(m[2], p, v) && member(m[3], q, v);
+    }
+    if (kind == "ζ" && has(3)) {
+      const int p = fresh(), q = fresh();
+      return end_at(m[1], u, q, p) && member(m[2], p, v) && member(m[3], q, v);
+    }
+    if (kind == "☆" && has(3)) {
+      const int j = fresh();
+      return end_at(m[1], u, j, v) && member(m[2], j, u) && member(m[3], j, v);
+    }
+    if (kind == "△" && has(4)) {
+      const int p = fresh(), j = fresh();
+      return end_at(m[1], p, j, v) && member(m[2], p, u) && member(m[3], j, u) && member(m[4], j, v);
+    }
+    if (kind == "◇" && has(5)) {
+      const int p = fresh(), q = fresh(), j = fresh();
+      return end_at(m[1], p, j, q) && member(m[2], p, u) && member(m[3], q, v) && member(m[4], j, u) &&
+             member(m[5], j, v);
+    }
+    if (kind == "★" && has(4)) {
+      const int s = fresh(), j = fresh();
+      return end_at(m[1], u, s, v) && member(m[2], s, j) && member(m[3], j, u) && member(m[4], j, v);
+    }
+    if (kind == "▲" && has(5)) {
+      const int p = fresh(), s = fresh(), j = fresh();
+      return end_at(m[1], p, s, v) && member(m[2], s, j) && member(m[3], p, u) && member(m[4], j, u) &&
+             member(m[5], j, v);
+    }
+    if (kind == "◆" && has(6)) {
+      const int p = fresh(), q = fresh(), s = fresh(), j = fresh();
+      return end_at(m[1], p, s, q) && member(m[2], s, j) && member(m[3], p, u) && member(m[4], q, v) &&
+             member(m[5], j, u) && member(m[6], j, v);
+    }
+    if (kind == "≮" && has(3)) {
+      const int j = fresh();
+      return end_at(m[1], u, v, j) && member(m[2], j, u) && member(m[3], j, v);
+    }
+    if (kind == "∝" && has(4)) {
+      const int j = fresh(), s = fresh();
+      return end_at(m[1], u, s, j) && member(m[2], s, v) && member(m[3], j, u) && member(m[4], j, v);
+    }
+    if (kind == "∪" && has(4)) {
+      const int j = fresh(), q = fresh();
+      return end_at(m[1], q, v, j) && member(m[2], q, u) && member(m[3], j, u) && member(m[4], j, v);
+    }
+    if (kind == "≌" && has(5)) {
+      const int j = fresh(), q = fresh(), s = fresh();
+      return end_at(m[1], q, s, j) && member(m[2], q, u) && member(m[3], s, v) && member(m[4], j, u) &&
+             member(m[5], j, v);
+    }
+    if (kind == "≯" && has(4)) {
+      const int p = fresh(), j = fresh();
+      return end_at(m[1], u, v, p) && member(m[2], p, j) && member(m[3], j, u) && member(m[4], j, v);
+    }
+    if (kind == "∞" && has(5)) {
+      const int p = fresh(), s = fresh(), j = fresh();
+      return end_at(m[1], u, s, p) && member(m[2], p, j) && member(m[3], s, v) && member(m[4], j, u) &&
+             member(m[5], j, v);
+    }
+    if (kind == "∩" && has(5)) {
+      const int p = fresh(), q = fresh(), j = fresh();
+      return end_at(m[1], q, v, p) && member(m[2], p, j) && member(m[3], q, u) && member(m[4], j, u) &&
+             member(m[5], j, v);
+    }
+    if (kind == "∽" && has(6)) {
+      const int p = fresh(), q = fresh(), s = fresh(), j = fresh();
+      return end_at(m[1], q, s, p) && member(m[2], p, j) && member(m[3], q, u) && member(m[4], s, v) &&
+             member(m[5], j, u) && member(m[6], j, v);
+    }
+    if (kind == "!" && has(2)) {
+      const int p = fresh();
+      return (right ? three(a, v, u, p) : three(a, p, u, v)) && member(m[2], p, fresh());
+    }
+    if (kind == "$" && has(2)) {
+      const int p = fresh();
+      return end_at(m[1], u, p, v) && member(m[2], p, fresh());
+    }
+    if (kind == "\\") return three_record(k, u, fresh(), v);
+    if (kind == "/") return right ? three_record(k, v, u, fresh()) : three_record(k, fresh(), u, v);
     return false;
   }
 };
@@ -147,7 +323,104 @@ int size_of(const NodeList& nodes) {
 
 struct Totals {
   int builds = 0, refused_source = 0, refused_nodes = 0, checked_records = 0, calls = 0;
+  int seam_groups = 0, resolved_terminals = 0, swapped_junctions = 0, paired_records = 0;
+  std::map<std::string, int> fired;             // how often each block or case fired
+  std::map<std::string, int> checked_kinds;     // records checked electrically, by kind
 };
+
+// The prepared node holding a label, 0 when none does.
+int prepared_node(const NodeList& prepared, const std::string& label) {
+  if (label.empty()) return 0;
+  for (int i = 1; i <= prepared.size(); ++i)
+    if (list_contains(prepared[i].terminals, label)) return i;
+  return 0;
+}
+
+// Every terminal of a record built or rewritten by the call, and every
+// label that left the node where that terminal now stands, resolve to
+// labels of one and the same prepared node: the terminal stands where the
+// labels it replaced stood.
+void check_resolution(const DiagramReduction& before, const DiagramReduction& after, const NodeList& prepared,
+                      const std::string& rule, Totals& totals) {
+  if (before.nodes.size() != after.nodes.size()) return;  // a reduction that removed nodes
+  std::set<std::string> present;
+  for (const auto& node : after.nodes)
+    for (const auto& t : node.terminals) present.insert(t);
+  for (int k = 2; k <= after.pseudo_counter; ++k) {
+    if (k <= before.pseudo_counter && after.pseudo_components[k] == before.pseudo_components[k]) continue;
+    const std::string& name = after.pseudo_components[k].name;
+    for (const char* end : {"∧", "∨", "○", "◎", "●"}) {
+      const std::string terminal = name + end;
+      const int i = [&] {
+        for (int n = 1; n <= after.nodes.size(); ++n)
+          if (list_contains(after.nodes[n].terminals, terminal)) return n;
+        return 0;
+      }();
+      if (i == 0) continue;
+      const std::string resolved = resolve_original_terminal(terminal, after.pseudo_components);
+      const int home = prepared_node(prepared, resolved);
+      EXPECT_NE(home, 0) << rule << ": " << terminal << " resolves to " << resolved;
+      for (const auto& old : before.nodes[i].terminals) {
+        if (present.count(old) || starts_with_bytes(old, "拟电源1")) continue;
+        const std::string was = resolve_original_terminal(old, before.pseudo_components);
+        EXPECT_EQ(prepared_node(prepared, was), home)
+            << rule << ": " << terminal << " (" << resolved << ") stands where " << old << " (" << was << ") stood";
+      }
+      ++totals.resolved_terminals;
+    }
+  }
+}
+
+// The first block of a single-anchor call fired at a junction node: the
+// same call on the list with X and Y exchanged in that node gives the same
+// records and nodes, unless the block's twin held as well (then the lower
+// of the two fires again, with the other members).
+void check_swapped_junction(const DiagramReduction& before, const DiagramReduction& after, Totals& totals) {
+  if (after.fired.empty()) return;
+  const int block = std::atoi(after.fired[0].substr(after.fired[0].find(' ') + 1).c_str());
+  if (block < 10) return;
+  const std::string anchor = strip_terminal_suffix(after.pseudo_components[before.pseudo_counter + 1].members[1]);
+  const LabelIndex index(before.nodes);
+  const AnchorNeighbours n = anchor_neighbours(index, anchor);
+  auto beyond = [](const std::string& x) { return x.empty() ? std::string() : opposite_terminal(x); };
+  const int group = (block - 10) / 8;  // A◎, beyond nA◎, A○, beyond nA○, A●, beyond nA●
+  const std::string junction[] = {anchor + "◎", beyond(n.middle), anchor + "○",
+                                  beyond(n.left), anchor + "●",   beyond(n.right)};
+  const int j = index.node(junction[group]);
+  ASSERT_NE(j, 0) << block;
+  NodeList swapped = before.nodes;
+  auto& t = swapped[j].terminals;
+  ASSERT_EQ(t.size(), 3);
+  std::vector<int> others;
+  bool skipped = false;
+  for (int k = 1; k <= 3; ++k) {
+    if (!skipped && t[k] == junction[group]) {
+      skipped = true;
+      continue;
+    }
+    others.push_back(k);
+  }
+  std::swap(t[others[0]], t[others[1]]);
+  auto records = before.pseudo_components;
+  int counter = before.pseudo_counter;
+  RuleFirings fired;
+  reduce_single_anchor_patterns(swapped, records, counter, &fired);
+  ASSERT_FALSE(fired.empty());
+  const int twin = block % 2 == 0 ? block + 1 : block - 1;
+  if (fired[0] != "single_anchor " + std::to_string(twin)) return;
+  ++totals.swapped_junctions;
+  EXPECT_EQ(swapped, after.nodes) << block;
+  ASSERT_EQ(counter, after.pseudo_counter);
+  for (int k = before.pseudo_counter + 1; k <= counter; ++k) {
+    const auto& x = records[k];
+    const auto& y = after.pseudo_components[k];
+    EXPECT_EQ(x.topology, y.topology) << block;
+    EXPECT_EQ(x.members, y.members) << block;
+    EXPECT_EQ(x.sides, y.sides) << block;
+    EXPECT_NEAR(x.width, y.width, 1e-7) << block;
+    EXPECT_NEAR(x.height, y.height, 1e-7) << block;
+  }
+}
 
 void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals& totals) {
   const DiagramBuild first = build_diagram(doc, source);
@@ -179,6 +452,10 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     EXPECT_EQ(now.pseudo_counter, now.pseudo_components.size()) << entry.name;
     for (int k = 1; k <= now.pseudo_components.size(); ++k)
       EXPECT_EQ(now.pseudo_components[k].name, k == 1 ? std::string("拟电源1") : "拟组件" + std::to_string(k));
+    for (const auto& f : now.fired) ++totals.fired[f];
+    if (result == 1) check_resolution(previous, now, first.prepared_nodes, entry.name, totals);
+    if (result == 1 && std::string(entry.name) == "reduce_single_anchor_patterns")
+      check_swapped_junction(previous, now, totals);
     if (result == 0) {
       EXPECT_EQ(now.nodes, previous.nodes) << entry.name << " answered 0";
       EXPECT_EQ(now.pseudo_components, previous.pseudo_components) << entry.name;
@@ -187,6 +464,8 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     } else {
       EXPECT_EQ(result, 1) << entry.name;
       EXPECT_LT(size_of(now.nodes), size_of(previous.nodes)) << entry.name;
+      // A record grown in place hangs from one end now: no longer measured.
+      std::erase_if(measurable, [&](int k) { return now.pseudo_components[k] != previous.pseudo_components[k]; });
       // Records whose two ends stand in two different nodes after the call.
       for (int k = previous.pseudo_counter + 1; k <= now.pseudo_counter; ++k) {
         const std::string& name = now.pseudo_components[k].name;
@@ -231,11 +510,17 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
 
   // The electrical check.
   std::map<std::string, double> resistance;
-  for (const auto& name : prepared_names) resistance[name] = std::pow(10.0, gen.uniform(0, 6));
+  // A three-terminal element has one resistance for each half.
+  for (const auto& name : prepared_names)
+    for (const char* part : {"", "○", "●"}) resistance[name + part] = std::pow(10.0, gen.uniform(0, 6));
   for (int k : measurable) {
     const auto& r = b.pseudo_components[k];
     Expander shape{b.pseudo_components, resistance, {}, {}};
-    if (!shape.record(k, 0, 1)) continue;
+    if (!shape.record(k, 0, 1)) {
+      if (shape.seam) ++totals.seam_groups;
+      if (shape.paired) ++totals.paired_records;
+      continue;
+    }
     const std::string up = resolve_original_terminal(r.name + "∧", b.pseudo_components);
     const std::string down = resolve_original_terminal(r.name + "∨", b.pseudo_components);
     int u = 0, v = 0;
@@ -243,22 +528,152 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
       if (!u && list_contains(b.prepared_nodes[i].terminals, up)) u = i;
       if (!v && list_contains(b.prepared_nodes[i].terminals, down)) v = i;
     }
-    ASSERT_TRUE(u && v) << r.name << " resolves to " << up << " and " << down;
+    ASSERT_TRUE(u && v) << gbk_to_utf8(r.name + " " + r.topology + " resolves to " + up + " and " + down + ", members " +
+                                       (r.members.empty() ? std::string() : r.members[1]) + " sides " +
+                                       (r.sides.empty() ? std::string() : r.sides[1]));
     std::vector<Edge> real;
     for (const auto& element : shape.elements) {
-      int a = 0, z = 0;
-      for (int i = 1; i <= b.prepared_nodes.size(); ++i) {
-        if (!a && list_contains(b.prepared_nodes[i].terminals, element + "∧")) a = i;
-        if (!z && list_contains(b.prepared_nodes[i].terminals, element + "∨")) z = i;
-      }
-      ASSERT_TRUE(a && z) << element;
+      // A half "X○" lies between X○ and X◎, "X●" between X◎ and X●.
+      const std::string half = terminal_suffix(element);
+      const bool is_half = half == "○" || half == "●";
+      const std::string name = is_half ? strip_terminal_suffix(element) : element;
+      int a = prepared_node(b.prepared_nodes, is_half ? name + half : name + "∧");
+      int z = prepared_node(b.prepared_nodes, is_half ? name + "◎" : name + "∨");
+      // A terminal wired nowhere is a point of its own (a dead end).
+      ASSERT_TRUE(a || z) << gbk_to_utf8(element);
+      if (!a) a = 1000000 + static_cast<int>(real.size());
+      if (!z) z = 1000000 + static_cast<int>(real.size());
       real.push_back({a, z, resistance[element]});
     }
     const double expected_r = network_resistance(shape.edges, 0, 1);
     const double found_r = network_resistance(real, u, v);
     EXPECT_NEAR(found_r / expected_r, 1.0, 1e-9) << r.name << " " << r.topology;
     ++totals.checked_records;
+    ++totals.checked_kinds[r.topology];
   }
+}
+
+void report(const Totals& totals) {
+  std::printf("builds %d, refused for no source %d, for nodes %d, records checked %d, rule calls %d\n", totals.builds,
+              totals.refused_source, totals.refused_nodes, totals.checked_records, totals.calls);
+  std::printf("terminals resolved %d, junctions swapped %d, groups of lost wiring skipped %d, reaching paired records "
+              "skipped %d\n",
+              totals.resolved_terminals, totals.swapped_junctions, totals.seam_groups, totals.paired_records);
+  std::string fired = "fired:", checked = "checked:";
+  for (const auto& [what, count] : totals.fired) fired += " [" + what + "] " + std::to_string(count);
+  for (const auto& [kind, count] : totals.checked_kinds) checked += " " + kind + " " + std::to_string(count);
+  std::printf("%s\n%s\n", gbk_to_utf8(fired).c_str(), gbk_to_utf8(checked).c_str());
+}
+
+// One or two three-terminal elements among a few resistors and lamps on a
+// handful of points, on the board: the shapes of the single-anchor blocks,
+// which labs of several such elements rarely reach without the paired
+// rules. Some branches end at a point of their own.
+CircuitDocument few_anchor_board(Generator& gen) {
+  const int points = 3 + gen.below(4);
+  std::vector<std::vector<std::string>> at(points);
+  CircuitDocument doc;
+  doc.components.push_back(testing::part("电源", "电源1"));
+  auto point = [&] { return gen.below(points); };
+  const int anchors = 1 + (gen.below(4) == 0);
+  std::vector<int> first;
+  for (int k = 1; k <= anchors; ++k) {
+    const bool switch_kind = gen.below(3) == 0;
+    const std::string name = (switch_kind ? "双掷开关" : "变阻器") + std::to_string(k);
+    doc.components.push_back(testing::part(switch_kind ? "双掷" : "变阻器", name));
+    int o = point(), m = point(), c = point();
+    while (m == o) m = point();
+    while (c == o || c == m) c = point();
+    // The second element at the first one's points, straight or crossed:
+    // a three-terminal group.
+    const bool grouped = k == 2 && gen.below(2) == 0;
+    if (grouped) {
+      o = first[0], m = first[1], c = first[2];
+      if (gen.below(2)) std::swap(o, c);
+    }
+    first = {o, m, c};
+    // A terminal may reach its point through a resistor of its own, the
+    // neighbour that the filled and far junction shapes need.
+    for (const auto& [p, terminal] : {std::pair{o, name + "左∧"}, {m, name + "右∧"}, {c, name + "右∨"}}) {
+      if (grouped || gen.below(3) != 0) {
+        at[p].push_back(terminal);
+        continue;
+      }
+      const std::string r = "电阻" + std::to_string(50 + static_cast<int>(at.size()));
+      doc.components.push_back(testing::part("电阻", r));
+      at.push_back({terminal, r + "∧"});
+      at[p].push_back(r + "∨");
+    }
+  }
+  at[point()].push_back("电源1∧");
+  at[point()].push_back("电源1∨");
+  for (int k = 2 + gen.below(6); k > 0; --k) {
+    const std::string name = (gen.below(3) == 0 ? "电灯" : "电阻") + std::to_string(k);
+    doc.components.push_back(testing::part(gen.below(3) == 0 ? "电灯" : "电阻", name));
+    const int a = point();
+    int b = point();
+    while (b == a) b = point();
+    at[a].push_back(name + "∧");
+    if (gen.below(8) == 0) {
+      at.emplace_back();
+      b = static_cast<int>(at.size()) - 1;
+    }
+    at[b].push_back(name + "∨");
+  }
+  for (auto& labels : at) {
+    JunctionRecord j;
+    for (auto& t : labels) j.terminals.push_back(t);
+    doc.junctions.push_back(j);
+  }
+  return doc;
+}
+
+// School circuits with a rheostat or a double-throw switch, each also with
+// a switch at the source: every one reduces to the two nodes of one loop
+// and passes every check above.
+TEST(DiagramProperties, SchoolCircuits) {
+  using Wires = std::vector<std::pair<std::string, std::string>>;
+  const Wires divider = {{"S", "变阻器1左∧"}, {"电源1∨", "变阻器1右∨"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}};
+  const Wires series = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}};
+  const Wires series_joined = {{"S", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"变阻器1左∨", "变阻器1右∨"}};
+  const Wires choice = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯2∧"},
+                        {"电灯1∨", "电源1∨"}, {"电灯2∨", "电源1∨"}};
+  const Wires joined_throws = {{"S", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯1∧"},
+                               {"电灯1∨", "电源1∨"}};
+  Totals totals;
+  Generator gen(7);
+  for (const Wires* w : {&divider, &series, &series_joined, &choice, &joined_throws})
+    for (const bool with_switch : {false, true}) {
+      CircuitDocument doc;
+      doc.components.push_back(testing::source(6, 0));
+      for (const auto& [kind, name] : {std::pair{"变阻器", "变阻器1"}, {"双掷", "双掷开关1"}, {"电灯", "电灯1"},
+                                       {"电灯", "电灯2"}, {"开关", "开关1"}})
+        doc.components.push_back(testing::part(kind, name));
+      for (const auto& [a, b] : *w) {
+        const std::string from = a == "S" ? (with_switch ? "开关1∨" : "电源1∧") : a;
+        doc.wires.push_back(testing::wire(from, b));
+      }
+      if (with_switch) doc.wires.push_back(testing::wire("电源1∧", "开关1∧"));
+      SCOPED_TRACE(gbk_to_utf8(w->front().second) + (with_switch ? " with a switch" : ""));
+      const DiagramBuild b = build_diagram(doc, lab_document);
+      EXPECT_EQ(b.result, diagram_drawn);
+      EXPECT_EQ(b.final_nodes.size(), 2);
+      EXPECT_TRUE(b.floating_circuits.empty());
+      check_build(doc, lab_document, gen, totals);
+    }
+  report(totals);
+}
+
+TEST(DiagramProperties, FewAnchorBoards) {
+  Totals totals;
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    Generator gen(seed);
+    SCOPED_TRACE(seed);
+    check_build(few_anchor_board(gen), board_document, gen, totals);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(totals.swapped_junctions, 20);
+  report(totals);
 }
 
 TEST(DiagramProperties, RandomLabsAndBoards) {
@@ -276,8 +691,7 @@ TEST(DiagramProperties, RandomLabsAndBoards) {
   EXPECT_GT(totals.builds - totals.refused_source - totals.refused_nodes, 300);
   EXPECT_GT(totals.refused_source, 0);
   EXPECT_GT(totals.checked_records, 1000);
-  std::printf("builds %d, refused for no source %d, for nodes %d, records checked %d, rule calls %d\n", totals.builds,
-              totals.refused_source, totals.refused_nodes, totals.checked_records, totals.calls);
+  report(totals);
 }
 
 }  // namespace

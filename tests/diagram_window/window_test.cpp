@@ -123,6 +123,11 @@ class DiagramWindowTest : public ::testing::Test {
   }
   static void minimise() { window()->setWindowState(Qt::WindowMinimized); }
   static void restore() { window()->setWindowState(Qt::WindowNoState); }
+  // The main structure (30, 30, 288, 56) and the source (30, 106, 288, 56) of
+  // the smallest diagram, the right lead reaching x + W + 1.
+  static bool in_drawer_rectangles(int x, int y) {
+    return x >= 30 && x <= 319 && ((y >= 30 && y < 87) || (y >= 106 && y < 163));
+  }
   static int dark_pixels(int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
@@ -286,6 +291,7 @@ TEST_F(DiagramWindowTest, SmallerDiagramAfterARestoreIsWhiteAroundIt) {
   ASSERT_EQ(canvas().height(), 200 + extra);
   for (int y = 0; y < canvas().height(); ++y)
     for (int x = 0; x < canvas().width(); ++x) {
+      if (in_drawer_rectangles(x, y)) continue;
       const bool bus = (x == 30 || x == 318) && y >= 58 && y < 134;
       ASSERT_EQ(canvas().pixel(x, y), bus ? 0 : 0xFFFFFF) << x << "," << y;
     }
@@ -392,7 +398,11 @@ TEST_F(DiagramWindowTest, CanvasBound) {
 
 TEST_F(DiagramWindowTest, FramePixelsOfTheSmallestDiagram) {
   open_simplified_diagram(1);
-  EXPECT_EQ(dark_pixels(0, 0, 348, 206), 2 * 76);  // the two buses and nothing else
+  // Outside the drawer's two rectangles: the buses between them and nothing else.
+  int outside = 0;
+  for (int y = 0; y < 206; ++y)
+    for (int x = 0; x < 348; ++x) outside += !in_drawer_rectangles(x, y) && canvas().pixel(x, y) != 0xFFFFFF;
+  EXPECT_EQ(outside, 2 * (106 - 87));
   for (int y = 58; y < 134; ++y) EXPECT_TRUE(canvas().pixel(30, y) == 0 && canvas().pixel(318, y) == 0) << y;
   EXPECT_EQ(canvas().pixel(30, 134), 0xFFFFFF);
   screenshot("diagram_smallest.png");
@@ -410,7 +420,7 @@ TEST_F(DiagramWindowTest, FramePixelsWithTwoFloatingCircuits) {
   for (int m : {255, 326}) {
     EXPECT_GT(dark_pixels(30, m - 6, 36, m + 8), 3) << m;
     EXPECT_GT(dark_pixels(36, m - 2, 41, m + 3), 8) << m;
-    EXPECT_EQ(dark_pixels(41, m - 3, 60, m + 4), 0) << m;  // the drawer's part
+    EXPECT_GT(dark_pixels(41, m - 3, 60, m + 4), 0) << m;  // the drawer's lead of the circuit
   }
   EXPECT_EQ(canvas().pixel(38, 253), 0);
   EXPECT_EQ(canvas().pixel(36, 255), 0);

@@ -156,9 +156,13 @@ TEST(HitComponentTerminal, TableCornersAndTheDocumentsCases) {
     EXPECT_EQ(hit.id, c.name + k.mark);
     EXPECT_EQ(hit.x, c.x + k.ax);
     EXPECT_EQ(hit.y, c.y + k.ay);
-    if (k.range >= 0) EXPECT_EQ(hit.range, k.range);
+    if (k.range >= 0) {
+      EXPECT_EQ(hit.range, k.range);
+    }
     // The range is written for the dual-range meters only.
-    if (std::string(k.kind) != "流表双" && std::string(k.kind) != "压表双") EXPECT_EQ(hit.range, -7);
+    if (std::string(k.kind) != "流表双" && std::string(k.kind) != "压表双") {
+      EXPECT_EQ(hit.range, -7);
+    }
   }
 }
 

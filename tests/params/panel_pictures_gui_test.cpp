@@ -96,7 +96,9 @@ TEST_F(PanelPictures, ComponentPageOfBothTwins) {
       EXPECT_EQ(panel_text(v, "名称编辑框", twin), pc.label);
       for (const PageText& row : pc.rows) {
         EXPECT_EQ(panel_text(v, row.stem, twin), row.text) << row.stem << twin;
-        if (std::string_view(row.stem).ends_with("框")) EXPECT_EQ(panel_enabled(v, row.stem, twin), row.enabled) << row.stem;
+        if (std::string_view(row.stem).ends_with("框")) {
+          EXPECT_EQ(panel_enabled(v, row.stem, twin), row.enabled) << row.stem;
+        }
       }
       EXPECT_EQ(panel_picture(v, "实物问对框", twin), pc.picture);
       EXPECT_EQ(panel_text(v, "说明标签", twin), pc.description);

@@ -98,7 +98,9 @@ TEST_F(ParamDialog, SetUpPerRequest) {
       EXPECT_EQ(from_qstring(in<QLabel>(d, "参数修改提示标签")->text()), sc.prompt);
       std::vector<std::string> items;
       for (int i = 0; i < list(d)->count(); ++i) items.push_back(from_qstring(list(d)->itemText(i)));
-      if (!list(d)->isHidden()) EXPECT_EQ(items, sc.items);
+      if (!list(d)->isHidden()) {
+        EXPECT_EQ(items, sc.items);
+      }
       EXPECT_EQ(common_radio(d)->isHidden(), sc.common_caption == nullptr);
       EXPECT_EQ(free_radio(d)->isHidden(), sc.common_caption == nullptr);
       if (sc.common_caption) {

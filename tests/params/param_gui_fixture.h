@@ -124,7 +124,7 @@ class ParamGuiTest : public ShellTest {
   // characters) sends them.
   static void type_text(QDialog& d, const char* gbk) {
     for (QChar ch : to_qstring(gbk)) {
-      const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+      const int key = ch.unicode() < 128 ? static_cast<int>(ch.toUpper().unicode()) : static_cast<int>(Qt::Key_unknown);
       QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
       QApplication::sendEvent(edit(d), &down);
       QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));

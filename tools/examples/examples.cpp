@@ -164,7 +164,8 @@ CircuitDocument bridge_circuit() {
 
   b.wire(r[0], "∧", r[2], "∧", {{120, 237}});
   b.wire(r[1], "∨", r[3], "∨", {{630, 237}});
-  b.wire(r[0], "∨", r[1], "∧", {{375, 90}});
+  // Over the galvanometer's label "G1", not through it.
+  b.wire(r[0], "∨", r[1], "∧", {{375, 55}});
   b.wire(r[2], "∨", r[3], "∧", {{375, 392}});
   b.wire(g, "∧", r[1], "∧", {{470, 250}, {485, 170}});
   b.wire(g, "∨", r[2], "∨", {{285, 320}});
@@ -180,12 +181,14 @@ CircuitDocument multimeter_resistor() {
   ComponentRecord& m = b.add("多用表", 90, 70);
   m.state = 5;    // ohm range x10
   m.value = 225;  // the needle at rest on its zero mark (a new one rests off it at random)
-  ComponentRecord& r_ = b.add("电阻", 420, 420);
+  ComponentRecord& r_ = b.add("电阻", 320, 420);
   r_.resistance = 150;
   const ComponentRecord r = r_;
-  b.probe(1, r, "∧");
-  b.probe(2, r, "∨");
-  b.note(300, 20, "多用表测电阻：选择开关置于欧姆挡×10，\r\n红、黑表笔分别接触电阻两端。");
+  // The red probe on the right end, the black on the left: the two lean
+  // apart, clear of the resistor's label "R1", instead of crossing over it.
+  b.probe(1, r, "∨");
+  b.probe(2, r, "∧");
+  b.note(250, 20, "多用表测电阻：选择开关置于欧姆挡×10，\r\n红、黑表笔分别接触电阻两端。");
   return b.take();
 }
 

@@ -47,7 +47,11 @@ std::unique_ptr<QDialog> make_about_window() {
   window->setObjectName(to_qstring("关于"));
   window->setWindowTitle(to_qstring("关于"));
   // init_about_window: the height less the frame correction, the two texts.
-  window->setFixedSize(about_client_width, about_client_height - p.frame.height_extra);
+  window->resize(about_client_width, about_client_height - p.frame.height_extra);
+  // A window of its own with the frame's minimise and maximise buttons, as
+  // the form has it, rather than a fixed dialog.
+  window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint);
   about_label(*window, "软件标题标签", {28, 8, 192, 16}, "Ohmveld ")->setAlignment(Qt::AlignCenter);
   about_label(*window, "标签1", {32, 28, 168, 16}, "当前版本：V5.8")->setAlignment(Qt::AlignCenter);
   about_label(*window, "标签2", {16, 56, 209, 36}, "中学物理电学模拟实验室")->setAlignment(Qt::AlignCenter);

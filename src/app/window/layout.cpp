@@ -33,9 +33,12 @@ void layout_panel(int twin) {
   }
   const int w = std::max(l.canvas_width, 1);
   const int h = std::max(l.canvas_height, 1);
-  p.target.back.resize(w, h);
+  // A canvas is reallocated and refilled only when its size changes: a
+  // window being shown and maximised lays itself out several times at the
+  // same size.
+  for (Canvas* canvas : {&p.target.back, &p.target.display})
+    if (canvas->width() != w || canvas->height() != h) canvas->resize(w, h);
   m.back->resize(w, h);
-  p.target.display.resize(w, h);
   m.display->resize(w, h);
   QLabel* description = m.description[twin];
   description->resize(description->width(), std::max(l.description_height, 0));

@@ -89,6 +89,14 @@ void set_background(QWidget* w, int colour) {
   w->setPalette(palette);
 }
 
+// A tool button that stays pressed while its tool is chosen: sunken and
+// tinted, so that the tool in use is plain at a glance in a column of
+// buttons that look alike.
+void style_pressable(QToolButton* button) {
+  button->setStyleSheet(QStringLiteral(
+      "QToolButton:checked { background-color: #8eaedb; border: 2px inset #3b5a88; border-radius: 2px; }"));
+}
+
 void set_role(QWidget* w, Role role) {
   w->setProperty(role_property, static_cast<int>(role));
   w->setMouseTracking(true);
@@ -266,9 +274,22 @@ void MainWindow::build_toolbars() {
   controls.menu_toolbar = make<QToolBar>(this, "菜单工具条", {0, 0, 784, 20});
   controls.menu_toolbar->setMovable(false);
   controls.menu_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  controls.menu_toolbar->setContentsMargins(0, 0, 0, 0);
+  controls.menu_toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < 2; ++i) {
-    QAction* a = controls.menu_toolbar->addAction(q(i == 0 ? "文件&F" : "帮助&H"));
-    QObject::connect(a, &QAction::triggered, this, [i] { on_menu_toolbar(i); });
+    // A button, not an action: an action's button drops the "&", while a
+    // button's own text keeps it, underlines the letter after it and makes
+    // Alt with that letter press the button.
+    auto* button = new QToolButton(controls.menu_toolbar);
+    button->setObjectName(q(i == 0 ? "文件&F" : "帮助&H"));
+    button->setText(q(i == 0 ? "文件&F" : "帮助&H"));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    // The band is 20 pixels high: the caption fills it, with room for the
+    // underline below the letters.
+    button->setFixedHeight(20);
+    controls.menu_toolbar->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, this, [i] { on_menu_toolbar(i); });
   }
 
   controls.lab_toolbar = make<QToolBar>(this, "实物工具条", {0, 20, 556, 48});
@@ -320,6 +341,7 @@ void MainWindow::build_tool_box() {
     QToolButton* b = make<QToolButton>(this, r.name, {5, r.y, 77, 24});
     b->setText(q(r.caption));
     b->setCheckable(true);
+    style_pressable(b);
     set_role(b, role_cancel_on_move);
     *r.slot = b;
   }
@@ -332,7 +354,8 @@ void MainWindow::build_tool_box() {
   radio(controls.select_radio, on_lab_select_radio);
   radio(controls.delete_radio, on_lab_delete_radio);
   radio(controls.wire_radio, on_lab_wire_radio);
-  controls.wire_strip = make_label(this, "实物导线标签", {14, 156, 30, 2}, "");
+  // The strip under the caption "导线", like an underline in the colour.
+  controls.wire_strip = make_label(this, "实物导线标签", {29, 165, 30, 2}, "");
   set_background(controls.wire_strip, 0);
   set_role(controls.wire_strip, role_wire_strip);
 
@@ -349,6 +372,7 @@ void MainWindow::build_tool_box() {
 
   QToolButton* first = make<QToolButton>(this, "实物父按钮", {5, 220, 77, 24});
   first->setCheckable(true);
+  style_pressable(first);
   first->setIconSize(QSize(71, 23));
   first->setProperty("tag", QStringLiteral("1"));
   set_role(first, role_cancel_on_move);
@@ -667,6 +691,7 @@ QAction* main_menu_item(std::string_view text) {
 }
 
 void copy_box_button_role(QToolButton* copy) {
+  style_pressable(copy);
   set_role(copy, role_cancel_on_move);
   connect_box_button(copy);
 }

@@ -1,17 +1,19 @@
 #include "app/window/program.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "app/window/form_parts.h"
 #include "app/window/lab_operations_now.h"
 #include "app/window/lab_pages.h"
 #include "app/window/main_window.h"
 #include "app/window/shell.h"
+#include "base/text.h"
 #include "circuit/analyse.h"
 #include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
+#include "platform/dialogs.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/qt_text.h"
 
@@ -254,9 +256,41 @@ void end_program() {
 
 void set_end_program(std::function<void()> replacement) { end_program_hook() = std::move(replacement); }
 
+namespace {
+
+// The desktop's opener, xdg-open, chooses the viewer and runs it until the
+// viewer closes; it ends with a failure when no viewer took the file. It
+// runs beside the program, which never waits for it: its end is watched,
+// and a failure reported then. The process is not parented, so that closing
+// the program leaves a viewer that is still open alone.
+bool launch_desktop_opener(const std::filesystem::path& path) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return false;
+  auto* process = new QProcess;
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(process, &QProcess::finished, [process, path](int code, QProcess::ExitStatus status) {
+    process->deleteLater();
+    if (status != QProcess::NormalExit || code != 0) report_no_viewer(path);
+  });
+  QObject::connect(process, &QProcess::errorOccurred, [process, path](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    process->deleteLater();
+    report_no_viewer(path);
+  });
+  process->start(opener, {QString::fromStdString(path.string())});
+  return true;
+}
+
+}  // namespace
+
 bool open_with_desktop(const std::filesystem::path& path) {
-  if (desktop_opener()) return desktop_opener()(path);
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  const bool started = desktop_opener() ? desktop_opener()(path) : launch_desktop_opener(path);
+  if (!started) report_no_viewer(path);
+  return started;
+}
+
+void report_no_viewer(const std::filesystem::path& path) {
+  show_message("没有找到能打开此文件的程序：" + utf8_to_gbk(path.filename().string()), "提示");
 }
 
 void set_desktop_opener(std::function<bool(const std::filesystem::path&)> replacement) {

@@ -93,9 +93,13 @@ void show_hint(const std::string& text);
 void end_program();
 void set_end_program(std::function<void()> replacement);
 
-// Opens a file with the viewer the desktop associates with it; false when
-// none took it. Tests replace it.
+// Opens a file with the viewer the desktop associates with it. When the
+// desktop has no opener, or its opener later ends without a viewer for the
+// file, report_no_viewer says so; false when it could not even start. Tests
+// replace the opener (it answers whether it started).
 bool open_with_desktop(const std::filesystem::path& path);
 void set_desktop_opener(std::function<bool(const std::filesystem::path&)> replacement);
+// The message box "提示" naming a file that no viewer opened.
+void report_no_viewer(const std::filesystem::path& path);
 
 }  // namespace ohm

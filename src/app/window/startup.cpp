@@ -3,7 +3,9 @@
 // line, and the end.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
@@ -192,12 +194,25 @@ void show_arrow_settings(const MainOptions& o) {
   c.panel.set_text("实物箭柄编辑框", int_text(o.lab_arrow_shaft_width));
 }
 
+// The toolkit's own texts (the buttons of message boxes, the file dialogs,
+// the context menus of edit boxes) in Simplified Chinese, like every text of
+// ours, whatever the user's locale. Without the translations installed they
+// stay in English.
+void install_toolkit_translations() {
+  static QTranslator* translator = nullptr;
+  if (translator) return;
+  translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
 }  // namespace
 
 void start_program(const StartUpOptions& options) {
   close_program_windows();
   init_global_variables();
   install_font_substitutions();
+  install_toolkit_translations();
   QApplication::setFont(qt_font(FontSpec{"宋体", 9}));
 
   Program& p = program();
@@ -265,12 +280,10 @@ void init_main_window(const StartUpOptions& options) {
   // 12. Maximised: from now on the layout follows the window.
   p.main_window_not_minimised = 1;
   m.display->on_first_paint = options.on_first_frame;
-  if (options.show) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      window.resize(screen->availableGeometry().size() -
-                    QSize(design_window_width - design_client_width, design_window_height - design_client_height));
-    window.showMaximized();
-  }
+  // The window keeps its design size until the desktop has maximised it:
+  // only then are the canvases sized for the screen, once (a guess of the
+  // maximised size would be off by the frame and size them twice).
+  if (options.show) window.showMaximized();
   on_main_window_resized();
   // 13. A document named on the command line.
   open_command_line_document(options.arguments);

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include "assets/assets.h"
+#include "base/number.h"
+#include "diagram/drawer/canvas_surface.h"
 #include "diagram/layout/diagram_layout.h"
 #include "labview/windows/canvas_view.h"
 #include "platform/dialogs.h"
@@ -111,12 +113,26 @@ int refuse(const std::string& text, const std::string& title) {
   return 1;
 }
 
-void run_step(Canvas& canvas, const DiagramStep& step) {
+// What the drawer reads of one build: the copies it was made from, its
+// records and the program-wide diagram state.
+struct DrawerInput {
+  DrawerContext context;
+  List<NodeRecord> attachments;  // the drawer empties an entry once it has marked it
+};
+
+// The lab multimeter's selector position, 0 when the lab holds no multimeter.
+int multimeter_position(const List<ComponentRecord>& components) {
+  for (const ComponentRecord& c : components)
+    if (c.kind == "多用表") return c.state;
+  return 0;
+}
+
+void run_step(Canvas& canvas, CanvasSurface& surface, DrawerInput& drawer, const DiagramStep& step) {
   switch (step.kind) {
     case DiagramStepKind::element:
-      // The diagram drawer draws the element here: draw_diagram_element(step.label,
-      // floating_attachments, 1, component_copies, pseudo_components, x, y, width,
-      // height, step.attachment_mark_layout when it is not -1).
+      draw_diagram_element(surface, drawer.context, drawer.attachments, step.label, to_int_saturating(step.x),
+                           to_int_saturating(step.y), step.width, step.height,
+                           step.attachment_mark_layout < 0 ? 0 : step.attachment_mark_layout);
       break;
     case DiagramStepKind::pen_width: canvas.pen.width = step.value; break;
     case DiagramStepKind::text_colour: canvas.text_colour = step.value; break;
@@ -247,7 +263,15 @@ int build_simplified_diagram(int source) {
       return refuse(beyond_drawing_text, beyond_drawing_title);
   }
   canvas.clear();
-  for (const DiagramStep& step : layout.steps) run_step(canvas, step);
+  DrawerInput drawer{.context = {.components = &answer.component_copies,
+                                 .pseudo_components = &answer.pseudo_components,
+                                 .three_terminal_usage = &s.three_terminal_usage,
+                                 .source_direction = s.source_direction,
+                                 .diagram_source = source,
+                                 .multimeter_position = source == 1 ? multimeter_position(c.lab.components) : 0},
+                     .attachments = answer.floating_attachments};
+  CanvasSurface surface(canvas, s.diagram_symbol_pictures.items);
+  for (const DiagramStep& step : layout.steps) run_step(canvas, surface, drawer, step);
   w.canvas->update();
 
   s.diagram_picture = make_picture(canvas.image());

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -166,8 +167,9 @@ void Canvas::resize(int width, int height) {
   }
   QImage next(width, height, QImage::Format_RGB32);
   next.fill(colour_to_rgb(background_colour));
-  const QImage previous = image_;
-  image_ = next;
+  // Moved in, so that the first write below finds the image unshared and
+  // does not copy it again.
+  const QImage previous = std::exchange(image_, std::move(next));
   if (!previous.isNull()) blit(previous, 0, 0, 0, 0, previous.width(), previous.height(), RasterOp::copy);
 }
 

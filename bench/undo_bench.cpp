@@ -1,0 +1,133 @@
+// The lab's undo history on a generated lab of 200 components (every kind
+// from the catalogue, each with a smoothed wire to its neighbour, or, for
+// longer texts, to a component anywhere on the lab): a push
+// after moving one component, with and without serialising the lab, and
+// what 1,000 such snapshots hold in memory.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "app/catalogue.h"
+#include "app/document_text.h"
+#include "app/undo.h"
+#include "labview/wire_curve.h"
+
+namespace ohm {
+namespace {
+
+const char* const kinds[] = {"开关",   "双掷",   "电灯",   "电铃",   "电阻",   "电阻箱", "变阻器", "电动机",
+                             "流计单", "流表双", "压表双", "二极管", "接线柱", "电阻测试", "电热烧瓶"};
+
+CircuitDocument generated_lab(int count, bool across) {
+  CircuitDocument lab;
+  std::mt19937 random(1234);
+  const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const int columns = 20;
+  for (int i = 1; i <= count; ++i) {
+    const std::string kind = i == 1 ? "电源" : kinds[(i - 2) % std::size(kinds)];
+    const int serial = ++lab.kind_counters[kind_counter_slot(kind)];
+    ComponentRecord c;
+    fill_new_component(kind, lab.components, lab_place, serial, 20 + (i - 1) % columns * 90 + uniform(0, 20),
+                       60 + (i - 1) / columns * 95 + uniform(0, 20), c, false, lab.temp_lamp_present);
+    lab.components.push_back(c);
+  }
+  for (int i = 1; i < count; ++i) {
+    const ComponentRecord& a = lab.components[i];
+    const ComponentRecord& b = lab.components[across ? 1 + (i * 7919) % count : i + 1];
+    List<PointRecord> vertices;
+    vertices.push_back({a.x + 60, a.y + 40});
+    vertices.push_back({(a.x + b.x) / 2 + 40 + uniform(-30, 30), (a.y + b.y) / 2 + 40 + uniform(-30, 30)});
+    vertices.push_back({b.x + 20, b.y + 40});
+    WireRecord wire;
+    wire.end_a = a.name + "∧";
+    wire.end_b = b.name + "∨";
+    smooth_wire_points(vertices, 5.0, wire.points);
+    lab.wires.push_back(wire);
+  }
+  return lab;
+}
+
+// Moves one component on, as a drag ends.
+void move_one(CircuitDocument& lab, int step) {
+  ComponentRecord& c = lab.components[1 + (step * 37) % lab.components.size()];
+  c.x += step % 2 == 0 ? 5 : -5;
+}
+
+void BM_PushLabUndoSerialised(benchmark::State& state) {
+  CircuitDocument lab = generated_lab(static_cast<int>(state.range(0)), state.range(1) == 1);
+  LabUndoHistory history;
+  MainOptions options;
+  InstrumentState instruments;
+  int step = 0;
+  size_t text = 0;
+  for (auto _ : state) {
+    move_one(lab, ++step);
+    LabUndoSnapshot s = make_lab_snapshot(lab, options, 1, instruments);
+    text = s.document_text.size();
+    push_lab_snapshot(history, std::move(s));
+    if (history.size() == 1000) {
+      state.PauseTiming();
+      history.clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["text_bytes"] = static_cast<double>(text);
+  state.counters["bytes_per_component"] = static_cast<double>(text) / lab.components.size();
+}
+
+// The push alone, the text already serialised; after 1,000 pushes, what
+// the history holds.
+void BM_PushLabUndo(benchmark::State& state) {
+  CircuitDocument lab = generated_lab(static_cast<int>(state.range(0)), state.range(1) == 1);
+  std::vector<std::string> texts;
+  for (int step = 1; step <= 1000; ++step) {
+    move_one(lab, step);
+    texts.push_back(serialise_circuit_text(lab, lab_document));
+  }
+  LabUndoHistory history;
+  size_t k = 0;
+  for (auto _ : state) {
+    LabUndoSnapshot s;
+    s.document_text = texts[k];
+    push_lab_snapshot(history, std::move(s));
+    if (++k == texts.size()) {
+      state.PauseTiming();
+      state.counters["history_MB_per_1000"] = history.packed_bytes() / 1e6;
+      state.counters["texts_MB_per_1000"] = 1000.0 * texts[0].size() / 1e6;
+      k = 0;
+      history.clear();
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_UndoStepBack(benchmark::State& state) {
+  CircuitDocument lab = generated_lab(static_cast<int>(state.range(0)), state.range(1) == 1);
+  LabUndoHistory history;
+  for (int step = 1; step <= 1000; ++step) {
+    move_one(lab, step);
+    LabUndoSnapshot s;
+    s.document_text = serialise_circuit_text(lab, lab_document);
+    push_lab_snapshot(history, std::move(s));
+  }
+  for (auto _ : state) {
+    if (history.size() < 2) {
+      state.PauseTiming();
+      for (int step = 1; step <= 1000; ++step) {
+        LabUndoSnapshot s;
+        s.document_text = serialise_circuit_text(lab, lab_document);
+        push_lab_snapshot(history, std::move(s));
+      }
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(step_back(history));
+  }
+}
+
+BENCHMARK(BM_PushLabUndoSerialised)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushLabUndo)->Args({200, 0})->Args({200, 1})->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoStepBack)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ohm

@@ -1,0 +1,202 @@
+#include "diagram/pair_rules/pair_patterns.h"
+
+#include <map>
+#include <string>
+
+#include "circuit/nodes.h"
+#include "diagram/rule_tables.h"
+#include "diagram/three_terminal.h"
+
+namespace ohm {
+
+namespace {
+
+const char* const table_file = "pair_rules.table";
+
+// The marker spelt in a flag argument or a term, from its GBK bytes.
+Mark mark_of(std::string_view two_bytes) {
+  if (two_bytes == "○") return Mark::left;
+  if (two_bytes == "●") return Mark::right;
+  return Mark::middle;
+}
+
+// One text per literal: what it tests, whatever rule it stands in.
+void key_of(const TextExpr& e, std::string& out) {
+  out += std::to_string(static_cast<int>(e.op)) + ":" + std::to_string(e.id) + "(";
+  for (const auto& a : e.args) key_of(a, out);
+  out += ")";
+}
+std::string key_of(const Fact& f) {
+  std::string out = std::to_string(static_cast<int>(f.op)) + "/" + std::to_string(f.flag_id) + "/" +
+                    std::to_string(f.flag_argument) + "/" + f.literal + "/";
+  for (const auto& a : f.args) key_of(a, out);
+  return out;
+}
+
+}  // namespace
+
+PairFacts::PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f)
+    : f_(f) {
+  for (Mark m : all_marks) {
+    at_a_[static_cast<int>(m)] = std::string(a) + mark_text(m);
+    at_b_[static_cast<int>(m)] = std::string(b) + mark_text(m);
+  }
+  terms_.reserve(v.terms.size());
+  for (const auto& name : v.terms) {
+    std::string value;
+    if (name == "A") value = a;
+    else if (name == "B") value = b;
+    else {
+      // "A○", "nB◎", "fA●": a prefix and a marker.
+      const std::string prefix = name.substr(0, name.size() - 2);
+      const Mark m = mark_of(std::string_view(name).substr(name.size() - 2));
+      const int k = static_cast<int>(m);
+      if (prefix == "A") value = at_a_[k];
+      else if (prefix == "B") value = at_b_[k];
+      else {
+        const bool of_b = prefix.back() == 'B';
+        const std::string& n = f.neighbour[neighbour_slot(of_b, m)];
+        if (prefix[0] == 'n') value = n;
+        else if (!n.empty()) value = opposite_terminal(n);  // fAx: empty while nAx is
+      }
+    }
+    terms_.push_back(std::move(value));
+  }
+  for (const auto& flag : v.flags) {
+    const int* group = flag == "meet"    ? f.meet.data()
+                       : flag == "alone" ? f.meet_alone.data()
+                       : flag == "jNN"   ? f.join.data() + 0
+                       : flag == "jTN"   ? f.join.data() + 9
+                                         : f.join.data() + 18;
+    const bool join = flag[0] == 'j';
+    flag_groups_.push_back(group);
+    for (const auto& arg : v.flag_arguments) {
+      const Mark x = mark_of(std::string_view(arg).substr(0, 2));
+      const Mark y = mark_of(std::string_view(arg).substr(2, 2));
+      flag_slots_.push_back(join ? join_slot(JoinGroup::nn, x, y) : meet_slot(x, y));
+    }
+  }
+}
+
+std::string PairFacts::term(int id) const { return terms_[id]; }
+
+bool PairFacts::flag(int id, int argument) const {
+  const size_t per = flag_slots_.size() / flag_groups_.size();
+  return flag_groups_[id][flag_slots_[id * per + argument]] != 0;
+}
+
+// t[p,q] from the texts of p and q: each is an anchor's terminal or the far
+// end of the neighbour at one (only while that neighbour is there).
+std::string PairFacts::indexed(int, const std::vector<std::string>& args) const {
+  if (args.size() != 2) return {};
+  auto locate = [&](const std::string& text, const std::string* at, bool of_b, Mark& m, bool& far) {
+    for (Mark x : all_marks) {
+      const int k = static_cast<int>(x);
+      if (text == at[k]) {
+        m = x;
+        far = false;
+        return true;
+      }
+      const std::string& n = f_.neighbour[neighbour_slot(of_b, x)];
+      if (!n.empty() && is_opposite_terminal(n, text)) {
+        m = x;
+        far = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  Mark x{}, y{};
+  bool fx = false, fy = false;
+  if (!locate(args[0], at_a_, false, x, fx) || !locate(args[1], at_b_, true, y, fy)) return {};
+  return f_.third_label[third_slot(x, fx, y, fy)];
+}
+
+const NotationTable& pair_rule_table() { return embedded_notation_table(table_file, paired_vocabulary()); }
+
+CompiledPairTable compile_pair_guards(const NotationTable& table) {
+  CompiledPairTable out;
+  std::map<std::string, int> ids;
+  for (const auto& rule : table.rules) {
+    std::vector<CompiledPairTable::Conj> guard;
+    for (const auto& c : rule.guard.any) {
+      CompiledPairTable::Conj conj;
+      for (const auto& fact : c) {
+        Fact positive = fact;
+        positive.negated = false;
+        const auto [it, added] = ids.emplace(key_of(positive), static_cast<int>(out.literals.size()));
+        if (added) out.literals.push_back(Conjunction{positive});
+        conj.literals.emplace_back(it->second, fact.negated);
+      }
+      guard.push_back(std::move(conj));
+    }
+    out.guards.push_back(std::move(guard));
+  }
+  return out;
+}
+
+int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env) {
+  // 0 unknown, 1 false, 2 true.
+  std::vector<unsigned char> truth(compiled.literals.size(), 0);
+  auto holds = [&](int id) {
+    if (truth[id] == 0) truth[id] = conjunction_holds(compiled.literals[id], table, env) ? 2 : 1;
+    return truth[id] == 2;
+  };
+  for (size_t r = 0; r < compiled.guards.size(); ++r) {
+    if (compiled.guards[r].empty()) return static_cast<int>(r) + 1;
+    for (const auto& c : compiled.guards[r]) {
+      bool all = true;
+      for (const auto& [id, negated] : c.literals)
+        if (holds(id) == negated) {
+          all = false;
+          break;
+        }
+      if (all) return static_cast<int>(r) + 1;
+    }
+  }
+  return 0;
+}
+
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
+  const NotationTable& table = pair_rule_table();
+  static const CompiledPairTable compiled = compile_pair_guards(table);
+  PairFiring firing;
+  List<std::string> anchors;
+  marked_elements(nodes, anchors);
+  if (anchors.size() < 2) return firing;
+  RecordRecipe recipe;
+  {
+    const LabelIndex index(nodes);
+    std::vector<AnchorNeighbours> neighbours;
+    for (const auto& a : anchors) neighbours.push_back(anchor_neighbours(index, a));
+    for (int i = 1; i <= anchors.size() && firing.rule == 0; ++i)
+      for (int j = 1; j <= anchors.size() && firing.rule == 0; ++j) {
+        if (j == i) continue;
+        const PairFeatures f =
+            compute_pair_features(index, anchors[i], anchors[j], neighbours[i - 1], neighbours[j - 1]);
+        const PairFacts facts(table.vocabulary, anchors[i], anchors[j], f);
+        const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+        firing.rule = first_pair_rule(compiled, table, env);
+        // The firing's texts come from these features, before any change.
+        if (firing.rule != 0) {
+          recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
+          firing.a = anchors[i];
+          firing.b = anchors[j];
+        }
+      }
+  }
+  if (firing.rule != 0) build_record(recipe, nodes, records, counter);
+  return firing;
+}
+
+int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  int result = 0;
+  for (;;) {
+    const PairFiring firing = fire_pair_rule(nodes, records, counter);
+    if (firing.rule == 0) return result;
+    if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
+    result = 1;
+  }
+}
+
+}  // namespace ohm

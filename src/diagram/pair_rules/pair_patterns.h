@@ -1,0 +1,62 @@
+// The paired three-terminal rules: every ordered pair of anchors is tried
+// against one ordered table of rules, and the first that holds replaces the
+// pair, with the elements it names, by one new record.
+#pragma once
+#include <vector>
+
+#include "circuit/analysis_records.h"
+#include "diagram/pair_rules/pair_features.h"
+#include "diagram/reduction_rules.h"
+#include "diagram/rule_notation.h"
+
+namespace ohm {
+
+// Fires as often as it can: after each firing the anchors are taken anew
+// and the pairs tried again from the first. Answers 1 when anything fired.
+int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                         RuleFirings* fired = nullptr);
+
+// One pass: the first ordered pair, in the order (1, 2), (1, 3) … (2, 1) …,
+// for which some rule holds fires its first such rule. Rule 0: none did.
+struct PairFiring {
+  int rule = 0;  // its number in the table
+  std::string a, b;
+};
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter);
+
+// The table, read once on first use.
+const NotationTable& pair_rule_table();
+
+// What the table's notation answers for one ordered pair.
+class PairFacts : public NotationFacts {
+ public:
+  PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f);
+  std::string term(int id) const override;
+  std::string indexed(int id, const std::vector<std::string>& args) const override;
+  bool flag(int id, int argument) const override;
+
+ private:
+  std::vector<std::string> terms_;
+  std::vector<int> flag_slots_;  // flag id * 9 + argument -> slot in meet, alone or join
+  std::vector<const int*> flag_groups_;
+  std::string at_a_[3], at_b_[3];
+  const PairFeatures& f_;
+};
+
+// The table's guards over the distinct literals of all its rules, each
+// literal evaluated at most once per pair and only when a guard reaches it:
+// a guard holds when, for one of its conjunctions, every literal it needs
+// true is true and every negated one false.
+struct CompiledPairTable {
+  std::vector<Conjunction> literals;  // positive forms, one literal each
+  struct Conj {
+    std::vector<std::pair<int, bool>> literals;  // id, negated; in the guard's order
+  };
+  std::vector<std::vector<Conj>> guards;  // per rule, in table order
+};
+CompiledPairTable compile_pair_guards(const NotationTable& table);
+
+// The 1-based number of the first rule whose guard holds, 0 when none.
+int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env);
+
+}  // namespace ohm

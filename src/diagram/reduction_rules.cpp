@@ -1,0 +1,598 @@
+#include "diagram/reduction_rules.h"
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "base/number.h"
+#include "base/text.h"
+#include "circuit/nodes.h"
+#include "diagram/rule_tables.h"
+#include "diagram/three_terminal.h"
+#include "labedit/terminal_ids.h"
+
+namespace ohm {
+
+namespace {
+
+const char* const source_name = "拟电源1";
+const char* const record_prefix = "拟组件";
+
+void note(RuleFirings* fired, std::string what) {
+  if (fired != nullptr) fired->push_back(std::move(what));
+}
+
+bool is_source_label(std::string_view label) { return strip_terminal_suffix(label) == source_name; }
+
+// The values a rule's context gives the table's terms and flags.
+class ContextFacts : public NotationFacts {
+ public:
+  explicit ContextFacts(const NotationVocabulary& v)
+      : v_(v), values_(v.terms.size()), flags_(v.flags.size(), false) {}
+  void set(std::string_view name, std::string value) {
+    for (size_t k = 0; k < v_.terms.size(); ++k)
+      if (v_.terms[k] == name) {
+        values_[k] = std::move(value);
+        return;
+      }
+  }
+  void set_flag(std::string_view name, bool on) {
+    for (size_t k = 0; k < v_.flags.size(); ++k)
+      if (v_.flags[k] == name) flags_[k] = on;
+  }
+  std::string term(int id) const override { return values_[id]; }
+  bool flag(int id, int) const override { return flags_[id]; }
+
+ private:
+  const NotationVocabulary& v_;
+  std::vector<std::string> values_;
+  std::vector<bool> flags_;
+};
+
+List<std::string> anchors_of(const NodeList& nodes) {
+  List<std::string> anchors;
+  marked_elements(nodes, anchors);
+  return anchors;
+}
+
+int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()); }
+
+// The record that a pseudo anchor's name stands for, null for a plain one.
+PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentRecord>& records) {
+  const size_t at = gbk_find(name, record_prefix);
+  if (at == std::string::npos) return nullptr;
+  const int k = std::atoi(std::string(name.substr(at + std::string_view(record_prefix).size())).c_str());
+  return records.valid(k) ? &records[k] : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Features shared by the anchor rules.
+
+AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor) {
+  // A later qualifying node overwrites an earlier one.
+  auto at = [&](const char* marker) -> std::string {
+    const std::string label = std::string(anchor) + marker;
+    std::string found;
+    for (int k : index.holding(label)) {
+      const auto& t = index.nodes()[k].terminals;
+      if (t.size() != 2) continue;
+      std::string other = other_label_in_pair_node(label, t);
+      if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
+    }
+    return found;
+  };
+  AnchorNeighbours n;
+  n.middle = at("◎");
+  n.left = at("○");
+  n.right = at("●");
+  return n;
+}
+
+std::string dead_end_neighbour(const LabelIndex& index, std::string_view terminal) {
+  const int k = index.node(terminal);
+  if (k == 0) return {};
+  const auto& t = index.nodes()[k].terminals;
+  if (t.size() != 2) return {};
+  std::string other = other_label_in_pair_node(terminal, t);
+  if (other == "拟电源1∧" || other == "拟电源1∨") return {};
+  if (index.far_end_state(other) != 1) return {};
+  return other;
+}
+
+// ---------------------------------------------------------------------------
+// Tables.
+
+NotationVocabulary single_anchor_table_vocabulary() {
+  NotationVocabulary v = single_anchor_vocabulary();
+  v.kinds = {"α", "ε", "γ", "β", "ζ", "☆", "△", "◇", "★", "▲",
+             "◆", "≮", "∝", "∪", "≌", "≯", "∞", "∩", "∽"};
+  return v;
+}
+
+NotationVocabulary anchor_with_element_vocabulary() {
+  NotationVocabulary v;
+  v.columns = {RuleColumn::number, RuleColumn::text,  RuleColumn::kind,   RuleColumn::members,
+               RuleColumn::width,  RuleColumn::height, RuleColumn::renames};
+  v.terms = {"A", "A○", "A◎", "A●", "t", "l", "r"};
+  v.element_terms = {"A"};
+  v.functions = {{"flip", TextFunction::flip}};
+  v.constants = {0.125, 0.25, 0.375, 0.5, 0.75, 1.0};
+  v.kinds = {"┿", "┾", "╆", "╀", "╁", "╉", "╂"};
+  return v;
+}
+
+NotationVocabulary dead_end_anchor_vocabulary() {
+  NotationVocabulary v = single_anchor_vocabulary();
+  v.kinds = {"!", "$", "^", "~"};
+  v.terms = {"A", "A○", "A◎", "A●", "dA○", "dA◎", "dA●"};
+  v.functions = {{"flip", TextFunction::flip}};
+  return v;
+}
+
+NotationVocabulary dead_end_extension_vocabulary() {
+  NotationVocabulary v = single_anchor_vocabulary();
+  // P alone is compared with a kind ("P is "!""), so it answers P's kind.
+  v.terms = {"P", "P∧", "P∨", "dP∧", "dP∨", "m1", "m2"};
+  v.element_terms = {};
+  v.functions = {{"flip", TextFunction::flip}};
+  v.flags = {"sides 左", "sides 右"};
+  v.kinds = {"^", "~"};
+  return v;
+}
+
+const NotationTable& single_anchor_table() {
+  return embedded_notation_table("single_anchor.table", single_anchor_table_vocabulary());
+}
+const NotationTable& anchor_with_element_table() {
+  return embedded_notation_table("anchor_with_element.table", anchor_with_element_vocabulary());
+}
+const NotationTable& dead_end_anchor_table() {
+  return embedded_notation_table("dead_end_anchor.table", dead_end_anchor_vocabulary());
+}
+const NotationTable& dead_end_extension_table() {
+  return embedded_notation_table("dead_end_extension.table", dead_end_extension_vocabulary());
+}
+
+// ---------------------------------------------------------------------------
+// Three-terminal groups.
+
+int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired) {
+  int result = 0;
+  std::vector<std::string> built;
+  // Phase 1: pairs joined at all three terminals, straight or crossed.
+  while (true) {
+    const List<std::string> anchors = anchors_of(nodes);
+    if (anchors.size() < 2) break;
+    const LabelIndex index(nodes);
+    int found_i = 0, found_j = 0;
+    bool straight = false;
+    for (int i = 1; i <= anchors.size() && found_i == 0; ++i)
+      for (int j = i + 1; j <= anchors.size(); ++j) {
+        const std::string& a = anchors[i];
+        const std::string& b = anchors[j];
+        if (!index.joined(a + "◎", b + "◎")) continue;
+        const bool s = index.joined(a + "○", b + "○") && index.joined(a + "●", b + "●");
+        const bool c = index.joined(a + "○", b + "●") && index.joined(a + "●", b + "○");
+        if (!s && !c) continue;
+        found_i = i;
+        found_j = j;
+        straight = index.joined(a + "○", b + "○");
+        break;
+      }
+    if (found_i == 0) break;
+    const std::string a = anchors[found_i];
+    const std::string b = anchors[found_j];
+    PseudoComponentRecord* ra = record_of(a, records);
+    PseudoComponentRecord* rb = record_of(b, records);
+    RecordRecipe recipe;
+    recipe.topology = "≡";
+    const std::string b_end = b + (straight ? "○" : "●");
+    if (rb != nullptr && !straight) flip_markers(rb->members);
+    int which = 1;
+    if (ra == nullptr && rb == nullptr) {
+      recipe.members = {a + "○", b_end};
+      recipe.width = 2.5;
+      recipe.height = 2.25;
+    } else if (rb == nullptr) {
+      which = 2;
+      for (const auto& m : ra->members) recipe.members.push_back(m);
+      recipe.members.push_back(b_end);
+      recipe.width = ra->width + 1.0;
+      recipe.height = ra->height + 1.0;
+    } else if (ra == nullptr) {
+      which = 3;
+      recipe.members.push_back(a + "○");
+      for (const auto& m : rb->members) recipe.members.push_back(m);
+      recipe.width = rb->width + 1.0;
+      recipe.height = rb->height + 1.0;
+    } else {
+      which = 4;
+      for (const auto& m : ra->members) recipe.members.push_back(m);
+      for (const auto& m : rb->members) recipe.members.push_back(m);
+      recipe.width = ra->width + rb->width - 0.5;
+      recipe.height = ra->height + rb->height - 0.25;
+    }
+    const std::string n = next_record_name(counter);
+    recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
+                     {{a + "●", n + "●"}, {b + "●", ""}}};
+    build_record(recipe, nodes, records, counter);
+    built.push_back(n);
+    note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
+    result = 1;
+  }
+  if (result == 0) return 0;
+
+  // Phase 2: a group built here with one or two terminals alone in their
+  // nodes becomes two-terminal, or hangs from its one joined terminal.
+  struct Recode {
+    bool mid, left, right;  // which terminals are alone
+    const char* kind;
+    const char* side;
+    double grow_w, grow_h;
+    const char* renames[3][2];  // suffix -> suffix, "" dropped
+  };
+  static const Recode rows[] = {
+      {true, false, false, "\\", "左", 0, 0, {{"○", "∧"}, {"●", "∨"}, {"◎", ""}}},
+      {false, true, false, "/", "左", 0.25, 0.125, {{"◎", "∧"}, {"●", "∨"}, {"○", ""}}},
+      {false, false, true, "/", "右", 0.25, 0.125, {{"◎", "∧"}, {"○", "∨"}, {"●", ""}}},
+      {true, true, false, "∴", "右", 0, 0, {{"●", "∧"}, {"○", ""}, {"◎", ""}}},
+      {true, false, true, "∴", "左", 0, 0, {{"○", "∧"}, {"●", ""}, {"◎", ""}}},
+      {false, true, true, "∵", "左", 0.25, 0.125, {{"◎", "∧"}, {"○", ""}, {"●", ""}}},
+  };
+  for (const auto& g : built) {
+    const LabelIndex index(nodes);
+    auto alone = [&](const char* marker) {
+      const int k = index.node(g + marker);
+      return k != 0 && nodes[k].terminals.size() == 1;
+    };
+    const bool mid = alone("◎"), left = alone("○"), right = alone("●");
+    for (int r = 0; r < 6; ++r) {
+      const Recode& row = rows[r];
+      if (row.mid != mid || row.left != left || row.right != right) continue;
+      PseudoComponentRecord* record = record_of(g, records);
+      RecordRecipe recipe;
+      recipe.topology = row.kind;
+      for (const auto& m : record->members) recipe.members.push_back(m);
+      recipe.sides = std::vector<std::string>{row.side};
+      recipe.width = record->width + row.grow_w;
+      recipe.height = record->height + row.grow_h;
+      RenamePass pass;
+      for (const auto& p : row.renames) pass.emplace_back(g + p[0], *p[1] ? g + p[1] : std::string());
+      recipe.passes = {pass};
+      rewrite_record(recipe, nodes, *record);
+      note(fired, "three_terminal_groups recode " + int_text(r + 1));
+      break;
+    }
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The single-anchor blocks.
+
+namespace {
+
+// The block groups in trial order; the junction groups name their junction
+// label.
+enum class Junction { none, at_middle, beyond_middle, at_left, beyond_left, at_right, beyond_right };
+struct BlockGroup {
+  int first, last;
+  Junction junction;
+};
+const BlockGroup block_groups[] = {
+    {1, 9, Junction::none},           {10, 17, Junction::at_middle}, {18, 25, Junction::beyond_middle},
+    {26, 33, Junction::at_left},      {34, 41, Junction::beyond_left}, {42, 49, Junction::at_right},
+    {50, 57, Junction::beyond_right},
+};
+
+std::string junction_label(Junction j, const std::string& a, const AnchorNeighbours& n) {
+  auto beyond = [](const std::string& x) { return x.empty() ? std::string() : opposite_terminal(x); };
+  switch (j) {
+    case Junction::none: return {};
+    case Junction::at_middle: return a + "◎";
+    case Junction::beyond_middle: return beyond(n.middle);
+    case Junction::at_left: return a + "○";
+    case Junction::beyond_left: return beyond(n.left);
+    case Junction::at_right: return a + "●";
+    case Junction::beyond_right: return beyond(n.right);
+  }
+  return {};
+}
+
+// The node that the block's "a ~ b" fact names: where a neighbour block
+// fires.
+int trigger_node(const NotationRule& rule, const NotationTable& table, const RuleEnvironment& env) {
+  for (const auto& c : rule.guard.any)
+    for (const auto& f : c)
+      if (f.op == Fact::joined && !f.negated) return env.index.node(evaluate_text(f.args[0], table, env));
+  return 0;
+}
+
+}  // namespace
+
+int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                                  RuleFirings* fired) {
+  const NotationTable& table = single_anchor_table();
+  int result = 0;
+  bool again = true;
+  while (again) {
+    again = false;
+    const List<std::string> anchors = anchors_of(nodes);
+    if (anchors.empty()) break;
+    const LabelIndex index(nodes);
+    ContextFacts facts(table.vocabulary);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    for (const auto& a : anchors) {
+      const AnchorNeighbours n = anchor_neighbours(index, a);
+      facts.set("A", a);
+      facts.set("A○", a + "○");
+      facts.set("A◎", a + "◎");
+      facts.set("A●", a + "●");
+      facts.set("nA○", n.left);
+      facts.set("nA◎", n.middle);
+      facts.set("nA●", n.right);
+      // For one anchor the earliest node fires first, and at one node the
+      // lowest block; each block can hold at one node only.
+      int best_node = INT_MAX;
+      int best_block = 0;
+      RecordRecipe best;
+      for (const auto& group : block_groups) {
+        int at = 0;
+        if (group.junction != Junction::none) {
+          const std::string label = junction_label(group.junction, a, n);
+          at = index.node(label);
+          if (at == 0 || at >= best_node) continue;
+          const auto& t = nodes[at].terminals;
+          if (t.size() != 3) continue;
+          std::vector<std::string> rest;
+          bool taken = false;
+          for (const auto& x : t) {
+            if (!taken && x == label) {
+              taken = true;
+              continue;
+            }
+            rest.push_back(x);
+          }
+          const auto qualifies = [](const std::string& x) {
+            return !x.empty() && !is_source_label(x) && !has_marker(x);
+          };
+          if (rest.size() != 2 || !qualifies(rest[0]) || !qualifies(rest[1])) continue;
+          facts.set("X", rest[0]);
+          facts.set("Y", rest[1]);
+        } else {
+          facts.set("X", "");
+          facts.set("Y", "");
+        }
+        for (const auto& rule : table.rules) {
+          const int number = rule_number(rule);
+          if (number < group.first || number > group.last) continue;
+          if (!guard_holds(rule, table, env)) continue;
+          const int node = group.junction == Junction::none ? trigger_node(rule, table, env) : at;
+          if (node != 0 && node < best_node) {
+            best_node = node;
+            best_block = number;
+            best = rule_recipe(rule, table, env);
+          }
+          if (group.junction != Junction::none) break;
+        }
+      }
+      if (best_block == 0) continue;
+      build_record(best, nodes, records, counter);
+      note(fired, "single_anchor " + int_text(best_block));
+      result = 1;
+      again = true;
+      break;
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Self-loops and dangling bundles.
+
+int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  List<std::string> names;
+  collect_component_names(nodes, names);
+  int result = 0;
+  // Built again after each record: the renames move the labels it points at.
+  auto index = std::make_unique<LabelIndex>(nodes);
+  for (const auto& x : names) {
+    if (x == source_name || !index->joined(x + "∧", x + "∨")) continue;
+    const std::string n = next_record_name(counter);
+    RecordRecipe recipe;
+    recipe.topology = "@";
+    recipe.members = {x + "∧"};
+    recipe.width = pseudo_width(x, records) + 0.25;
+    recipe.height = pseudo_height(x, records) + 0.125;
+    recipe.passes = {{{x + "∧", n + "∧"}, {x + "∨", ""}}};
+    index.reset();
+    build_record(recipe, nodes, records, counter);
+    index = std::make_unique<LabelIndex>(nodes);
+    note(fired, "self_loop");
+    result = 1;
+  }
+  return result;
+}
+
+int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired) {
+  int result = 0;
+  while (true) {
+    std::vector<std::string> candidates;
+    {
+      const LabelIndex index(nodes);
+      for (const auto& node : nodes) {
+        if (node.terminals.size() <= 2) continue;
+        candidates.clear();
+        for (const auto& t : node.terminals)
+          if (!t.empty() && !is_source_label(t) && !has_marker(t) && index.far_end_state(t) == 1)
+            candidates.push_back(t);
+        if (candidates.size() >= 2) break;
+      }
+    }
+    if (candidates.size() < 2) return result;
+    RecordRecipe recipe;
+    recipe.topology = "&";
+    double widest = 0.0;
+    double height = 0.0;
+    for (const auto& c : candidates) {
+      const double w = pseudo_width(strip_terminal_suffix(c), records);
+      if (w - widest > 1e-7) widest = w;
+      height += pseudo_height(strip_terminal_suffix(c), records);
+    }
+    recipe.width = widest + 0.25;
+    recipe.height = height;
+    recipe.members = candidates;
+    const std::string n = next_record_name(counter);
+    for (size_t k = 0; k < candidates.size(); ++k)
+      recipe.passes.push_back({{candidates[k], k == 0 ? n + "∧" : std::string()},
+                               {opposite_terminal(candidates[k]), ""}});
+    build_record(recipe, nodes, records, counter);
+    note(fired, "dangling_bundle");
+    result = 1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The anchor with elements across its own terminals.
+
+int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                               RuleFirings* fired) {
+  const NotationTable& table = anchor_with_element_table();
+  int result = 0;
+  bool again = true;
+  while (again) {
+    again = false;
+    const List<std::string> anchors = anchors_of(nodes);
+    if (anchors.empty()) break;
+    List<std::string> names;
+    collect_component_names(nodes, names);
+    const LabelIndex index(nodes);
+    for (const auto& a : anchors) {
+      std::string t, l, r;
+      const std::string ao = a + "○", am = a + "◎", ac = a + "●";
+      for (const auto& x : names) {
+        if (x == source_name || x == a) continue;
+        const std::string xa = x + "∧", xv = x + "∨";
+        if (index.joined(ao, xa) && index.joined(ac, xv))
+          t = xa;
+        else if (index.joined(ao, xv) && index.joined(ac, xa))
+          t = xv;
+        else if (index.joined(ao, xa) && index.joined(am, xv))
+          l = xa;
+        else if (index.joined(ao, xv) && index.joined(am, xa))
+          l = xv;
+        else if (index.joined(ac, xa) && index.joined(am, xv))
+          r = xv;
+        else if (index.joined(ac, xv) && index.joined(am, xa))
+          r = xa;
+      }
+      if (t.empty() && l.empty() && r.empty()) continue;
+      std::string occupied;
+      for (auto [name, value] : {std::pair{"t", &t}, {"l", &l}, {"r", &r}})
+        if (!value->empty()) occupied += (occupied.empty() ? "" : ", ") + std::string(name);
+      ContextFacts facts(table.vocabulary);
+      facts.set("A", a);
+      facts.set("A○", ao);
+      facts.set("A◎", am);
+      facts.set("A●", ac);
+      facts.set("t", t);
+      facts.set("l", l);
+      facts.set("r", r);
+      const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+      for (const auto& rule : table.rules) {
+        if (rule.texts.empty() || rule.texts[0] != occupied) continue;
+        RecordRecipe recipe = rule_recipe(rule, table, env);
+        recipe.sides = std::vector<std::string>{"左"};
+        build_record(recipe, nodes, records, counter);
+        note(fired, "anchor_with_element " + rule.number);
+        result = 1;
+        again = true;
+        break;
+      }
+      break;
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Dead-end anchors and their extension.
+
+int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired) {
+  const NotationTable& table = dead_end_anchor_table();
+  int result = 0;
+  bool again = true;
+  while (again) {
+    again = false;
+    const List<std::string> anchors = anchors_of(nodes);
+    const LabelIndex index(nodes);
+    ContextFacts facts(table.vocabulary);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    for (const auto& a : anchors) {
+      facts.set("A", a);
+      facts.set("A○", a + "○");
+      facts.set("A◎", a + "◎");
+      facts.set("A●", a + "●");
+      facts.set("dA◎", dead_end_neighbour(index, a + "◎"));
+      facts.set("dA○", dead_end_neighbour(index, a + "○"));
+      facts.set("dA●", dead_end_neighbour(index, a + "●"));
+      for (const auto& rule : table.rules) {
+        if (!guard_holds(rule, table, env)) continue;
+        const RecordRecipe recipe = rule_recipe(rule, table, env);
+        build_record(recipe, nodes, records, counter);
+        note(fired, "dead_end_anchor " + rule.number);
+        result = 1;
+        again = true;
+        break;
+      }
+      if (again) break;
+    }
+  }
+  return result;
+}
+
+int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired) {
+  const NotationTable& table = dead_end_extension_table();
+  int result = 0;
+  bool again = true;
+  while (again) {
+    again = false;
+    const LabelIndex index(nodes);
+    ContextFacts facts(table.vocabulary);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    for (int k = 1; k <= records.size() && !again; ++k) {
+      const PseudoComponentRecord& p = records[k];
+      if (p.topology != "!" && p.topology != "$") continue;
+      const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
+      const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
+      facts.set("P", p.topology);
+      facts.set("P∧", p.name + "∧");
+      facts.set("P∨", p.name + "∨");
+      facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
+      facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
+      facts.set("m1", m1);
+      facts.set("m2", m2);
+      facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
+      facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
+      for (const auto& rule : table.rules) {
+        if (!guard_holds(rule, table, env)) continue;
+        // The recipe copies m1 and m2 before the record is overwritten.
+        const RecordRecipe recipe = rule_recipe(rule, table, env);
+        rewrite_record(recipe, nodes, records[k]);
+        note(fired, "extend_dead_end_anchor " + rule.number);
+        result = 1;
+        again = true;
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace ohm

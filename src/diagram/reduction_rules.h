@@ -1,0 +1,84 @@
+// The diagram's own reduction rules around three-terminal elements, beside
+// the analysis's series, parallel, bridge and dangling reductions. Each is
+// a rule of the loop: it rewrites the node list in place, appends records
+// (record k named with k), raises the counter once per new record, and
+// answers 1 when it changed the circuit, else 0 with nothing changed.
+//
+// The guards and recipes of the single-anchor blocks, the anchor-with-
+// element rows and both dead-end tables are rows of table files read by the
+// notation reader; here are only their frames: the scan, the features and
+// the restart.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "circuit/analysis_records.h"
+#include "diagram/rule_helpers.h"
+#include "diagram/rule_notation.h"
+
+namespace ohm {
+
+// Which block, case or row fired in a rule call, in firing order, e.g.
+// "single_anchor 12"; rules append to it when one is given.
+using RuleFirings = std::vector<std::string>;
+
+// Two three-terminal elements joined at all three terminals become one
+// "≡" group; groups built in the call with free terminals are re-coded.
+int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired = nullptr);
+
+// One anchor with the elements on its terminals becomes a two-terminal
+// record, by the first of the 57 blocks that holds.
+int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                                  RuleFirings* fired = nullptr);
+
+// A two-terminal element with both ends in one node hangs from it as "@".
+int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                     RuleFirings* fired = nullptr);
+
+// At a node of more than two labels, the branches whose far ends lead
+// nowhere hang from it as one "&".
+int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired = nullptr);
+
+// An anchor with elements across its own terminals becomes a three-terminal
+// record "┿" … "╂".
+int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                               RuleFirings* fired = nullptr);
+
+// An anchor with dead-end branches at one or two terminals becomes "!",
+// "$", "^" or "~".
+int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired = nullptr);
+
+// A "!" or "$" record that gained a dead-end branch grows in place.
+int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired = nullptr);
+
+// The neighbour labels at an anchor's three terminals: the other label of a
+// two-label node, unmarked and not of "拟电源1"; empty where there is none.
+struct AnchorNeighbours {
+  std::string left;    // at "○"
+  std::string middle;  // at "◎"
+  std::string right;   // at "●"
+};
+AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor);
+
+// The dead-end neighbour at a terminal: the other label of its two-label
+// node, not a label of the pseudo-source, whose far end is free; else empty.
+std::string dead_end_neighbour(const LabelIndex& index, std::string_view terminal);
+
+// The vocabularies of the tables these rules read.
+NotationVocabulary single_anchor_table_vocabulary();
+NotationVocabulary anchor_with_element_vocabulary();
+NotationVocabulary dead_end_anchor_vocabulary();
+NotationVocabulary dead_end_extension_vocabulary();
+
+// The tables, read once on first use.
+const NotationTable& single_anchor_table();
+const NotationTable& anchor_with_element_table();
+const NotationTable& dead_end_anchor_table();
+const NotationTable& dead_end_extension_table();
+
+}  // namespace ohm

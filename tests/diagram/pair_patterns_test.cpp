@@ -1,0 +1,325 @@
+// The paired rules on small node lists written out by hand: the features of
+// a pair, the driver's order and restarts, whole records of some kinds,
+// and the cases where the order of the table or of the pair decides.
+#include <gtest/gtest.h>
+
+#include "diagram/builder.h"
+#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/table_rows.h"
+#include "diagram_fixtures.h"
+
+namespace ohm {
+namespace {
+
+using testing::lab_of;
+using testing::nodes_of;
+using testing::part;
+using testing::texts_of;
+using testing::Texts;
+
+List<PseudoComponentRecord> source_only() {
+  List<PseudoComponentRecord> list;
+  list.push_back(PseudoComponentRecord{"拟电源1", "*", testing::text_list({"", "电源1∧", ""}),
+                                       testing::text_list({""}), 0, 1, 1});
+  return list;
+}
+
+// ---------------------------------------------------------------------------
+// Features.
+
+TEST(PairFeatures, TheExamples) {
+  const Mark o = Mark::left, c = Mark::right, m = Mark::middle;
+  {
+    const auto f = compute_pair_features(nodes_of({{"A○", "B○"}}), "A", "B");
+    EXPECT_EQ(f.meet[meet_slot(o, o)], 1);
+    EXPECT_EQ(f.meet_alone[meet_slot(o, o)], 1);
+    EXPECT_EQ(f.neighbour[neighbour_slot(false, o)], "");
+    EXPECT_EQ(f.neighbour[neighbour_slot(true, o)], "");
+  }
+  {
+    const auto f = compute_pair_features(nodes_of({{"A○", "B○", "R∧"}}), "A", "B");
+    EXPECT_EQ(f.meet[meet_slot(o, o)], 1);
+    EXPECT_EQ(f.meet_alone[meet_slot(o, o)], 0);
+    EXPECT_EQ(f.third_label[third_slot(o, false, o, false)], "R∧");
+  }
+  {
+    const auto f = compute_pair_features(nodes_of({{"A○", "B○", "R∧", "S∨"}}), "A", "B");
+    EXPECT_EQ(f.meet[meet_slot(o, o)], 1);
+    EXPECT_EQ(f.meet_alone[meet_slot(o, o)], 0);
+    EXPECT_EQ(f.third_label[third_slot(o, false, o, false)], "");
+  }
+  for (const Texts& node : {Texts{"A○", "拟电源1∧"}, Texts{"A○", "C◎"}, Texts{"A○", "R∧", "S∨"}})
+    EXPECT_EQ(compute_pair_features(nodes_of({node}), "A", "B").neighbour[neighbour_slot(false, o)], "");
+  {
+    const auto f = compute_pair_features(nodes_of({{"A○", "R∧"}, {"R∨", "B○"}}), "A", "B");
+    EXPECT_EQ(f.neighbour[neighbour_slot(false, o)], "R∧");
+    EXPECT_EQ(f.neighbour[neighbour_slot(true, o)], "R∨");
+    EXPECT_EQ(f.join[join_slot(JoinGroup::tn, o, o)], 1);
+    EXPECT_EQ(f.join[join_slot(JoinGroup::nt, o, o)], 1);
+    EXPECT_EQ(f.join[join_slot(JoinGroup::nn, o, o)], 0);
+  }
+  {
+    const auto f =
+        compute_pair_features(nodes_of({{"A○", "R∧"}, {"B●", "S∨"}, {"X∧", "R∨", "Y∨", "S∧"}}), "A", "B");
+    EXPECT_EQ(f.join[join_slot(JoinGroup::nn, o, c)], 1);
+  }
+  {
+    const auto f = compute_pair_features(nodes_of({{"A●", "R∨"}, {"R∧", "B◎", "U∧"}}), "A", "B");
+    EXPECT_EQ(f.third_label[third_slot(c, true, m, false)], "U∧");
+  }
+  {
+    // A marked third label is never taken.
+    const auto f = compute_pair_features(nodes_of({{"A○", "B○", "拟组件7◎"}}), "A", "B");
+    EXPECT_EQ(f.third_label[third_slot(o, false, o, false)], "");
+  }
+  {
+    // Without nA○ nothing is built on its far end, though R∨ stands at B○'s
+    // junction and beside B●.
+    const auto f = compute_pair_features(nodes_of({{"A○", "R∧", "Q∧"}, {"R∨", "B○", "U∧"}, {"R∨", "B●"}}), "A", "B");
+    EXPECT_EQ(f.neighbour[neighbour_slot(false, o)], "");
+    for (Mark b : all_marks) {
+      EXPECT_EQ(f.third_label[third_slot(o, true, b, false)], "");
+      EXPECT_EQ(f.third_label[third_slot(o, true, b, true)], "");
+      EXPECT_EQ(f.join[join_slot(JoinGroup::nn, o, b)], 0);
+      EXPECT_EQ(f.join[join_slot(JoinGroup::nt, o, b)], 0);
+    }
+  }
+  {
+    // The later of two qualifying nodes gives the neighbour.
+    const auto f = compute_pair_features(nodes_of({{"A◎", "R∧"}, {"A◎", "S∧"}}), "A", "B");
+    EXPECT_EQ(f.neighbour[neighbour_slot(false, m)], "S∧");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The driver.
+
+struct PairRun {
+  NodeList nodes;
+  List<PseudoComponentRecord> records = source_only();
+  int counter = 1;
+  RuleFirings fired;
+  int result = 0;
+};
+
+PairRun run(const std::vector<Texts>& nodes, List<PseudoComponentRecord> records = source_only()) {
+  PairRun r;
+  r.nodes = nodes_of(nodes);
+  r.records = std::move(records);
+  r.counter = r.records.size();
+  r.result = reduce_pair_patterns(r.nodes, r.records, r.counter, &r.fired);
+  return r;
+}
+
+void expect_record(const PseudoComponentRecord& r, const std::string& name, const std::string& kind,
+                   const Texts& members, const Texts& sides, double width, double height) {
+  EXPECT_EQ(r.name, name);
+  EXPECT_EQ(r.topology, kind);
+  EXPECT_EQ(texts_of(r.members), members);
+  EXPECT_EQ(texts_of(r.sides), sides);
+  EXPECT_DOUBLE_EQ(r.width, width);
+  EXPECT_DOUBLE_EQ(r.height, height);
+  EXPECT_EQ(r.resistance, 0.0);
+}
+
+TEST(PairPatterns, FewerThanTwoAnchorsOrNoMatchChangeNothing) {
+  for (const auto& nodes : {std::vector<Texts>{{"电阻1∧", "拟电源1∧"}, {"电阻1∨", "拟电源1∨"}},
+                            std::vector<Texts>{{"变阻器1○", "拟电源1∧"}, {"变阻器1●", "拟电源1∨"}, {"变阻器1◎"}},
+                            // The anchors meet once, at a node of four labels.
+                            std::vector<Texts>{{"变阻器1○", "变阻器2○", "电阻1∧", "电阻2∧"},
+                                               {"变阻器1●", "电阻1∨", "拟电源1∧"},
+                                               {"变阻器1◎", "电阻2∨", "拟电源1∨"},
+                                               {"变阻器2◎", "电阻3∧", "电阻4∧"},
+                                               {"变阻器2●", "电阻3∨", "电阻4∨"}}}) {
+    const PairRun r = run(nodes);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(texts_of(r.nodes), nodes);
+    EXPECT_EQ(r.counter, 1);
+    EXPECT_EQ(r.records.size(), 1);
+  }
+}
+
+// η, both pairings; the first anchor of the list is A; emptied nodes stay;
+// the call answers 1 though its last pass found nothing.
+TEST(PairPatterns, EtaClosesTheRingOfTheOuterEnds) {
+  for (bool crossed : {false, true}) {
+    const PairRun r = run({{"变阻器1○", crossed ? "变阻器2●" : "变阻器2○"},
+                       {"变阻器1●", crossed ? "变阻器2○" : "变阻器2●"},
+                       {"变阻器1◎", "拟电源1∧"},
+                       {"拟电源1∨", "变阻器2◎"}});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 1"}));
+    expect_record(r.records[2], "拟组件2", "η", {"变阻器1◎", "变阻器2◎"}, crossed ? Texts{"左", "左"} : Texts{"左", "右"},
+                  3, 1.25);
+    EXPECT_EQ(texts_of(r.nodes), (std::vector<Texts>{{}, {}, {"拟组件2∧", "拟电源1∧"}, {"拟电源1∨", "拟组件2∨"}}));
+    EXPECT_EQ(r.counter, 2);
+  }
+  // Anchor 2 of the list first: it plays A.
+  const PairRun r = run({{"变阻器2○", "变阻器1○"}, {"变阻器1●", "变阻器2●"}, {"变阻器1◎", "拟电源1∧"}, {"拟电源1∨", "变阻器2◎"}});
+  EXPECT_EQ(texts_of(r.records[2].members), (Texts{"变阻器2◎", "变阻器1◎"}));
+  EXPECT_EQ(texts_of(r.nodes), (std::vector<Texts>{{}, {}, {"拟组件2∨", "拟电源1∧"}, {"拟电源1∨", "拟组件2∧"}}));
+}
+
+// Rule 1 before rule 18: the element between the middles stays.
+TEST(PairPatterns, TheLowerRuleFires) {
+  const PairRun r = run({{"变阻器1○", "变阻器2○"}, {"变阻器1●", "变阻器2●"}, {"变阻器1◎", "电阻1∧"}, {"电阻1∨", "变阻器2◎"}});
+  EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 1"}));
+  EXPECT_EQ(texts_of(r.nodes), (std::vector<Texts>{{}, {}, {"拟组件2∧", "电阻1∧"}, {"电阻1∨", "拟组件2∨"}}));
+}
+
+// μ 14 while the far end of the neighbour at A○ is alone beside B○; а 98
+// once that node holds a further label.
+TEST(PairPatterns, MuUntilTheTieNodeHoldsAFurtherLabel) {
+  const PairRun mu = run({{"变阻器1◎", "变阻器2◎"}, {"变阻器1○", "电阻1∧"}, {"电阻1∨", "变阻器2○"},
+                      {"变阻器1●", "变阻器2●", "拟电源1∧"}, {"拟电源1∨", "电阻2∨"}, {"电阻2∧"}});
+  EXPECT_EQ(mu.fired, (RuleFirings{"pair_rules 14"}));
+  expect_record(mu.records[2], "拟组件2", "μ", {"变阻器1●", "电阻1∧", "变阻器2●"}, {"右", "左"}, 3, 1.125);
+  EXPECT_EQ(texts_of(mu.nodes), (std::vector<Texts>{{}, {}, {}, {"拟组件2∧", "拟组件2∨", "拟电源1∧"},
+                                                    {"拟电源1∨", "电阻2∨"}, {"电阻2∧"}}));
+  const PairRun a = run({{"变阻器1◎", "变阻器2◎"}, {"变阻器1○", "电阻1∧"}, {"电阻1∨", "变阻器2○", "电阻2∧"},
+                     {"变阻器1●", "变阻器2●", "拟电源1∧"}, {"拟电源1∨", "电阻2∨"}});
+  EXPECT_EQ(a.fired, (RuleFirings{"pair_rules 98"}));
+  expect_record(a.records[2], "拟组件2", "а", {"变阻器1○", "电阻1∨", "变阻器2●"}, {"左", "左"}, 2.5, 2);
+  EXPECT_EQ(texts_of(a.nodes), (std::vector<Texts>{{}, {}, {"拟组件2∧", "电阻2∧"}, {"拟组件2∨", "拟电源1∧"},
+                                                   {"拟电源1∨", "电阻2∨"}}));
+}
+
+// ┐ with the bridge either way round and from either order of the pair;
+// no rule of the third-label range with a fourth label at a junction.
+TEST(PairPatterns, BridgeBetweenTheOuterEnds) {
+  for (bool turned : {false, true}) {
+    const std::string near = turned ? "电阻1∨" : "电阻1∧", far = turned ? "电阻1∧" : "电阻1∨";
+    const PairRun r = run({{"变阻器1○", "变阻器2○", near}, {"变阻器1●", "变阻器2●", far}, {"变阻器1◎", "拟电源1∧"},
+                       {"变阻器2◎", "拟电源1∨"}});
+    EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 402"}));
+    expect_record(r.records[2], "拟组件2", "┐", {"变阻器1○", near, "变阻器2●"}, {"左", "左"}, 2, 3.25);
+    EXPECT_EQ(texts_of(r.nodes), (std::vector<Texts>{{}, {}, {"拟组件2∧", "拟电源1∧"}, {"拟组件2∨", "拟电源1∨"}}));
+  }
+  const PairRun other = run({{"变阻器2◎", "拟电源1∨"}, {"变阻器1○", "变阻器2○", "电阻1∧"}, {"变阻器1●", "变阻器2●", "电阻1∨"},
+                         {"变阻器1◎", "拟电源1∧"}});
+  EXPECT_EQ(other.fired, (RuleFirings{"pair_rules 402"}));
+  EXPECT_EQ(texts_of(other.records[2].members), (Texts{"变阻器2○", "电阻1∧", "变阻器1●"}));
+  EXPECT_EQ(texts_of(other.nodes), (std::vector<Texts>{{"拟组件2∧", "拟电源1∨"}, {}, {}, {"拟组件2∨", "拟电源1∧"}}));
+
+  const PairRun fourth = run({{"变阻器1○", "变阻器2○", "电阻1∧", "电阻9∧"}, {"变阻器1●", "变阻器2●", "电阻1∨"},
+                          {"变阻器1◎", "拟电源1∧"}, {"变阻器2◎", "拟电源1∨"}});
+  for (const auto& f : fourth.fired) {
+    const int rule = std::stoi(f.substr(f.find(' ') + 1));
+    EXPECT_FALSE(rule >= 402 && rule <= 557) << f;
+  }
+}
+
+// The two ┛ rules that mirror 410 and 411 in A, beside 410 itself.
+TEST(PairPatterns, TheMirroredCornerRules) {
+  for (bool mirrored : {false, true}) {
+    const std::string a_near = mirrored ? "变阻器1●" : "变阻器1○", a_far = mirrored ? "变阻器1○" : "变阻器1●";
+    const PairRun r = run({{a_far, "电阻1∧"}, {"变阻器2○", "电阻2∧"}, {"电阻1∨", "电阻2∨", "电阻3∧"}, {a_near, "电阻4∧"},
+                       {"电阻4∨", "变阻器2●", "电阻3∨"}, {"变阻器1◎", "拟电源1∧"}, {"变阻器2◎", "拟电源1∨"}});
+    EXPECT_EQ(r.fired, (RuleFirings{mirrored ? "pair_rules 410" : "pair_rules 562"}));
+    expect_record(r.records[2], "拟组件2", "┛", {a_far, "电阻3∧", "电阻1∨", "电阻4∧", "电阻2∨", "变阻器2●"},
+                  {mirrored ? "左" : "右", "左"}, 4, 3.25);
+    EXPECT_EQ(texts_of(r.nodes),
+              (std::vector<Texts>{{}, {}, {}, {}, {}, {"拟组件2∧", "拟电源1∧"}, {"拟组件2∨", "拟电源1∨"}}));
+  }
+}
+
+// 〓 keeps a three-terminal element, which pairs again in the same call.
+TEST(PairPatterns, ThreeTerminalResultPairsAgain) {
+  const PairRun r = run({{"变阻器1○", "变阻器2○", "变阻器3○"}, {"变阻器1●", "变阻器2◎", "变阻器3●"},
+                     {"变阻器1◎", "变阻器2●", "变阻器3◎"}});
+  EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 558", "pair_rules 1"}));
+  expect_record(r.records[2], "拟组件2", "〓", {"变阻器1○", "变阻器2●"}, {"左", "左"}, 1.75, 2.375);
+  expect_record(r.records[3], "拟组件3", "η", {"拟组件2◎", "变阻器3◎"}, {"左", "右"}, 3.75, 2.625);
+  EXPECT_EQ(texts_of(r.nodes), (std::vector<Texts>{{}, {}, {"拟组件3∧", "拟组件3∨"}}));
+  EXPECT_EQ(r.counter, 3);
+}
+
+// 558 matches itself with A and B exchanged; 559 and 560 match each other.
+TEST(PairPatterns, DoubleBarFromEitherOrder) {
+  const std::vector<Texts> rest = {{"变阻器1●", "变阻器2◎", "电阻2∧"}, {"变阻器1◎", "变阻器2●", "电阻3∧"}};
+  for (bool b_first : {false, true}) {
+    std::vector<Texts> nodes = {{b_first ? "变阻器2○" : "变阻器1○", b_first ? "变阻器1○" : "变阻器2○", "电阻1∧"}};
+    nodes.insert(nodes.end(), rest.begin(), rest.end());
+    const PairRun r = run(nodes);
+    EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 558"}));
+    const std::string a = b_first ? "变阻器2" : "变阻器1";
+    EXPECT_EQ(texts_of(r.records[2].members), (Texts{a + "○", (b_first ? "变阻器1" : "变阻器2") + std::string("●")}));
+  }
+  // 559 for (A, B): A○ with B●, A● with B◎, A◎ with B○.
+  for (bool b_first : {false, true}) {
+    std::vector<Texts> nodes = {{"变阻器1◎", "变阻器2○", "电阻3∧"}, {"变阻器1○", "变阻器2●", "电阻1∧"},
+                                {"变阻器1●", "变阻器2◎", "电阻2∧"}};
+    if (b_first) std::swap(nodes[0][0], nodes[0][1]);
+    const PairRun r = run(nodes);
+    EXPECT_EQ(r.fired, (RuleFirings{b_first ? "pair_rules 560" : "pair_rules 559"}));
+  }
+}
+
+// With the element alone beside both ends, a rule of the first range takes
+// the pair before the rule of its kind further on.
+TEST(PairPatterns, TheFirstRangeTakesALoneElementFirst) {
+  struct Case {
+    int earlier, later;
+    std::vector<Texts> nodes;
+  };
+  // ξ 35 before ш 182: A◎ and B○ alone; an element from A○ to B◎; A● and B● joined by two elements.
+  const PairRun xi = run({{"变阻器1◎", "变阻器2○"}, {"变阻器1○", "电阻1∧"}, {"电阻1∨", "变阻器2◎"}, {"变阻器1●", "电阻2∧"},
+                      {"变阻器2●", "电阻3∧"}, {"电阻2∨", "电阻3∨", "拟电源1∧"}});
+  EXPECT_EQ(xi.fired.at(0), "pair_rules 35");
+  // With a further label beside B◎, ш.
+  const PairRun sha = run({{"变阻器1◎", "变阻器2○"}, {"变阻器1○", "电阻1∧"}, {"电阻1∨", "变阻器2◎", "电阻9∧"},
+                       {"变阻器1●", "电阻2∧"}, {"变阻器2●", "电阻3∧"}, {"电阻2∨", "电阻3∨", "拟电源1∧"}});
+  EXPECT_EQ(sha.fired.at(0), "pair_rules 182");
+}
+
+// The sizes of the first range's kinds with plain anchors and elements.
+TEST(PairPatterns, PlainSizesOfTheFirstKinds) {
+  const std::string sizes = "η 3 by 1.25; θ 2 by 1.125; ι 2.5 by 2; κ 2.75 by 2.125; μ 3 by 1.125; ν 3.5 by 2; π 3.75 by 2.125; λ 4 by 2.125; ο 3.75 by 2.125; ξ 3.5 by 2; σ 3.5 by 2; τ 3.5 by 2; ρ 4 by 2.125; υ 3.75 by 2.125; м 2.5 by 2.125; ㄊ 2.5 by 1.25; ё 3.5 by 3; ь 3.5 by 2.125; ㄑ 3.5 by 1.25; ω 2.75 by 2.25";
+  const NotationTable& table = pair_rule_table();
+  // Every text a plain label, every third label a plain element's end.
+  struct Plain : NotationFacts {
+    const NotationVocabulary& v;
+    explicit Plain(const NotationVocabulary& v) : v(v) {}
+    std::string term(int id) const override {
+      const std::string& name = v.terms[id];
+      return name == "A" || name == "B" ? name : name[0] == 'n' || name[0] == 'f' ? "电阻1∧" : name;
+    }
+    std::string indexed(int, const std::vector<std::string>&) const override { return "电阻2∧"; }
+  } facts(table.vocabulary);
+  const NodeList nodes;
+  const LabelIndex index(nodes);
+  const auto records = source_only();
+  const RuleEnvironment env{facts, index, records, "拟组件2"};
+  int kinds = 0;
+  for (const auto& entry : split_top_level(sizes, ";")) {
+    const auto words = split_top_level(entry, " ");
+    ASSERT_EQ(words.size(), 4u) << entry;
+    int rules = 0;
+    for (const auto& r : table.rules) {
+      if (r.kind != words[0]) continue;
+      ++rules;
+      EXPECT_DOUBLE_EQ(evaluate_size(*r.width, table, env), std::stod(words[1])) << r.number;
+      EXPECT_DOUBLE_EQ(evaluate_size(*r.height, table, env), std::stod(words[3])) << r.number;
+    }
+    EXPECT_GT(rules, 0) << entry;
+    ++kinds;
+  }
+  EXPECT_EQ(kinds, 20);
+}
+
+// Two rheostats joined end to end, their sliders in a loop with the source
+// and a lamp: one η between two nodes.
+TEST(PairPatterns, TwoRheostatsThroughTheBuilder) {
+  const auto doc = lab_of({{"变阻器1左∧", "变阻器2左∧"}, {"变阻器1右∨", "变阻器2右∨"}, {"变阻器1右∧", "电源1∧"},
+                           {"变阻器2右∧", "电灯1∧"}, {"电灯1∨", "电源1∨"}},
+                          {part("变阻器", "变阻器1", 10, 50), part("变阻器", "变阻器2", 10, 50), part("电灯", "电灯1")});
+  const DiagramBuild b = build_diagram(doc, lab_document);
+  ASSERT_EQ(b.result, diagram_drawn) << b.refusal_text;
+  EXPECT_EQ(b.final_nodes.size(), 2);
+  bool eta = false;
+  for (const auto& r : b.pseudo_components) eta = eta || r.topology == "η";
+  EXPECT_TRUE(eta);
+}
+
+}  // namespace
+}  // namespace ohm

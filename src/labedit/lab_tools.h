@@ -13,9 +13,12 @@
 
 #include "app/component_box.h"
 #include "app/lab_state.h"
+#include "app/options.h"
 #include "app/records.h"
 #include "circuit/analysis_records.h"
+#include "labview/lab_redraw.h"
 #include "params/panel_view.h"
+#include "params/settings_panel.h"
 
 namespace ohm {
 
@@ -52,6 +55,16 @@ struct AnnotationBox {
   std::string text;  // lines separated by CR LF
 };
 
+struct LabEditHooks;
+struct AnnotationPageView;
+
+// The settings the next arrow takes (program-wide, persisted).
+struct ArrowSettings {
+  int& style;
+  int& head_length;
+  int& shaft_width;
+};
+
 // The records the editor works on.
 struct LabEditState {
   CircuitDocument& lab;
@@ -62,6 +75,21 @@ struct LabEditState {
   HintState& hint;
   ComponentBoxState& box;
   LabAnnotationState& annotation;
+  // Options the editor reads (wire pen width, manual zeroing, arrow
+  // settings) and the canvases it draws on outside a redraw: a pending
+  // wire over the back canvas, the arrow page's two previews. Null in
+  // tests that do not need them.
+  const MainOptions* options = nullptr;
+  LabViewTarget* target = nullptr;
+  Canvas* arrow_preview_small = nullptr;  // "实物箭头画板小"
+  Canvas* arrow_preview_large = nullptr;  // "实物箭头画板大"
+  // What the select tool's operations, the sliders and clips, the colouring,
+  // annotation and arrow tools reach besides the controls; without them
+  // those branches of the canvas's events do nothing.
+  const LabEditHooks* hooks = nullptr;
+  const AnnotationPageView* annotation_page = nullptr;
+  std::optional<ArrowSettings> arrow_settings{};
+  int canvas_width = 0, canvas_height = 0;  // "显示画板"'s current size
 };
 
 // What the editor asks of the main window. Hooks left empty are not called.
@@ -81,10 +109,33 @@ struct LabEditControls {
   std::function<std::optional<AnnotationBox>()> annotation_box;  // nothing while it is hidden
   std::function<void()> hide_annotation_box;  // hides the edit box and empties its text
   SettingsPanelView panel;
+  // The schematic board's selection controls, for board mode of the panel.
+  BoardPanelView board;
+
+  // The whole lab analysed anew; it ends by redrawing with rebuild 1.
+  std::function<void()> analyse_circuit;
+  std::function<void()> clear_undo_history;  // the lab's
+  // Each runs that window's own closing.
+  std::function<void(int n)> close_dial_window;
+  std::function<void()> close_resistance_box_window;
+  std::function<void()> close_multimeter_window;
+  std::function<void(int n)> refresh_dial_window;
+  // The colour bars of page 1 or 2 ("实物注释彩条框", "实物箭头彩条框").
+  std::function<void(int page, LabPointer)> set_page_bars_pointer;
+  // The display canvas or the arrow previews changed outside a redraw.
+  std::function<void()> repaint_canvas;
+  std::function<void()> repaint_arrow_previews;
+  // "实物_选择" is the selected radio.
+  std::function<bool()> select_radio_selected;
 };
 
 // The select tool: ends an annotation, hand pointer, page 0, "实物_选择"
 // pressed and every other tool button released, the circuit hint shown.
+// A tool of the tool box's radios taken: the annotation being written ends,
+// then the pointers, the component page, the radio (every box button
+// released) and the hint.
+void take_radio_tool(LabEditState& state, const LabEditControls& controls, const char* tool, ToolRadio radio,
+                     LabPointer canvas_pointer, LabPointer bars_pointer, const std::string& hint);
 void switch_to_select_tool(LabEditState& state, const LabEditControls& controls);
 
 // The tool of a fresh lab, placing the power source; leaves an annotation
@@ -97,8 +148,12 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
 
 // Ends the annotation edit box: a text that is more than spaces becomes an
 // annotation (redrawn and recorded for undo); the box is hidden and emptied.
+// The text and the font's face lose the document's separator characters
+// first, so a text of separators only is blank.
 // Callers clear annotation_editing first.
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls);
+// The annotation being written ends (a press, a tool change): committed.
+void end_annotation_editing(LabEditState& state, const LabEditControls& controls);
 
 // True when nothing but ASCII and full-width spaces is in the text.
 bool is_blank_annotation(const std::string& text);

@@ -17,6 +17,18 @@ void set_panel_enabled(const SettingsPanelView& panel, std::string_view stem, bo
   if (panel.set_enabled) panel.set_enabled(stem, enabled);
 }
 
+bool panel_enabled(const SettingsPanelView& panel, std::string_view stem, int twin) {
+  return panel.is_enabled && panel.is_enabled(stem, twin);
+}
+
+std::string panel_text(const SettingsPanelView& panel, std::string_view stem, int twin) {
+  return panel.text ? panel.text(stem, twin) : std::string();
+}
+
+ValueBoxPicture panel_picture(const SettingsPanelView& panel, std::string_view stem, int twin) {
+  return panel.picture ? panel.picture(stem, twin) : ValueBoxPicture::none;
+}
+
 void blank_component_page(const SettingsPanelView& panel, bool empty_boxes) {
   if (panel.set_picture) panel.set_picture("实物问对框", ValueBoxPicture::none);
   if (panel.set_text_colour) panel.set_text_colour("电阻值编辑框", 0);

@@ -18,10 +18,23 @@ struct SettingsPanelView {
   std::function<void(std::string_view stem, bool enabled)> set_enabled;
   std::function<void(std::string_view stem, int colour)> set_text_colour;  // 0x00BBGGRR
   std::function<void(std::string_view stem, ValueBoxPicture picture)> set_picture;
+  // Reads of one twin (0 small, 1 large), straight from the controls, so that
+  // the rows' actions judge what the user sees and nothing can drift from it.
+  std::function<bool(std::string_view stem, int twin)> is_enabled;
+  std::function<std::string(std::string_view stem, int twin)> text;
+  std::function<ValueBoxPicture(std::string_view stem, int twin)> picture;
 };
+
+inline constexpr int small_twin = 0;
+inline constexpr int large_twin = 1;
 
 void set_panel_text(const SettingsPanelView& panel, std::string_view stem, const std::string& text);
 void set_panel_enabled(const SettingsPanelView& panel, std::string_view stem, bool enabled);
+// The reads; without a hook a control reads as disabled, empty and without
+// a picture, so that nothing acts on a panel it cannot see.
+bool panel_enabled(const SettingsPanelView& panel, std::string_view stem, int twin = small_twin);
+std::string panel_text(const SettingsPanelView& panel, std::string_view stem, int twin = small_twin);
+ValueBoxPicture panel_picture(const SettingsPanelView& panel, std::string_view stem, int twin = small_twin);
 
 // The value rows' captions as the form has them.
 struct PanelCaption {

@@ -40,8 +40,8 @@ std::filesystem::path with_default_extension(std::filesystem::path chosen, const
 
 ScriptedDialogs::ScriptedDialogs() : previous_(dialogs()) {
   Dialogs d;
-  d.message = [this](const std::string& text, const std::string& title, MessageIcon) {
-    messages.push_back({text, title});
+  d.message = [this](const std::string& text, const std::string& title, MessageIcon icon) {
+    messages.push_back({text, title, icon});
   };
   d.question = [this](const std::string& text, const std::string& title) {
     questions.push_back({text, title});

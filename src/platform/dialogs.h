@@ -48,6 +48,7 @@ std::filesystem::path with_default_extension(std::filesystem::path chosen, const
 struct ScriptedDialogs {
   struct Shown {
     std::string text, title;
+    MessageIcon icon = MessageIcon::none;  // messages only
   };
   std::vector<Shown> messages;
   std::vector<Shown> questions;

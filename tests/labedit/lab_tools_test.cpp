@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "edit_world.h"
 #include "labedit/annotation_measure.h"
 #include "labedit/lab_tools.h"
+
 
 namespace ohm {
 namespace {
 
-struct World {
-  CircuitDocument lab;
-  AnalysisState analysis;
-  InstrumentState instruments;
-  LabGestureState gesture;
-  LabToolState tools;
-  HintState hint;
-  ComponentBoxState box = initial_component_box();
-  LabAnnotationState annotation;
-  LabEditState state{lab, analysis, instruments, gesture, tools, hint, box, annotation};
+struct World : test::EditRecords {
 
   // The window as the routines see it.
   std::vector<std::string> calls;

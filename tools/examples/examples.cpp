@@ -7,6 +7,7 @@
 #include "app/document_text.h"
 #include "app/envelope.h"
 #include "labedit/annotation_measure.h"
+#include "labedit/hit_tests.h"
 #include "labview/wire_curve.h"
 #include "platform/files.h"
 
@@ -14,30 +15,13 @@ namespace ohm::examples {
 
 namespace {
 
-// Where a wire joins a terminal, relative to the component's picture: the
-// anchors of the lab editor's terminal hit test for the kinds used here.
+// Where a wire joins a terminal: the anchor of the lab editor's terminal
+// table. A dual-range meter's "∧" is the range terminal its state names.
 PointRecord anchor(const ComponentRecord& c, const std::string& suffix) {
-  struct Offset {
-    const char* kind;
-    const char* suffix;
-    int x, y;
-  };
-  static constexpr Offset offsets[] = {
-      {"开关", "∧", 23, 62},     {"开关", "∨", 129, 62},    {"电灯", "∧", 22, 96},    {"电灯", "∨", 128, 96},
-      {"电阻", "∧", 26, 22},     {"电阻", "∨", 123, 22},    {"变阻器", "左∧", 48, 56}, {"变阻器", "左∨", 9, 12},
-      {"变阻器", "右∧", 200, 12}, {"变阻器", "右∨", 160, 56}, {"流计单", "∧", 121, 139}, {"流计单", "∨", 29, 139},
-      {"流表双", "∨", 29, 139},   {"压表双", "∨", 29, 139},
-  };
-  if (c.kind == "电源" && c.state >= 1 && c.state <= 4) {
-    // A row of dry cells: the first pole at the left end, the second after
-    // the last cell; the polarity swaps them.
-    const bool left = (suffix == "∧") == (c.aux_state == 0);
-    return {c.x + (left ? 0 : 72 * c.state), c.y + 17};
-  }
-  if ((c.kind == "流表双" || c.kind == "压表双") && suffix == "∧")
-    return {c.x + (c.state == 1 ? 74 : 121), c.y + 139};
-  for (const Offset& o : offsets)
-    if (c.kind == o.kind && suffix == o.suffix) return {c.x + o.x, c.y + o.y};
+  const bool dual = c.kind == "流表双" || c.kind == "压表双";
+  const int range = dual && suffix == "∧" ? (c.state == 1 ? 1 : 2) : -1;
+  for (const TerminalAnchor& a : component_terminal_anchors(c))
+    if (a.id == c.name + suffix && (range < 0 || a.range == range)) return {a.x, a.y};
   throw std::logic_error("no anchor for " + c.kind + suffix);
 }
 

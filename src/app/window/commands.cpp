@@ -11,6 +11,7 @@
 #include "app/window/program.h"
 #include "app/window/shell.h"
 #include "diagram/window/diagram_window.h"
+#include "labedit/lab_editing.h"
 #include "labview/callout_layout.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/qt_text.h"
@@ -130,6 +131,7 @@ void undo_lab() {
     show_resistance_box(box.resistance);
   }
   analyse_lab();
+  if (p.tools.selected_component > 0) fill_lab_panel(state, lab_edit_controls(), p.tools.selected_component);
 }
 
 // ---- the menu toolbar, About and the hint bar ----------------------------------

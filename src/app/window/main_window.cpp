@@ -8,10 +8,15 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/window/form_parts.h"
+#include "app/window/lab_operations_now.h"
+#include "app/window/lab_pages.h"
+#include "app/window/param_panel.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
+#include "labedit/lab_editing.h"
 #include "labedit/lab_tools.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/qt_text.h"
@@ -29,6 +34,9 @@ enum Role {
   role_resistance_caption,  // "电阻标签": a right-button release cancels
   role_hint_bar,            // the hint bar's viewport
   role_page_label,          // "实物上下标签"
+  role_lab_canvas,          // "显示画板": the lab editor's mouse work
+  role_wire_strip,          // "实物导线标签": a left press picks the wire tool
+  role_panel_row,           // a value box or the √/？ box: its row's events (param_panel.cpp)
 };
 
 const char* role_property = "ohm_role";
@@ -126,6 +134,58 @@ constexpr const char* arrow_usage =
 constexpr const char* annotation_sizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                             "20", "22", "24", "26", "28", "36", "42", "48"};
 
+// The lab editor's handlers on the program's records.
+template <class F>
+void with_lab_editor(F&& f) {
+  LabEditState state = lab_edit_state(program());
+  f(state, lab_edit_controls());
+}
+
+// A box button clicked: its tag says which entry it shows.
+void connect_box_button(QToolButton* button) {
+  QObject::connect(button, &QToolButton::clicked, button, [button] {
+    const int tag = button->property("tag").toString().toInt();
+    with_lab_editor([&](LabEditState& s, const LabEditControls& c) { on_lab_box_button_clicked(s, c, tag); });
+  });
+}
+
+// The lab canvas's mouse events, as the handlers take them. Qt reports a
+// double click as press, release, double click, release: the double click
+// runs its own handler and never the press's. Moves and releases after a
+// press come with points outside the canvas too, and are passed on as they
+// come.
+bool route_lab_canvas_event(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Wheel) {
+    on_lab_canvas_wheel_now(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  const Qt::MouseButton button = mouse->button();
+  with_lab_editor([&](LabEditState& s, const LabEditControls& c) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+        if (button == Qt::LeftButton) on_lab_canvas_left_press(s, c, at.x(), at.y());
+        if (button == Qt::RightButton) on_lab_right_press(s, c);
+        break;
+      case QEvent::MouseButtonDblClick:
+        if (button == Qt::LeftButton) on_lab_canvas_double_click(s, c, at.x(), at.y());
+        if (button == Qt::RightButton) on_lab_right_press(s, c);
+        break;
+      case QEvent::MouseButtonRelease:
+        if (button == Qt::LeftButton) on_lab_canvas_left_release(s, c, at.x(), at.y());
+        if (button == Qt::RightButton) on_lab_right_release(s, c, at.x(), at.y());
+        break;
+      default: on_lab_canvas_mouse_move(s, c, at.x(), at.y()); break;
+    }
+  });
+  return true;
+}
+
 }  // namespace
 
 // ---- CanvasControl ------------------------------------------------------------
@@ -189,6 +249,8 @@ MainWindow::MainWindow() {
   controls.display->setGeometry(84, 69, 621, 502);
   controls.display->setFocusPolicy(Qt::StrongFocus);
   controls.display->setMouseTracking(true);
+  controls.display->setContextMenuPolicy(Qt::PreventContextMenu);
+  set_role(controls.display, role_lab_canvas);
   controls.annotation_box = make<QTextEdit>(controls.display, "实物注释编辑框", {0, 0, 40, 20});
   controls.annotation_box->setAcceptRichText(false);
   controls.annotation_box->setFrameStyle(QFrame::NoFrame);
@@ -205,6 +267,7 @@ MainWindow::MainWindow() {
   controls.animation_timer = new QTimer(this);
   controls.animation_timer->setObjectName(q("电机时钟"));
   controls.animation_timer->setInterval(100);
+  bind_lab_pages(*this);
 }
 
 void MainWindow::build_toolbars() {
@@ -282,9 +345,19 @@ void MainWindow::build_tool_box() {
     set_role(b, role_cancel_on_move);
     *r.slot = b;
   }
+  // The three radios and the box buttons act as one group: each handler
+  // presses its own button and releases the others, a button clicked while
+  // pressed included.
+  const auto radio = [this](QToolButton* b, void (*handler)(LabEditState&, const LabEditControls&)) {
+    QObject::connect(b, &QToolButton::clicked, this, [handler] { with_lab_editor(handler); });
+  };
+  radio(controls.select_radio, on_lab_select_radio);
+  radio(controls.delete_radio, on_lab_delete_radio);
+  radio(controls.wire_radio, on_lab_wire_radio);
   // The strip under the caption "导线", like an underline in the colour.
   controls.wire_strip = make_label(this, "实物导线标签", {29, 165, 30, 2}, "");
   set_background(controls.wire_strip, 0);
+  set_role(controls.wire_strip, role_wire_strip);
 
   controls.box_background = make_label(this, "元件箱底标签", {0, 192, 87, 371}, "");
   set_background(controls.box_background, 0xC08000);
@@ -303,6 +376,7 @@ void MainWindow::build_tool_box() {
   first->setIconSize(QSize(71, 23));
   first->setProperty("tag", QStringLiteral("1"));
   set_role(first, role_cancel_on_move);
+  connect_box_button(first);
   controls.box_buttons.push_back(first);
 }
 
@@ -345,10 +419,11 @@ void MainWindow::build_panel(int twin) {
   for (const Row& r : component_rows) {
     QLabel* caption = make_label(g, n(r.caption_stem), r.caption_place[twin], r.caption);
     set_role(caption, std::string_view(r.caption_stem) == "电阻标签" ? role_resistance_caption : role_cancel_on_move);
-    make_value_box(g, n(r.box_stem), r.box_place[twin]);
+    make_value_box(g, n(r.box_stem), r.box_place[twin])->setProperty(role_property, role_panel_row);
   }
   QLabel* value_box = make_label(g, n("实物问对框"), large ? QRect(173, 50, 19, 20) : QRect(113, 36, 12, 12), "");
   value_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  set_role(value_box, role_panel_row);
   QLabel* description_title =
       make_label(g, n("元件说明标签"), large ? QRect(4, 258, 189, 36) : QRect(4, 176, 124, 24), "当前元件说明");
   style_title(description_title);
@@ -543,6 +618,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const int role = watched->property(role_property).toInt();
   if (role == role_none) return QWidget::eventFilter(watched, event);
+  if (route_panel_row_event(watched, event)) return true;
   const QEvent::Type type = event->type();
   switch (role) {
     case role_cancel_on_move:
@@ -568,6 +644,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         on_lab_hint_box_click();
+      break;
+    case role_lab_canvas: return route_lab_canvas_event(event);
+    case role_wire_strip:
+      if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        with_lab_editor(on_lab_wire_label_click);
+        return true;
+      }
       break;
     case role_page_label:
       if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -610,6 +693,7 @@ QAction* main_menu_item(std::string_view text) {
 void copy_box_button_role(QToolButton* copy) {
   style_pressable(copy);
   set_role(copy, role_cancel_on_move);
+  connect_box_button(copy);
 }
 
 }  // namespace ohm

@@ -5,10 +5,13 @@
 #include <QStandardPaths>
 
 #include "app/window/form_parts.h"
+#include "app/window/lab_operations_now.h"
+#include "app/window/lab_pages.h"
 #include "app/window/main_window.h"
 #include "app/window/shell.h"
 #include "base/text.h"
 #include "circuit/analyse.h"
+#include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/dialogs.h"
 #include "platform/qt/colour.h"
@@ -38,6 +41,9 @@ MainControls* window_controls() {
   return p.window ? &p.window->controls : nullptr;
 }
 
+// Which picture the √/？ box shows, kept on the control for the panel's reads.
+const char* panel_picture_property = "ohm_picture";
+
 // Both twins of a control of the settings panel.
 template <class T, class F>
 void for_twins(std::string_view stem, F&& f) {
@@ -61,13 +67,35 @@ SettingsPanelView panel_view() {
   };
   panel.set_text_colour = [](std::string_view stem, int colour) {
     for_twins<QWidget>(stem, [&](QWidget& w) {
+      // A disabled box keeps the system's grey, as on the form it copies.
       QPalette palette = w.palette();
-      palette.setColor(QPalette::Text, colour_to_qcolor(colour));
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, colour_to_qcolor(colour));
       w.setPalette(palette);
     });
   };
   panel.set_picture = [](std::string_view stem, ValueBoxPicture picture) {
-    for_twins<QLabel>(stem, [&](QLabel& label) { label.setPixmap(value_box_pixmap(picture)); });
+    for_twins<QLabel>(stem, [&](QLabel& label) {
+      label.setPixmap(value_box_pixmap(picture));
+      label.setProperty(panel_picture_property, static_cast<int>(picture));
+    });
+  };
+  panel.is_enabled = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    return w && w->isEnabled();
+  };
+  panel.text = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    QString text;
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+      text = edit->text();
+    else if (auto* label = qobject_cast<const QLabel*>(w))
+      text = label->text();
+    return from_qstring(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+  };
+  panel.picture = [](std::string_view stem, int twin) {
+    const QWidget* w = main_control(std::string(stem) + twin_suffix[twin]);
+    return w ? static_cast<ValueBoxPicture>(w->property(panel_picture_property).toInt()) : ValueBoxPicture::none;
   };
   return panel;
 }
@@ -94,7 +122,19 @@ LabView lab_view(Program& p) {
 }
 
 LabEditState lab_edit_state(Program& p) {
-  return LabEditState{p.lab, p.analysis, p.instruments, p.gesture, p.tools, p.hint, p.box, p.annotation};
+  LabEditState state{p.lab, p.analysis, p.instruments, p.gesture, p.tools, p.hint, p.box, p.annotation};
+  state.options = &p.options;
+  state.target = &p.target;
+  state.arrow_preview_small = &p.arrow_preview_small;
+  state.arrow_preview_large = &p.arrow_preview_large;
+  state.hooks = &lab_edit_hooks();
+  state.annotation_page = &lab_annotation_page();
+  state.arrow_settings.emplace(lab_arrow_settings());
+  if (p.window) {
+    state.canvas_width = p.window->controls.display->width();
+    state.canvas_height = p.window->controls.display->height();
+  }
+  return state;
 }
 
 const LabEditControls& lab_edit_controls() {
@@ -143,6 +183,9 @@ static LabEditControls make_lab_edit_controls() {
     if (!m || m->annotation_box->isHidden()) return std::nullopt;
     const QRect r = m->annotation_box->geometry();
     QString text = m->annotation_box->toPlainText();
+    // Every line break the box can hold (Shift+Enter gives a line separator)
+    // is CR LF inside the program.
+    text.replace(QChar::LineSeparator, QChar('\n')).replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return AnnotationBox{r.left(), r.top(), r.width(), r.height(), from_qstring(text)};
   };
@@ -153,6 +196,27 @@ static LabEditControls make_lab_edit_controls() {
     }
   };
   c.panel = panel_view();
+  c.analyse_circuit = [] { analyse_lab(); };
+  c.clear_undo_history = [] { program().lab_undo.clear(); };
+  c.close_dial_window = [](int n) { close_dial_window(n); };
+  c.close_resistance_box_window = [] { close_resistance_box_window(); };
+  c.close_multimeter_window = [] { close_multimeter_window(); };
+  c.refresh_dial_window = [](int n) { refresh_dial_window(n); };
+  c.set_page_bars_pointer = [](int page, LabPointer pointer) {
+    if (MainControls* m = window_controls())
+      for (QLabel* bar : {m->colour_bars[0][page], m->colour_bars[1][page]}) bar->setCursor(lab_cursor(pointer));
+  };
+  c.repaint_canvas = [] {
+    if (MainControls* m = window_controls()) m->display->update();
+  };
+  c.repaint_arrow_previews = [] {
+    for (const char* name : {"实物箭头画板小", "实物箭头画板大"})
+      if (QWidget* w = main_control(name)) w->update();
+  };
+  c.select_radio_selected = [] {
+    MainControls* m = window_controls();
+    return m && m->select_radio->isChecked();
+  };
   return c;
 }
 
@@ -164,7 +228,14 @@ void redraw_lab_now(int rebuild) {
 
 void analyse_lab() {
   Program& p = program();
+  const int wires = p.lab.wires.size();
   analyse_circuit(p.lab, p.analysis);
+  // The analysis may lift the probes and remove their wires: no selection
+  // or drag may go on naming a wire that moved or went.
+  if (p.lab.wires.size() != wires) {
+    LabEditState state = lab_edit_state(p);
+    after_wires_removed(state);
+  }
 }
 
 void push_lab_undo() {

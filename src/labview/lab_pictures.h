@@ -2,7 +2,9 @@
 // from the embedded assets when the main window starts and kept for the
 // program's life (the close-up windows' own pictures too: decoding them again
 // at every opening would only make the windows slower to appear). Decoding works out each picture's white-key runs at the same
-// time, so drawing a picture white-transparent never tests a pixel.
+// time, so drawing a picture white-transparent never tests a pixel. The
+// pictures are decoded side by side on a few threads; start-up runs that
+// beside the building of the main window.
 #pragma once
 #include <span>
 

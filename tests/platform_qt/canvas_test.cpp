@@ -372,6 +372,40 @@ TEST(CanvasCopies, ACopyHeldElsewhereIsNotChangedByLaterDrawing) {
   EXPECT_EQ(c.pixel(15, 15), red);
 }
 
+// A canvas the size of a screen has a buffer of its own kind (huge pages);
+// it must behave as a small one: growing keeps the drawing and fills the rest
+// with the background, a copy held elsewhere survives later drawing, and a
+// copy of the canvas outlives it.
+TEST(CanvasCopies, AScreenSizedCanvasBehavesAsASmallOne) {
+  Canvas c(300, 200, white);
+  c.text(0, 0, "R1");
+  c.set_pixel(299, 199, red);
+  c.resize(1900, 1000);
+  EXPECT_EQ(c.width(), 1900);
+  EXPECT_EQ(c.image().format(), QImage::Format_RGB32);
+  EXPECT_EQ(c.pixel(299, 199), red);
+  EXPECT_EQ(c.pixel(300, 199), white);
+  EXPECT_EQ(c.pixel(1899, 999), white);
+  const QImage shown = c.image();
+  c.fill_rect(0, 0, 1900, 1000, green);
+  c.text(0, 0, "R1");
+  EXPECT_EQ(shown.pixel(1000, 500), colour_to_rgb(white));
+  EXPECT_EQ(shown.pixel(299, 199), colour_to_rgb(red));
+  EXPECT_EQ(c.pixel(1000, 500), green);
+  QImage kept;
+  {
+    Canvas big(1900, 1000, grey);
+    big.set_pixel(1, 1, red);
+    kept = big.image();
+  }
+  EXPECT_EQ(kept.pixel(1, 1), colour_to_rgb(red));
+  EXPECT_EQ(kept.pixel(1800, 900), colour_to_rgb(grey));
+  Canvas moved = std::move(c);
+  moved.set_pixel(5, 5, black);
+  EXPECT_EQ(moved.pixel(1000, 500), green);
+  EXPECT_EQ(moved.pixel(5, 5), black);
+}
+
 TEST(CanvasText, CellTopLeftAndExtentInTheSongFace) {
   Canvas c(120, 60);
   c.font.face = "宋体";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -52,9 +54,15 @@ TEST(Sound, WavesAreParsedFromMemory) {
     EXPECT_FALSE(parse_wave(bad).has_value());
 }
 
+bool multimedia_loaded() { return dlopen("libQt6Multimedia.so.6", RTLD_LAZY | RTLD_NOLOAD) != nullptr; }
+
+// Qt Multimedia is loaded at the first sound, not with the program (no
+// earlier test in this binary plays one), and then it is found and loaded.
 TEST(Sound, PlayingWithoutAnAudioDeviceNeitherFailsNorWaits) {
+  EXPECT_FALSE(multimedia_loaded());
   const auto start = std::chrono::steady_clock::now();
   start_sound_loop(bell());
+  EXPECT_TRUE(multimedia_loaded());
   start_sound_loop(bell());
   stop_sound();
   stop_sound();

@@ -8,9 +8,12 @@
 #include "app/window/program.h"
 #include "app/window/qt_dialogs.h"
 #include "app/window/shell.h"
+#include "platform/qt/fonts.h"
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
+  // Read while the application connects to the display.
+  std::thread font_configuration = ohm::start_reading_font_configuration();
   QApplication app(argc, argv);
   // The main window ends the program itself, also while close-up windows
   // are still open.
@@ -38,5 +41,6 @@ int main(int argc, char** argv) {
   ohm::start_program(options);
   const int status = QApplication::exec();
   ohm::close_program_windows();
+  font_configuration.join();
   return status;
 }

@@ -2,6 +2,7 @@
 // created handler in its fixed order, the document named on the command
 // line, and the end.
 #include <QApplication>
+#include <future>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -32,6 +33,16 @@ namespace {
 // The face of the hint bar's text, which the annotations start with.
 constexpr const char* hint_bar_face = "宋体";
 constexpr int annotation_font_size = 9;
+
+// The lab's pictures are decoded beside the building of the main window,
+// which needs none of them; the window takes them when it loads its
+// resources, as if it had decoded them there.
+std::future<LabPictures> lab_pictures_decoding;
+
+LabPictures take_lab_pictures() {
+  if (!lab_pictures_decoding.valid()) return load_lab_pictures();
+  return lab_pictures_decoding.get();
+}
 
 Picture asset_picture(assets::Set set, int index) {
   return decode_picture(assets::picture_bytes(set, index)).value_or(Picture{});
@@ -174,7 +185,7 @@ void load_lab_resources(Program& p, MainWindow& window) {
   p.tools.current_tool = first_box_tool;
   window.controls.box_page_label->setPixmap(picture_pixmap(p.box_page_down));
 
-  p.pictures = load_lab_pictures();
+  p.pictures = take_lab_pictures();
 }
 
 void insert_exit_item(MainWindow& window) {
@@ -210,6 +221,7 @@ void install_toolkit_translations() {
 
 void start_program(const StartUpOptions& options) {
   close_program_windows();
+  lab_pictures_decoding = std::async(std::launch::async, load_lab_pictures);
   init_global_variables();
   install_font_substitutions();
   install_toolkit_translations();

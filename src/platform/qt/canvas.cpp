@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -12,6 +13,8 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "platform/qt/qt_text.h"
 
@@ -99,6 +102,24 @@ const LinePattern* pattern_for(PenStyle style) {
   return nullptr;
 }
 
+// A canvas the size of the screen is the program's largest buffer. Mapped in
+// 4 KB pages it costs one page fault per page at its first fill, some two
+// thousand for the lab's canvas, a noticeable part of start-up; asking for
+// huge pages lets the kernel map it in a few. Where the kernel gives none,
+// it maps small pages as before. The image is the same either way.
+constexpr size_t huge_page = size_t{2} << 20;
+
+QImage canvas_image(int width, int height) {
+  const qsizetype stride = static_cast<qsizetype>(width) * 4;
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (bytes < huge_page) return QImage(width, height, QImage::Format_RGB32);
+  const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+  void* data = std::aligned_alloc(huge_page, rounded);
+  if (!data) return QImage(width, height, QImage::Format_RGB32);
+  madvise(data, rounded, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32, std::free, data);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,7 +186,12 @@ void Canvas::resize(int width, int height) {
     bits_ = nullptr;
     return;
   }
-  QImage next(width, height, QImage::Format_RGB32);
+  QImage next = canvas_image(width, height);
+  if (next.isNull()) {
+    image_ = QImage();
+    bits_ = nullptr;
+    return;
+  }
   next.fill(colour_to_rgb(background_colour));
   // Moved in, so that the first write below finds the image unshared and
   // does not copy it again.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include <fontconfig/fontconfig.h>
+
 #include "platform/qt/qt_text.h"
 
 namespace ohm {
@@ -44,6 +46,12 @@ QStringList font_families_for(const std::string& face) {
   if (!family.isEmpty() && family.compare(chinese_fallback, Qt::CaseInsensitive) != 0 && is_installed_family(family))
     return {family, chinese_fallback};
   return {chinese_fallback};
+}
+
+std::thread start_reading_font_configuration() {
+  // The library keeps one configuration for the process and builds it once,
+  // whichever thread asks first; the toolkit then finds it built.
+  return std::thread([] { FcInit(); });
 }
 
 void install_font_substitutions() {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ohm {
@@ -34,6 +35,12 @@ QStringList font_families_for(const std::string& face);
 // one of these names find an installed font too. Needs a QGuiApplication;
 // repeated calls do nothing.
 void install_font_substitutions();
+
+// Reads the system's font configuration on a thread of its own, so that it is
+// ready, or nearly, when the first widget asks for a font: the toolkit reads
+// it only then, on the way to the first frame. Join the thread before the
+// program ends.
+std::thread start_reading_font_configuration();
 
 QFont qt_font(const FontSpec& wanted);
 

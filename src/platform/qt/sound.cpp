@@ -1,14 +1,12 @@
 #include "platform/qt/sound.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
+#include <QDir>
+#include <QFile>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <dlfcn.h>
+
+#include "platform/qt/audio/audio_module.h"
 
 namespace ohm {
 
@@ -20,81 +18,56 @@ std::uint32_t little_endian(std::string_view bytes, size_t at, int size) {
   return value;
 }
 
-// Hands the samples to the audio sink again and again, without end.
-class LoopingSamples : public QIODevice {
- public:
-  explicit LoopingSamples(QByteArray samples) : samples_(std::move(samples)) {}
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override { return samples_.size() + QIODevice::bytesAvailable(); }
-
- protected:
-  qint64 readData(char* data, qint64 max_size) override {
-    if (samples_.isEmpty()) return 0;
-    qint64 done = 0;
-    while (done < max_size) {
-      const qint64 chunk = std::min(max_size - done, samples_.size() - at_);
-      std::memcpy(data + done, samples_.constData() + at_, static_cast<size_t>(chunk));
-      done += chunk;
-      at_ = (at_ + chunk) % samples_.size();
-    }
-    return done;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QByteArray samples_;
-  qint64 at_ = 0;
+// The Qt Multimedia module's two entries, once it is loaded.
+struct AudioModule {
+  decltype(&ohm_audio_start_loop) start_loop = nullptr;
+  decltype(&ohm_audio_stop) stop = nullptr;
 };
 
-struct QtLoop {
-  std::unique_ptr<LoopingSamples> samples;
-  std::unique_ptr<QAudioSink> sink;
-};
-
-QtLoop& qt_loop() {
-  static QtLoop loop;
-  return loop;
+AudioModule& audio_module() {
+  static AudioModule module;
+  return module;
 }
 
+// Loads the module at the first sound: beside the program, else where it was
+// built. Without it the program plays nothing, as without an audio device.
+const AudioModule& load_audio_module() {
+  static bool tried = false;
+  AudioModule& module = audio_module();
+  if (tried) return module;
+  tried = true;
+  QStringList places;
+  if (QCoreApplication::instance())
+    places << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(OHM_AUDIO_MODULE_NAME));
+  places << QStringLiteral(OHM_AUDIO_MODULE);
+  for (const QString& place : places) {
+    if (!QFile::exists(place)) continue;
+    void* handle = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) continue;
+    auto start = reinterpret_cast<decltype(&ohm_audio_start_loop)>(dlsym(handle, "ohm_audio_start_loop"));
+    auto stop = reinterpret_cast<decltype(&ohm_audio_stop)>(dlsym(handle, "ohm_audio_stop"));
+    if (start && stop) {
+      module.start_loop = start;
+      module.stop = stop;
+      break;
+    }
+  }
+  return module;
+}
+
+// Stopping needs no module: without one nothing is playing.
 void qt_stop() {
-  QtLoop& loop = qt_loop();
-  if (loop.sink) loop.sink->stop();
-  loop.sink.reset();
-  loop.samples.reset();
+  if (audio_module().stop) audio_module().stop();
 }
 
 void qt_start_loop(std::string_view wave) {
   qt_stop();
   const std::optional<WaveSound> sound = parse_wave(wave);
   if (!sound || sound->samples.empty() || !QCoreApplication::instance()) return;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return;
-  QAudioFormat format;
-  format.setSampleRate(sound->sample_rate);
-  format.setChannelCount(sound->channels);
-  if (sound->format == 3 && sound->bits_per_sample == 32)
-    format.setSampleFormat(QAudioFormat::Float);
-  else if (sound->format == 1 && sound->bits_per_sample == 8)
-    format.setSampleFormat(QAudioFormat::UInt8);
-  else if (sound->format == 1 && sound->bits_per_sample == 16)
-    format.setSampleFormat(QAudioFormat::Int16);
-  else if (sound->format == 1 && sound->bits_per_sample == 32)
-    format.setSampleFormat(QAudioFormat::Int32);
-  else
-    return;
-  if (!device.isFormatSupported(format)) return;
-  static bool cleanup_registered = false;
-  if (!cleanup_registered) {
-    // The sink must go before the application object that it depends on.
-    qAddPostRoutine(qt_stop);
-    cleanup_registered = true;
-  }
-  QtLoop& loop = qt_loop();
-  loop.samples = std::make_unique<LoopingSamples>(
-      QByteArray(sound->samples.data(), static_cast<qsizetype>(sound->samples.size())));
-  loop.samples->open(QIODevice::ReadOnly);
-  loop.sink = std::make_unique<QAudioSink>(device, format);
-  loop.sink->start(loop.samples.get());
+  const AudioModule& module = load_audio_module();
+  if (!module.start_loop) return;
+  module.start_loop(sound->format, sound->channels, sound->sample_rate, sound->bits_per_sample,
+                    sound->samples.data(), static_cast<long long>(sound->samples.size()));
 }
 
 SoundOutput& output() {

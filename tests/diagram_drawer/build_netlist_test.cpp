@@ -167,7 +167,7 @@ TEST(DrawnBuilds, RandomLabsAndBoards) {
   report("random labs and boards", totals);
   EXPECT_GT(totals.drawn, 500);
   EXPECT_GT(totals.with_floating, 20);
-  EXPECT_LE(totals.gaps.size(), 5u);
+  EXPECT_TRUE(totals.gaps.empty());
 }
 
 TEST(DrawnBuilds, FewAnchorBoards) {
@@ -180,7 +180,7 @@ TEST(DrawnBuilds, FewAnchorBoards) {
   }
   report("few-anchor boards", totals);
   EXPECT_GT(totals.drawn, 500);
-  EXPECT_LE(totals.gaps.size(), 40u);
+  EXPECT_LE(totals.gaps.size(), 9u);
 }
 
 }  // namespace

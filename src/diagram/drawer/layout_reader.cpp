@@ -743,12 +743,27 @@ struct Mirror {
     return add(std::move(e));
   }
 
+  // A wire that ends on a member's left edge X, where the member's own lead
+  // starts, ends on the mirrored member's right end. The member is drawn from
+  // its truncated left edge, so its lead stops at ⌊E′⌋ + w; a wire ending at
+  // E′ + w in reals would leave the pixel between them bare.
+  int end_x_of(int X) {
+    for (const LayoutStep* m : members) {
+      if (!expr_equal(row, m->exprs[0], X)) continue;
+      LayoutExpr e;
+      e.terms.push_back(atom_term(LayoutAtom::floor, member_left(m->exprs[0], m->exprs[2])));
+      for (const LayoutTerm& t : row.exprs[m->exprs[2]].terms) e.terms.push_back(t);
+      return add(std::move(e));
+    }
+    return x_of(X);
+  }
+
   LayoutStep step(const LayoutStep& s, const std::vector<int>& three_terminal) {
     LayoutStep m = s;
     switch (s.kind) {
       case LayoutStep::hline:
         m.exprs[0] = x_of(s.exprs[0]);
-        m.exprs[1] = x_of(s.exprs[1]);
+        m.exprs[1] = end_x_of(s.exprs[1]);
         break;
       case LayoutStep::vline:
         m.exprs[0] = x_of(s.exprs[0]);

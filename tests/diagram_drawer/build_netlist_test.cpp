@@ -180,7 +180,7 @@ TEST(DrawnBuilds, FewAnchorBoards) {
   }
   report("few-anchor boards", totals);
   EXPECT_GT(totals.drawn, 500);
-  EXPECT_LE(totals.gaps.size(), 9u);
+  EXPECT_LE(totals.gaps.size(), 5u);  // the seeds are fixed: more means a new gap
 }
 
 }  // namespace

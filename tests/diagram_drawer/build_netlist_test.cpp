@@ -131,9 +131,17 @@ bool check_document(const CircuitDocument& doc, int source, Totals& totals) {
 
 void report(const char* what, const Totals& t) {
   std::string kinds;
-  for (const auto& [kind, n] : t.kinds) kinds += " " + gbk_to_utf8(kind) + " " + std::to_string(n);
+  for (const auto& [kind, n] : t.kinds) {
+    kinds += ' ';
+    kinds += gbk_to_utf8(kind);
+    kinds += ' ';
+    kinds += std::to_string(n);
+  }
   std::string gaps;
-  for (unsigned g : t.gaps) gaps += " " + std::to_string(g);
+  for (unsigned g : t.gaps) {
+    gaps += ' ';
+    gaps += std::to_string(g);
+  }
   std::printf("%s: %d builds, %d drawn, %d refused, %d with floating circuits, %zu kinds:%s\n"
               "  %zu with a one-pixel gap, seeds:%s\n",
               what, t.builds, t.drawn, t.refused, t.with_floating, t.kinds.size(), kinds.c_str(), t.gaps.size(),

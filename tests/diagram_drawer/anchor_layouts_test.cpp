@@ -319,6 +319,9 @@ struct VariantCase {
   std::vector<Box> boxes;
 };
 
+// The slider terminal's lead runs up to row y - 1, not drawn, so it covers the
+// top edge where the wire from above stops short: without it the two wires
+// would miss each other by a pixel.
 TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
   // Plain members: m2 is exactly as wide as m3 and m1 together, no filler.
   const std::vector<VariantCase> plain = {
@@ -332,7 +335,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
         {130, 69, 178, 69},
         {178, 34, 178, 97},
         {178, 34, 130, 34},
-        {130, 34, 130, 20}},
+        {130, 34, 130, 19}},
        {{34, 114}, {226, 125}, {34, 125}, {178, 69}},
        {{"电阻2∧", 34, 41, 96, 56}, {"变阻器1○", 130, 97, 96, 56, "左"}, {"电阻1∧", 34, 153, 192, 56}}},
       {0,
@@ -345,7 +348,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
         {82, 69, 130, 69},
         {82, 34, 82, 97},
         {82, 34, 130, 34},
-        {130, 34, 130, 20}},
+        {130, 34, 130, 19}},
        {{226, 114}, {34, 125}, {226, 125}, {82, 69}},
        {{"电阻2∨", 130, 41, 96, 56}, {"变阻器1○", 34, 97, 96, 56, "右"}, {"电阻1∨", 34, 153, 192, 56}}},
       {1,
@@ -396,7 +399,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
         {130, 69, 178, 69},
         {178, 34, 178, 97},
         {178, 34, 178, 34},
-        {178, 34, 178, 20}},
+        {178, 34, 178, 19}},
        {{34, 114}, {322, 125}, {34, 125}, {178, 69}},
        {{"电阻2∧", 34, 41, 96, 56}, {"变阻器1○", 130, 97, 96, 56, "左"}, {"M∧", 34, 153, 288, 56}}},
       {0,
@@ -410,7 +413,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
         {82, 69, 130, 69},
         {82, 34, 82, 97},
         {82, 34, 178, 34},
-        {178, 34, 178, 20}},
+        {178, 34, 178, 19}},
        {{322, 114}, {34, 125}, {322, 125}, {82, 69}},
        {{"电阻2∨", 130, 41, 96, 56}, {"变阻器1○", 34, 97, 96, 56, "右"}, {"M∨", 34, 153, 288, 56}}},
       {1,

@@ -123,9 +123,10 @@ TEST(Layouts, SeriesTruncatesOnlyEachLeftEdge) {
   resistors(w, 3);
   const std::string inner = w.group("-", {"电阻2∧", "电阻3∧"}, 2, 1);
   w.group("-", {"电阻1∧", inner + "∨"}, 3, 1);
-  // uW = 33.3…: edges at 10, 43.33 and the inner pair's 43 + 33.33.
+  // uW = 33.3…: edges at 10, 43.33 and the inner pair's 43 + 33.33. The last
+  // member gets back the third its left edge lost, so the series ends at 110.
   w.draw("拟组件2∧", 10, 10, 100, 56);
-  expect_drawing(w, {}, {}, {{"电阻1∧", 10, 10, 100.0 / 3, 56}, {"拟组件1∨", 43, 10, 200.0 / 3, 56}});
+  expect_drawing(w, {}, {}, {{"电阻1∧", 10, 10, 100.0 / 3, 56}, {"拟组件1∨", 43, 10, 200.0 / 3 + 1.0 / 3, 56}});
   const auto deeper = w.placed(2);
   ASSERT_EQ(deeper.size(), 2u);
   EXPECT_EQ(deeper[0].label, "电阻3∨");

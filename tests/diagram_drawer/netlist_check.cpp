@@ -137,7 +137,12 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
         continue;
       }
       const FloatingPlace& f = floating[k - 1];
-      const int lead = stroke_at(strokes, f.x, static_cast<int>(f.y + f.height / 2));
+      // The circuit's left lead meets the small circle the frame draws at
+      // its end, whose last column is x: a lead drawn from the right may stop
+      // one pixel short of x and still touch it.
+      const int row = static_cast<int>(f.y + f.height / 2);
+      int lead = stroke_at(strokes, f.x, row);
+      if (lead < 0) lead = stroke_at(strokes, f.x + 1, row);
       if (at < 0 || lead < 0)
         out.problems.push_back("mark " + std::to_string(k) + " is on no wire");
       else

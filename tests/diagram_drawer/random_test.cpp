@@ -375,13 +375,15 @@ TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
   EXPECT_TRUE(test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes).empty());
 }
 
-// The smallest drawing where the layout arithmetic leaves a gap: a parallel
+// The smallest drawing where the layout arithmetic left a gap: a parallel
 // group 3.5 units wide stretched to 360 pixels, whose second branch is a
 // series of three. The branch's box starts at ⌊78 + 25.71⌋ = 103, its last
-// member at ⌊103 + 205.71⌋ = 308, so that member's right lead ends at
-// column 410, while the bus stands at ⌊78 + 360 − 25.71⌋ = 412 and stops a
-// row above the lead: two truncations, two pixels, nothing touches.
-TEST(RandomDiagrams, LeadTwoPixelsShortOfTheBusInAStretchedParallel) {
+// member at ⌊103 + 205.71⌋ = 308; the bus stands at ⌊78 + 360 − 25.71⌋ = 412
+// and stops a row above the lead. With the member's width as given, its right
+// lead ended at column 410: two truncations, two pixels, nothing touched. The
+// last member now gets back the 0.71 its left edge lost, and its lead ends at
+// column 411, beside the bus.
+TEST(RandomDiagrams, LeadReachesTheBusInAStretchedParallel) {
   DrawerWorld w;
   for (int k = 1; k <= 5; ++k)
     w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
@@ -389,7 +391,7 @@ TEST(RandomDiagrams, LeadTwoPixelsShortOfTheBusInAStretchedParallel) {
   const std::string three = w.group("-", {"电阻3∧", "电阻4∨", "电阻5∨"}, 3, 1);
   w.group("|", {two + "∧", three + "∧"}, 3.5, 2);
   w.draw("拟组件3∧", 78, 324, 360, 112);
-  EXPECT_TRUE(w.has_line(374, 408, 411, 408));  // the last member's right lead: columns 374 … 410
+  EXPECT_TRUE(w.has_line(374, 408, 412, 408));  // the last member's right lead: columns 374 … 411
   EXPECT_TRUE(w.has_line(412, 352, 412, 408));  // the right bus: rows 352 … 407
   NodeList nodes;
   for (std::vector<std::string> l : std::vector<std::vector<std::string>>{{"电阻1∨", "电阻3∧"},
@@ -401,10 +403,7 @@ TEST(RandomDiagrams, LeadTwoPixelsShortOfTheBusInAStretchedParallel) {
     for (auto& t : l) n.terminals.push_back(t);
     nodes.push_back(n);
   }
-  const auto strict = test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes);
-  ASSERT_EQ(strict.size(), 1u);
-  EXPECT_NE(strict[0].find("only in the node list"), std::string::npos) << strict[0];
-  EXPECT_TRUE(test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}, {}, 2), nodes).empty());
+  EXPECT_TRUE(test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes).empty());
 }
 
 TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
@@ -454,6 +453,7 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
     }
   }
   EXPECT_GT(drawings, 1000);
+  EXPECT_LE(slack_only, 38);  // the seed is fixed: more means a new gap
   RecordProperty("drawings", drawings);
   RecordProperty("apart_by_two_truncations", slack_only);
   std::printf("random diagrams: %d drawn, %d with a lead two pixels short of its bus\n", drawings, slack_only);

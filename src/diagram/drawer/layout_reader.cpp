@@ -743,12 +743,37 @@ struct Mirror {
     return add(std::move(e));
   }
 
+  // A wire that ends on a member's left edge X, where the member's own lead
+  // starts, ends on the mirrored member's right end. The member is drawn from
+  // its truncated left edge, so its lead stops at ⌊E′⌋ + w; a wire ending at
+  // E′ + w in reals would leave the pixel between them bare. An end written
+  // ⌊E⌋ + d that is the left edge E + d of another member counts as that edge.
+  int end_x_of(int X) {
+    const LayoutExpr& source = row.exprs[X];
+    int edge = X;
+    if (!source.terms.empty() && source.terms[0].factors.size() == 1 && source.terms[0].num == 1 &&
+        source.terms[0].den == 1 && source.terms[0].factors[0].kind == LayoutAtom::floor) {
+      LayoutExpr e;
+      e.terms = row.exprs[source.terms[0].factors[0].arg].terms;
+      e.terms.insert(e.terms.end(), source.terms.begin() + 1, source.terms.end());
+      edge = add(std::move(e));
+    }
+    for (const LayoutStep* m : members) {
+      if (!expr_equal(row, m->exprs[0], X) && !expr_equal(row, m->exprs[0], edge)) continue;
+      LayoutExpr e;
+      e.terms.push_back(atom_term(LayoutAtom::floor, member_left(m->exprs[0], m->exprs[2])));
+      for (const LayoutTerm& t : row.exprs[m->exprs[2]].terms) e.terms.push_back(t);
+      return add(std::move(e));
+    }
+    return x_of(X);
+  }
+
   LayoutStep step(const LayoutStep& s, const std::vector<int>& three_terminal) {
     LayoutStep m = s;
     switch (s.kind) {
       case LayoutStep::hline:
         m.exprs[0] = x_of(s.exprs[0]);
-        m.exprs[1] = x_of(s.exprs[1]);
+        m.exprs[1] = end_x_of(s.exprs[1]);
         break;
       case LayoutStep::vline:
         m.exprs[0] = x_of(s.exprs[0]);

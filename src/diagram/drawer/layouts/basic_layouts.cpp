@@ -24,21 +24,24 @@ void layout_pseudo_source(LayoutCall& c) {
   }
 }
 
+// Each member's left edge is truncated where it is drawn. The last member
+// also gets back the fraction its left edge lost, so that its right lead ends
+// where the series ends in reals: on the bus the series is wired to, rather
+// than a pixel short of it when that fraction and the lead's own truncation
+// stack.
 void layout_series(LayoutCall& c) {
   const int n = c.members.size();
   double P = 0;
+  auto place = [&](const std::string& member, int k, bool last) {
+    double Wk = member_width(c, k);
+    if (last) Wk += (c.x + P) - pixel(c.x + P);
+    place_member(c, member, c.x + P, c.y, Wk, c.H);
+    P += member_width(c, k);
+  };
   if (is_up(c)) {
-    for (int k = 1; k <= n; ++k) {
-      const double Wk = member_width(c, k);
-      place_member(c, c.members[k], c.x + P, c.y, Wk, c.H);
-      P += Wk;
-    }
+    for (int k = 1; k <= n; ++k) place(c.members[k], k, k == n);
   } else if (is_down(c)) {
-    for (int k = n; k >= 1; --k) {
-      const double Wk = member_width(c, k);
-      place_member(c, opposite_terminal(c.members[k]), c.x + P, c.y, Wk, c.H);
-      P += Wk;
-    }
+    for (int k = n; k >= 1; --k) place(opposite_terminal(c.members[k]), k, k == 1);
   }
 }
 

@@ -22,6 +22,7 @@ constexpr std::string_view settings_section = "ohmvsys";
 struct SettingsStore {
   SettingsPlace place;
   bool failure_reported = false;
+  int writes = 0;
 };
 
 SettingsStore& store() {
@@ -65,7 +66,7 @@ void init_settings_location() {
 }
 
 void set_settings_file(const fs::path& file, bool portable) {
-  store() = SettingsStore{{file, portable ? 1 : 0}, false};
+  store() = SettingsStore{{file, portable ? 1 : 0}, false, 0};
 }
 
 std::string read_setting(std::string_view key, std::string_view default_text) {
@@ -75,9 +76,14 @@ std::string read_setting(std::string_view key, std::string_view default_text) {
 
 bool write_setting(std::string_view key, std::string_view text) {
   const SettingsPlace& place = store().place;
+  // A value the store already holds is not written again: every write is
+  // synced to the disk, which an undo step restoring unchanged options
+  // would otherwise pay for each time.
+  if (!place.file.empty() && read_ini_value(place.file, settings_section, key) == text) return true;
   // The per-user folder does not exist before the first option is saved.
   std::error_code ec;
   if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
+  if (!place.file.empty()) ++store().writes;
   const bool written = !place.file.empty() && write_ini_value(place.file, settings_section, key, text);
   if (!written) {
     report_failed_write(place.file);
@@ -87,5 +93,7 @@ bool write_setting(std::string_view key, std::string_view text) {
   if (place.portable_mode == 1) set_file_hidden(place.file);
   return true;
 }
+
+int settings_write_count() { return store().writes; }
 
 }  // namespace ohm

@@ -38,11 +38,16 @@ void set_settings_file(const std::filesystem::path& file, bool portable);
 // the key is absent.
 std::string read_setting(std::string_view key, std::string_view default_text);
 
-// Stores `text` under `key` at once. A portable file is marked hidden again
+// Stores `text` under `key` at once; a value the store already holds is
+// left alone, without touching the file. A portable file is marked hidden again
 // after every write. False when the write failed; the first failure of a run
 // is shown to the user, so that a changed option is not forgotten silently,
 // and later ones stay quiet rather than pile up message boxes when the disk
 // is read-only.
 bool write_setting(std::string_view key, std::string_view text);
+
+// How many times the store's file was written since the store was chosen;
+// tests and benchmarks count the writes an action costs.
+int settings_write_count();
 
 }  // namespace ohm

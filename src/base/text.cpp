@@ -77,13 +77,28 @@ bool is_ascii_text(std::string_view text) {
 
 namespace {
 
-std::string convert(std::string_view in, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
+// One conversion descriptor per direction and thread, opened at its first
+// use: opening one costs more than converting a control's name, and names
+// are converted on every lookup. Each thread has its own, as a descriptor
+// keeps state while it converts.
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+};
+
+std::string convert(std::string_view in, iconv_t cd) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   std::string out;
-  std::string src(in);
-  char* inp = src.data();
-  size_t inleft = src.size();
+  out.reserve(in.size() * 3 / 2);
+  // iconv does not write through its input pointer.
+  char* inp = const_cast<char*>(in.data());
+  size_t inleft = in.size();
   char buffer[256];
   while (inleft > 0) {
     char* outp = buffer;
@@ -96,18 +111,21 @@ std::string convert(std::string_view in, const char* to, const char* from) {
       --inleft;
     }
   }
-  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
-std::string gbk_to_utf8(std::string_view gbk) { return convert(gbk, "UTF-8", "GB18030"); }
+std::string gbk_to_utf8(std::string_view gbk) {
+  thread_local const Converter to_utf8("UTF-8", "GB18030");
+  return convert(gbk, to_utf8.cd);
+}
 
 std::string utf8_to_gbk(std::string_view utf8) {
   // Through GBK itself, so that a character GBK cannot hold is dropped
   // rather than written as a four-byte GB18030 sequence.
-  return convert(utf8, "GBK", "UTF-8");
+  thread_local const Converter to_gbk("GBK", "UTF-8");
+  return convert(utf8, to_gbk.cd);
 }
 
 }  // namespace ohm

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,28 @@ TEST(Settings, ReadsDefaultsAndRoundTripsGbkText) {
   EXPECT_EQ(read_setting("XSDMB", "default"), "");  // stored empty text is not absent
   EXPECT_EQ(read_setting("SDTL", "default"), "default");
   EXPECT_FALSE(fs::exists(store.dir / ".hidden"));
+}
+
+// Each write syncs the file to the disk: a value already stored costs none,
+// and the file stays the very one it was.
+TEST(Settings, AValueAlreadyStoredIsNotWrittenAgain) {
+  TempStore store;
+  const int start = settings_write_count();
+  ASSERT_TRUE(write_setting("SDTL", ""));  // absent until now: written
+  ASSERT_TRUE(write_setting("SDTL", "Z"));
+  EXPECT_EQ(settings_write_count(), start + 2);
+  const fs::path file = settings_place().file;
+  const auto inode = [&] {
+    struct stat s {};
+    return ::stat(file.c_str(), &s) == 0 ? s.st_ino : 0;
+  };
+  const auto before = inode();
+  ASSERT_TRUE(write_setting("SDTL", "Z"));
+  EXPECT_EQ(settings_write_count(), start + 2);
+  EXPECT_EQ(inode(), before);
+  ASSERT_TRUE(write_setting("SDTL", ""));
+  EXPECT_EQ(settings_write_count(), start + 3);
+  EXPECT_EQ(read_setting("SDTL", "none"), "");
 }
 
 TEST(Settings, PerUserFolderIsCreatedOnFirstWrite) {

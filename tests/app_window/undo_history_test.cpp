@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/document_text.h"
+#include "app/settings.h"
 #include "app/undo.h"
 #include "examples/examples.h"
 #include "shell_fixture.h"
@@ -63,6 +64,58 @@ TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
   }
   EXPECT_LT(history.packed_bytes() * 4, texts) << history.packed_bytes() << " of " << texts;
   EXPECT_EQ(history.at(100).document_text, serialise_circuit_text(lab, lab_document));
+}
+
+// An undo step restores the two recorded options; it writes to the settings
+// store (each write synced to the disk) only for an option it changes.
+class UndoOptions : public ShellTest {};
+
+TEST_F(UndoOptions, AStepStoresOnlyTheOptionsItChanges) {
+  start();
+  const int writes = settings_write_count();
+  add("电阻");
+  push_lab_undo();
+  push_lab_undo();
+  on_lab_toolbar(4);
+  EXPECT_EQ(settings_write_count(), writes);
+  EXPECT_EQ(stored("SDTL"), "<none>");
+  EXPECT_EQ(stored("SHBBY"), "<none>");
+  ASSERT_EQ(p().lab.components.size(), 1);
+
+  item("需手动调零")->trigger();      // stored, and a snapshot
+  item("灯泡外观无变化")->trigger();  // the same
+  ASSERT_EQ(settings_write_count(), writes + 2);
+  push_lab_undo();
+  on_lab_toolbar(4);  // both options as they are
+  EXPECT_EQ(settings_write_count(), writes + 2);
+
+  on_lab_toolbar(4);  // before the bulb choice
+  EXPECT_EQ(settings_write_count(), writes + 3);
+  EXPECT_EQ(stored("SHBBY"), "");
+  EXPECT_TRUE(item("灯泡发黑（默认）")->isChecked());
+  on_lab_toolbar(4);  // before the zeroing choice: off again, and stored off
+  EXPECT_EQ(settings_write_count(), writes + 4);
+  EXPECT_EQ(stored("SDTL"), "");
+  EXPECT_FALSE(p().options.manual_zeroing);
+  EXPECT_TRUE(item("已调零免操作")->isChecked());
+  EXPECT_EQ(p().lab.components.size(), 1);
+
+  // A document with a needle off its zero switches manual zeroing on for
+  // this run only; stepping back within it leaves the user's choice stored.
+  add("流表双").value = 228.4;
+  const std::filesystem::path file = folder.path / "off_zero.aie";
+  ASSERT_TRUE(write_whole_file(file, examples::experiment_file_bytes(p().lab)));
+  on_lab_toolbar(1);
+  dialogs.files.push_back(file);
+  on_lab_toolbar(2);
+  ASSERT_TRUE(p().options.manual_zeroing);
+  push_lab_undo();
+  const int opened = settings_write_count();
+  on_lab_toolbar(4);
+  EXPECT_TRUE(p().options.manual_zeroing);
+  EXPECT_TRUE(item("需手动调零")->isChecked());
+  EXPECT_EQ(settings_write_count(), opened);
+  EXPECT_EQ(stored("SDTL"), "");
 }
 
 }  // namespace

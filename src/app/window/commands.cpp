@@ -106,8 +106,11 @@ void undo_lab() {
   if (!top) return;
   const LabUndoSnapshot snapshot = *top;
 
-  set_bulb_failure_effect(snapshot.bulb_effect_off ? 1 : 0);
-  set_manual_zeroing(snapshot.manual_zeroing ? 1 : 0);
+  // An option goes through its setter, which stores it, only when the step
+  // changes it: an unchanged option is not stored again, and a value that a
+  // document switched on stays out of the store, as the reader left it.
+  if (snapshot.bulb_effect_off != p.options.bulb_effect_off) set_bulb_failure_effect(snapshot.bulb_effect_off ? 1 : 0);
+  if (snapshot.manual_zeroing != p.options.manual_zeroing) set_manual_zeroing(snapshot.manual_zeroing ? 1 : 0);
   // The reader's finding holds here as after any read.
   if (parse_circuit_text(snapshot.document_text, lab_document, p.lab).manual_zeroing_found)
     note_document_manual_zeroing();

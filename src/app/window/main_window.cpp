@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <unordered_map>
 
 #include "app/window/form_parts.h"
 #include "app/window/lab_operations_now.h"
@@ -678,17 +679,48 @@ void watch_controls(MainWindow& window) {
   }
 }
 
-QWidget* main_control(std::string_view name) {
+namespace {
+
+// Controls and menu items are looked up by name many times per event, and
+// walking the window's two hundred objects costs microseconds each time. A
+// name that one object alone bears is remembered while that object lives,
+// keeps its name and stays in the window; a name that several share is
+// searched every time, so that the first in the window's order is returned.
+template <class T>
+T* find_named(std::string_view name) {
   Program& p = program();
   if (!p.window) return nullptr;
-  return p.window->findChild<QWidget*>(q(name));
+  struct Found {
+    QString name;
+    QPointer<T> object;
+  };
+  static QPointer<MainWindow> window;
+  static std::unordered_map<std::string, Found> found;
+  if (window != p.window) {
+    found.clear();
+    window = p.window;
+  }
+  const std::string key(name);
+  if (auto it = found.find(key); it != found.end()) {
+    T* object = it->second.object;
+    bool inside = false;
+    if (object && object->objectName() == it->second.name)
+      for (const QObject* up = object->parent(); up && !inside; up = up->parent()) inside = up == p.window;
+    if (inside) return object;
+    found.erase(it);
+  }
+  const QString text = q(name);
+  const QList<T*> all = p.window->template findChildren<T*>(text);
+  if (all.size() != 1) return p.window->template findChild<T*>(text);
+  found[key] = {text, all.front()};
+  return all.front();
 }
 
-QAction* main_menu_item(std::string_view text) {
-  Program& p = program();
-  if (!p.window) return nullptr;
-  return p.window->findChild<QAction*>(q(text));
-}
+}  // namespace
+
+QWidget* main_control(std::string_view name) { return find_named<QWidget>(name); }
+
+QAction* main_menu_item(std::string_view text) { return find_named<QAction>(text); }
 
 void copy_box_button_role(QToolButton* copy) {
   style_pressable(copy);

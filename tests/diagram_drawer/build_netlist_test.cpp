@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
+#include "school_labs.h"
 
 namespace ohm {
 namespace {
@@ -184,6 +185,17 @@ TEST(DrawnBuilds, ExampleExperiments) {
   }
   report("examples", totals);
   EXPECT_GE(totals.drawn, 3);
+}
+
+TEST(DrawnBuilds, SchoolLabs) {
+  Totals totals;
+  for (const testing::SchoolLab& s : testing::school_labs()) {
+    SCOPED_TRACE(s.file);
+    EXPECT_TRUE(check_document(testing::school_lab(s.parts, s.wires), lab_document, totals));
+  }
+  report("school labs", totals);
+  EXPECT_EQ(totals.drawn, static_cast<int>(testing::school_labs().size()));
+  EXPECT_TRUE(totals.gaps.empty());
 }
 
 TEST(DrawnBuilds, RandomLabsAndBoards) {

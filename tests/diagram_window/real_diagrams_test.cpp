@@ -13,6 +13,7 @@
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
+#include "school_labs.h"
 
 namespace ohm {
 namespace {
@@ -32,38 +33,8 @@ DiagramBuildAnswer real_build(const CircuitDocument& document, int source) {
   return a;
 }
 
-struct Part {
-  const char* kind;
-  const char* name;
-  const char* label;
-};
-using Wires = std::vector<std::pair<const char*, const char*>>;
-
-// A lab with a source "电源1" labelled "E", the parts and the wires.
-CircuitDocument lab(const std::vector<Part>& parts, const Wires& wires) {
-  CircuitDocument doc;
-  ComponentRecord source;
-  source.kind = "电源";
-  source.name = "电源1";
-  source.label = "E";
-  source.value = 6;
-  doc.components.push_back(source);
-  for (const Part& p : parts) {
-    ComponentRecord c;
-    c.kind = p.kind;
-    c.name = p.name;
-    c.label = p.label;
-    c.resistance = 10;
-    doc.components.push_back(c);
-  }
-  for (const auto& [a, b] : wires) {
-    WireRecord w;
-    w.end_a = a;
-    w.end_b = b;
-    doc.wires.push_back(w);
-  }
-  return doc;
-}
+using testing::school_lab;
+using testing::school_labs;
 
 // Opens the window on the lab as the lab's "电路图" button does and returns
 // a copy of its canvas (null image when the window refused the circuit).
@@ -134,7 +105,7 @@ void save(const QImage& im, const std::string& file) {
 }
 
 TEST(RealDiagrams, SmallestDiagramWithOneResistor) {
-  const QImage im = drawn(lab({{"电阻", "电阻1", "R1"}}, {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}}));
+  const QImage im = drawn(school_lab({{"电阻", "电阻1", "R1"}}, {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}}));
   ASSERT_FALSE(im.isNull());
   save(im, "real_smallest_resistor");
   // The resistor in (30, 30, 288, 56): its lead row 58 from 30 to 318,
@@ -149,7 +120,7 @@ TEST(RealDiagrams, SmallestDiagramWithOneResistor) {
 }
 
 TEST(RealDiagrams, TwoResistorsInParallel) {
-  const QImage im = drawn(lab({{"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}},
+  const QImage im = drawn(school_lab({{"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}},
                               {{"电源1∧", "电阻1∧"}, {"电源1∧", "电阻2∧"}, {"电阻1∨", "电源1∨"}, {"电阻2∨", "电源1∨"}}));
   ASSERT_FALSE(im.isNull());
   save(im, "real_parallel_pair");
@@ -183,47 +154,10 @@ TEST(RealDiagrams, TwoResistorsInParallel) {
 
 // Whole school diagrams, in both source directions, for a person to look at.
 TEST(RealDiagrams, SchoolDiagrams) {
-  struct School {
-    const char* file;
-    std::vector<Part> parts;
-    Wires wires;
-  };
-  const std::vector<School> schools = {
-      {"lamp_switch_ammeter",
-       {{"电灯", "电灯1", "L1"}, {"开关", "开关1", "S1"}, {"电流表", "电流表1", "A1"}},
-       {{"电源1∧", "开关1∧"}, {"开关1∨", "电流表1∧"}, {"电流表1∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}}},
-      {"two_lamps_parallel",
-       {{"电灯", "电灯1", "L1"}, {"电灯", "电灯2", "L2"}},
-       {{"电源1∧", "电灯1∧"}, {"电源1∧", "电灯2∧"}, {"电灯1∨", "电源1∨"}, {"电灯2∨", "电源1∨"}}},
-      {"bridge_of_five",
-       {{"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}, {"电阻", "电阻3", "R3"}, {"电阻", "电阻4", "R4"},
-        {"电阻", "电阻5", "R5"}},
-       {{"电源1∧", "电阻1∧"}, {"电源1∧", "电阻2∧"}, {"电阻1∨", "电阻3∧"}, {"电阻2∨", "电阻4∧"}, {"电阻1∨", "电阻5∧"},
-        {"电阻5∨", "电阻2∨"}, {"电阻3∨", "电源1∨"}, {"电阻4∨", "电源1∨"}}},
-      {"two_floating_branches",
-       {{"电灯", "电灯1", "L1"}, {"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}, {"电阻", "电阻3", "R3"},
-        {"电阻", "电阻4", "R4"}},
-       {{"电源1∧", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"电灯1∧", "电阻1∧"}, {"电阻1∨", "电阻2∧"}, {"电灯1∨", "电阻3∧"},
-        {"电阻3∨", "电阻4∧"}}},
-      {"rheostat_dead_end",
-       {{"变阻器", "变阻器1", "R1"}, {"电灯", "电灯1", "L1"}, {"电阻", "电阻1", "R2"}},
-       {{"电源1∧", "变阻器1左∧"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"变阻器1右∨", "电阻1∧"}}},
-      {"divider_lamp",
-       {{"变阻器", "变阻器1", "R1"}, {"电灯", "电灯1", "L1"}},
-       {{"电源1∧", "变阻器1左∧"}, {"电源1∨", "变阻器1右∨"}, {"变阻器1左∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}}},
-      {"double_throw_two_lamps",
-       {{"双掷", "双掷开关1", "S1"}, {"电灯", "电灯1", "L1"}, {"电灯", "电灯2", "L2"}},
-       {{"电源1∧", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"双掷开关1右∨", "电灯2∧"}, {"电灯1∨", "电源1∨"},
-        {"电灯2∨", "电源1∨"}}},
-      {"two_rheostats",
-       {{"变阻器", "变阻器1", "R1"}, {"变阻器", "变阻器2", "R2"}, {"电灯", "电灯1", "L1"}},
-       {{"电源1∧", "变阻器1左∧"}, {"变阻器1左∨", "变阻器2左∧"}, {"变阻器1右∨", "变阻器2右∧"}, {"变阻器2左∨", "电灯1∧"},
-        {"电灯1∨", "电源1∨"}}},
-  };
-  for (const School& s : schools) {
+  for (const testing::SchoolLab& s : school_labs()) {
     SCOPED_TRACE(s.file);
     for (int direction : {0, 1}) {
-      const QImage im = drawn(lab(s.parts, s.wires), direction);
+      const QImage im = drawn(school_lab(s.parts, s.wires), direction);
       ASSERT_FALSE(im.isNull()) << "refused";
       EXPECT_GT(ink(im, 0, 0, im.width() - 1, im.height() - 1), 400);
       save(im, std::string("school_") + s.file + (direction ? "_right" : "_left"));

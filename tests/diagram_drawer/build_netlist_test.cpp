@@ -2,9 +2,11 @@
 // frame layout and the drawer, onto the recorder. What the drawing joins must
 // be the prepared nodes the build started from, in both source directions,
 // with the floating circuits joined by their numbers; the drawing keeps its
-// own invariants, and every member of a "≡" group ends in "○" or "●".
+// own invariants, every member of a "≡" group ends in "○" or "●", and every
+// record the reduction sized has the size its layout row's "Fits" line gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,11 +15,13 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "diagram/builder.h"
+#include "diagram/drawer/layout_table.h"
 #include "diagram/layout/diagram_layout.h"
 #include "netlist_check.h"
 #include "platform/dialogs.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
+#include "school_labs.h"
 
 namespace ohm {
 namespace {
@@ -32,6 +36,7 @@ struct Totals {
   std::vector<unsigned> gaps;  // builds whose wires miss by the truncation slack alone
   unsigned seed = 0;
   std::map<std::string, int> kinds;  // topology → records drawn
+  std::map<std::string, int> sized;  // topology → records whose size was checked against the row's "Fits"
 };
 
 int multimeter_position(const List<ComponentRecord>& components) {
@@ -93,6 +98,18 @@ std::vector<std::string> drawing_faults(const DiagramBuild& b, int source, int d
   }
   for (const PseudoComponentRecord& p : b.pseudo_components) {
     ++totals.kinds[p.topology];
+    // The size the reduction gave the record is the size its layout row fits.
+    const LayoutRow* row = find_layout_row(p.topology);
+    if (row != nullptr && row->fit_width >= 0 && row->fit_height >= 0 && row->member_count == p.members.size()) {
+      List<NodeRecord> no_marks;
+      LayoutCall probe{recorder, context, no_marks, "", "", 0, 0, 0, 0, 0, 0, "", {}, p.members, p.sides};
+      const double w = layout_row_value(probe, *row, row->fit_width), h = layout_row_value(probe, *row, row->fit_height);
+      if (std::abs(w - p.width) > 1e-9 || std::abs(h - p.height) > 1e-9)
+        faults.push_back("\"" + gbk_to_utf8(p.topology) + "\" " + gbk_to_utf8(p.name) + " sized " +
+                         std::to_string(p.width) + " x " + std::to_string(p.height) + ", its row fits " +
+                         std::to_string(w) + " x " + std::to_string(h));
+      ++totals.sized[p.topology];
+    }
     if (p.topology != "≡") continue;
     for (const std::string& m : p.members)
       if (!m.ends_with("○") && !m.ends_with("●")) faults.push_back("a \"≡\" member " + gbk_to_utf8(m));
@@ -137,15 +154,23 @@ void report(const char* what, const Totals& t) {
     kinds += ' ';
     kinds += std::to_string(n);
   }
+  std::string sized;
+  for (const auto& [kind, n] : t.sized) {
+    sized += ' ';
+    sized += gbk_to_utf8(kind);
+    sized += ' ';
+    sized += std::to_string(n);
+  }
   std::string gaps;
   for (unsigned g : t.gaps) {
     gaps += ' ';
     gaps += std::to_string(g);
   }
   std::printf("%s: %d builds, %d drawn, %d refused, %d with floating circuits, %zu kinds:%s\n"
+              "  %zu kinds sized by their rows' \"Fits\":%s\n"
               "  %zu with a one-pixel gap, seeds:%s\n",
-              what, t.builds, t.drawn, t.refused, t.with_floating, t.kinds.size(), kinds.c_str(), t.gaps.size(),
-              gaps.c_str());
+              what, t.builds, t.drawn, t.refused, t.with_floating, t.kinds.size(), kinds.c_str(), t.sized.size(),
+              sized.c_str(), t.gaps.size(), gaps.c_str());
 }
 
 TEST(DrawnBuilds, ExampleExperiments) {
@@ -160,6 +185,17 @@ TEST(DrawnBuilds, ExampleExperiments) {
   }
   report("examples", totals);
   EXPECT_GE(totals.drawn, 3);
+}
+
+TEST(DrawnBuilds, SchoolLabs) {
+  Totals totals;
+  for (const testing::SchoolLab& s : testing::school_labs()) {
+    SCOPED_TRACE(s.file);
+    EXPECT_TRUE(check_document(testing::school_lab(s.parts, s.wires), lab_document, totals));
+  }
+  report("school labs", totals);
+  EXPECT_EQ(totals.drawn, static_cast<int>(testing::school_labs().size()));
+  EXPECT_TRUE(totals.gaps.empty());
 }
 
 TEST(DrawnBuilds, RandomLabsAndBoards) {

@@ -1,0 +1,99 @@
+// What a teacher waits for after an edit with the simplified diagram open:
+// the window's refresh, that is the build from the lab, the frame layout and
+// the drawing onto its canvas with the 59 real symbol pictures, on generated
+// labs of growing size (plain resistor trees, and the same trees decorated
+// with switches, meters, rheostats and dangling parts).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "diagram/builder.h"
+#include "diagram/window/diagram_window.h"
+#include "random_circuits.h"
+
+namespace ohm {
+namespace {
+
+DiagramBuildAnswer real_build(const CircuitDocument& document, int source) {
+  DiagramBuild b = build_diagram(document, source);
+  DiagramBuildAnswer a;
+  a.refused = b.result == diagram_refused;
+  a.refusal_text = std::move(b.refusal_text);
+  a.refusal_title = std::move(b.refusal_title);
+  a.component_copies = std::move(b.component_copies);
+  a.final_nodes = std::move(b.final_nodes);
+  a.pseudo_components = std::move(b.pseudo_components);
+  a.numbered_floating_circuits = std::move(b.numbered_floating_circuits);
+  a.floating_attachments = std::move(b.floating_attachments);
+  a.three_terminal_usage = std::move(b.three_terminal_usage);
+  return a;
+}
+
+testing::Graph tree_graph(int elements) {
+  testing::Generator gen(elements);
+  return gen.series_parallel_circuit(elements);
+}
+
+CircuitDocument plain_lab(int elements) {
+  testing::Generator gen(1);
+  CircuitDocument doc;
+  gen.to_lab(tree_graph(elements), doc.components, doc.wires);
+  return doc;
+}
+
+// The first decoration, by seed, that the builder draws.
+CircuitDocument mixed_lab(int elements) {
+  CircuitDocument doc;
+  for (unsigned seed = 1; seed < 200; ++seed) {
+    testing::Generator gen(seed);
+    testing::LabMaker maker(gen);
+    doc = maker.make(tree_graph(elements * 5 / 6), testing::Extras::all).lab;
+    if (build_diagram(doc, lab_document).result == diagram_drawn) break;
+  }
+  return doc;
+}
+
+void refresh(benchmark::State& state, const CircuitDocument& lab) {
+  const CircuitDocument board;
+  init_diagram_windows(DiagramWindowContext{.lab = lab,
+                                            .board = board,
+                                            .frame_height_extra = 6,
+                                            .build = real_build,
+                                            .save_canvas_picture = [](const Canvas&) {},
+                                            .focus_lab_canvas = [] {},
+                                            .focus_board_canvas = [] { return false; }});
+  open_simplified_diagram(1);
+  if (diagram_window() == nullptr) {
+    state.SkipWithError("refused");
+    return;
+  }
+  for (auto _ : state) {
+    on_diagram_refresh();
+    benchmark::DoNotOptimize(diagram_canvas());
+  }
+  state.counters["components"] = static_cast<double>(lab.components.size());
+  state.counters["canvas_w"] = diagram_canvas()->width();
+  state.counters["canvas_h"] = diagram_canvas()->height();
+  close_diagram_window();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_RefreshPlainLab(benchmark::State& state) { refresh(state, plain_lab(static_cast<int>(state.range(0)))); }
+void BM_RefreshMixedLab(benchmark::State& state) { refresh(state, mixed_lab(static_cast<int>(state.range(0)))); }
+
+BENCHMARK(BM_RefreshPlainLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMixedLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ohm
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,169 @@
+// School circuits built from labs through the real build and drawn by the
+// window on its real canvas with the 59 real symbol pictures: pixel checks of
+// the smallest diagram and of two resistors in parallel, and pictures of
+// whole diagrams written into the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "diagram/builder.h"
+#include "diagram/window/diagram_window.h"
+#include "platform/dialogs.h"
+#include "school_labs.h"
+
+namespace ohm {
+namespace {
+
+DiagramBuildAnswer real_build(const CircuitDocument& document, int source) {
+  DiagramBuild b = build_diagram(document, source);
+  DiagramBuildAnswer a;
+  a.refused = b.result == diagram_refused;
+  a.refusal_text = b.refusal_text;
+  a.refusal_title = b.refusal_title;
+  a.component_copies = b.component_copies;
+  a.final_nodes = b.final_nodes;
+  a.pseudo_components = b.pseudo_components;
+  a.numbered_floating_circuits = b.numbered_floating_circuits;
+  a.floating_attachments = b.floating_attachments;
+  a.three_terminal_usage = b.three_terminal_usage;
+  return a;
+}
+
+using testing::school_lab;
+using testing::school_labs;
+
+// Opens the window on the lab as the lab's "电路图" button does and returns
+// a copy of its canvas (null image when the window refused the circuit).
+QImage drawn(const CircuitDocument& doc, int direction = 0) {
+  CircuitDocument board;
+  ScriptedDialogs dialogs;
+  init_diagram_windows(DiagramWindowContext{.lab = doc,
+                                            .board = board,
+                                            .frame_height_extra = 6,
+                                            .build = real_build,
+                                            .save_canvas_picture = [](const Canvas&) {},
+                                            .focus_lab_canvas = [] {},
+                                            .focus_board_canvas = [] { return false; }});
+  open_simplified_diagram(1);
+  QImage image;
+  if (diagram_window() != nullptr) {
+    if (direction != 0) on_power_direction_selected(direction);
+    EXPECT_EQ(diagram_state().diagram_symbol_pictures.size(), 59);
+    image = diagram_canvas()->image().copy();
+  }
+  close_diagram_window();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return image;
+}
+
+bool black(const QImage& im, int x, int y) { return (im.pixel(x, y) & 0xFFFFFF) == 0; }
+
+int ink(const QImage& im, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += black(im, x, y) ? 1 : 0;
+  return n;
+}
+
+// A resistor centred at (cx, cy): its leads up to the picture, the
+// rectangle with corners (cx−10, cy−4) and (cx+9, cy+4) and white inside,
+// and ink of its label above the symbol.
+void expect_resistor(const QImage& im, int cx, int cy) {
+  SCOPED_TRACE(std::to_string(cx) + ", " + std::to_string(cy));
+  for (int x = cx - 15; x <= cx - 11; ++x) EXPECT_TRUE(black(im, x, cy)) << x;
+  for (int x = cx + 10; x <= cx + 15; ++x) EXPECT_TRUE(black(im, x, cy)) << x;
+  for (int x = cx - 10; x <= cx + 9; ++x) {
+    EXPECT_TRUE(black(im, x, cy - 4)) << x;
+    EXPECT_TRUE(black(im, x, cy + 4)) << x;
+  }
+  for (int y = cy - 4; y <= cy + 4; ++y) {
+    EXPECT_TRUE(black(im, cx - 10, y)) << y;
+    EXPECT_TRUE(black(im, cx + 9, y)) << y;
+  }
+  EXPECT_FALSE(black(im, cx - 11, cy - 4));
+  EXPECT_FALSE(black(im, cx + 10, cy + 4));
+  EXPECT_EQ(ink(im, cx - 9, cy - 3, cx + 8, cy + 3), 0);
+  EXPECT_GT(ink(im, cx - 10, cy - 27, cx + 12, cy - 13), 10);  // the label
+}
+
+// The source drawn at (cx, cy): the long plate on column cx−4, the short
+// thick plate on columns cx+1 … cx+3, nothing between them.
+void expect_source(const QImage& im, int cx, int cy) {
+  for (int y = cy - 10; y <= cy + 10; ++y) EXPECT_TRUE(black(im, cx - 4, y)) << y;
+  for (int y = cy - 5; y <= cy + 5; ++y)
+    for (int x = cx + 1; x <= cx + 3; ++x) EXPECT_TRUE(black(im, x, y)) << x << ", " << y;
+  for (int x = cx - 3; x <= cx; ++x) EXPECT_FALSE(black(im, x, cy - 5)) << x;
+  EXPECT_FALSE(black(im, cx + 2, cy - 9));  // the short plate is short
+}
+
+void save(const QImage& im, const std::string& file) {
+  EXPECT_TRUE(im.save(QString::fromStdString(std::string(OHM_REVIEW_DIR "/") + file + ".png")));
+}
+
+TEST(RealDiagrams, SmallestDiagramWithOneResistor) {
+  const QImage im = drawn(school_lab({{"电阻", "电阻1", "R1"}}, {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}}));
+  ASSERT_FALSE(im.isNull());
+  save(im, "real_smallest_resistor");
+  // The resistor in (30, 30, 288, 56): its lead row 58 from 30 to 318,
+  // broken only by the picture.
+  for (int x = 30; x <= 318; ++x)
+    if (x < 164 || x > 183) {
+      EXPECT_TRUE(black(im, x, 58)) << x;
+    }
+  EXPECT_FALSE(black(im, 29, 58));
+  expect_resistor(im, 174, 58);
+  expect_source(im, 174, 134);
+}
+
+TEST(RealDiagrams, TwoResistorsInParallel) {
+  const QImage im = drawn(school_lab({{"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}},
+                              {{"电源1∧", "电阻1∧"}, {"电源1∧", "电阻2∧"}, {"电阻1∨", "电源1∨"}, {"电阻2∨", "电源1∨"}}));
+  ASSERT_FALSE(im.isNull());
+  save(im, "real_parallel_pair");
+  // Members at (78, 30, 192, 56) and (78, 86, 192, 56), leads on row 86.
+  for (int x = 30; x <= 77; ++x) EXPECT_TRUE(black(im, x, 86)) << x;
+  for (int x = 271; x <= 318; ++x) EXPECT_TRUE(black(im, x, 86)) << x;
+  for (int y = 58; y <= 114; ++y) {
+    EXPECT_TRUE(black(im, 78, y)) << y;
+    EXPECT_TRUE(black(im, 270, y)) << y;
+  }
+  // Each resistor's leads reach both buses.
+  for (int cy : {58, 114}) {
+    for (int x = 78; x <= 159; ++x) EXPECT_TRUE(black(im, x, cy)) << x;
+    for (int x = 189; x <= 270; ++x) EXPECT_TRUE(black(im, x, cy)) << x;
+    expect_resistor(im, 174, cy);
+  }
+  // The 5-pixel dots: a disc of radius 2 on each junction, no more.
+  for (int dx : {78, 270}) {
+    for (int d = -2; d <= 2; ++d) {
+      EXPECT_TRUE(black(im, dx + d, 86)) << dx << " " << d;
+      EXPECT_TRUE(black(im, dx - 1, 86 + d)) << dx << " " << d;
+      EXPECT_TRUE(black(im, dx + 1, 86 + d)) << dx << " " << d;
+    }
+    EXPECT_FALSE(black(im, dx - 3, 85));
+    EXPECT_FALSE(black(im, dx + 3, 87));
+  }
+  const int source_y = im.height() > 220 ? 190 : 0;
+  ASSERT_NE(source_y, 0) << im.height();
+  expect_source(im, 174, source_y);
+}
+
+// Whole school diagrams, in both source directions, for a person to look at.
+TEST(RealDiagrams, SchoolDiagrams) {
+  for (const testing::SchoolLab& s : school_labs()) {
+    SCOPED_TRACE(s.file);
+    for (int direction : {0, 1}) {
+      const QImage im = drawn(school_lab(s.parts, s.wires), direction);
+      ASSERT_FALSE(im.isNull()) << "refused";
+      EXPECT_GT(ink(im, 0, 0, im.width() - 1, im.height() - 1), 400);
+      save(im, std::string("school_") + s.file + (direction ? "_right" : "_left"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ohm

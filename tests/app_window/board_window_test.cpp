@@ -1,0 +1,497 @@
+// The schematic board's window through its real handlers: opened from the
+// lab's toolbar, driven with synthetic mouse events on "前绘画板", its
+// toolbar, menus and option items, with scripted dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "app/circuit_files.h"
+#include "app/document_text.h"
+#include "app/window/board_window.h"
+#include "board/board_geometry.h"
+#include "shell_fixture.h"
+
+namespace ohm::test {
+namespace {
+
+void send(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
+  QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+class BoardTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    start();
+    resize_client(1000, 700);
+  }
+
+  static BoardSession& b() { return board_session(); }
+  static CircuitDocument& board() { return program().board; }
+  static QWidget* front() { return b().window->controls.front; }
+
+  // Opens the board through the lab's toolbar item "手绘板".
+  static void open_board() { main_menu_action("手绘板")->trigger(); }
+  static QAction* main_menu_action(std::string_view name) {
+    return p().window->findChild<QAction*>(to_qstring(name));
+  }
+  static QAction* board_action(std::string_view name) {
+    return b().window->controls.toolbar->findChild<QAction*>(to_qstring(name));
+  }
+  static void toolbar(std::string_view name) {
+    for (QAction* a : b().window->controls.toolbar->actions())
+      if (a->objectName() == to_qstring(name)) {
+        a->trigger();
+        return;
+      }
+    FAIL() << "no toolbar item";
+  }
+
+  static int nx(int column) { return board_node_pixel_x(b().grid, column); }
+  static int ny(int row) { return board_node_pixel_y(b().grid, row); }
+
+  static void press(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    send(front(), QEvent::MouseButtonPress, button, button, QPointF(x, y));
+  }
+  static void release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    send(front(), QEvent::MouseButtonRelease, button, Qt::NoButton, QPointF(x, y));
+  }
+  static void move(int x, int y, bool held = true) {
+    send(front(), QEvent::MouseMove, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton, QPointF(x, y));
+  }
+  static void click(int x, int y) {
+    press(x, y);
+    release(x, y);
+  }
+  static void click_node(int column, int row) { click(nx(column), ny(row)); }
+  static void right_click() {
+    press(5, 5, Qt::RightButton);
+    release(5, 5, Qt::RightButton);
+  }
+  static void double_click(int x, int y) {
+    press(x, y);
+    release(x, y);
+    send(front(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPointF(x, y));
+    release(x, y);
+  }
+  static void drag(int x0, int y0, int x1, int y1) {
+    press(x0, y0);
+    move((x0 + x1) / 2, (y0 + y1) / 2);
+    move(x1, y1);
+    release(x1, y1);
+  }
+  // Places a kind with its centre on node (c, r) through the part box.
+  static void place(const std::string& kind, int column, int row) {
+    set_board_tool(kind);
+    click_node(column, row);
+  }
+  static std::string board_text() { return serialise_circuit_text(board(), board_document); }
+};
+
+TEST_F(BoardTest, LabButtonOpensTheWindowAndTheFirstClickPlacesTheSource) {
+  QAction* item = main_menu_action("手绘板");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  open_board();
+  ASSERT_TRUE(board_window_is_open());
+  BoardWindow* w = b().window;
+  EXPECT_EQ(from_qstring(w->windowTitle()), "电路图手绘板");
+  EXPECT_EQ(b().tools.board_tool, "电源");
+  EXPECT_TRUE(w->controls.box_buttons.front()->isChecked());
+  EXPECT_EQ(w->controls.tabs->currentIndex(), 0);
+  EXPECT_EQ(b().options.board_grid_shown, 1);
+  click_node(10, 6);
+  ASSERT_EQ(board().components.size(), 1);
+  EXPECT_EQ(board().components[1].name, "电源1");
+  EXPECT_EQ(board().components[1].x, 9);
+  EXPECT_EQ(board().components[1].y, 5);
+  EXPECT_EQ(b().tools.board_tool, "电源");  // the tool stays
+  EXPECT_EQ(b().undo.size(), 1u);
+  // A second press of the button brings the same window to the front.
+  open_board();
+  EXPECT_EQ(b().window, w);
+}
+
+TEST_F(BoardTest, PlacingClampsAtTheRightAndBottomAndRefusesASecondSource) {
+  open_board();
+  const int columns = b().grid.grid_columns, rows = b().grid.grid_rows;
+  place("电阻", columns, rows);
+  EXPECT_EQ(board().components.back().x, columns - 2);
+  EXPECT_EQ(board().components.back().y, rows - 2);
+  place("电灯", columns, 3);
+  EXPECT_EQ(board().components.back().x, columns - 2);
+  EXPECT_EQ(board().components.back().y, 2);
+  place("电源", 4, 4);
+  click_node(10, 10);
+  EXPECT_EQ(board().components.size(), 3);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "手绘电路图目前只支持一个电源。");
+  EXPECT_EQ(dialogs.messages[0].title, "提示：");
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::information);
+  EXPECT_EQ(b().tools.board_tool, "");
+  // Deleting the source allows a new one.
+  set_board_tool("删除元件及导线");
+  click_node(4, 4);
+  EXPECT_EQ(board().components.size(), 2);
+  place("电源", 10, 10);
+  EXPECT_EQ(board().components.size(), 3);
+  EXPECT_TRUE(dialogs.messages.size() == 1u);
+}
+
+TEST_F(BoardTest, WireToolLocksAxesAndEndsOnTerminalsOrByRightPress) {
+  open_board();
+  place("电阻", 6, 5);  // terminals at (5, 5) and (7, 5)
+  set_board_tool("导线");
+  click_node(5, 5);
+  ASSERT_EQ(b().gesture.board_wire_drawing, 1);
+  click_node(5 - 4, 7);  // column distance 4, row 2: horizontal
+  EXPECT_EQ(b().gesture.board_wire_last_node, (PointRecord{1, 5}));
+  click_node(2, 10);  // column 1, row 5: vertical
+  EXPECT_EQ(b().gesture.board_wire_last_node, (PointRecord{1, 10}));
+  click_node(3, 12);  // 2 and 2: a tie gives horizontal
+  EXPECT_EQ(b().gesture.board_wire_last_node, (PointRecord{3, 10}));
+  right_click();
+  EXPECT_EQ(b().gesture.board_wire_drawing, 0);
+  ASSERT_EQ(board().wires.size(), 1);
+  EXPECT_EQ(board().wires[1].points.size(), 4);
+  // A wire ended after its first point leaves no wire and no entry.
+  click_node(7, 5);
+  right_click();
+  EXPECT_EQ(board().wires.size(), 1);
+  for (const JunctionRecord& j : board().junctions)
+    for (int n : j.wires_a) EXPECT_EQ(n, board().wires[1].number);
+  // A wire from terminal to terminal.
+  place("电灯", 12, 5);  // left terminal at (11, 5)
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(11, 5);
+  EXPECT_EQ(b().gesture.board_wire_drawing, 0);
+  EXPECT_EQ(board().wires.size(), 2);
+}
+
+TEST_F(BoardTest, DeleteToolTakesTheWireInsideABoxFirstThenTheElement) {
+  open_board();
+  place("电阻", 6, 5);
+  place("电灯", 12, 5);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(11, 5);
+  ASSERT_EQ(board().wires.size(), 1);
+  set_board_tool("删除元件及导线");
+  // Node (7, 5) is the resistor's right terminal, inside its box.
+  click(nx(7) - 3, ny(5));
+  EXPECT_EQ(board().wires.size(), 0);
+  EXPECT_EQ(board().components.size(), 2);
+  click(nx(7) - 3, ny(5));
+  EXPECT_EQ(board().components.size(), 1);
+  click_node(12, 5);
+  EXPECT_TRUE(is_board_empty(board()));
+  EXPECT_TRUE(b().undo.empty());
+}
+
+TEST_F(BoardTest, PansMoveByWholeCellsRoundedHalfAway) {
+  open_board();
+  place("电阻", 10, 8);
+  reset_board_tools();
+  const int x0 = nx(2), y0 = ny(2);
+  struct Case {
+    int dx, dy, columns, rows;
+  };
+  const Case cases[] = {{44, 14, 1, 0}, {45, 0, 2, 0}, {-45, -14, -2, 0}, {14, 44, 0, 1}};
+  for (const Case& c : cases) {
+    const int before_x = board().components[1].x, before_y = board().components[1].y;
+    const size_t snapshots = b().undo.size();
+    drag(x0, y0, x0 + c.dx, y0 + c.dy);
+    EXPECT_EQ(board().components[1].x - before_x, c.columns) << c.dx;
+    EXPECT_EQ(board().components[1].y - before_y, c.rows) << c.dy;
+    EXPECT_EQ(b().undo.size(), snapshots + 1);
+  }
+  const size_t snapshots = b().undo.size();
+  drag(x0, y0, x0 + 10, y0 + 10);
+  EXPECT_EQ(b().undo.size(), snapshots);
+}
+
+TEST_F(BoardTest, DragDropsOntoANodeAndADropAtThePressPushesNothing) {
+  open_board();
+  place("变阻器", 6, 6);
+  board().components[1].picture = 53;  // two leads
+  reset_board_tools();
+  const size_t snapshots = b().undo.size();
+  drag(nx(6), ny(6), nx(6), ny(6));
+  EXPECT_EQ(b().undo.size(), snapshots);
+  drag(nx(6), ny(6), nx(10), ny(8));
+  EXPECT_EQ(board().components[1].x, 9);
+  EXPECT_EQ(board().components[1].y, 7);
+  EXPECT_EQ(board().components[1].picture, 30);
+  EXPECT_EQ(b().undo.size(), snapshots + 1);
+  EXPECT_EQ(b().gesture.board_pressed_element, 0);
+  // Dropped onto the source, the source goes and a new one may come.
+  place("电源", 14, 8);
+  reset_board_tools();
+  drag(nx(10), ny(8), nx(14), ny(8));
+  EXPECT_EQ(board().components.size(), 1);
+  EXPECT_EQ(board().kind_counters[1], 0);
+}
+
+TEST_F(BoardTest, TurnsReconnectAndPushOneSnapshotDoubleClicksPushNone) {
+  open_board();
+  place("开关", 6, 6);
+  const int code = board().components[1].picture;
+  const size_t snapshots = b().undo.size();
+  QWidget* label = board_control("顺时针标签");
+  ASSERT_NE(label, nullptr);
+  send(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  EXPECT_EQ(board().components[1].picture, rotate_code_cw(code));
+  EXPECT_EQ(b().undo.size(), snapshots + 1);
+  EXPECT_EQ(b().tools.board_tool, "");
+  const int turned = board().components[1].picture;
+  double_click(nx(6), ny(6));
+  EXPECT_NE(board().components[1].picture, turned);
+  EXPECT_EQ(b().undo.size(), snapshots + 1);
+  // The toggle pushed nothing: the undo drops the turn's snapshot and
+  // restores the symbol as placed.
+  toolbar("后退");
+  EXPECT_EQ(board().components[1].picture, code);
+  EXPECT_EQ(b().undo.size(), snapshots);
+}
+
+TEST_F(BoardTest, DeleteToolDoubleClickEmptiesWiresOnlyWhenItsPressHitNothing) {
+  open_board();
+  place("电阻", 6, 5);
+  place("电灯", 12, 5);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(9, 5);
+  click_node(9, 9);
+  right_click();  // the tool stays: the right press ended the wire
+  click_node(11, 5);
+  click_node(9, 5);
+  ASSERT_EQ(board().wires.size(), 3);  // the first wire split at (9, 5)
+  set_board_tool("删除元件及导线");
+  // The press deleted a wire: the double click does nothing more.
+  double_click(nx(9), ny(8));
+  EXPECT_EQ(board().wires.size(), 2);
+  double_click(nx(3), ny(12));
+  EXPECT_EQ(board().wires.size(), 0);
+  EXPECT_EQ(board().junctions.size(), 0);
+  EXPECT_EQ(board().components.size(), 2);
+}
+
+TEST_F(BoardTest, UndoRestoresStepByStepAndNewClearsTheHistory) {
+  open_board();
+  place("电阻", 6, 5);
+  place("电灯", 12, 5);
+  const std::string one = [&] {
+    CircuitDocument d = board();
+    d.components.remove(2);
+    return serialise_circuit_text(d, board_document);
+  }();
+  toolbar("后退");
+  EXPECT_EQ(board().components.size(), 1);
+  toolbar("后退");
+  EXPECT_TRUE(is_board_empty(board()));
+  EXPECT_TRUE(b().undo.empty());
+  place("电阻", 6, 5);
+  toolbar("开始");
+  EXPECT_TRUE(is_board_empty(board()));
+  EXPECT_TRUE(b().undo.empty());
+  (void)one;
+}
+
+TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
+  open_board();
+  place("电阻", 6, 5);
+  place("电灯", 12, 5);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(11, 5);
+  const std::string text = board_text();
+  const auto file = folder.path / "a.aip";
+  dialogs.files.push_back(file);
+  toolbar("保存");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const size_t snapshots = b().undo.size();
+  dialogs.files.push_back(std::nullopt);
+  toolbar("打开");
+  EXPECT_EQ(board_text(), text);
+  EXPECT_EQ(b().undo.size(), snapshots);
+  toolbar("开始");
+  dialogs.files.push_back(file);
+  toolbar("打开");
+  EXPECT_EQ(board_text(), text);
+  EXPECT_EQ(b().undo.size(), 1u);
+  // Saved again, the bytes are the same.
+  const auto again = folder.path / "b.aip";
+  dialogs.files.push_back(again);
+  toolbar("保存");
+  EXPECT_EQ(read_document_file(file), read_document_file(again));
+}
+
+TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
+  open_board();
+  place("电阻", 6, 5);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(9, 5);
+  const auto file = folder.path / "c.aip";
+  dialogs.files.push_back(file);
+  toolbar("保存");
+  CircuitDocument read;
+  parse_circuit_text(read_document_file(file).value_or(""), board_document, read);
+  for (const JunctionRecord& j : read.junctions) {
+    for (int n : j.wires_a) {
+      bool found = false;
+      for (const WireRecord& w : read.wires) found = found || w.number == n;
+      EXPECT_TRUE(found) << n;
+    }
+  }
+}
+
+TEST_F(BoardTest, DisplayOptionsAreStoredTickedAndRestored) {
+  write_setting("XSPBS", "Z");
+  open_board();
+  EXPECT_EQ(b().options.board_show_slider_p, 1);
+  EXPECT_TRUE(board_menu_item("显示标识P")->isChecked());
+  EXPECT_FALSE(board_menu_item("隐藏标识P")->isChecked());
+  board_menu_item("元件名写在圆圈外")->trigger();
+  EXPECT_EQ(b().options.board_names_in_circle, 0);
+  EXPECT_EQ(stored("XSDBDJ"), "");
+  EXPECT_TRUE(board_menu_item("元件名写在圆圈外")->isChecked());
+  EXPECT_FALSE(board_menu_item("元件名写在圆圈内")->isChecked());
+  board_menu_item("隐藏正负极")->trigger();
+  EXPECT_EQ(stored("XSZFJ"), "");
+  board_menu_item("一键恢复默认值")->trigger();
+  EXPECT_EQ(stored("XSDBDJ"), "Z");
+  EXPECT_EQ(stored("XSZFJ"), "Z");
+  EXPECT_EQ(stored("XSSHM"), "Z");
+  EXPECT_EQ(stored("XSPBS"), "");
+  EXPECT_EQ(b().options.board_show_slider_p, 0);
+  EXPECT_TRUE(board_menu_item("隐藏标识P")->isChecked());
+  // The grid toggle is never stored.
+  QWidget* grid_box = board_control("手绘问对框");
+  send(grid_box, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  EXPECT_EQ(b().options.board_grid_shown, 0);
+  close_board_window();
+  open_board();
+  EXPECT_EQ(b().options.board_grid_shown, 1);
+}
+
+TEST_F(BoardTest, PartBoxPagesAndTheSmallestWindow) {
+  open_board();
+  b().window->resize(100, 100);  // corrected up to the minimum
+  QCoreApplication::processEvents();
+  layout_board_window();
+  BoardControls& c = b().window->controls;
+  EXPECT_EQ(c.front->height(), 648 - 148 - program().frame.height_extra);
+  EXPECT_EQ(c.box_buttons.size(), 14u);
+  EXPECT_TRUE(c.page_label->isVisibleTo(b().window));
+  on_board_box_page_label();
+  EXPECT_EQ(b().box_offset, 1);
+  EXPECT_EQ(c.box_buttons.front()->text(), to_qstring("开关"));
+  c.box_buttons.front()->click();
+  EXPECT_EQ(b().tools.board_tool, "开关");
+  on_board_box_page_label();
+  EXPECT_EQ(b().box_offset, 0);
+}
+
+TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {
+  EXPECT_EQ(minimum_size_correction({700, 500}, board_minimum_size), (WindowSize{700, 648}));
+  EXPECT_EQ(minimum_size_correction({700, 648}, board_minimum_size), (WindowSize{840, 648}));
+  EXPECT_EQ(minimum_size_correction({840, 648}, board_minimum_size), std::nullopt);
+  struct Case {
+    int height, buttons;
+    bool label;
+  };
+  for (const Case& c : {Case{490, 13, true}, Case{500, 14, true}, Case{520, 15, false}}) {
+    ComponentBoxState box;
+    for (const char* kind : board_box_kinds) box.kinds.push_back(kind);
+    box.count = board_box_count;
+    layout_component_box(box, c.height);
+    EXPECT_EQ(box.buttons, c.buttons);
+    EXPECT_EQ(box.page_label_visible, c.label);
+    if (c.height == 490) {
+      page_component_box(box);
+      EXPECT_EQ(component_box_entry(box, 1), "双掷");
+      EXPECT_EQ(component_box_entry(box, 13), "箭头");
+      page_component_box(box);
+      EXPECT_EQ(component_box_entry(box, 1), "电源");
+    }
+  }
+}
+
+TEST_F(BoardTest, CommandLineDrawingOpensTheBoardAndSurvivesAnEditsUndo) {
+  // A drawing written by the program's own writer.
+  CircuitDocument d;
+  ComponentRecord r;
+  int temp = 0;
+  fill_new_component("电阻", d.components, 0, 1, 4, 4, r, false, temp);
+  r.picture = 1;
+  d.components.push_back(r);
+  d.kind_counters[kind_counter_slot("电阻")] = 1;
+  close_program_windows();
+  const auto file = folder.path / "d.aip";
+  dialogs.files.push_back(file);
+  ASSERT_EQ(save_circuit_file(d, board_document), FileResult::done);
+  start({file.string()});
+  ASSERT_TRUE(board_window_is_open());
+  EXPECT_EQ(board().components.size(), 1);
+  EXPECT_TRUE(p().lab.components.empty());
+  EXPECT_EQ(p().timer.raise_board_pending, 1);
+  EXPECT_EQ(b().tools.board_tool, "");
+  place("电灯", 12, 12);
+  toolbar("后退");
+  EXPECT_EQ(board().components.size(), 1);
+  // A missing file opens an empty board without a message.
+  close_program_windows();
+  start({(folder.path / "none.aip").string()});
+  EXPECT_TRUE(board_window_is_open());
+  EXPECT_TRUE(is_board_empty(board()));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(BoardTest, RenamingThroughTheNameBox) {
+  open_board();
+  QLineEdit* name_box = b().window->controls.name_box;
+  send(name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));  // no selection
+  place("电阻", 6, 6);
+  EXPECT_EQ(from_qstring(name_box->text()), board().components[1].label);
+  EXPECT_EQ(from_qstring(b().window->controls.kind_box->text()), "电阻");
+}
+
+TEST_F(BoardTest, ScriptedDrawingPictures) {
+  open_board();
+  place("电源", 4, 4);
+  place("开关", 8, 4);
+  place("电灯", 12, 4);
+  place("变阻器", 12, 8);
+  place("流表双", 8, 8);
+  place("压表双", 4, 8);
+  set_board_tool("导线");
+  click_node(5, 4);
+  click_node(7, 4);
+  click_node(9, 4);
+  click_node(11, 4);
+  click_node(13, 4);
+  click_node(14, 4);
+  click_node(14, 8);
+  click_node(13, 8);
+  reset_board_tools();
+  const std::filesystem::path out = std::filesystem::current_path();
+  b().window->grab().save(QString::fromStdString((out / "board_window.png").string()));
+  b().target.front.image().save(QString::fromStdString((out / "board_front.png").string()));
+  board_menu_item("元件名写在圆圈外")->trigger();
+  board_menu_item("隐藏正负极")->trigger();
+  board_menu_item("显示标识P")->trigger();
+  toggle_board_grid();
+  b().window->grab().save(QString::fromStdString((out / "board_window_options.png").string()));
+  EXPECT_GE(board().wires.size(), 2);
+}
+
+}  // namespace
+}  // namespace ohm::test

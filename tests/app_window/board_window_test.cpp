@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <array>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
@@ -400,6 +401,79 @@ TEST_F(BoardTest, PartBoxPagesAndTheSmallestWindow) {
   EXPECT_EQ(b().box_offset, 0);
 }
 
+TEST_F(BoardTest, ArrowsAreStoredAgainstTheGridOriginAndMovedAtTheRelease) {
+  open_board();
+  b().grid.grid_origin_x = 20;
+  b().grid.grid_origin_y = 26;
+  b().gesture.board_press_x = 100;
+  b().gesture.board_press_y = 100;
+  build_board_arrow(160, 100);
+  ASSERT_EQ(board().arrows.size(), 1);
+  const ArrowRecord& a = board().arrows[1];
+  EXPECT_EQ((std::array<int, 4>{a.x0, a.y0, a.dx, a.dy}), (std::array<int, 4>{80, 74, 60, 0}));
+  board().arrows.clear();
+  // Through the arrow tool: a drag from (100, 100) to (160, 130).
+  redraw_board_now();
+  const int ox = b().grid.grid_origin_x, oy = b().grid.grid_origin_y;
+  set_board_tool("箭头");
+  EXPECT_EQ(b().window->controls.tabs->currentIndex(), 2);
+  drag(100, 100, 160, 130);
+  ASSERT_EQ(board().arrows.size(), 1);
+  EXPECT_EQ(board().arrows[1].x0, 100 - ox);
+  EXPECT_EQ(board().arrows[1].y0, 100 - oy);
+  EXPECT_EQ(board().arrows[1].dx, 60);
+  EXPECT_EQ(board().arrows[1].dy, 30);
+  // Moved with the select tool, written at the release; a drop at the
+  // press point writes nothing.
+  reset_board_tools();
+  const size_t snapshots = b().undo.size();
+  drag(130, 115, 130, 115);
+  EXPECT_EQ(b().undo.size(), snapshots);
+  drag(130, 115, 150, 125);
+  EXPECT_EQ(board().arrows[1].x0, 120 - ox);
+  EXPECT_EQ(board().arrows[1].y0, 110 - oy);
+  EXPECT_EQ(b().undo.size(), snapshots + 1);
+  // A right press with the arrow tool returns to select; with select it does nothing.
+  set_board_tool("箭头");
+  right_click();
+  EXPECT_EQ(b().tools.board_tool, "");
+  right_click();
+  EXPECT_EQ(b().tools.board_tool, "");
+}
+
+TEST_F(BoardTest, ColourPickAndTheBrushColourWiresThroughTheSnappedNode) {
+  open_board();
+  place("电阻", 6, 5);
+  place("电灯", 12, 9);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(11, 5);  // a bend
+  click_node(11, 9);
+  ASSERT_EQ(board().wires.size(), 1);
+  reset_board_tools();
+  // The small bar's pixel, whatever the main window's panel shows.
+  on_menu_large_panel();
+  QLabel* bar = b().window->controls.colour_bars[0];
+  send(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(100, 12));
+  const int colour = picture_pixel(p().colour_bar_small, 100, 12);
+  EXPECT_EQ(b().tools.board_colour, colour);
+  EXPECT_EQ(b().tools.board_tool, "染色");
+  EXPECT_FALSE(b().window->controls.select_radio->isChecked());
+  send(bar, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(5, 5));
+  const std::string brush_hint = from_qstring(b().window->controls.hint->toPlainText());
+  EXPECT_EQ(brush_hint.substr(0, 15), "颜料刷子用法： ");
+  // Beside the bend at (11, 5): (X + 15, Y + 15) snaps to (11, 6), which the
+  // wire passes (its segment runs down from the bend).
+  click(nx(11) + 15, ny(5) + 15);
+  EXPECT_EQ(board().wires[1].colour, colour);
+  // Beyond 15 pixels outside the outermost lines nothing is coloured.
+  board().wires[1].colour = 0;
+  click(nx(0) - 16, ny(5));
+  EXPECT_EQ(board().wires[1].colour, 0);
+  click(nx(9) + 10, ny(5) - 10);
+  EXPECT_EQ(board().wires[1].colour, colour);
+}
+
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {
   EXPECT_EQ(minimum_size_correction({700, 500}, board_minimum_size), (WindowSize{700, 648}));
   EXPECT_EQ(minimum_size_correction({700, 648}, board_minimum_size), (WindowSize{840, 648}));
@@ -495,3 +569,4 @@ TEST_F(BoardTest, ScriptedDrawingPictures) {
 
 }  // namespace
 }  // namespace ohm::test
+

@@ -31,7 +31,9 @@
 #include "board/board_variants.h"
 #include "board/board_wiring.h"
 #include "board/shape_codes.h"
+#include "diagram/window/diagram_window.h"
 #include "labedit/hit_tests.h"
+#include "labedit/lab_colouring.h"
 #include "params/settings_panel.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -392,7 +394,62 @@ void set_background(QWidget* w, int bgr) {
   w->setPalette(palette);
 }
 
+constexpr int arrow_edge_margin = 15;
+constexpr int arrow_start_distance = 2;
+
+const char* board_brush_hint =
+    "颜料刷子用法： 导线按钮、注释按钮、箭头按钮均未按下时用刷子尖点击彩条取色，再用刷子点击现有的导线、注释、箭头可更改其颜色。\r\n"
+    "取消颜料刷子： 在绘图区右击鼠标可切换到选择工具。";
+
 }  // namespace
+
+void build_board_arrow(int x, int y) {
+  BoardSession& b = s();
+  BoardGestureState& g = b.gesture;
+  ArrowRecord a;
+  a.style = b.tools.board_arrow_style;
+  a.colour = b.tools.board_colour;
+  a.head_length = b.tools.board_arrow_head_length;
+  a.shaft_width = b.tools.board_arrow_shaft_width;
+  // Stored relative to the grid origin, so that the arrow follows the grid.
+  a.x0 = g.board_press_x - b.grid.grid_origin_x;
+  a.y0 = g.board_press_y - b.grid.grid_origin_y;
+  a.dx = x - g.board_press_x;
+  a.dy = y - g.board_press_y;
+  doc().arrows.push_back(a);
+  g.board_press_x = g.board_press_y = g.board_drag_x = g.board_drag_y = 0;
+  push_board_undo();
+}
+
+void pick_board_bar_colour(int x, int y) {
+  BoardSession& b = s();
+  const Program& p = program();
+  // Always the small bar's bitmap, whatever the main window's panel shows.
+  const std::optional<int> colour = bar_colour_at(p.colour_bar_small, p.colour_bar_small, false, x, y);
+  if (!colour) return;
+  end_board_wire_now();
+  b.tools.board_colour = *colour;
+  if (!b.window) return;
+  BoardControls& c = b.window->controls;
+  if (QWidget* strip = board_control("手绘导线标签")) set_background(strip, *colour);
+  const std::string& tool = b.tools.board_tool;
+  if (tool != "导线" && tool != "注释" && tool != "箭头") {
+    b.tools.board_tool = "染色";
+    c.front->setCursor(lab_cursor(LabPointer::paint_brush));
+    c.select_radio->setChecked(false);
+    c.delete_radio->setChecked(false);
+    c.wire_radio->setChecked(false);
+    for (QToolButton* button : c.box_buttons) button->setChecked(false);
+  }
+}
+
+void show_board_colour_bar_hint() {
+  const std::string& tool = s().tools.board_tool;
+  if (tool == "箭头" || tool == "注释" || tool == "导线")
+    show_board_hint(lab_colour_bar_hint(tool));
+  else
+    show_board_hint(board_brush_hint);
+}
 
 BoardSession& board_session() {
   static BoardSession session;
@@ -539,6 +596,8 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     c.page_groups[i] = box;
     c.colour_bars[i] = make<QLabel>(box, bar_names[i], {0, 482, 130, 24});
     c.colour_bars[i]->setPixmap(picture_pixmap(program().colour_bar_small));
+    c.colour_bars[i]->setMouseTracking(true);
+    c.colour_bars[i]->installEventFilter(this);
     c.tabs->addTab(page, q(tab_texts[i]));
   }
   QWidget* page0 = c.page_groups[0];
@@ -623,6 +682,16 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseMove) show_board_hint(grid_hint);
     return false;
   }
+  for (QLabel* bar : controls.colour_bars)
+    if (watched == bar) {
+      if (left_press) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        pick_board_bar_colour(at.x(), at.y());
+        return true;
+      }
+      if (type == QEvent::MouseMove) show_board_colour_bar_hint();
+      return false;
+    }
   for (int i = 0; i < static_cast<int>(std::size(operation_rows)); ++i)
     if (name == q(operation_rows[i].name) && left_press) {
       on_board_operation(i + 1);
@@ -871,7 +940,8 @@ void on_board_toolbar(int index) {
       break;
     case 10: open_help_file(); break;
     case 11: close_board_window(); break;
-    default: break;  // 7: the simplified diagram comes with its own window
+    case 7: open_simplified_diagram(2); break;
+    default: break;
   }
 }
 
@@ -994,6 +1064,24 @@ void on_board_mouse_move(int x, int y) {
   CircuitDocument& d = doc();
   BoardGestureState& g = b.gesture;
   const std::string& tool = b.tools.board_tool;
+  if (tool == "箭头" && g.board_pressed) {
+    if (!g.board_arrow_dragging && (std::abs(x - g.board_press_x) >= arrow_start_distance ||
+                                    std::abs(y - g.board_press_y) >= arrow_start_distance))
+      g.board_arrow_dragging = 1;
+    if (!g.board_arrow_dragging) return;
+    g.board_drag_x = x;
+    g.board_drag_y = y;
+    redraw_board_now();
+    const Canvas& front = b.target.front;
+    if (x < arrow_edge_margin || y < arrow_edge_margin || x > front.width() - arrow_edge_margin ||
+        y > front.height() - arrow_edge_margin) {
+      g.board_pressed = 0;
+      g.board_arrow_dragging = 0;
+      build_board_arrow(x, y);
+      redraw_board_now();
+    }
+    return;
+  }
   if (g.board_wire_drawing) {
     redraw_board_now();
     int nx = board_node_pixel_x(b.grid, g.board_wire_last_node.x);
@@ -1042,7 +1130,11 @@ void on_board_mouse_up(int x, int y) {
   BoardGestureState& g = b.gesture;
   g.board_pressed = 0;
   const int ox = b.grid.grid_origin_x, oy = b.grid.grid_origin_y;
-  if (g.board_arrow_moving || g.board_annotation_dragging) {
+  if (g.board_arrow_dragging) {
+    g.board_arrow_dragging = 0;
+    build_board_arrow(x, y);
+    redraw_board_now();
+  } else if (g.board_arrow_moving || g.board_annotation_dragging) {
     const bool moved = g.board_drop_x != g.board_drag_origin_x || g.board_drop_y != g.board_drag_origin_y;
     if (g.board_arrow_moving && d.arrows.valid(g.board_hit_arrow)) {
       d.arrows[g.board_hit_arrow].x0 = g.board_drop_x - ox;

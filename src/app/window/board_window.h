@@ -92,6 +92,12 @@ void restore_board_display_defaults();
 // names, slider "P") on or off, stores it, ticks its items and redraws.
 void set_board_display_option(int option, int on);
 void on_board_name_box_click();
+// A new arrow from the press point to (x, y), stored against the grid
+// origin; pushes a snapshot and does not redraw.
+void build_board_arrow(int x, int y);
+// A left press at (x, y) of a colour bar: the small bar's colour.
+void pick_board_bar_colour(int x, int y);
+void show_board_colour_bar_hint();
 // Ends a wire being drawn with a free end (before any command acts).
 void end_board_wire_now();
 

@@ -15,6 +15,7 @@
 #include "app/document_text.h"
 #include "app/window/board_window.h"
 #include "board/board_geometry.h"
+#include "labedit/hit_tests.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -472,6 +473,58 @@ TEST_F(BoardTest, ColourPickAndTheBrushColourWiresThroughTheSnappedNode) {
   EXPECT_EQ(board().wires[1].colour, 0);
   click(nx(9) + 10, ny(5) - 10);
   EXPECT_EQ(board().wires[1].colour, colour);
+}
+
+TEST_F(BoardTest, AnnotationsAreCommittedAgainstTheGridOriginAndUndoneWhileTyped) {
+  open_board();
+  place("电阻", 6, 6);
+  const int ox = b().grid.grid_origin_x, oy = b().grid.grid_origin_y;
+  set_board_tool("注释");
+  EXPECT_EQ(b().window->controls.tabs->currentIndex(), 1);
+  click(200, 150);
+  QTextEdit* box = b().window->controls.annotation_box;
+  ASSERT_TRUE(box->isVisibleTo(b().window));
+  box->insertPlainText(to_qstring("注释 A"));
+  EXPECT_GT(box->width(), b().annotation.annotation_margin);
+  const PointRecord caret = b().annotation.lab_caret_point;
+  const int box_top = box->y();
+  click(400, 300);  // commits, and opens a new box there
+  ASSERT_EQ(board().annotations.size(), 1);
+  const AnnotationRecord& a = board().annotations[1];
+  EXPECT_EQ(a.text, "注释 A");
+  EXPECT_EQ(a.left, 200 - ox + caret.x);
+  EXPECT_EQ(a.top, box_top - oy + caret.y);
+  EXPECT_EQ(hit_annotation(board().annotations, ox + a.left + 2, oy + a.top + 2, ox, oy), 1);
+  // "后退" while a second one is typed: committed, then exactly that undone.
+  box->insertPlainText(to_qstring("second"));
+  toolbar("后退");
+  EXPECT_EQ(board().annotations.size(), 1);
+  EXPECT_FALSE(box->isVisibleTo(b().window));
+  // A right press with the box open commits; the next returns to select.
+  click(300, 100);
+  box->insertPlainText(to_qstring("third"));
+  right_click();
+  EXPECT_EQ(board().annotations.size(), 2);
+  EXPECT_EQ(b().tools.board_tool, "注释");
+  right_click();
+  EXPECT_EQ(b().tools.board_tool, "");
+}
+
+TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {
+  open_board();
+  AnnotationRecord a;
+  a.left = 283;
+  a.top = 175;
+  a.width = 40;
+  a.height = 20;
+  a.text = "X";
+  a.font = p().default_text_font;
+  board().annotations.push_back(a);
+  b().grid.grid_origin_x = 35;
+  b().grid.grid_origin_y = 41;
+  // The hit box follows the origin: (318, 216) is its top-left corner.
+  EXPECT_EQ(hit_annotation(board().annotations, 319, 217, 35, 41), 1);
+  EXPECT_EQ(hit_annotation(board().annotations, 317, 217, 35, 41), 0);
 }
 
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {

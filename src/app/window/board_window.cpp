@@ -33,7 +33,13 @@
 #include "board/shape_codes.h"
 #include "diagram/window/diagram_window.h"
 #include "labedit/hit_tests.h"
+#include "labedit/annotation_measure.h"
+#include "labedit/lab_annotation_page.h"
 #include "labedit/lab_colouring.h"
+#include "labview/primitives.h"
+#include "platform/qt/colour.h"
+#include "platform/qt/fonts.h"
+#include <QTextCursor>
 #include "params/settings_panel.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -403,6 +409,102 @@ const char* board_brush_hint =
 
 }  // namespace
 
+namespace {
+
+QTextEdit* board_annotation_edit() { return s().window ? s().window->controls.annotation_box : nullptr; }
+
+std::optional<AnnotationBox> board_annotation_box() {
+  QTextEdit* box = board_annotation_edit();
+  if (!box || box->isHidden()) return std::nullopt;
+  const QRect r = box->geometry();
+  QString text = box->toPlainText();
+  text.replace(QChar::LineSeparator, QChar('\n')).replace(QChar::ParagraphSeparator, QChar('\n'));
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return AnnotationBox{r.left(), r.top(), r.width(), r.height(), from_qstring(text)};
+}
+
+void set_board_box_font(const FontRecord& font) {
+  QTextEdit* box = board_annotation_edit();
+  if (!box) return;
+  const QFont f = cached_font(font_spec_of(font)).font;
+  box->setFont(f);
+  box->document()->setDefaultFont(f);
+  box->document()->setDocumentMargin(0);
+}
+
+}  // namespace
+
+const AnnotationPageView& board_annotation_page() {
+  static const AnnotationPageView page = [] {
+    AnnotationPageView v;
+    v.face_label_stem = "手绘字体名标签";
+    v.size_label_stem = "手绘字体大小标签";
+    v.face_list_stem = "手绘字体名列表框";
+    v.size_list_stem = "手绘字体大小列表框";
+    v.set_text = [](std::string_view control, const std::string& text) { set_text(board_control(control), text); };
+    v.box = [] { return board_annotation_box(); };
+    v.place_box = [](int left, int top, int width, int height) {
+      if (QTextEdit* box = board_annotation_edit()) box->setGeometry(left, top, width, height);
+    };
+    v.set_box_font = [](const FontRecord& font) { set_board_box_font(font); };
+    return v;
+  }();
+  return page;
+}
+
+void open_board_annotation(int x, int y) {
+  BoardSession& b = s();
+  QTextEdit* box = board_annotation_edit();
+  if (!box) return;
+  LabAnnotationState& a = b.annotation;
+  const AnnotationMeasure empty = measure_annotation_box("", b.target.front, a.font);
+  a.annotation_margin = empty.margin;
+  a.annotation_line_height = empty.line_height;
+  b.annotation_editing = 1;
+  a.annotation_box_width = a.annotation_margin;
+  a.annotation_box_height = a.annotation_line_height + 8;
+  show_page(1);
+  set_board_box_font(a.font);
+  box->blockSignals(true);
+  box->clear();
+  box->blockSignals(false);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, colour_to_qcolor(b.tools.board_colour));
+  box->setPalette(palette);
+  box->setGeometry(x, y - a.annotation_line_height / 2, a.annotation_box_width, a.annotation_box_height);
+  box->show();
+  box->raise();
+  box->setFocus();
+  const QPoint origin = box->viewport()->mapTo(box, box->cursorRect().topLeft());
+  a.lab_caret_point = PointRecord{origin.x(), origin.y()};
+}
+
+void commit_board_annotation() {
+  BoardSession& b = s();
+  const std::optional<AnnotationBox> box = board_annotation_box();
+  if (!box) return;
+  board_annotation_edit()->hide();
+  std::string text = remove_separator_chars(box->text);
+  board_annotation_edit()->clear();
+  if (is_blank_annotation(text)) return;
+  const LabAnnotationState& a = b.annotation;
+  AnnotationRecord record;
+  // Stored against the grid origin, so that the text follows the grid.
+  record.left = box->left - b.grid.grid_origin_x + a.lab_caret_point.x;
+  record.top = box->top - b.grid.grid_origin_y + a.lab_caret_point.y;
+  record.width = box->width - a.annotation_margin + a.lab_caret_point.x;
+  record.height = box->height - 8;
+  record.text = std::move(text);
+  record.font = a.font;
+  record.font.face_name = remove_separator_chars(a.font.face_name);
+  record.margin = a.annotation_margin;
+  record.line_height = a.annotation_line_height;
+  record.colour = b.tools.board_colour;
+  doc().annotations.push_back(std::move(record));
+  redraw_board_now();
+  push_board_undo();
+}
+
 void build_board_arrow(int x, int y) {
   BoardSession& b = s();
   BoardGestureState& g = b.gesture;
@@ -586,6 +688,15 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   c.front = new BoardCanvas(this, &b.target.front);
   c.front->setGeometry(84, 68, 621, 502);
 
+  c.annotation_box = make<QTextEdit>(c.front, "手绘注释编辑框", {0, 0, 10, 10});
+  c.annotation_box->setFrameStyle(QFrame::NoFrame);
+  c.annotation_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c.annotation_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c.annotation_box->hide();
+  QObject::connect(c.annotation_box, &QTextEdit::textChanged, this, [] {
+    BoardSession& b = s();
+    on_annotation_text_changed(b.annotation, b.target.front, board_annotation_page());
+  });
   c.tabs = make<QTabWidget>(this, "手绘选择夹", {710, 62, 135, 528});
   const char* page_names[3] = {"手绘元件分组框", "手绘注释分组框", "手绘箭头分组框"};
   const char* tab_texts[3] = {"元件", "注释", "箭头"};
@@ -726,6 +837,9 @@ void init_board_window(BoardWindow& w) {
   b.tools.board_arrow_style = std::atoi(read_setting("SHJLX", "0").c_str());
   b.tools.board_arrow_head_length = std::atoi(read_setting("SHJRC", "15").c_str());
   b.tools.board_arrow_shaft_width = std::atoi(read_setting("SHJBC", "3").c_str());
+  b.annotation = LabAnnotationState{};
+  b.annotation.font = program().default_text_font;
+  b.annotation_editing = 0;
   apply_board_option_ticks();
   w.controls.tabs->setCurrentIndex(0);
   w.controls.front->setCursor(lab_cursor(LabPointer::arrow));
@@ -836,6 +950,8 @@ void on_board_box_button_clicked(int tag) {
 
 void set_board_tool(const std::string& tool) {
   end_board_wire_now();
+  s().annotation_editing = 0;
+  commit_board_annotation();
   s().tools.board_tool = tool;
   select_board_tool();
 }
@@ -886,6 +1002,8 @@ void clear_board() {
   if (b.window) {
     empty_selection_boxes();
     show_page(0);
+    b.window->controls.annotation_box->hide();
+    b.window->controls.annotation_box->clear();
   }
   b.tools.selected_board_element = 0;
   doc() = CircuitDocument{};
@@ -911,6 +1029,8 @@ void undo_board() {
 void on_board_toolbar(int index) {
   BoardSession& b = s();
   end_board_wire_now();
+  b.annotation_editing = 0;
+  commit_board_annotation();
   switch (index) {
     case 1:
       clear_board();
@@ -949,6 +1069,8 @@ void on_board_menu_toolbar(int index) {
   BoardSession& b = s();
   if (!b.window) return;
   end_board_wire_now();
+  b.annotation_editing = 0;
+  commit_board_annotation();
   BoardControls& c = b.window->controls;
   const QPoint top_left = c.menu_toolbar->mapToGlobal(QPoint(0, 0));
   QMenu* menu = index == 0 ? c.file_menu : c.help_menu;
@@ -1006,6 +1128,8 @@ void on_board_mouse_down(int x, int y) {
   BoardSession& b = s();
   CircuitDocument& d = doc();
   BoardGestureState& g = b.gesture;
+  b.annotation_editing = 0;
+  commit_board_annotation();
   g.board_press_x = x;
   g.board_press_y = y;
   const std::string& tool = b.tools.board_tool;
@@ -1031,9 +1155,11 @@ void on_board_mouse_down(int x, int y) {
     }
     redraw_board_now();
     push_board_undo();
-  } else if (tool == "注释" || tool == "箭头") {
-    show_page(tool == "注释" ? 1 : 2);
-    if (tool == "箭头") g.board_pressed = 1;
+  } else if (tool == "注释") {
+    open_board_annotation(x, y);
+  } else if (tool == "箭头") {
+    show_page(2);
+    g.board_pressed = 1;
   } else if (tool.empty()) {
     show_page(0);
     g.board_pressed = 1;
@@ -1185,6 +1311,11 @@ void on_board_right_press() {
   const std::string& tool = b.tools.board_tool;
   if (tool == "导线" && b.gesture.board_wire_drawing) {
     end_board_wire_now();
+    return;
+  }
+  if (tool == "注释" && b.annotation_editing) {
+    b.annotation_editing = 0;
+    commit_board_annotation();
     return;
   }
   if (tool.empty()) return;

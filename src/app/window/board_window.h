@@ -12,6 +12,7 @@
 #include "app/main_layout.h"
 #include "board/board_redraw.h"
 #include "board/board_state.h"
+#include "labedit/lab_tools.h"
 
 class QMenu;
 class QTabWidget;
@@ -46,6 +47,8 @@ struct BoardSession {
   BoardPictures pictures;
   BoardTarget target;
   std::vector<BoardUndoSnapshot> undo;  // oldest first
+  LabAnnotationState annotation;        // the edit box's font and measures
+  int annotation_editing = 0;           // board_annotation_editing
   int box_offset = 0;                   // board_box_offset
   int window_open = 0;                  // board_window_open
   int not_minimised = 1;                // board_not_minimised
@@ -92,6 +95,11 @@ void restore_board_display_defaults();
 // names, slider "P") on or off, stores it, ticks its items and redraws.
 void set_board_display_option(int option, int on);
 void on_board_name_box_click();
+// Opens the annotation edit box "手绘注释编辑框" at a press of the
+// annotation tool; commit_board_annotation turns what was typed into an
+// annotation stored against the grid origin (nothing for a blank text).
+void open_board_annotation(int x, int y);
+void commit_board_annotation();
 // A new arrow from the press point to (x, y), stored against the grid
 // origin; pushes a snapshot and does not redraw.
 void build_board_arrow(int x, int y);
@@ -129,6 +137,7 @@ struct BoardControls {
   QLineEdit* name_box = nullptr;     // "名称编辑框"
   QLineEdit* kind_box = nullptr;     // "类别编辑框"
   QLabel* help_label = nullptr;      // "手绘元说明标签"
+  QTextEdit* annotation_box = nullptr;  // "手绘注释编辑框"
   std::vector<QToolButton*> box_buttons;  // "手绘父按钮", then its copies
   QMenu* file_menu = nullptr;
   QMenu* help_menu = nullptr;

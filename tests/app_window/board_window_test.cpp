@@ -608,7 +608,17 @@ TEST_F(BoardTest, ScriptedDrawingPictures) {
   click_node(14, 4);
   click_node(14, 8);
   click_node(13, 8);
+  // A red arrow and a blue annotation.
+  b().tools.board_colour = 0x0000FF;
+  set_board_tool("箭头");
+  drag(nx(4), ny(12), nx(8), ny(11));
+  b().tools.board_colour = 0xFF0000;
+  set_board_tool("注释");
+  click(nx(9), ny(11));
+  b().window->controls.annotation_box->insertPlainText(to_qstring("Ohm 电路"));
   reset_board_tools();
+  EXPECT_EQ(board().arrows.size(), 1);
+  EXPECT_EQ(board().annotations.size(), 1);
   const std::filesystem::path out = std::filesystem::current_path();
   b().window->grab().save(QString::fromStdString((out / "board_window.png").string()));
   b().target.front.image().save(QString::fromStdString((out / "board_front.png").string()));

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "app/catalogue.h"
+#include "assets/assets.h"
 #include "app/circuit_files.h"
 #include "app/component_box.h"
 #include "app/document_text.h"
@@ -677,6 +678,7 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   c.page_label->installEventFilter(this);
   auto* parent_button = make<QToolButton>(this, "手绘父按钮", {5, 220, 77, 24});
   parent_button->setCheckable(true);
+  parent_button->setIconSize(QSize(71, 23));
   parent_button->setProperty(tag_property, 1);
   QObject::connect(parent_button, &QToolButton::clicked, this, [] { on_board_box_button_clicked(1); });
   c.box_buttons.push_back(parent_button);
@@ -832,6 +834,20 @@ void init_board_window(BoardWindow& w) {
   b.grid.grid_row_spacing = 30;
   b.grid.grid_column_spacing = 30;
   if (b.pictures.board_symbol_pictures.empty()) b.pictures = load_board_pictures();
+  // The lab's box pictures of the same kinds; the diode has its own.
+  b.box_pictures.clear();
+  const List<std::string> lab_entries = component_box_entries();
+  const List<Picture>& lab_pictures = program().component_box_pictures;
+  for (const char* kind : board_box_kinds) {
+    Picture picture;
+    if (std::string_view(kind) == "二极管") {
+      picture = decode_picture(assets::picture_bytes(assets::Set::board_part_box, 1)).value_or(Picture{});
+    } else {
+      for (int i = 1; i <= lab_entries.size(); ++i)
+        if (lab_entries[i] == kind && lab_pictures.valid(i)) picture = lab_pictures[i];
+    }
+    b.box_pictures.push_back(std::move(picture));
+  }
   for (const OptionRow& row : option_rows)
     b.options.*row.field = read_setting(row.key, row.default_text).empty() ? 0 : 1;
   b.tools.board_arrow_style = std::atoi(read_setting("SHJLX", "0").c_str());
@@ -901,6 +917,7 @@ void layout_board_part_box() {
     auto* copy = new QToolButton(b.window);
     copy->setObjectName(parent_button->objectName());
     copy->setCheckable(true);
+    copy->setIconSize(QSize(71, 23));
     copy->setGeometry(5, 220 + 24 * (k - 1), 77, 24);
     copy->setProperty(tag_property, k);
     QObject::connect(copy, &QToolButton::clicked, b.window, [k] { on_board_box_button_clicked(k); });
@@ -920,7 +937,10 @@ void sync_board_box_buttons() {
   for (int k = 1; k <= static_cast<int>(c.box_buttons.size()); ++k) {
     const int entry = k + b.box_offset;
     QToolButton* button = c.box_buttons[k - 1];
+    // The caption names the entry for tests and screen readers; the picture shows it.
     button->setText(entry <= board_box_count ? q(board_box_kinds[entry - 1]) : QString());
+    button->setToolButtonStyle(b.box_pictures.valid(entry) ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    button->setIcon(b.box_pictures.valid(entry) ? QIcon(picture_pixmap(b.box_pictures[entry])) : QIcon());
     button->setChecked(entry <= board_box_count && b.tools.board_tool == board_box_kinds[entry - 1]);
   }
 }
@@ -959,6 +979,8 @@ void set_board_tool(const std::string& tool) {
 void select_board_tool() {
   BoardSession& b = s();
   if (!b.window) return;
+  b.annotation_editing = 0;
+  commit_board_annotation();
   BoardControls& c = b.window->controls;
   const std::string& tool = b.tools.board_tool;
   const ToolRow& row = tool_row(tool);

@@ -47,6 +47,7 @@ struct BoardSession {
   BoardPictures pictures;
   BoardTarget target;
   std::vector<BoardUndoSnapshot> undo;  // oldest first
+  List<Picture> box_pictures;           // board_box_pictures, 71 x 23, box order
   LabAnnotationState annotation;        // the edit box's font and measures
   int annotation_editing = 0;           // board_annotation_editing
   int box_offset = 0;                   // board_box_offset

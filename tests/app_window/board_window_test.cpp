@@ -527,6 +527,30 @@ TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {
   EXPECT_EQ(hit_annotation(board().annotations, 317, 217, 35, 41), 0);
 }
 
+TEST_F(BoardTest, ArrowPageSpinnersStoreTheBoardsKeys) {
+  write_setting("SHJRC", "20");
+  open_board();
+  EXPECT_EQ(b().tools.board_arrow_head_length, 20);
+  auto* head = qobject_cast<QLineEdit*>(board_control("手绘箭刃编辑框"));
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(from_qstring(head->text()), "20");
+  on_board_arrow_spinner(1, 1);
+  EXPECT_EQ(b().tools.board_arrow_head_length, 21);
+  EXPECT_EQ(stored("SHJRC"), "21");
+  EXPECT_EQ(stored("SWJRC"), "<none>");
+  on_board_arrow_spinner(0, 1);
+  EXPECT_EQ(b().tools.board_arrow_style, 1);
+  EXPECT_EQ(stored("SHJLX"), "1");
+  on_board_arrow_spinner(2, 50);
+  EXPECT_EQ(b().tools.board_arrow_shaft_width, 21 / 2 - 3);
+  EXPECT_EQ(from_qstring(b().window->controls.hint->toPlainText()), "当前箭刃长对应的箭柄粗上限值为7。");
+  // The preview shows an arrow in the board's colour.
+  set_board_tool("箭头");
+  bool drawn = false;
+  for (int x = 0; x < 57; ++x) drawn = drawn || b().arrow_preview.image().pixel(x, 16) != QColor(Qt::white).rgb();
+  EXPECT_TRUE(drawn);
+}
+
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {
   EXPECT_EQ(minimum_size_correction({700, 500}, board_minimum_size), (WindowSize{700, 648}));
   EXPECT_EQ(minimum_size_correction({700, 648}, board_minimum_size), (WindowSize{840, 648}));

@@ -36,6 +36,7 @@
 #include "labedit/hit_tests.h"
 #include "labedit/annotation_measure.h"
 #include "labedit/lab_annotation_page.h"
+#include "labedit/lab_arrow_page.h"
 #include "labedit/lab_colouring.h"
 #include "labview/primitives.h"
 #include "platform/qt/colour.h"
@@ -506,6 +507,52 @@ void commit_board_annotation() {
   push_board_undo();
 }
 
+void draw_board_arrow_preview() {
+  BoardSession& b = s();
+  const BoardToolState& t = b.tools;
+  draw_arrow(b.arrow_preview, t.board_arrow_style, t.board_colour, t.board_arrow_head_length, t.board_arrow_shaft_width,
+             0, 16, 48, 0);
+  if (QWidget* preview = board_control("手绘箭头画板")) preview->update();
+}
+
+namespace {
+
+const ArrowPageView& board_arrow_page() {
+  static const ArrowPageView page = [] {
+    ArrowPageView v;
+    v.head_box_stem = "手绘箭刃编辑框";
+    v.shaft_box_stem = "手绘箭柄编辑框";
+    v.style_key = "SHJLX";
+    v.head_key = "SHJRC";
+    v.shaft_key = "SHJBC";
+    v.set_text = [](std::string_view control, const std::string& text) { set_text(board_control(control), text); };
+    v.store_option = [](const char* key, const std::string& text) { write_setting(key, text); };
+    v.show_hint = [](const std::string& text) { show_board_hint(text); };
+    v.clear_previews = [] { s().arrow_preview.clear(); };
+    v.draw_previews = [] { draw_board_arrow_preview(); };
+    return v;
+  }();
+  return page;
+}
+
+std::string line_text(std::string_view name) {
+  auto* edit = qobject_cast<QLineEdit*>(board_control(name));
+  return edit ? from_qstring(edit->text()) : std::string();
+}
+
+}  // namespace
+
+void on_board_arrow_spinner(int row, int step) {
+  BoardToolState& t = s().tools;
+  const ArrowSettings settings{t.board_arrow_style, t.board_arrow_head_length, t.board_arrow_shaft_width};
+  if (row == 0)
+    step_arrow_style(settings, board_arrow_page(), step);
+  else if (row == 1)
+    step_arrow_head_length(settings, board_arrow_page(), step, line_text("手绘箭刃编辑框"), line_text("手绘箭柄编辑框"));
+  else
+    step_arrow_shaft_width(settings, board_arrow_page(), step, line_text("手绘箭柄编辑框"));
+}
+
 void build_board_arrow(int x, int y) {
   BoardSession& b = s();
   BoardGestureState& g = b.gesture;
@@ -544,6 +591,12 @@ void pick_board_bar_colour(int x, int y) {
     c.wire_radio->setChecked(false);
     for (QToolButton* button : c.box_buttons) button->setChecked(false);
   }
+  if (c.annotation_box) {
+    QPalette palette = c.annotation_box->palette();
+    palette.setColor(QPalette::Text, colour_to_qcolor(*colour));
+    c.annotation_box->setPalette(palette);
+  }
+  draw_board_arrow_preview();
 }
 
 void show_board_colour_bar_hint() {
@@ -731,6 +784,27 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
+  QWidget* page2 = c.page_groups[2];
+  make_label(page2, "画箭头设置标签", {4, 8, 124, 18}, "画箭头设置");
+  const struct {
+    const char* caption_name;
+    const char* caption;
+    const char* edit;
+    const char* spinner;
+  } arrow_rows[] = {{"箭类型标签", "箭类型：", nullptr, "手绘箭头调节器"},
+                    {"箭刃长标签", "箭刃长：", "手绘箭刃编辑框", "手绘箭刃调节器"},
+                    {"箭柄粗标签", "箭柄粗：", "手绘箭柄编辑框", "手绘箭粗调节器"}};
+  int row_y = 34;
+  for (int r = 0; r < 3; ++r) {
+    make_label(page2, arrow_rows[r].caption_name, {4, row_y, 56, 20}, arrow_rows[r].caption);
+    if (arrow_rows[r].edit) make<QLineEdit>(page2, arrow_rows[r].edit, {60, row_y, 36, 20})->setReadOnly(true);
+    auto* spinner = new Spinner(page2, arrow_rows[r].spinner);
+    spinner->setGeometry(98, row_y, 16, 20);
+    spinner->on_step = [r](int step) { on_board_arrow_spinner(r, step); };
+    row_y += 24;
+  }
+  auto* preview = new CanvasControl(page2, "手绘箭头画板", &b.arrow_preview);
+  preview->setGeometry(4, row_y + 4, 57, 32);
   make_label(page0, "标签_说明", {4, 160, 124, 18}, "元件操作说明");
   c.help_label = make_label(page0, "手绘元说明标签", {6, 182, 120, 287}, board_help_text);
   c.help_label->setWordWrap(true);
@@ -853,6 +927,9 @@ void init_board_window(BoardWindow& w) {
   b.tools.board_arrow_style = std::atoi(read_setting("SHJLX", "0").c_str());
   b.tools.board_arrow_head_length = std::atoi(read_setting("SHJRC", "15").c_str());
   b.tools.board_arrow_shaft_width = std::atoi(read_setting("SHJBC", "3").c_str());
+  set_text(board_control("手绘箭刃编辑框"), std::to_string(b.tools.board_arrow_head_length));
+  set_text(board_control("手绘箭柄编辑框"), std::to_string(b.tools.board_arrow_shaft_width));
+  b.arrow_preview.clear();
   b.annotation = LabAnnotationState{};
   b.annotation.font = program().default_text_font;
   b.annotation_editing = 0;
@@ -991,6 +1068,7 @@ void select_board_tool() {
   c.delete_radio->setChecked(tool == "删除元件及导线");
   c.wire_radio->setChecked(tool == "导线");
   sync_board_box_buttons();
+  if (tool == "箭头") draw_board_arrow_preview();
   if (row.hint) show_board_hint(row.hint);
 }
 

@@ -47,6 +47,7 @@ struct BoardSession {
   BoardPictures pictures;
   BoardTarget target;
   std::vector<BoardUndoSnapshot> undo;  // oldest first
+  Canvas arrow_preview{57, 32};         // "手绘箭头画板"
   List<Picture> box_pictures;           // board_box_pictures, 71 x 23, box order
   LabAnnotationState annotation;        // the edit box's font and measures
   int annotation_editing = 0;           // board_annotation_editing
@@ -107,6 +108,10 @@ void build_board_arrow(int x, int y);
 // A left press at (x, y) of a colour bar: the small bar's colour.
 void pick_board_bar_colour(int x, int y);
 void show_board_colour_bar_hint();
+// The arrow page's spinners: 0 style, 1 head length, 2 shaft width.
+void on_board_arrow_spinner(int row, int step);
+// The preview drawn over what it shows (clear first to start afresh).
+void draw_board_arrow_preview();
 // Ends a wire being drawn with a free end (before any command acts).
 void end_board_wire_now();
 

@@ -333,6 +333,7 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   dialogs.files.push_back(again);
   toolbar("保存");
   EXPECT_EQ(read_document_file(file), read_document_file(again));
+  EXPECT_EQ(read_whole_file(file), read_whole_file(again));
 }
 
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
@@ -551,6 +552,23 @@ TEST_F(BoardTest, ArrowPageSpinnersStoreTheBoardsKeys) {
   EXPECT_TRUE(drawn);
 }
 
+TEST_F(BoardTest, ExampleDrawingsOpenFromTheCommandLine) {
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(OHM_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".aip") continue;
+    ++found;
+    close_program_windows();
+    start({entry.path().string()});
+    SCOPED_TRACE(entry.path().string());
+    ASSERT_TRUE(board_window_is_open());
+    EXPECT_FALSE(board().components.empty());
+    EXPECT_TRUE(p().lab.components.empty());
+    EXPECT_EQ(b().undo.size(), 1u);
+  }
+  EXPECT_GE(found, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {
   EXPECT_EQ(minimum_size_correction({700, 500}, board_minimum_size), (WindowSize{700, 648}));
   EXPECT_EQ(minimum_size_correction({700, 648}, board_minimum_size), (WindowSize{840, 648}));
@@ -646,6 +664,9 @@ TEST_F(BoardTest, ScriptedDrawingPictures) {
   const std::filesystem::path out = std::filesystem::current_path();
   b().window->grab().save(QString::fromStdString((out / "board_window.png").string()));
   b().target.front.image().save(QString::fromStdString((out / "board_front.png").string()));
+  // The drawing as the board's "保存" writes it (examples/ holds a copy).
+  dialogs.files.push_back(out / "board_drawing.aip");
+  toolbar("保存");
   board_menu_item("元件名写在圆圈外")->trigger();
   board_menu_item("隐藏正负极")->trigger();
   board_menu_item("显示标识P")->trigger();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -567,6 +568,31 @@ TEST_F(BoardTest, ExampleDrawingsOpenFromTheCommandLine) {
   }
   EXPECT_GE(found, 1);
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(BoardTest, AnnotationFontPageSetsTheNextAnnotationsFont) {
+  open_board();
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("手绘字体名标签"))->text()),
+            p().default_text_font.face_name);
+  set_board_tool("注释");
+  click(200, 150);
+  QTextEdit* box = b().window->controls.annotation_box;
+  box->insertPlainText(to_qstring("Big"));
+  const int small_height = box->height();
+  send(board_control("粗体标签"), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("粗体标签"))->text()), "是");
+  send(board_control("手绘字大小下拉标签"), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  auto* sizes = qobject_cast<QListWidget*>(board_control("手绘字体大小列表框"));
+  ASSERT_TRUE(sizes->isVisibleTo(b().window));
+  QListWidgetItem* item = sizes->findItems(QStringLiteral("24"), Qt::MatchExactly).front();
+  emit sizes->itemClicked(item);
+  EXPECT_FALSE(sizes->isVisibleTo(b().window));
+  EXPECT_GT(box->height(), small_height);
+  reset_board_tools();
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().annotations[1].font.size, 24);
+  EXPECT_EQ(board().annotations[1].font.bold, 1);
+  EXPECT_EQ(board().annotations[1].text, "Big");
 }
 
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -395,6 +396,8 @@ QLabel* make_label(QWidget* parent, std::string_view name, QRect place, std::str
   return label;
 }
 
+QWidget* board_child(QWidget* window, const char* name) { return window->findChild<QWidget*>(q(name)); }
+
 void set_background(QWidget* w, int bgr) {
   w->setAutoFillBackground(true);
   QPalette palette = w->palette();
@@ -449,6 +452,43 @@ const AnnotationPageView& board_annotation_page() {
       if (QTextEdit* box = board_annotation_edit()) box->setGeometry(left, top, width, height);
     };
     v.set_box_font = [](const FontRecord& font) { set_board_box_font(font); };
+    v.focus_box = [] {
+      if (QTextEdit* box = board_annotation_edit()) box->setFocus();
+    };
+    v.caret_at_start = [] {
+      QTextEdit* box = board_annotation_edit();
+      if (!box) return PointRecord{};
+      QTextCursor cursor = box->textCursor();
+      cursor.movePosition(QTextCursor::Start);
+      box->setTextCursor(cursor);
+      const QPoint origin = box->viewport()->mapTo(box, box->cursorRect().topLeft());
+      return PointRecord{origin.x(), origin.y()};
+    };
+    v.caret_to_end = [] {
+      if (QTextEdit* box = board_annotation_edit()) box->moveCursor(QTextCursor::End);
+    };
+    v.list_shown = [](const std::string& list) {
+      QWidget* w = board_control(list);
+      return w && w->isVisible();
+    };
+    v.focus_list = [](const std::string& list) {
+      if (QWidget* w = board_control(list)) w->setFocus();
+    };
+    v.show_list_under = [](const std::string& list, const std::string& label) {
+      QWidget* l = board_control(list);
+      QWidget* under = board_control(label);
+      if (!l || !under) return;
+      l->move(under->x() - 10, under->y() + 20);
+      l->show();
+      l->raise();
+      l->setFocus();
+    };
+    // The lab's routines name both of its twins; the board has one list.
+    v.hide_list = [](const std::string& list) {
+      QWidget* w = board_control(list);
+      if (!w && list.size() > 2) w = board_control(std::string_view(list).substr(0, list.size() - 2));
+      if (w) w->hide();
+    };
     return v;
   }();
   return page;
@@ -784,6 +824,46 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
+  QWidget* page1 = c.page_groups[1];
+  make_label(page1, "注释设置标签", {4, 8, 124, 18}, "注释字体设置");
+  make_label(page1, "手绘字体名项目标签", {4, 34, 56, 20}, "字体：");
+  make_label(page1, "手绘字体名标签", {60, 34, 54, 20}, "")->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  make_label(page1, "手绘字体名下拉标签", {114, 34, 14, 20}, "▼")->setAlignment(Qt::AlignCenter);
+  make_label(page1, "手绘字体大小项目标签", {4, 58, 56, 20}, "字号：");
+  make_label(page1, "手绘字体大小标签", {60, 58, 54, 20}, "")->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  make_label(page1, "手绘字大小下拉标签", {114, 58, 14, 20}, "▼")->setAlignment(Qt::AlignCenter);
+  const struct {
+    const char* item;
+    const char* caption;
+    const char* value;
+  } styles[] = {{"粗体项标签", "是否粗体：", "粗体标签"},
+                {"倾斜项标签", "是否倾斜：", "倾斜标签"},
+                {"下划线项标签", "是否下划线：", "下划线标签"}};
+  int style_y = 82;
+  for (const auto& st : styles) {
+    make_label(page1, st.item, {4, style_y, 84, 20}, st.caption)->installEventFilter(this);
+    QLabel* value = make_label(page1, st.value, {90, style_y, 38, 20}, "否");
+    value->setAlignment(Qt::AlignCenter);
+    value->installEventFilter(this);
+    style_y += 24;
+  }
+  for (const char* name : {"手绘字体名标签", "手绘字体名下拉标签", "手绘字体大小标签", "手绘字大小下拉标签"})
+    board_child(this, name)->installEventFilter(this);
+  auto* faces = make<QListWidget>(page1, "手绘字体名列表框", {50, 54, 64, 200});
+  for (const std::string& face : installed_font_families()) faces->addItem(q(face));
+  faces->hide();
+  auto* sizes = make<QListWidget>(page1, "手绘字体大小列表框", {50, 78, 64, 200});
+  for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "40", "48"})
+    sizes->addItem(q(size));
+  sizes->hide();
+  QObject::connect(faces, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+    BoardSession& b = s();
+    apply_annotation_font_name(b.annotation, b.target.front, board_annotation_page(), from_qstring(item->text()));
+  });
+  QObject::connect(sizes, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+    BoardSession& b = s();
+    apply_annotation_font_size(b.annotation, b.target.front, board_annotation_page(), from_qstring(item->text()));
+  });
   QWidget* page2 = c.page_groups[2];
   make_label(page2, "画箭头设置标签", {4, 8, 124, 18}, "画箭头设置");
   const struct {
@@ -869,6 +949,31 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseMove) show_board_hint(grid_hint);
     return false;
   }
+  if (left_press) {
+    const struct {
+      const char* item;
+      const char* value;
+      AnnotationStyle style;
+    } styles[] = {{"粗体项标签", "粗体标签", AnnotationStyle::bold},
+                  {"倾斜项标签", "倾斜标签", AnnotationStyle::italic},
+                  {"下划线项标签", "下划线标签", AnnotationStyle::underline}};
+    for (const auto& st : styles)
+      if (name == q(st.item) || name == q(st.value)) {
+        auto* value = qobject_cast<QLabel*>(board_control(st.value));
+        BoardSession& b = s();
+        toggle_annotation_style(b.annotation, b.target.front, board_annotation_page(), st.style,
+                                value ? from_qstring(value->text()) : std::string("否"));
+        return true;
+      }
+    if (name == q("手绘字体名标签") || name == q("手绘字体名下拉标签")) {
+      toggle_annotation_list(board_annotation_page(), "手绘字体名列表框", "手绘字体名标签");
+      return true;
+    }
+    if (name == q("手绘字体大小标签") || name == q("手绘字大小下拉标签")) {
+      toggle_annotation_list(board_annotation_page(), "手绘字体大小列表框", "手绘字体大小标签");
+      return true;
+    }
+  }
   for (QLabel* bar : controls.colour_bars)
     if (watched == bar) {
       if (left_press) {
@@ -932,6 +1037,11 @@ void init_board_window(BoardWindow& w) {
   b.arrow_preview.clear();
   b.annotation = LabAnnotationState{};
   b.annotation.font = program().default_text_font;
+  set_text(board_control("手绘字体名标签"), b.annotation.font.face_name);
+  set_text(board_control("手绘字体大小标签"), std::to_string(b.annotation.font.size));
+  if (auto* faces = qobject_cast<QListWidget*>(board_control("手绘字体名列表框")))
+    for (int i = 0; i < faces->count(); ++i)
+      if (faces->item(i)->text() == q(b.annotation.font.face_name)) faces->setCurrentRow(i);
   b.annotation_editing = 0;
   apply_board_option_ticks();
   w.controls.tabs->setCurrentIndex(0);

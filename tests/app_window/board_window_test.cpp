@@ -115,7 +115,7 @@ TEST_F(BoardTest, LabButtonOpensTheWindowAndTheFirstClickPlacesTheSource) {
   EXPECT_EQ(board().components[1].x, 9);
   EXPECT_EQ(board().components[1].y, 5);
   EXPECT_EQ(b().tools.board_tool, "电源");  // the tool stays
-  EXPECT_EQ(b().undo.size(), 1u);
+  EXPECT_EQ(b().undo.size(), 1);
   // A second press of the button brings the same window to the front.
   open_board();
   EXPECT_EQ(b().window, w);
@@ -209,13 +209,13 @@ TEST_F(BoardTest, PansMoveByWholeCellsRoundedHalfAway) {
   const Case cases[] = {{44, 14, 1, 0}, {45, 0, 2, 0}, {-45, -14, -2, 0}, {14, 44, 0, 1}};
   for (const Case& c : cases) {
     const int before_x = board().components[1].x, before_y = board().components[1].y;
-    const size_t snapshots = b().undo.size();
+    const int snapshots = b().undo.size();
     drag(x0, y0, x0 + c.dx, y0 + c.dy);
     EXPECT_EQ(board().components[1].x - before_x, c.columns) << c.dx;
     EXPECT_EQ(board().components[1].y - before_y, c.rows) << c.dy;
     EXPECT_EQ(b().undo.size(), snapshots + 1);
   }
-  const size_t snapshots = b().undo.size();
+  const int snapshots = b().undo.size();
   drag(x0, y0, x0 + 10, y0 + 10);
   EXPECT_EQ(b().undo.size(), snapshots);
 }
@@ -225,7 +225,7 @@ TEST_F(BoardTest, DragDropsOntoANodeAndADropAtThePressPushesNothing) {
   place("变阻器", 6, 6);
   board().components[1].picture = 53;  // two leads
   reset_board_tools();
-  const size_t snapshots = b().undo.size();
+  const int snapshots = b().undo.size();
   drag(nx(6), ny(6), nx(6), ny(6));
   EXPECT_EQ(b().undo.size(), snapshots);
   drag(nx(6), ny(6), nx(10), ny(8));
@@ -246,7 +246,7 @@ TEST_F(BoardTest, TurnsReconnectAndPushOneSnapshotDoubleClicksPushNone) {
   open_board();
   place("开关", 6, 6);
   const int code = board().components[1].picture;
-  const size_t snapshots = b().undo.size();
+  const int snapshots = b().undo.size();
   QWidget* label = board_control("顺时针标签");
   ASSERT_NE(label, nullptr);
   send(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
@@ -290,11 +290,11 @@ TEST_F(BoardTest, UndoRestoresStepByStepAndNewClearsTheHistory) {
   open_board();
   place("电阻", 6, 5);
   place("电灯", 12, 5);
-  const std::string one = [&] {
-    CircuitDocument d = board();
-    d.components.remove(2);
-    return serialise_circuit_text(d, board_document);
-  }();
+  // The older snapshot is kept packed and comes back whole.
+  CircuitDocument first;
+  parse_circuit_text(b().undo.at(1).document_text, board_document, first);
+  EXPECT_EQ(first.components.size(), 1);
+  EXPECT_EQ(b().undo.at(1).selected_element, 1);
   toolbar("后退");
   EXPECT_EQ(board().components.size(), 1);
   toolbar("后退");
@@ -304,7 +304,6 @@ TEST_F(BoardTest, UndoRestoresStepByStepAndNewClearsTheHistory) {
   toolbar("开始");
   EXPECT_TRUE(is_board_empty(board()));
   EXPECT_TRUE(b().undo.empty());
-  (void)one;
 }
 
 TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
@@ -319,7 +318,7 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   dialogs.files.push_back(file);
   toolbar("保存");
   ASSERT_TRUE(std::filesystem::exists(file));
-  const size_t snapshots = b().undo.size();
+  const int snapshots = b().undo.size();
   dialogs.files.push_back(std::nullopt);
   toolbar("打开");
   EXPECT_EQ(board_text(), text);
@@ -328,7 +327,7 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   dialogs.files.push_back(file);
   toolbar("打开");
   EXPECT_EQ(board_text(), text);
-  EXPECT_EQ(b().undo.size(), 1u);
+  EXPECT_EQ(b().undo.size(), 1);
   // Saved again, the bytes are the same.
   const auto again = folder.path / "b.aip";
   dialogs.files.push_back(again);
@@ -429,7 +428,7 @@ TEST_F(BoardTest, ArrowsAreStoredAgainstTheGridOriginAndMovedAtTheRelease) {
   // Moved with the select tool, written at the release; a drop at the
   // press point writes nothing.
   reset_board_tools();
-  const size_t snapshots = b().undo.size();
+  const int snapshots = b().undo.size();
   drag(130, 115, 130, 115);
   EXPECT_EQ(b().undo.size(), snapshots);
   drag(130, 115, 150, 125);
@@ -564,7 +563,7 @@ TEST_F(BoardTest, ExampleDrawingsOpenFromTheCommandLine) {
     ASSERT_TRUE(board_window_is_open());
     EXPECT_FALSE(board().components.empty());
     EXPECT_TRUE(p().lab.components.empty());
-    EXPECT_EQ(b().undo.size(), 1u);
+    EXPECT_EQ(b().undo.size(), 1);
   }
   EXPECT_GE(found, 1);
   EXPECT_TRUE(dialogs.messages.empty());

@@ -1204,7 +1204,7 @@ void redraw_board_now() {
 
 void push_board_undo() {
   BoardSession& b = s();
-  b.undo.push_back({serialise_circuit_text(doc(), board_document), b.tools.selected_board_element});
+  push_snapshot(b.undo, BoardUndoSnapshot{serialise_circuit_text(doc(), board_document), b.tools.selected_board_element});
 }
 
 void clear_board() {
@@ -1224,11 +1224,10 @@ void clear_board() {
 void undo_board() {
   BoardSession& b = s();
   clear_board();
-  if (!b.undo.empty()) b.undo.pop_back();
-  if (b.undo.empty()) return;
-  const BoardUndoSnapshot& top = b.undo.back();
-  parse_circuit_text(top.document_text, board_document, doc());
-  const int selected = top.selected_element;
+  const BoardUndoSnapshot* top = step_back(b.undo);
+  if (!top) return;
+  parse_circuit_text(top->document_text, board_document, doc());
+  const int selected = top->selected_element;
   b.tools.selected_board_element = doc().components.valid(selected) ? selected : 0;
   redraw_board_now();
   if (b.tools.selected_board_element > 0) show_board_element(b.tools.selected_board_element);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_layout.h"
+#include "app/undo.h"
 #include "board/board_redraw.h"
 #include "board/board_state.h"
 #include "labedit/lab_tools.h"
@@ -46,7 +47,7 @@ struct BoardSession {
   BoardGestureState gesture;
   BoardPictures pictures;
   BoardTarget target;
-  std::vector<BoardUndoSnapshot> undo;  // oldest first
+  UndoHistory<BoardUndoSnapshot> undo;  // board_undo_stack
   Canvas arrow_preview{57, 32};         // "手绘箭头画板"
   List<Picture> box_pictures;           // board_box_pictures, 71 x 23, box order
   LabAnnotationState annotation;        // the edit box's font and measures

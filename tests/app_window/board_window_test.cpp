@@ -3,6 +3,7 @@
 // toolbar, menus and option items, with scripted dialogs.
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -592,6 +593,32 @@ TEST_F(BoardTest, AnnotationFontPageSetsTheNextAnnotationsFont) {
   EXPECT_EQ(board().annotations[1].font.size, 24);
   EXPECT_EQ(board().annotations[1].font.bold, 1);
   EXPECT_EQ(board().annotations[1].text, "Big");
+}
+
+TEST_F(BoardTest, FocusLossAndToolChangesEndAWireWithAFreeEnd) {
+  open_board();
+  place("电阻", 6, 5);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(10, 5);
+  QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+  QApplication::sendEvent(front(), &out);
+  EXPECT_EQ(b().gesture.board_wire_drawing, 0);
+  ASSERT_EQ(board().wires.size(), 1);
+  // A wire being drawn when an operation label acts ends first, so that
+  // the snapshot names only wires it holds.
+  click_node(5, 5);
+  click_node(3, 5);
+  b().tools.selected_board_element = 1;
+  send(board_control("左右翻标签"), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  EXPECT_EQ(b().gesture.board_wire_drawing, 0);
+  EXPECT_EQ(board().wires.size(), 2);
+  // Closing the board discards it; reopened, it is empty with the grid shown.
+  close_board_window();
+  EXPECT_TRUE(is_board_empty(board()));
+  open_board();
+  EXPECT_TRUE(is_board_empty(board()));
+  EXPECT_TRUE(b().undo.empty());
 }
 
 TEST(BoardLayoutTable, MinimumCorrectionAndBoxArithmetic) {

@@ -68,6 +68,14 @@ constexpr const char* board_help_text =
     "  元件放置、移动、翻转、旋转后，如果此元件接头与导线或其他元件接头重合，则自动与之连接。\r\n"
     "  （右击绘图区可快速切换到选择工具）";
 
+constexpr const char* board_annotation_usage =
+    "  单击绘图区可在相应位置输入注释文字。\r\n  注释文字字体可在注释字体设置面板中可预先设置或在输入过程中设置。\r\n"
+    "  注释文字颜色可通过点击彩条设置，可预先设置也可在输入过程中设置。\r\n"
+    "  右击绘图区可停止文字输入，再次右击绘图区可结束注释并切换到选择工具。";
+constexpr const char* board_arrow_usage =
+    "  画箭头：单击箭头按钮，在绘图区按下并拖动鼠标即可画箭头。\r\n  结束画箭头：右击绘图区可停止画箭头，并切换到选择工具。\r\n"
+    "  画箭头前，可在箭头设置面板中预设箭头类型、箭刃长、箭柄粗细，点击彩条可预设箭头颜色。\r\n  ";
+
 constexpr const char* grid_hint =
     "√图标代表显示虚线网格，双击可隐藏虚线网格并切换成？图标\r\n？图标代表隐藏虚线网格，双击可显示虚线网格并切换成√图标";
 
@@ -849,11 +857,14 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   }
   for (const char* name : {"手绘字体名标签", "手绘字体名下拉标签", "手绘字体大小标签", "手绘字大小下拉标签"})
     board_child(this, name)->installEventFilter(this);
+  QLabel* annotation_help = make_label(page1, "注释说明标签", {6, style_y + 8, 120, 300}, board_annotation_usage);
+  annotation_help->setWordWrap(true);
+  annotation_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* faces = make<QListWidget>(page1, "手绘字体名列表框", {50, 54, 64, 200});
   for (const std::string& face : installed_font_families()) faces->addItem(q(face));
   faces->hide();
   auto* sizes = make<QListWidget>(page1, "手绘字体大小列表框", {50, 78, 64, 200});
-  for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "40", "48"})
+  for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "42", "48"})
     sizes->addItem(q(size));
   sizes->hide();
   QObject::connect(faces, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
@@ -885,6 +896,9 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   }
   auto* preview = new CanvasControl(page2, "手绘箭头画板", &b.arrow_preview);
   preview->setGeometry(4, row_y + 4, 57, 32);
+  QLabel* arrow_help = make_label(page2, "箭头说明标签", {6, row_y + 48, 120, 300}, board_arrow_usage);
+  arrow_help->setWordWrap(true);
+  arrow_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   make_label(page0, "标签_说明", {4, 160, 124, 18}, "元件操作说明");
   c.help_label = make_label(page0, "手绘元说明标签", {6, 182, 120, 287}, board_help_text);
   c.help_label->setWordWrap(true);

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <array>
+#include <nettle/des.h>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
@@ -26,6 +27,29 @@ namespace {
 void send(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
   QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
   QApplication::sendEvent(target, &event);
+}
+
+// The drawing file's envelope read independently of the program: the
+// password folded into eight bytes, each byte's bits mirrored, DES in ECB
+// through nettle, then a little-endian length and the text.
+std::string read_envelope_independently(const std::string& bytes) {
+  const std::string password = "xgohgtc";
+  std::uint8_t key[8] = {};
+  for (size_t i = 0; i < password.size(); ++i) key[i % 8] ^= static_cast<std::uint8_t>(password[i]);
+  for (std::uint8_t& k : key) {
+    std::uint8_t m = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (k & (1u << bit)) m |= static_cast<std::uint8_t>(0x80u >> bit);
+    k = m;
+  }
+  des_ctx ctx;
+  des_set_key(&ctx, key);
+  std::string plain(bytes.size(), '\0');
+  des_decrypt(&ctx, bytes.size(), reinterpret_cast<std::uint8_t*>(plain.data()),
+              reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(plain[i])) << (8 * i);
+  return plain.substr(4, length);
 }
 
 class BoardTest : public ShellTest {
@@ -335,6 +359,10 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   toolbar("保存");
   EXPECT_EQ(read_document_file(file), read_document_file(again));
   EXPECT_EQ(read_whole_file(file), read_whole_file(again));
+  const std::optional<std::string> bytes = read_whole_file(file);
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_EQ(bytes->size() % 8, 0u);
+  EXPECT_EQ(read_envelope_independently(*bytes), text);
 }
 
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
@@ -693,6 +721,12 @@ TEST_F(BoardTest, ScriptedDrawingPictures) {
   place("变阻器", 12, 8);
   place("流表双", 8, 8);
   place("压表双", 4, 8);
+  place("双掷", 16, 12);
+  place("电动机", 12, 12);
+  // Turned and mirrored through the labels, the blade moved by double click.
+  send(board_control("顺时针标签"), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  send(board_control("上下翻标签"), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  double_click(nx(16) - 20, ny(12));
   set_board_tool("导线");
   click_node(5, 4);
   click_node(7, 4);
@@ -719,6 +753,19 @@ TEST_F(BoardTest, ScriptedDrawingPictures) {
   // The drawing as the board's "保存" writes it (examples/ holds a copy).
   dialogs.files.push_back(out / "board_drawing.aip");
   toolbar("保存");
+  // Reopened with "打开" and saved again: the same bytes and the same records.
+  const CircuitDocument built = board();
+  toolbar("开始");
+  dialogs.files.push_back(out / "board_drawing.aip");
+  toolbar("打开");
+  EXPECT_EQ(board().components, built.components);
+  EXPECT_EQ(board().wires, built.wires);
+  EXPECT_EQ(board().junctions, built.junctions);
+  EXPECT_EQ(board().annotations, built.annotations);
+  EXPECT_EQ(board().arrows, built.arrows);
+  dialogs.files.push_back(out / "board_drawing_again.aip");
+  toolbar("保存");
+  EXPECT_EQ(read_whole_file(out / "board_drawing.aip"), read_whole_file(out / "board_drawing_again.aip"));
   board_menu_item("元件名写在圆圈外")->trigger();
   board_menu_item("隐藏正负极")->trigger();
   board_menu_item("显示标识P")->trigger();

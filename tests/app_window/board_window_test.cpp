@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <array>
 #include <nettle/des.h>
@@ -693,6 +694,11 @@ TEST_F(BoardTest, CommandLineDrawingOpensTheBoardAndSurvivesAnEditsUndo) {
   EXPECT_TRUE(p().lab.components.empty());
   EXPECT_EQ(p().timer.raise_board_pending, 1);
   EXPECT_EQ(b().tools.board_tool, "");
+  // The timer raises the board on its second tick, once.
+  QTest::qWait(350);
+  EXPECT_EQ(p().timer.raise_board_pending, 0);
+  EXPECT_EQ(p().timer.raise_board_ticks, 2);
+  EXPECT_TRUE(p().analysis.analysis_message.empty());
   place("电灯", 12, 12);
   toolbar("后退");
   EXPECT_EQ(board().components.size(), 1);

@@ -422,6 +422,7 @@ TEST_F(BoardTest, PartBoxPagesAndTheSmallestWindow) {
   layout_board_window();
   BoardControls& c = b().window->controls;
   EXPECT_EQ(c.front->height(), 648 - 148 - program().frame.height_extra);
+  EXPECT_EQ(c.front->width(), 840 - 226 - program().frame.width_extra);
   EXPECT_EQ(c.box_buttons.size(), 14u);
   EXPECT_TRUE(c.page_label->isVisibleTo(b().window));
   on_board_box_page_label();

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +18,6 @@
 #include <cmath>
 
 #include "app/catalogue.h"
-#include "assets/assets.h"
 #include "app/circuit_files.h"
 #include "app/component_box.h"
 #include "app/document_text.h"
@@ -29,6 +27,7 @@
 #include "app/window/param_panel.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
+#include "assets/assets.h"
 #include "board/board_geometry.h"
 #include "board/board_variants.h"
 #include "board/board_wiring.h"
@@ -751,8 +750,6 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   QLabel* bottom = make_label(this, "工具箱底标签", {0, 69, 85, 109}, "");
   bottom->setFrameStyle(QFrame::Panel | QFrame::Raised);
   make_label(this, "工具箱顶标签", {8, 70, 72, 24}, "工具箱")->setAlignment(Qt::AlignCenter);
-  auto* group = new QButtonGroup(this);
-  group->setExclusive(false);
   auto radio = [this](const char* name, const char* text, int y) {
     auto* r = make<QToolButton>(this, name, {5, y, 77, 24});
     r->setText(q(text));

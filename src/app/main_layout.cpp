@@ -20,9 +20,9 @@ constexpr TwinGeometry small_twin{140, 226, 24, 235};
 
 }  // namespace
 
-std::optional<WindowSize> minimum_size_correction(WindowSize outer) {
-  if (outer.height < minimum_window_height) return WindowSize{outer.width, minimum_window_height};
-  if (outer.width < minimum_window_width) return WindowSize{minimum_window_width, outer.height};
+std::optional<WindowSize> minimum_size_correction(WindowSize outer, WindowSize minimum) {
+  if (outer.height < minimum.height) return WindowSize{outer.width, minimum.height};
+  if (outer.width < minimum.width) return WindowSize{minimum.width, outer.height};
   return std::nullopt;
 }
 

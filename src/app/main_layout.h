@@ -29,7 +29,9 @@ struct WindowSize {
 
 // One correction of a too small window, height first; the corrected size
 // raises a new size event, which makes the other. Nothing when it fits.
-std::optional<WindowSize> minimum_size_correction(WindowSize outer);
+// The minimum is the main window's unless another window gives its own.
+std::optional<WindowSize> minimum_size_correction(WindowSize outer,
+                                                  WindowSize minimum = {minimum_window_width, minimum_window_height});
 
 struct PanelLayout {
   int tab_left = 0;        // "实物选择夹大" / "实物选择夹小"; top is always 62

@@ -31,7 +31,9 @@ constexpr int pack_window_log = 24;
 // not lost.
 constexpr char stored_as_is = '\0';
 
-std::string pack_text(const std::string& text, const std::string& reference) {
+}  // namespace
+
+std::string pack_undo_text(const std::string& text, const std::string& reference) {
   static ZSTD_CCtx* const context = [] {
     ZSTD_CCtx* c = ZSTD_createCCtx();
     ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, pack_level);
@@ -48,7 +50,7 @@ std::string pack_text(const std::string& text, const std::string& reference) {
   return packed;
 }
 
-std::string unpack_text(const std::string& packed, const std::string& reference) {
+std::string unpack_undo_text(const std::string& packed, const std::string& reference) {
   if (!packed.empty() && packed[0] == stored_as_is) return packed.substr(1);
   static ZSTD_DCtx* const context = [] {
     ZSTD_DCtx* d = ZSTD_createDCtx();
@@ -65,7 +67,6 @@ std::string unpack_text(const std::string& packed, const std::string& reference)
   return text;
 }
 
-}  // namespace
 
 bool is_dial_meter_kind(const std::string& kind) {
   for (const char* k : dial_kinds)
@@ -88,45 +89,13 @@ LabUndoSnapshot make_lab_snapshot(const CircuitDocument& lab, const MainOptions&
   return s;
 }
 
-void push_lab_snapshot(LabUndoHistory& history, LabUndoSnapshot snapshot) {
-  // The snapshot below the new one is packed against the new one's text.
-  if (!history.snapshots.empty())
-    history.snapshots.back().packed_text = pack_text(history.top_text, snapshot.document_text);
-  history.top_text = std::move(snapshot.document_text);
-  snapshot.document_text.clear();
-  history.snapshots.push_back(PackedLabSnapshot{std::string(), std::move(snapshot)});
-}
-
-LabUndoSnapshot LabUndoHistory::at(int place) const {
-  std::string text = top_text;
-  for (int k = size() - 1; k >= place; --k) text = unpack_text(snapshots.at(static_cast<size_t>(k - 1)).packed_text, text);
-  LabUndoSnapshot s = snapshots.at(static_cast<size_t>(place - 1)).rest;
-  s.document_text = std::move(text);
-  return s;
-}
-
-size_t LabUndoHistory::packed_bytes() const {
+template <>
+size_t UndoHistory<LabUndoSnapshot>::packed_bytes() const {
   size_t bytes = snapshots.capacity() * sizeof(PackedLabSnapshot) + top_text.capacity();
   for (const PackedLabSnapshot& s : snapshots)
     bytes += s.packed_text.capacity() + s.rest.dial1_meter_name.capacity() + s.rest.dial2_meter_name.capacity() +
              s.rest.resistance_box_name.capacity();
   return bytes;
-}
-
-const LabUndoSnapshot* step_back(LabUndoHistory& history) {
-  if (!history.snapshots.empty()) history.snapshots.pop_back();
-  if (history.snapshots.empty()) {
-    history.top_text.clear();
-    return nullptr;
-  }
-  // The dropped snapshot's text unpacks the one below it, the new newest.
-  PackedLabSnapshot& top = history.snapshots.back();
-  history.top_text = unpack_text(top.packed_text, history.top_text);
-  top.packed_text.clear();
-  top.packed_text.shrink_to_fit();
-  history.restored = top.rest;
-  history.restored.document_text = history.top_text;
-  return &history.restored;
 }
 
 UndoReopenPlan plan_undo_reopen(const LabUndoSnapshot& snapshot, const CircuitDocument& lab) {

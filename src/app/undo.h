@@ -27,21 +27,29 @@ struct LabUndoSnapshot {
   bool operator==(const LabUndoSnapshot&) const = default;
 };
 
+// Packs a snapshot's text against the text of the snapshot above it, and
+// unpacks it again with that text in hand (undo.cpp).
+std::string pack_undo_text(const std::string& text, const std::string& reference);
+std::string unpack_undo_text(const std::string& packed, const std::string& reference);
+
 // A snapshot as the history keeps it. The document text is most of a
 // snapshot (hundreds of bytes a component) and the history has no depth
 // limit, so only the newest text is kept as it is; each older one is kept
 // compressed against the text of the snapshot above it, from which an undo
 // step, having that text in hand, unpacks it: one snapshot is unpacked per
-// step, the one being restored.
-struct PackedLabSnapshot {
+// step, the one being restored. One history serves every editor: its
+// snapshot record only needs a `document_text`.
+template <class Snapshot>
+struct PackedSnapshot {
   std::string packed_text;  // empty for the newest snapshot
-  LabUndoSnapshot rest;     // every other value; its document_text is empty
+  Snapshot rest;            // every other value; its document_text is empty
 };
 
-struct LabUndoHistory {
-  std::vector<PackedLabSnapshot> snapshots;  // oldest first
-  std::string top_text;                      // the newest snapshot's document text
-  LabUndoSnapshot restored;                  // the snapshot step_back unpacked last
+template <class Snapshot>
+struct UndoHistory {
+  std::vector<PackedSnapshot<Snapshot>> snapshots;  // oldest first
+  std::string top_text;                             // the newest snapshot's document text
+  Snapshot restored;                                // the snapshot step_back unpacked last
 
   bool empty() const { return snapshots.empty(); }
   int size() const { return static_cast<int>(snapshots.size()); }
@@ -51,21 +59,60 @@ struct LabUndoHistory {
   }
   // The snapshot at a 1-based place (1 the oldest), unpacked by walking
   // down from the newest (for tests and tools; undo never needs it).
-  LabUndoSnapshot at(int place) const;
-  // What the history holds in memory, in bytes.
+  Snapshot at(int place) const {
+    std::string text = top_text;
+    for (int k = size() - 1; k >= place; --k)
+      text = unpack_undo_text(snapshots.at(static_cast<size_t>(k - 1)).packed_text, text);
+    Snapshot s = snapshots.at(static_cast<size_t>(place - 1)).rest;
+    s.document_text = std::move(text);
+    return s;
+  }
+  // What the history holds in memory, in bytes (defined per snapshot record).
   size_t packed_bytes() const;
 };
+
+template <class Snapshot>
+void push_snapshot(UndoHistory<Snapshot>& history, Snapshot snapshot) {
+  // The snapshot below the new one is packed against the new one's text.
+  if (!history.snapshots.empty())
+    history.snapshots.back().packed_text = pack_undo_text(history.top_text, snapshot.document_text);
+  history.top_text = std::move(snapshot.document_text);
+  snapshot.document_text.clear();
+  history.snapshots.push_back(PackedSnapshot<Snapshot>{std::string(), std::move(snapshot)});
+}
+
+// The first half of an undo step: drops the newest snapshot (the state being
+// undone) and gives the one below it, which stays in the history so that the
+// next step drops it in turn. Nothing when no snapshot is left.
+template <class Snapshot>
+const Snapshot* step_back(UndoHistory<Snapshot>& history) {
+  if (!history.snapshots.empty()) history.snapshots.pop_back();
+  if (history.snapshots.empty()) {
+    history.top_text.clear();
+    return nullptr;
+  }
+  // The dropped snapshot's text unpacks the one below it, the new newest.
+  PackedSnapshot<Snapshot>& top = history.snapshots.back();
+  history.top_text = unpack_undo_text(top.packed_text, history.top_text);
+  top.packed_text.clear();
+  top.packed_text.shrink_to_fit();
+  history.restored = top.rest;
+  history.restored.document_text = history.top_text;
+  return &history.restored;
+}
+
+using PackedLabSnapshot = PackedSnapshot<LabUndoSnapshot>;
+using LabUndoHistory = UndoHistory<LabUndoSnapshot>;
+template <>
+size_t UndoHistory<LabUndoSnapshot>::packed_bytes() const;
 
 // The snapshot of the lab as it stands.
 LabUndoSnapshot make_lab_snapshot(const CircuitDocument& lab, const MainOptions& options, int selected_component,
                                   const InstrumentState& instruments);
 
-void push_lab_snapshot(LabUndoHistory& history, LabUndoSnapshot snapshot);
-
-// The first half of an undo step: drops the newest snapshot (the state being
-// undone) and gives the one below it, which stays in the history so that the
-// next step drops it in turn. Nothing when no snapshot is left.
-const LabUndoSnapshot* step_back(LabUndoHistory& history);
+inline void push_lab_snapshot(LabUndoHistory& history, LabUndoSnapshot snapshot) {
+  push_snapshot(history, std::move(snapshot));
+}
 
 // What an undo step reopens and selects once the snapshot's document is read
 // back. A snapshot comes from the lab as it was, but its names and numbers

@@ -61,15 +61,14 @@ TEST_F(StartUp, EmptyStoreGivesEveryDefaultAndTick) {
   EXPECT_TRUE(m().animation_timer->isActive());
   EXPECT_EQ(m().animation_timer->interval(), 100);
 
-  // The toolbar: "退出" inserted last, at index 11; the board waits for its
-  // window.
+  // The toolbar: "退出" inserted last, at index 11; every item enabled.
   const QList<QAction*> actions = m().lab_toolbar->actions();
   ASSERT_EQ(actions.size(), 12);
   EXPECT_EQ(from_qstring(actions[11]->text()), "退出");
   EXPECT_EQ(from_qstring(actions[11]->toolTip()), "退出实验室");
   EXPECT_TRUE(actions[0]->isSeparator() && actions[5]->isSeparator() && actions[9]->isSeparator());
   EXPECT_TRUE(actions[7]->isEnabled());
-  EXPECT_FALSE(actions[8]->isEnabled());
+  EXPECT_TRUE(actions[8]->isEnabled());
   EXPECT_TRUE(actions[1]->isEnabled());
 }
 

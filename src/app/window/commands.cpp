@@ -7,6 +7,7 @@
 #include "app/document_text.h"
 #include "app/option_store.h"
 #include "app/settings.h"
+#include "app/window/board_window.h"
 #include "app/window/main_window.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
@@ -58,10 +59,9 @@ void on_lab_toolbar(int index) {
     case 4: undo_lab(); break;
     case 6: save_canvas_picture(p.target.display); break;
     case 7: open_simplified_diagram(1); break;
+    case 8: open_board_window(); break;
     case 10: open_help_file(); break;
     case 11: end_program(); break;
-    // 8 opens the schematic board, whose window comes with its own
-    // subsystem; until then the item stays disabled.
     default: break;
   }
 }

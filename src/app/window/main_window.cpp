@@ -315,9 +315,6 @@ void MainWindow::build_toolbars() {
     QAction* a = controls.lab_toolbar->addAction(toolbar_icon(items[i].caption), q(items[i].caption));
     a->setObjectName(q(items[i].caption));
     a->setToolTip(q(items[i].tooltip));
-    // The schematic board comes with its own window; until it exists its
-    // item stays disabled.
-    a->setEnabled(i != 8);
     QObject::connect(a, &QAction::triggered, this, [i] { on_lab_toolbar(i); });
   }
 }

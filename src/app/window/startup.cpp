@@ -10,6 +10,7 @@
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
+#include "app/window/board_window.h"
 #include "app/window/form_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/program.h"
@@ -90,8 +91,8 @@ void connect_instrument_windows(Program& p, MainWindow& window) {
 }
 
 // The simplified diagram builds from the two documents and hands the focus
-// back to the editor it came from. The schematic board has no window yet, so
-// its canvas never takes the focus.
+// back to the editor it came from; the board's canvas takes it only while
+// the board window is open.
 void connect_diagram_window(Program& p, MainWindow& window) {
   CanvasControl* display = window.controls.display;
   init_diagram_windows(DiagramWindowContext{
@@ -114,7 +115,12 @@ void connect_diagram_window(Program& p, MainWindow& window) {
       },
       .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
       .focus_lab_canvas = [display] { display->setFocus(); },
-      .focus_board_canvas = [] { return false; },
+      .focus_board_canvas =
+          [] {
+            if (!board_window_is_open()) return false;
+            board_session().window->controls.front->setFocus();
+            return true;
+          },
   });
 }
 
@@ -123,7 +129,7 @@ void connect_animation_timer(MainWindow& window) {
     Program& q = program();
     AnimationHooks hooks;
     hooks.redraw_lab = [] { redraw_lab_now(0); };
-    // The schematic board raises itself here once it exists.
+    hooks.raise_board = [] { raise_board_window(); };
     on_animation_timer(q.lab, q.analysis, q.instruments, q.timer, hooks);
   });
 }
@@ -307,8 +313,15 @@ void init_main_window(const StartUpOptions& options) {
 void open_command_line_document(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return;
   const std::string& argument = arguments.front();
-  // The drawing's board does not exist yet; such an argument opens nothing.
-  if (command_line_document(argument) != lab_document) return;
+  const int document = command_line_document(argument);
+  // A drawing opens in the board, raised once the lab is up; the lab stays
+  // empty and is not analysed.
+  if (document == board_document) {
+    open_board_with_file(argument);
+    program().timer.raise_board_pending = 1;
+    return;
+  }
+  if (document != lab_document) return;
   Program& p = program();
   // A missing or unreadable file opens as an empty document, silently.
   const std::string text = read_document_file(std::filesystem::path(argument)).value_or(std::string());
@@ -323,6 +336,7 @@ void close_program_windows() {
   Program& p = program();
   close_all_instrument_windows();
   close_diagram_window();
+  close_board_window();
   if (p.window) {
     p.window->controls.animation_timer->stop();
     delete p.window.data();

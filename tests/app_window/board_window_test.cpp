@@ -542,6 +542,42 @@ TEST_F(BoardTest, AnnotationsAreCommittedAgainstTheGridOriginAndUndoneWhileTyped
   EXPECT_EQ(b().tools.board_tool, "");
 }
 
+TEST_F(BoardTest, AHintBarPressAndAnEditBoxRightPressCommitTheText) {
+  open_board();
+  set_board_tool("注释");
+  QTextEdit* box = b().window->controls.annotation_box;
+  QWidget* hint = b().window->controls.hint->viewport();
+  const struct {
+    QWidget* target;
+    Qt::MouseButton button;
+    const char* text;
+    int committed;  // annotations after the press
+  } cases[] = {{hint, Qt::LeftButton, "from the hint bar", 1},
+               {box->viewport(), Qt::RightButton, "from the box", 2},
+               {hint, Qt::RightButton, "kept", 2},       // only a left press on the hint bar
+               {box->viewport(), Qt::LeftButton, "kept", 2}};  // a left press in the box places the caret
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!box->isVisibleTo(b().window)) click(150, 100 + 40 * board().annotations.size());
+    box->selectAll();
+    box->insertPlainText(to_qstring(c.text));
+    send(c.target, QEvent::MouseButtonPress, c.button, c.button, QPointF(4, 4));
+    send(c.target, QEvent::MouseButtonRelease, c.button, Qt::NoButton, QPointF(4, 4));
+    ASSERT_EQ(board().annotations.size(), c.committed);
+    EXPECT_EQ(board().annotations[c.committed].text, c.committed == 1 ? "from the hint bar" : "from the box");
+    EXPECT_EQ(b().annotation_editing, std::string_view(c.text) == "kept" ? 1 : 0);
+  }
+  EXPECT_TRUE(box->isVisibleTo(b().window));
+  EXPECT_EQ(b().tools.board_tool, "注释");  // the box's right press ends the text, not the tool
+  // Each commit pushed its own snapshot: "后退" commits the open text and
+  // undoes exactly it, the next step takes the box's commit away.
+  toolbar("后退");
+  EXPECT_EQ(board().annotations.size(), 2);
+  toolbar("后退");
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().annotations[1].text, "from the hint bar");
+}
+
 TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {
   open_board();
   AnnotationRecord a;

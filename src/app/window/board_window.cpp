@@ -906,6 +906,9 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   QPalette palette = c.hint->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
   c.hint->setPalette(palette);
+  // A press on the hint bar or a right press in the edit box ends the text.
+  c.hint->viewport()->installEventFilter(this);
+  c.annotation_box->viewport()->installEventFilter(this);
 }
 
 BoardWindow::~BoardWindow() {
@@ -940,6 +943,14 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool left_press = type == QEvent::MouseButtonPress &&
                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  const bool right_press = type == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+  if ((controls.hint && watched == controls.hint->viewport() && left_press) ||
+      (controls.annotation_box && watched == controls.annotation_box->viewport() && right_press)) {
+    s().annotation_editing = 0;
+    commit_board_annotation();
+    return right_press;  // the hint bar still takes its own press
+  }
   if (name == q("手绘导线标签") && left_press) {
     set_board_tool("导线");
     return true;

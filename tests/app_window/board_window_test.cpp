@@ -19,7 +19,9 @@
 #include "app/document_text.h"
 #include "app/window/board_window.h"
 #include "board/board_geometry.h"
+#include "labedit/annotation_measure.h"
 #include "labedit/hit_tests.h"
+#include "platform/qt/fonts.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -659,6 +661,29 @@ TEST_F(BoardTest, AnnotationFontPageSetsTheNextAnnotationsFont) {
   EXPECT_EQ(board().annotations[1].font.size, 24);
   EXPECT_EQ(board().annotations[1].font.bold, 1);
   EXPECT_EQ(board().annotations[1].text, "Big");
+}
+
+TEST_F(BoardTest, TheAnnotationFontStartsInTheHintBarsFace) {
+  // The lab's canvas font is not the board's start: the hint bar's face is.
+  p().default_text_font.face_name = "Arial";
+  p().default_text_font.size = 20;
+  open_board();
+  const std::string face = "宋体";
+  EXPECT_EQ(b().annotation.font.face_name, face);
+  EXPECT_EQ(b().annotation.font.size, 9);
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("手绘字体名标签"))->text()), face);
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("手绘字体大小标签"))->text()), "9");
+  auto* faces = qobject_cast<QListWidget*>(board_control("手绘字体名列表框"));
+  ASSERT_NE(faces->currentItem(), nullptr);
+  EXPECT_EQ(from_qstring(faces->currentItem()->text()), face);
+  const QList<QListWidgetItem*> equal = faces->findItems(to_qstring(face), Qt::MatchExactly);
+  EXPECT_EQ(faces->currentItem(), equal.back());
+  EXPECT_EQ(b().window->controls.annotation_box->font(), cached_font(FontSpec{face, 9}).font);
+  // The empty text's measures are there before the first box opens.
+  const AnnotationMeasure m = measure_annotation_box("", b().target.front, FontRecord{});
+  EXPECT_GT(m.margin, 0);
+  EXPECT_EQ(b().annotation.annotation_margin, m.margin);
+  EXPECT_EQ(b().annotation.annotation_line_height, m.line_height);
 }
 
 TEST_F(BoardTest, FocusLossAndToolChangesEndAWireWithAFreeEnd) {

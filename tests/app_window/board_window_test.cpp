@@ -6,8 +6,10 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -19,7 +21,10 @@
 #include "app/document_text.h"
 #include "app/window/board_window.h"
 #include "board/board_geometry.h"
+#include "labedit/annotation_measure.h"
+#include "params/window/param_dialog.h"
 #include "labedit/hit_tests.h"
+#include "platform/qt/fonts.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -366,6 +371,99 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   EXPECT_EQ(read_envelope_independently(*bytes), text);
 }
 
+// Every list of two drawings equal record by record, each difference named.
+template <class T>
+void expect_equal_records(const List<T>& read, const List<T>& drawn, const char* list) {
+  ASSERT_EQ(read.size(), drawn.size()) << list;
+  for (int i = 1; i <= drawn.size(); ++i) EXPECT_EQ(read[i], drawn[i]) << list << " " << i;
+}
+
+TEST_F(BoardTest, AFullDrawingRoundTripsRecordByRecordAndByteForByte) {
+  open_board();
+  place("电铃", 6, 5);     // terminals (5, 5) and (7, 5)
+  place("电阻", 12, 5);    // (11, 5) and (13, 5)
+  place("电阻箱", 6, 10);
+  place("流计单", 12, 10);
+  place("二极管", 18, 10);
+  set_board_tool("导线");
+  click_node(7, 5);
+  click_node(11, 5);
+  ASSERT_EQ(b().gesture.board_wire_drawing, 0);
+  click_node(13, 5);  // a wire left with a free end
+  click_node(16, 5);
+  click_node(16, 7);
+  right_click();
+  ASSERT_EQ(board().wires.size(), 2);
+  EXPECT_EQ(board().wires[2].points.size(), 3);
+  set_board_tool("注释");
+  click(300, 400);
+  b().window->controls.annotation_box->insertPlainText(to_qstring("电路 1"));
+  set_board_tool("箭头");
+  drag(100, 420, 160, 420);
+  ASSERT_EQ(board().annotations.size(), 1);
+  ASSERT_EQ(board().arrows.size(), 1);
+  const CircuitDocument drawn = board();
+  const std::string text = board_text();
+
+  const auto file = folder.path / "full.aip";
+  dialogs.files.push_back(file);
+  toolbar("保存");
+  toolbar("开始");
+  ASSERT_EQ(board().components.size(), 0);
+  dialogs.files.push_back(file);
+  toolbar("打开");
+  ASSERT_EQ(board().components.size(), 5);
+  const CircuitDocument& read = board();
+  std::vector<std::string> kinds;
+  for (const ComponentRecord& c : read.components) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"电铃", "电阻", "电阻箱", "流计单", "二极管"}));
+  expect_equal_records(read.components, drawn.components, "components");
+  expect_equal_records(read.wires, drawn.wires, "wires");
+  expect_equal_records(read.junctions, drawn.junctions, "junctions");
+  expect_equal_records(read.annotations, drawn.annotations, "annotations");
+  expect_equal_records(read.arrows, drawn.arrows, "arrows");
+  EXPECT_EQ(board_text(), text);
+
+  const auto again = folder.path / "full_again.aip";
+  dialogs.files.push_back(again);
+  toolbar("保存");
+  const std::optional<std::string> first = read_whole_file(file);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first, read_whole_file(again));
+  EXPECT_EQ(read_envelope_independently(*first), text);
+}
+
+TEST_F(BoardTest, RenamingThroughTheParameterDialogsOk) {
+  open_board();
+  place("电阻", 6, 6);
+  place("电灯", 12, 6);
+  const std::string lamp = board().components[2].label;
+  select_board_tool();
+  click_node(6, 6);
+  ASSERT_EQ(b().tools.selected_board_element, 1);
+  const int snapshots = b().undo.size();
+  std::vector<std::string> captions;
+  set_param_dialog_driver([&](QDialog& d) {
+    captions.push_back(from_qstring(d.windowTitle()));
+    auto* edit = d.findChild<QLineEdit*>(to_qstring("参数编辑框"));
+    auto* ok = d.findChild<QPushButton*>(to_qstring("确定修改按钮"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(ok, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("R9"));
+    ok->click();
+  });
+  send(b().window->controls.name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  set_param_dialog_driver(nullptr);
+  ASSERT_EQ(captions.size(), 1u);
+  EXPECT_EQ(board().components[1].label, "R9");
+  EXPECT_EQ(board().components[2].label, lamp);
+  EXPECT_EQ(from_qstring(b().window->controls.name_box->text()), "R9");
+  EXPECT_EQ(b().undo.size(), snapshots + 1);
+  toolbar("后退");
+  EXPECT_NE(board().components[1].label, "R9");
+}
+
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
   open_board();
   place("电阻", 6, 5);
@@ -542,6 +640,42 @@ TEST_F(BoardTest, AnnotationsAreCommittedAgainstTheGridOriginAndUndoneWhileTyped
   EXPECT_EQ(b().tools.board_tool, "");
 }
 
+TEST_F(BoardTest, AHintBarPressAndAnEditBoxRightPressCommitTheText) {
+  open_board();
+  set_board_tool("注释");
+  QTextEdit* box = b().window->controls.annotation_box;
+  QWidget* hint = b().window->controls.hint->viewport();
+  const struct {
+    QWidget* target;
+    Qt::MouseButton button;
+    const char* text;
+    int committed;  // annotations after the press
+  } cases[] = {{hint, Qt::LeftButton, "from the hint bar", 1},
+               {box->viewport(), Qt::RightButton, "from the box", 2},
+               {hint, Qt::RightButton, "kept", 2},       // only a left press on the hint bar
+               {box->viewport(), Qt::LeftButton, "kept", 2}};  // a left press in the box places the caret
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!box->isVisibleTo(b().window)) click(150, 100 + 40 * board().annotations.size());
+    box->selectAll();
+    box->insertPlainText(to_qstring(c.text));
+    send(c.target, QEvent::MouseButtonPress, c.button, c.button, QPointF(4, 4));
+    send(c.target, QEvent::MouseButtonRelease, c.button, Qt::NoButton, QPointF(4, 4));
+    ASSERT_EQ(board().annotations.size(), c.committed);
+    EXPECT_EQ(board().annotations[c.committed].text, c.committed == 1 ? "from the hint bar" : "from the box");
+    EXPECT_EQ(b().annotation_editing, std::string_view(c.text) == "kept" ? 1 : 0);
+  }
+  EXPECT_TRUE(box->isVisibleTo(b().window));
+  EXPECT_EQ(b().tools.board_tool, "注释");  // the box's right press ends the text, not the tool
+  // Each commit pushed its own snapshot: "后退" commits the open text and
+  // undoes exactly it, the next step takes the box's commit away.
+  toolbar("后退");
+  EXPECT_EQ(board().annotations.size(), 2);
+  toolbar("后退");
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().annotations[1].text, "from the hint bar");
+}
+
 TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {
   open_board();
   AnnotationRecord a;
@@ -623,6 +757,29 @@ TEST_F(BoardTest, AnnotationFontPageSetsTheNextAnnotationsFont) {
   EXPECT_EQ(board().annotations[1].font.size, 24);
   EXPECT_EQ(board().annotations[1].font.bold, 1);
   EXPECT_EQ(board().annotations[1].text, "Big");
+}
+
+TEST_F(BoardTest, TheAnnotationFontStartsInTheHintBarsFace) {
+  // The lab's canvas font is not the board's start: the hint bar's face is.
+  p().default_text_font.face_name = "Arial";
+  p().default_text_font.size = 20;
+  open_board();
+  const std::string face = "宋体";
+  EXPECT_EQ(b().annotation.font.face_name, face);
+  EXPECT_EQ(b().annotation.font.size, 9);
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("手绘字体名标签"))->text()), face);
+  EXPECT_EQ(from_qstring(qobject_cast<QLabel*>(board_control("手绘字体大小标签"))->text()), "9");
+  auto* faces = qobject_cast<QListWidget*>(board_control("手绘字体名列表框"));
+  ASSERT_NE(faces->currentItem(), nullptr);
+  EXPECT_EQ(from_qstring(faces->currentItem()->text()), face);
+  const QList<QListWidgetItem*> equal = faces->findItems(to_qstring(face), Qt::MatchExactly);
+  EXPECT_EQ(faces->currentItem(), equal.back());
+  EXPECT_EQ(b().window->controls.annotation_box->font(), cached_font(FontSpec{face, 9}).font);
+  // The empty text's measures are there before the first box opens.
+  const AnnotationMeasure m = measure_annotation_box("", b().target.front, FontRecord{});
+  EXPECT_GT(m.margin, 0);
+  EXPECT_EQ(b().annotation.annotation_margin, m.margin);
+  EXPECT_EQ(b().annotation.annotation_line_height, m.line_height);
 }
 
 TEST_F(BoardTest, FocusLossAndToolChangesEndAWireWithAFreeEnd) {

@@ -903,9 +903,13 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
 
   c.hint = make<QTextEdit>(this, "手绘提示超级编辑框", {4, 576, 825, 40});
   c.hint->setReadOnly(true);
+  c.hint->setFont(qt_font(FontSpec{"宋体", 9}));
   QPalette palette = c.hint->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
   c.hint->setPalette(palette);
+  // A press on the hint bar or a right press in the edit box ends the text.
+  c.hint->viewport()->installEventFilter(this);
+  c.annotation_box->viewport()->installEventFilter(this);
 }
 
 BoardWindow::~BoardWindow() {
@@ -940,6 +944,14 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool left_press = type == QEvent::MouseButtonPress &&
                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  const bool right_press = type == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+  if ((controls.hint && watched == controls.hint->viewport() && left_press) ||
+      (controls.annotation_box && watched == controls.annotation_box->viewport() && right_press)) {
+    s().annotation_editing = 0;
+    commit_board_annotation();
+    return right_press;  // the hint bar still takes its own press
+  }
   if (name == q("手绘导线标签") && left_press) {
     set_board_tool("导线");
     return true;
@@ -1007,6 +1019,16 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
+// The face of the hint bar's current character format, named as the face
+// lists name it (a program face stands for the installed family serving it).
+std::string board_hint_face(const QTextEdit& hint) {
+  const QFont font = hint.currentCharFormat().font().resolve(hint.document()->defaultFont());
+  const QString family = font.families().isEmpty() ? font.family() : font.families().first();
+  for (const std::string& face : installed_font_families())
+    if (font_families_for(face).first() == family) return face;
+  return from_qstring(family);
+}
+
 void init_board_window(BoardWindow& w) {
   BoardSession& b = s();
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -1046,13 +1068,19 @@ void init_board_window(BoardWindow& w) {
   set_text(board_control("手绘箭刃编辑框"), std::to_string(b.tools.board_arrow_head_length));
   set_text(board_control("手绘箭柄编辑框"), std::to_string(b.tools.board_arrow_shaft_width));
   b.arrow_preview.clear();
+  // The annotations start in the hint bar's face, at the edit box's size.
   b.annotation = LabAnnotationState{};
-  b.annotation.font = program().default_text_font;
+  b.annotation.font.face_name = board_hint_face(*w.controls.hint);
+  set_board_box_font(b.annotation.font);
   set_text(board_control("手绘字体名标签"), b.annotation.font.face_name);
   set_text(board_control("手绘字体大小标签"), std::to_string(b.annotation.font.size));
+  // With several equal names the last one stays current.
   if (auto* faces = qobject_cast<QListWidget*>(board_control("手绘字体名列表框")))
     for (int i = 0; i < faces->count(); ++i)
       if (faces->item(i)->text() == q(b.annotation.font.face_name)) faces->setCurrentRow(i);
+  const AnnotationMeasure empty = measure_annotation_box("", b.target.front, b.annotation.font);
+  b.annotation.annotation_margin = empty.margin;
+  b.annotation.annotation_line_height = empty.line_height;
   b.annotation_editing = 0;
   apply_board_option_ticks();
   w.controls.tabs->setCurrentIndex(0);

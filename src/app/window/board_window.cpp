@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -798,6 +799,9 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     on_annotation_text_changed(b.annotation, b.target.front, board_annotation_page());
   });
   c.tabs = make<QTabWidget>(this, "手绘选择夹", {710, 62, 135, 528});
+  // All three tabs within the panel's 135 pixels, never behind scroll arrows.
+  c.tabs->tabBar()->setUsesScrollButtons(false);
+  c.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 7px; }"));
   const char* page_names[3] = {"手绘元件分组框", "手绘注释分组框", "手绘箭头分组框"};
   const char* tab_texts[3] = {"元件", "注释", "箭头"};
   const char* bar_names[3] = {"手绘元件彩条框", "手绘注释彩条框", "手绘箭头彩条框"};

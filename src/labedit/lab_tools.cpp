@@ -68,6 +68,22 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
   }
 }
 
+AnnotationRecord annotation_record(const LabAnnotationState& a, const AnnotationBox& box, int origin_x, int origin_y,
+                                   int colour, std::string text) {
+  AnnotationRecord record;
+  record.left = box.left - origin_x + a.lab_caret_point.x;
+  record.top = box.top - origin_y + a.lab_caret_point.y;
+  record.width = box.width - a.annotation_margin + a.lab_caret_point.x;
+  record.height = box.height - 8;
+  record.text = std::move(text);
+  record.font = a.font;
+  record.font.face_name = remove_separator_chars(a.font.face_name);
+  record.margin = a.annotation_margin;
+  record.line_height = a.annotation_line_height;
+  record.colour = colour;
+  return record;
+}
+
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls) {
   if (!controls.annotation_box) return;
   const std::optional<AnnotationBox> box = controls.annotation_box();
@@ -78,19 +94,8 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   std::string text = remove_separator_chars(box->text);
   if (is_blank_annotation(text)) return;
 
-  const LabAnnotationState& a = state.annotation;
-  AnnotationRecord record;
-  record.left = box->left + a.lab_caret_point.x;
-  record.top = box->top + a.lab_caret_point.y;
-  record.width = box->width - a.annotation_margin + a.lab_caret_point.x;
-  record.height = box->height - 8;
-  record.text = std::move(text);
-  record.font = a.font;
-  record.font.face_name = remove_separator_chars(a.font.face_name);
-  record.margin = a.annotation_margin;
-  record.line_height = a.annotation_line_height;
-  record.colour = state.tools.current_colour;
-  state.lab.annotations.push_back(std::move(record));
+  state.lab.annotations.push_back(
+      annotation_record(state.annotation, *box, 0, 0, state.tools.current_colour, std::move(text)));
   call_hook(controls.redraw_lab, 0);
   call_hook(controls.push_lab_undo);
 }

@@ -151,6 +151,11 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
 // The text and the font's face lose the document's separator characters
 // first, so a text of separators only is blank.
 // Callers clear annotation_editing first.
+// The record of the text typed into an open annotation box: its place is the
+// box's less the origin (the board stores it against its grid), its font the
+// page's, without separator characters.
+AnnotationRecord annotation_record(const LabAnnotationState& a, const AnnotationBox& box, int origin_x, int origin_y,
+                                   int colour, std::string text);
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls);
 // The annotation being written ends (a press, a tool change): committed.
 void end_annotation_editing(LabEditState& state, const LabEditControls& controls);

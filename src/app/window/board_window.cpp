@@ -537,20 +537,9 @@ void commit_board_annotation() {
   std::string text = remove_separator_chars(box->text);
   board_annotation_edit()->clear();
   if (is_blank_annotation(text)) return;
-  const LabAnnotationState& a = b.annotation;
-  AnnotationRecord record;
   // Stored against the grid origin, so that the text follows the grid.
-  record.left = box->left - b.grid.grid_origin_x + a.lab_caret_point.x;
-  record.top = box->top - b.grid.grid_origin_y + a.lab_caret_point.y;
-  record.width = box->width - a.annotation_margin + a.lab_caret_point.x;
-  record.height = box->height - 8;
-  record.text = std::move(text);
-  record.font = a.font;
-  record.font.face_name = remove_separator_chars(a.font.face_name);
-  record.margin = a.annotation_margin;
-  record.line_height = a.annotation_line_height;
-  record.colour = b.tools.board_colour;
-  doc().annotations.push_back(std::move(record));
+  doc().annotations.push_back(annotation_record(b.annotation, *box, b.grid.grid_origin_x, b.grid.grid_origin_y,
+                                                b.tools.board_colour, std::move(text)));
   redraw_board_now();
   push_board_undo();
 }

@@ -390,19 +390,6 @@ class BoardCanvas : public CanvasControl {
   }
 };
 
-template <class T>
-T* make(QWidget* parent, std::string_view name, QRect place) {
-  T* w = new T(parent);
-  w->setObjectName(q(name));
-  w->setGeometry(place);
-  return w;
-}
-
-QLabel* make_label(QWidget* parent, std::string_view name, QRect place, std::string_view text) {
-  QLabel* label = make<QLabel>(parent, name, place);
-  label->setText(q_lines(text));
-  return label;
-}
 
 QWidget* board_child(QWidget* window, const char* name) { return window->findChild<QWidget*>(q(name)); }
 

@@ -4,12 +4,15 @@
 #pragma once
 #include <QCursor>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
+#include <QRect>
 #include <string_view>
 
 #include "labedit/lab_tools.h"
 #include "params/panel_view.h"
 #include "platform/qt/picture.h"
+#include "platform/qt/qt_text.h"
 
 class QToolButton;
 class QWidget;
@@ -17,6 +20,23 @@ class QWidget;
 namespace ohm {
 
 class MainWindow;
+
+// A control of a form: made under its parent, named by its control name,
+// placed at its design place.
+template <class T>
+T* make(QWidget* parent, std::string_view name, QRect place) {
+  T* w = new T(parent);
+  w->setObjectName(to_qstring(name));
+  w->setGeometry(place);
+  return w;
+}
+
+// A label whose text may hold CR LF line breaks.
+inline QLabel* make_label(QWidget* parent, std::string_view name, QRect place, std::string_view text) {
+  QLabel* label = make<QLabel>(parent, name, place);
+  label->setText(to_qstring(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  return label;
+}
 
 QIcon toolbar_icon(std::string_view caption);
 QCursor lab_cursor(LabPointer pointer);

@@ -51,19 +51,6 @@ bool over_own_area(QObject* watched, QEvent* event) {
 
 QString q(std::string_view gbk) { return to_qstring(gbk); }
 
-template <class T>
-T* make(QWidget* parent, std::string_view name, QRect place) {
-  T* w = new T(parent);
-  w->setObjectName(q(name));
-  w->setGeometry(place);
-  return w;
-}
-
-QLabel* make_label(QWidget* parent, std::string_view name, QRect place, std::string_view text) {
-  QLabel* label = make<QLabel>(parent, name, place);
-  label->setText(q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  return label;
-}
 
 QLineEdit* make_value_box(QWidget* parent, std::string_view name, QRect place) {
   QLineEdit* box = make<QLineEdit>(parent, name, place);

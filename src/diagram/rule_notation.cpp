@@ -326,20 +326,20 @@ class CellReader {
   }
 
   SideChoice sides(std::string_view cell) const {
-    SideChoice spec;
-    if (cell == utf8_dash) return spec;
-    spec.set = true;
+    SideChoice choice;
+    if (cell == utf8_dash) return choice;
+    choice.set = true;
     const size_t when = cell.find(" when ");
     if (when == std::string_view::npos) {
-      spec.first = side_list(cell);
-      return spec;
+      choice.first = side_list(cell);
+      return choice;
     }
     const size_t otherwise = cell.find(", otherwise ", when);
     if (otherwise == std::string_view::npos) fail(cell, "a chosen side needs otherwise");
-    spec.first = side_list(cell.substr(0, when));
-    spec.when = conjunction(cell.substr(when + 6, otherwise - when - 6));
-    spec.otherwise = side_list(cell.substr(otherwise + 12));
-    return spec;
+    choice.first = side_list(cell.substr(0, when));
+    choice.when = conjunction(cell.substr(when + 6, otherwise - when - 6));
+    choice.otherwise = side_list(cell.substr(otherwise + 12));
+    return choice;
   }
 
   // "old -> new", "old → new", "old -> dropped", "(a, b) -> dropped".

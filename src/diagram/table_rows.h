@@ -1,5 +1,5 @@
 // The diagram's rule tables: UTF-8 data files embedded byte for byte, one
-// line a row, each row written as the documents print it,
+// line a row, each row a Markdown table row,
 // "| cell | cell | … |". Every reader of a table splits its rows here.
 #pragma once
 #include <stdexcept>

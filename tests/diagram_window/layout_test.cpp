@@ -1,6 +1,6 @@
 // The frame of a diagram as the headless layout answers it: the case, the
-// sizes and the drawing steps for the reduced circuits the documents give as
-// examples, step for step.
+// sizes and the drawing steps for a set of small reduced circuits, step
+// for step.
 #include <gtest/gtest.h>
 
 #include <initializer_list>

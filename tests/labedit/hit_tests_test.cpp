@@ -196,7 +196,7 @@ TEST(HitComponentTerminal, AnchorsListEveryTerminalOnce) {
   EXPECT_TRUE(component_terminal_anchors(part("多用表")).empty());
 }
 
-// A straightforward transcription of the sampling, as the documents give it.
+// The sampling written out plainly, one sample after another, as the check for the fast version.
 int reference_hit_arrow(const ArrowRecord& a, int x, int y) {
   const auto near = [&](double sx, double sy) { return (x - sx) * (x - sx) + (y - sy) * (y - sy) <= 100; };
   if (near(a.x0, a.y0) || near(a.x0 + a.dx, a.y0 + a.dy)) return 1;

@@ -15,21 +15,6 @@
 namespace ohm {
 namespace {
 
-DiagramBuildAnswer real_build(const CircuitDocument& document, int source) {
-  DiagramBuild b = build_diagram(document, source);
-  DiagramBuildAnswer a;
-  a.refused = b.result == diagram_refused;
-  a.refusal_text = std::move(b.refusal_text);
-  a.refusal_title = std::move(b.refusal_title);
-  a.component_copies = std::move(b.component_copies);
-  a.final_nodes = std::move(b.final_nodes);
-  a.pseudo_components = std::move(b.pseudo_components);
-  a.numbered_floating_circuits = std::move(b.numbered_floating_circuits);
-  a.floating_attachments = std::move(b.floating_attachments);
-  a.three_terminal_usage = std::move(b.three_terminal_usage);
-  return a;
-}
-
 testing::Graph tree_graph(int elements) {
   testing::Generator gen(elements);
   return gen.series_parallel_circuit(elements);
@@ -59,7 +44,7 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
   init_diagram_windows(DiagramWindowContext{.lab = lab,
                                             .board = board,
                                             .frame_height_extra = 6,
-                                            .build = real_build,
+                                            .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas&) {},
                                             .focus_lab_canvas = [] {},
                                             .focus_board_canvas = [] { return false; }});

@@ -18,21 +18,6 @@
 namespace ohm {
 namespace {
 
-DiagramBuildAnswer real_build(const CircuitDocument& document, int source) {
-  DiagramBuild b = build_diagram(document, source);
-  DiagramBuildAnswer a;
-  a.refused = b.result == diagram_refused;
-  a.refusal_text = b.refusal_text;
-  a.refusal_title = b.refusal_title;
-  a.component_copies = b.component_copies;
-  a.final_nodes = b.final_nodes;
-  a.pseudo_components = b.pseudo_components;
-  a.numbered_floating_circuits = b.numbered_floating_circuits;
-  a.floating_attachments = b.floating_attachments;
-  a.three_terminal_usage = b.three_terminal_usage;
-  return a;
-}
-
 using testing::school_lab;
 using testing::school_labs;
 
@@ -44,7 +29,7 @@ QImage drawn(const CircuitDocument& doc, int direction = 0) {
   init_diagram_windows(DiagramWindowContext{.lab = doc,
                                             .board = board,
                                             .frame_height_extra = 6,
-                                            .build = real_build,
+                                            .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas&) {},
                                             .focus_lab_canvas = [] {},
                                             .focus_board_canvas = [] { return false; }});

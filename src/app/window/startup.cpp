@@ -18,7 +18,6 @@
 #include "assets/assets.h"
 #include "base/number.h"
 #include "circuit/analyse.h"
-#include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "labedit/annotation_measure.h"
 #include "labview/primitives.h"
@@ -99,20 +98,7 @@ void connect_diagram_window(Program& p, MainWindow& window) {
       .lab = p.lab,
       .board = p.board,
       .frame_height_extra = p.frame.height_extra,
-      .build = [](const CircuitDocument& document, int source) {
-        DiagramBuild b = build_diagram(document, source);
-        DiagramBuildAnswer a;
-        a.refused = b.result == diagram_refused;
-        a.refusal_text = std::move(b.refusal_text);
-        a.refusal_title = std::move(b.refusal_title);
-        a.component_copies = std::move(b.component_copies);
-        a.final_nodes = std::move(b.final_nodes);
-        a.pseudo_components = std::move(b.pseudo_components);
-        a.numbered_floating_circuits = std::move(b.numbered_floating_circuits);
-        a.floating_attachments = std::move(b.floating_attachments);
-        a.three_terminal_usage = std::move(b.three_terminal_usage);
-        return a;
-      },
+      .build = build_diagram_answer,
       .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
       .focus_lab_canvas = [display] { display->setFocus(); },
       .focus_board_canvas =

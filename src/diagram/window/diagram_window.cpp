@@ -11,6 +11,7 @@
 
 #include "assets/assets.h"
 #include "base/number.h"
+#include "diagram/builder.h"
 #include "diagram/drawer/canvas_surface.h"
 #include "diagram/layout/diagram_layout.h"
 #include "labview/windows/canvas_view.h"
@@ -78,22 +79,6 @@ Module& module() {
 bool window_alive() {
   Parts& w = module().parts;
   return w.window && !w.window->gone;
-}
-
-// The build used until the headless builder is bound: only its refusal of a
-// circuit without a power source, then the source drawn alone.
-DiagramBuildAnswer source_only_build(const CircuitDocument& document, int source) {
-  DiagramBuildAnswer answer;
-  bool has_source = false;
-  if (source == 1 || source == 2)
-    for (const ComponentRecord& c : document.components)
-      if (c.kind == "电源") has_source = true;
-  if (!has_source) {
-    answer.refused = true;
-    answer.refusal_text = "没有元件与电源相连，与电源相连的电路，程序才画出电路图。";
-    answer.refusal_title = "提示：";
-  }
-  return answer;
 }
 
 // A refusal: the user is told, then the window goes at once. Its object is
@@ -213,6 +198,21 @@ void close_diagram_window() {
   module().parts = Parts{};
 }
 
+DiagramBuildAnswer build_diagram_answer(const CircuitDocument& document, int source) {
+  DiagramBuild b = build_diagram(document, source);
+  DiagramBuildAnswer a;
+  a.refused = b.result == diagram_refused;
+  a.refusal_text = std::move(b.refusal_text);
+  a.refusal_title = std::move(b.refusal_title);
+  a.component_copies = std::move(b.component_copies);
+  a.final_nodes = std::move(b.final_nodes);
+  a.pseudo_components = std::move(b.pseudo_components);
+  a.numbered_floating_circuits = std::move(b.numbered_floating_circuits);
+  a.floating_attachments = std::move(b.floating_attachments);
+  a.three_terminal_usage = std::move(b.three_terminal_usage);
+  return a;
+}
+
 void open_simplified_diagram(int source) {
   DiagramState& s = diagram_state();
   s.diagram_source = source;
@@ -237,7 +237,7 @@ int build_simplified_diagram(int source) {
   const DiagramWindowContext& c = *m.context;
   static const CircuitDocument no_document;
   const CircuitDocument& document = source == 1 ? c.lab : source == 2 ? c.board : no_document;
-  const DiagramBuildAnswer answer = c.build ? c.build(document, source) : source_only_build(document, source);
+  const DiagramBuildAnswer answer = c.build ? c.build(document, source) : build_diagram_answer(document, source);
   if (answer.refused) return refuse(answer.refusal_text, answer.refusal_title);
 
   s.three_terminal_usage = answer.three_terminal_usage;

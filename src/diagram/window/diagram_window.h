@@ -39,6 +39,9 @@ struct DiagramBuildAnswer {
 // The headless build of one circuit: source 1 the lab, 2 the schematic board.
 using DiagramBuilder = std::function<DiagramBuildAnswer(const CircuitDocument& document, int source)>;
 
+// The headless build of a document, as the window reads it.
+DiagramBuildAnswer build_diagram_answer(const CircuitDocument& document, int source);
+
 // The refusal of a circuit the window cannot draw.
 inline constexpr const char* beyond_drawing_text = "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。";
 inline constexpr const char* beyond_drawing_title = "提示";
@@ -48,7 +51,7 @@ struct DiagramWindowContext {
   const CircuitDocument& lab;
   const CircuitDocument& board;
   int frame_height_extra = 0;
-  // Empty: only the power-source check, then the source drawn alone.
+  // Empty: build_diagram_answer; tests hand in ready-made builds.
   DiagramBuilder build;
   std::function<void(const Canvas&)> save_canvas_picture;
   std::function<void()> focus_lab_canvas;    // "显示画板"

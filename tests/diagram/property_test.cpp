@@ -19,6 +19,7 @@
 #include "diagram/three_terminal.h"
 #include "labedit/terminal_ids.h"
 #include "diagram_fixtures.h"
+#include "nodal_solve.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
 
@@ -27,62 +28,8 @@ namespace {
 
 using testing::DiagramMaker;
 using testing::Generator;
-
-struct Edge {
-  int a, b;
-  double resistance;
-};
-
-// Resistance between u and v of a network of resistors, by nodal analysis
-// with Gaussian elimination: 1 A into u, v grounded. Infinite when no path
-// joins them.
-double network_resistance(const std::vector<Edge>& edges, int u, int v) {
-  if (u == v) return 0;
-  // Only the part connected to u takes part.
-  std::map<int, std::vector<int>> next;
-  for (const auto& e : edges) {
-    next[e.a].push_back(e.b);
-    next[e.b].push_back(e.a);
-  }
-  std::map<int, int> index;
-  std::vector<int> stack{u};
-  std::set<int> seen{u};
-  while (!stack.empty()) {
-    const int x = stack.back();
-    stack.pop_back();
-    for (int y : next[x])
-      if (seen.insert(y).second) stack.push_back(y);
-  }
-  if (!seen.count(v)) return std::numeric_limits<double>::infinity();
-  for (int x : seen)
-    if (x != v) index.emplace(x, static_cast<int>(index.size()));
-  const int n = static_cast<int>(index.size());
-  std::vector<std::vector<double>> m(n, std::vector<double>(n + 1, 0.0));
-  for (const auto& e : edges) {
-    if (!seen.count(e.a) || e.a == e.b) continue;
-    const double g = 1.0 / e.resistance;
-    const int a = e.a == v ? -1 : index[e.a], b = e.b == v ? -1 : index[e.b];
-    if (a >= 0) m[a][a] += g;
-    if (b >= 0) m[b][b] += g;
-    if (a >= 0 && b >= 0) {
-      m[a][b] -= g;
-      m[b][a] -= g;
-    }
-  }
-  m[index[u]][n] = 1.0;
-  for (int c = 0; c < n; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
-    std::swap(m[c], m[pivot]);
-    for (int r = 0; r < n; ++r) {
-      if (r == c || m[r][c] == 0) continue;
-      const double f = m[r][c] / m[c][c];
-      for (int k = c; k <= n; ++k) m[r][k] -= f * m[c][k];
-    }
-  }
-  return m[index[u]][n] / m[index[u]][index[u]];
-}
+using testing::Resistor;
+using testing::resistance_between;
 
 int record_number(const std::string& element) {
   if (!starts_with_bytes(element, "拟组件") && !starts_with_bytes(element, "拟电源")) return 0;
@@ -96,7 +43,7 @@ int record_number(const std::string& element) {
 struct Expander {
   const List<PseudoComponentRecord>& records;
   const std::map<std::string, double>& resistance;
-  std::vector<Edge> edges;
+  std::vector<Resistor> edges;
   std::vector<std::string> elements;
   int next_node = 2;
 
@@ -532,7 +479,7 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     ASSERT_TRUE(u && v) << gbk_to_utf8(r.name + " " + r.topology + " resolves to " + up + " and " + down + ", members " +
                                        (r.members.empty() ? std::string() : r.members[1]) + " sides " +
                                        (r.sides.empty() ? std::string() : r.sides[1]));
-    std::vector<Edge> real;
+    std::vector<Resistor> real;
     for (const auto& element : shape.elements) {
       // A half "X○" lies between X○ and X◎, "X●" between X◎ and X●.
       const std::string half = terminal_suffix(element);
@@ -546,8 +493,8 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
       if (!z) z = 1000000 + static_cast<int>(real.size());
       real.push_back({a, z, resistance[element]});
     }
-    const double expected_r = network_resistance(shape.edges, 0, 1);
-    const double found_r = network_resistance(real, u, v);
+    const double expected_r = resistance_between(shape.edges, 0, 1);
+    const double found_r = resistance_between(real, u, v);
     EXPECT_NEAR(found_r / expected_r, 1.0, 1e-9) << r.name << " " << r.topology;
     ++totals.checked_records;
     ++totals.checked_kinds[r.topology];

@@ -36,11 +36,7 @@ void draw_on(Canvas& canvas, DrawerWorld& w, const std::string& label, int x, in
   draw_diagram_element(surface, w.context, w.attachments, label, x, y, W, H, 0, lead, side);
 }
 
-struct Reference {
-  QString file;
-  QString title;
-  QImage image;
-};
+using test::Reference;
 
 std::vector<Reference> references;
 
@@ -174,25 +170,8 @@ TEST(AnchorCanvas, ReferenceSchoolDiagrams) {
 // Runs last in this file: the drawings above on one sheet.
 TEST(AnchorCanvas, ReferenceContactSheet) {
   ASSERT_FALSE(references.empty());
-  int width = 0, height = 0;
-  for (const Reference& r : references) {
-    width = std::max(width, r.image.width());
-    height += r.image.height() + 24;
-  }
-  QImage sheet(width + 20, height + 10, QImage::Format_RGB32);
-  sheet.fill(Qt::white);
-  QPainter p(&sheet);
-  int y = 5;
-  for (const Reference& r : references) {
-    p.setPen(Qt::darkBlue);
-    p.drawText(10, y + 16, r.file + "  " + r.title);
-    p.drawImage(10, y + 22, r.image);
-    p.setPen(Qt::lightGray);
-    p.drawRect(10, y + 22, r.image.width() - 1, r.image.height() - 1);
-    y += r.image.height() + 24;
-  }
-  p.end();
-  EXPECT_TRUE(sheet.save(QString(OHM_REFERENCE_DIAGRAMS) + "/contact_sheet_anchor_layouts.png"));
+  EXPECT_TRUE(
+      test::save_contact_sheet(references, QString(OHM_REFERENCE_DIAGRAMS) + "/contact_sheet_anchor_layouts.png"));
 }
 
 }  // namespace

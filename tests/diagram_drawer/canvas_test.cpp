@@ -118,11 +118,7 @@ TEST(Canvas, PenAndFontAfterADrawing) {
 
 // ---- reference drawings ----------------------------------------------------------
 
-struct Reference {
-  QString file;
-  QString title;
-  QImage image;
-};
+using test::Reference;
 
 std::vector<Reference>& references() {
   static std::vector<Reference> r;
@@ -314,25 +310,7 @@ TEST(Canvas, ReferenceSchoolDiagrams) {
 TEST(Canvas, ReferenceContactSheet) {
   const auto& refs = references();
   ASSERT_FALSE(refs.empty());
-  int width = 0, height = 0;
-  for (const Reference& r : refs) {
-    width = std::max(width, r.image.width());
-    height += r.image.height() + 24;
-  }
-  QImage sheet(width + 20, height + 10, QImage::Format_RGB32);
-  sheet.fill(Qt::white);
-  QPainter p(&sheet);
-  int y = 5;
-  for (const Reference& r : refs) {
-    p.setPen(Qt::darkBlue);
-    p.drawText(10, y + 16, r.file + "  " + r.title);
-    p.drawImage(10, y + 22, r.image);
-    p.setPen(Qt::lightGray);
-    p.drawRect(10, y + 22, r.image.width() - 1, r.image.height() - 1);
-    y += r.image.height() + 24;
-  }
-  p.end();
-  EXPECT_TRUE(sheet.save(QString(OHM_REFERENCE_DIAGRAMS) + "/contact_sheet.png"));
+  EXPECT_TRUE(test::save_contact_sheet(refs, QString(OHM_REFERENCE_DIAGRAMS) + "/contact_sheet.png"));
 }
 
 }  // namespace

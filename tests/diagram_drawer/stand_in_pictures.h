@@ -5,6 +5,8 @@
 // plates, the circle); every other one is a box with its number.
 #pragma once
 #include <QImage>
+#include <QString>
+#include <algorithm>
 #include <QPainter>
 #include <vector>
 
@@ -59,6 +61,36 @@ inline std::vector<Picture> stand_in_pictures() {
     out.push_back(make_picture(image));
   }
   return out;
+}
+
+// A reference drawing for a person to look at, and a sheet of many.
+struct Reference {
+  QString file;
+  QString title;
+  QImage image;
+};
+
+// Every reference one under another, each with its file name and title.
+inline bool save_contact_sheet(const std::vector<Reference>& refs, const QString& path) {
+  int width = 0, height = 0;
+  for (const Reference& r : refs) {
+    width = std::max(width, r.image.width());
+    height += r.image.height() + 24;
+  }
+  QImage sheet(width + 20, height + 10, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter p(&sheet);
+  int y = 5;
+  for (const Reference& r : refs) {
+    p.setPen(Qt::darkBlue);
+    p.drawText(10, y + 16, r.file + "  " + r.title);
+    p.drawImage(10, y + 22, r.image);
+    p.setPen(Qt::lightGray);
+    p.drawRect(10, y + 22, r.image.width() - 1, r.image.height() - 1);
+    y += r.image.height() + 24;
+  }
+  p.end();
+  return sheet.save(path);
 }
 
 }  // namespace ohm::test

@@ -522,6 +522,17 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
 // ---------------------------------------------------------------------------
 // Dead-end anchors and their extension.
 
+namespace {
+
+// The first row of the table whose guard holds, in table order.
+const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnvironment& env) {
+  for (const auto& rule : table.rules)
+    if (guard_holds(rule, table, env)) return &rule;
+  return nullptr;
+}
+
+}  // namespace
+
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
@@ -541,16 +552,13 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
       facts.set("dA◎", dead_end_neighbour(index, a + "◎"));
       facts.set("dA○", dead_end_neighbour(index, a + "○"));
       facts.set("dA●", dead_end_neighbour(index, a + "●"));
-      for (const auto& rule : table.rules) {
-        if (!guard_holds(rule, table, env)) continue;
-        const RecordRecipe recipe = rule_recipe(rule, table, env);
-        build_record(recipe, nodes, records, counter);
-        note(fired, "dead_end_anchor " + rule.number);
+      if (const NotationRule* rule = first_holding_rule(table, env)) {
+        build_record(rule_recipe(*rule, table, env), nodes, records, counter);
+        note(fired, "dead_end_anchor " + rule->number);
         result = 1;
         again = true;
         break;
       }
-      if (again) break;
     }
   }
   return result;
@@ -580,15 +588,13 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
       facts.set("m2", m2);
       facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
       facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
-      for (const auto& rule : table.rules) {
-        if (!guard_holds(rule, table, env)) continue;
+      if (const NotationRule* rule = first_holding_rule(table, env)) {
         // The recipe copies m1 and m2 before the record is overwritten.
-        const RecordRecipe recipe = rule_recipe(rule, table, env);
+        const RecordRecipe recipe = rule_recipe(*rule, table, env);
         rewrite_record(recipe, nodes, records[k]);
-        note(fired, "extend_dead_end_anchor " + rule.number);
+        note(fired, "extend_dead_end_anchor " + rule->number);
         result = 1;
         again = true;
-        break;
       }
     }
   }

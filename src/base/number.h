@@ -16,7 +16,8 @@ std::string int_text(long long value);  // decimal
 std::string bool_text(bool value);      // "真" / "假"
 
 // Longest valid numeric prefix after folding full-width digits, signs and the
-// full-width decimal point; leading blanks are skipped; no number gives 0.
+// full-width decimal point; leading blanks are skipped; no number gives 0,
+// and so does a number beyond the range of a finite double.
 double text_to_number(std::string_view text);
 // Full-width digits, signs, point and "ｅ"/"Ｅ" folded to their ASCII forms.
 std::string fold_full_width(std::string_view text);

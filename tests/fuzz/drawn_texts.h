@@ -1,0 +1,36 @@
+// For the fuzz targets that paint: a window system without a screen, and a
+// look at every text the canvas is asked to draw. The link step routes the
+// canvas's text call through check_drawn_text (tools/fuzz.sh passes the
+// call's symbol as OHM_CANVAS_TEXT and links with --wrap), so that the
+// drawing code itself stays as it is.
+#pragma once
+#include <QGuiApplication>
+#include <cstdlib>
+#include <string_view>
+
+#include "pipeline.h"
+#include "platform/qt/canvas.h"
+
+namespace ohm::fuzz {
+
+inline bool& drawn_texts_checked() {
+  static bool checked = true;
+  return checked;
+}
+
+inline void start_window_system(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(*argc, *argv);
+}
+
+}  // namespace ohm::fuzz
+
+#ifdef OHM_CANVAS_TEXT
+void real_canvas_text(ohm::Canvas* canvas, int x, int y, std::string_view gbk) __asm__("__real_" OHM_CANVAS_TEXT);
+void check_drawn_text(ohm::Canvas* canvas, int x, int y, std::string_view gbk) __asm__("__wrap_" OHM_CANVAS_TEXT);
+void check_drawn_text(ohm::Canvas* canvas, int x, int y, std::string_view gbk) {
+  if (ohm::fuzz::drawn_texts_checked())
+    ohm::fuzz::require(!ohm::fuzz::spells_non_number(gbk), "a drawn text spells a non-number");
+  real_canvas_text(canvas, x, y, gbk);
+}
+#endif

@@ -88,10 +88,12 @@ mapfile -t files < <(
     tr ' \\' '\n\n' | grep -E '^(src|tests|assets)/.*\.(h|cpp)$' | sort -u
 )
 
-rm -rf "$work/gb"
+# A converted file is replaced only when its bytes change, so that objects
+# built from it before are kept.
 for f in "${files[@]}"; do
   mkdir -p "$work/gb/$(dirname "$f")"
-  iconv -f UTF-8 -t GB18030 "$f" >"$work/gb/$f"
+  iconv -f UTF-8 -t GB18030 "$f" >"$work/gb/$f.new"
+  if cmp -s "$work/gb/$f.new" "$work/gb/$f"; then rm "$work/gb/$f.new"; else mv "$work/gb/$f.new" "$work/gb/$f"; fi
 done
 
 # Walk the converted bytes character by character (GB18030 four-byte forms
@@ -121,14 +123,19 @@ sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 echo "fuzz.sh: building in $work"
 
 # Every source once into an object with the fuzzer's coverage, several at a
-# time; an object newer than its converted source is kept.
+# time; an object newer than every file it was built from is kept.
 compile() {
-  local src=$1 obj=$2
+  local src=$1 obj=$2 p
   shift 2
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    mkdir -p "$(dirname "$obj")"
-    "$clang" "${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link "$@" -c "$src" -o "$obj"
+  if [ -f "$obj" ] && [ -f "$obj.d" ]; then
+    local stale=0
+    for p in $(sed -e 's/^[^:]*://' -e 's/\\$//' "$obj.d"); do
+      if [ "$p" -nt "$obj" ]; then stale=1; break; fi
+    done
+    [ $stale = 1 ] || return 0
   fi
+  mkdir -p "$(dirname "$obj")"
+  "$clang" "${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link "$@" -MMD -MF "$obj.d" -c "$src" -o "$obj"
 }
 export -f compile
 export clang work

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::drawn_texts_checked() = fuzz::texts_checkable(board);
 
   // The diagram of the drawing as it was read, then of what the edits left.
-  fuzz::run_diagram(board, 2);
+  if (fuzz::diagram_wanted()) fuzz::run_diagram(board, 2);
   BoardGrid grid;
   fuzz::run_board_edits(board, grid, canvas_width, canvas_height, edited_elements);
   fuzz::check_stored_numbers(board);
@@ -54,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static FontSpec font;
   static BoardTarget target{Canvas(canvas_width, canvas_height), Canvas(canvas_width, canvas_height), {}};
   redraw_board({board, grid, options, tools, gesture, pictures(), font}, target);
-  fuzz::run_diagram(board, 2);
+  if (fuzz::diagram_wanted()) fuzz::run_diagram(board, 2);
   return 0;
 }

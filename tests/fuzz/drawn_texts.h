@@ -18,6 +18,13 @@ inline bool& drawn_texts_checked() {
   return checked;
 }
 
+// FUZZ_SKIP_DIAGRAM=1 leaves the diagram out, to look at the other stages
+// alone while a known fault of the diagram would stop every run.
+inline bool diagram_wanted() {
+  static const bool wanted = std::getenv("FUZZ_SKIP_DIAGRAM") == nullptr;
+  return wanted;
+}
+
 inline void start_window_system(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QGuiApplication app(*argc, *argv);

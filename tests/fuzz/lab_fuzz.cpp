@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     redraw_lab(view, scene.target, 1);
     run.hint = scene.hint.hint_text;
   });
-  fuzz::run_diagram(lab, 1);
+  if (fuzz::diagram_wanted()) fuzz::run_diagram(lab, 1);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "known_inputs.h"
 #include "pipeline.h"
 #include "platform/dialogs.h"
+#include "random_documents.h"
 
 namespace ohm::fuzz {
 namespace {
@@ -122,10 +123,11 @@ TEST(KnownInputs, KeptInputsFinish) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
+    const std::string text = stored_text(bytes.str());
     for (int document : {lab_document, board_document}) {
       SCOPED_TRACE(entry.path().filename().string() + " as document " + std::to_string(document));
       CircuitDocument doc;
-      if (parse_circuit_text(bytes.str(), document, doc).refused) continue;
+      if (parse_circuit_text(text, document, doc).refused) continue;
       const Clock::time_point start = Clock::now();
       run_stages(doc, document);
       EXPECT_LT(seconds_since(start), 1.0);

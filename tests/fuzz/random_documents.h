@@ -1,4 +1,5 @@
-// Fuzz inputs of two forms: a document text as it is, or, after a first byte
+// Fuzz inputs of two forms: a document text as it is (or inside the file
+// envelope), or, after a first byte
 // 0xFF (which no GBK text starts with), a random circuit made from a seed in
 // the next four bytes and
 // then damaged by the remaining bytes, pair by pair: a component, a field and
@@ -14,6 +15,7 @@
 
 #include "../circuit/random_circuits.h"
 #include "app/document_text.h"
+#include "app/envelope.h"
 #include "board/shape_codes.h"
 
 namespace ohm::fuzz {
@@ -76,9 +78,18 @@ inline void damage(CircuitDocument& doc, const std::uint8_t* data, size_t size) 
   }
 }
 
+// Bytes as the program would take them from a file: the text inside an
+// envelope, cut at its first zero byte, or else the bytes as a text.
+inline std::string stored_text(const std::string& bytes) {
+  std::string text = envelope_decrypt(bytes, file_password);
+  if (text.empty()) return bytes;
+  if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
 // The document text a fuzz input stands for.
 inline std::string document_text(const std::uint8_t* data, size_t size, int document) {
-  if (size < 5 || data[0] != random_marker) return std::string(reinterpret_cast<const char*>(data), size);
+  if (size < 5 || data[0] != random_marker) return stored_text(std::string(reinterpret_cast<const char*>(data), size));
   const unsigned seed = data[1] | data[2] << 8 | data[3] << 16 | static_cast<unsigned>(data[4]) << 24;
   testing::Generator gen(seed);
   const bool board = document == board_document;

@@ -17,10 +17,12 @@ digit, an operator, a symbol or a non-ASCII letter (formulas, layout marks,
 the program's Chinese texts), a one-letter or mixed-case identifier (x, W,
 uW, Ht), a snake_case name, and every token inside `backticks` or inside
 double quotes (the program's own texts, kept byte for byte) count as
-notation. Notation tokens take part in the matching, so a copied formula
-stays joined to the words around it, but they are not counted, and two in
-a row end a stretch of wording: a run is reported when one stretch holds at
-least --words words.
+notation, and so do the layout notation's keywords (members, side,
+three-terminal ...). Notation tokens take part in the matching, so a
+copied formula stays joined to the words around it, but they are not
+counted, and two in a row end a stretch of wording: a run is reported when
+one stretch holds at least --words words. In tables (*.table) and Markdown every line stands
+alone: a stretch ends with its line.
 
 Run by hand, not in CI: the reference documents are not part of the
 repository.
@@ -31,6 +33,10 @@ import os
 import re
 import sys
 from collections import defaultdict
+
+# The layout notation's own keywords ("Members: m1 (side s1) and m2
+# three-terminal"): notation, though they are plain English words.
+KEYWORDS = {"members", "sizes", "fits", "side", "two-terminal", "three-terminal"}
 
 # Two-letter capitalised words; any other two-letter capitalised token
 # (Ht, Wb, Xc) is a size name.
@@ -78,7 +84,7 @@ def tokens(text):
         if not core:
             continue
         word = core.lower()
-        notation = in_quotes or not WORD_CORE.match(core)
+        notation = in_quotes or not WORD_CORE.match(core) or word in KEYWORDS
         if not notation:
             if len(core) == 1:
                 notation = word != "a"
@@ -114,14 +120,15 @@ def reference_grams(folder, n):
     return grams
 
 
-def shared_runs(text, grams, n, min_words):
+def shared_runs(text, grams, n, min_words, by_line=False):
     """The stretches of wording inside the text's shared spans (stretches of
     the text whose every n-token window is in grams) that hold at least
     min_words words. A lone notation token (a member's name inside a
     sentence) neither counts nor ends a stretch; two in a row end it, so
     formulas and step lists never add up to a run. A stretch must also hold
     more than half as many different words, so that a chain of conditions
-    joined by "and not" is not taken for a sentence."""
+    joined by "and not" is not taken for a sentence. With by_line, a line's
+    end also ends a stretch (in tables every line stands alone)."""
     toks = tokens(text)
     hits = [tuple(t[0] for t in toks[i:i + n]) in grams for i in range(len(toks) - n + 1)]
     runs = []
@@ -149,6 +156,9 @@ def shared_runs(text, grams, n, min_words):
                 words += 1
                 last_word = k
             elif k > i and toks[k - 1][1] and start is not None:
+                keep(start, last_word, words)
+                start = None
+            if by_line and start is not None and k + 1 < j + n and toks[k + 1][2] != toks[k][2]:
                 keep(start, last_word, words)
                 start = None
         if start is not None:
@@ -196,7 +206,7 @@ def main():
         text = read_text(path)
         if text is None:
             continue
-        runs = shared_runs(text, grams, n, args.words)
+        runs = shared_runs(text, grams, n, args.words, by_line=path.endswith((".table", ".md")))
         if not runs:
             continue
         tally[group_of(path)][0] += len(runs)

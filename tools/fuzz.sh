@@ -45,14 +45,13 @@ esac
 
 reader_sources=(
   src/base/text.cpp src/base/number.cpp
-  src/platform/dialogs.cpp src/platform/random.cpp
+  src/platform/dialogs.cpp src/platform/random.cpp src/platform/files.cpp
   src/app/document_text.cpp src/app/envelope.cpp src/app/catalogue.cpp
   src/board/shape_codes.cpp # the seeds place drawing symbols
 )
 # What follows the reader, without any window: the analysis, the lab view and
 # its canvas, the board, the diagram's builder, layout and drawer.
 after_sources=(
-  src/platform/files.cpp
   src/platform/qt/canvas.cpp src/platform/qt/fonts.cpp src/platform/qt/jpeg.cpp src/platform/qt/picture.cpp
   src/platform/qt/qt_text.cpp
   src/labedit/terminal_ids.cpp src/labedit/hit_tests.cpp

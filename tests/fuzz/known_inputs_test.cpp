@@ -79,6 +79,12 @@ TEST(KnownInputs, FinishWithFiniteReadings) {
     }
     EXPECT_EQ(run_diagram(doc, known->document), e.diagram_drawn);
     EXPECT_LT(seconds_since(start), 1.0);
+    if (!e.diagram_drawn) {
+      // Refused as a circuit beyond the drawing.
+      const DiagramBuild build = build_diagram(doc, known->document);
+      EXPECT_EQ(build.refusal_text, refusal_too_complex_text);
+      EXPECT_EQ(build.refusal_title, refusal_too_complex_title);
+    }
   }
 }
 
@@ -119,7 +125,9 @@ TEST(KnownInputs, KeptInputsFinish) {
   FindingsReported findings;
   ScriptedDialogs quiet;
   std::error_code ec;
+  int files = 0, runs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(OHM_FUZZ_SEEDS, ec)) {
+    ++files;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -131,8 +139,10 @@ TEST(KnownInputs, KeptInputsFinish) {
       const Clock::time_point start = Clock::now();
       run_stages(doc, document);
       EXPECT_LT(seconds_since(start), 1.0);
+      ++runs;
     }
   }
+  EXPECT_GE(runs, files) << "every kept file reads as a lab or a drawing";
 }
 
 }  // namespace

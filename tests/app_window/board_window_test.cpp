@@ -19,8 +19,8 @@
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
-#include "app/window/board_window.h"
 #include "board/board_geometry.h"
+#include "board/window/board_window.h"
 #include "labedit/annotation_measure.h"
 #include "params/window/param_dialog.h"
 #include "labedit/hit_tests.h"

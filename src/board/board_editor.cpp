@@ -1,5 +1,6 @@
 #include "board/board_editor.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -118,6 +119,9 @@ void wire_press(const BoardEdit& e, const BoardEditControls& c, int x, int y) {
       }
       return;
     }
+    // A damaged drawing may have used up the wire numbers: the new wire
+    // would have none of its own.
+    if (d.last_wire_number == INT_MAX) return;
     g.board_wire_drawing = 1;
     g.board_pending_wire = WireRecord{};
     g.board_pending_wire.number = ++d.last_wire_number;

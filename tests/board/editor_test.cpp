@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/document_text.h"
 #include "board/board_editor.h"
 #include "board/board_geometry.h"
 
@@ -95,6 +96,30 @@ TEST(BoardEditor, ARightPressEndsTheTextAndTheNextEndsTheTool) {
   w.right_press();
   EXPECT_EQ(w.board.annotations.size(), 1);
   EXPECT_EQ(w.state.undo.size(), 1);
+}
+
+// A damaged drawing may hold the largest wire number: a new wire would have
+// no number left, so a press that would start one, on a terminal or on a
+// wire, starts none and changes nothing.
+TEST(BoardEditor, NoWireStartsWhenTheWireNumbersAreUsedUp) {
+  EditorWorld w;
+  w.tool("电阻");
+  w.click_node(6, 5);
+  w.tool("导线");
+  w.click_node(7, 5);
+  w.click_node(9, 5);
+  w.right_press();
+  ASSERT_EQ(w.board.wires.size(), 1);
+  w.board.last_wire_number = INT_MAX;
+  const std::string before = serialise_circuit_text(w.board, board_document);
+  const int snapshots = w.state.undo.size();
+  for (const int column : {5, 7, 8}) {  // a free terminal, a wire's end, a wire's middle
+    SCOPED_TRACE(column);
+    w.click_node(column, 5);
+    EXPECT_EQ(w.state.gesture.board_wire_drawing, 0);
+    EXPECT_EQ(serialise_circuit_text(w.board, board_document), before);
+    EXPECT_EQ(w.state.undo.size(), snapshots);
+  }
 }
 
 }  // namespace

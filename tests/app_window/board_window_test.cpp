@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <array>
 #include <nettle/des.h>
@@ -674,6 +675,28 @@ TEST_F(BoardTest, AHintBarPressAndAnEditBoxRightPressCommitTheText) {
   toolbar("后退");
   ASSERT_EQ(board().annotations.size(), 1);
   EXPECT_EQ(board().annotations[1].text, "from the hint bar");
+}
+
+// Through the window system, as a real mouse delivers it: the right press in
+// the edit box commits the text and opens no menu, so that the next right
+// press reaches the canvas and ends the annotation tool.
+TEST_F(BoardTest, TheAnnotationBoxHasNoMenuAndTwoRightPressesEndTheTool) {
+  open_board();
+  set_board_tool("注释");
+  click(200, 150);
+  QTextEdit* box = b().window->controls.annotation_box;
+  ASSERT_TRUE(box->isVisible());
+  box->insertPlainText(to_qstring("R1"));
+  QWindow* window = b().window->windowHandle();
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, box->viewport()->mapTo(b().window, QPoint(3, 3)));
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_EQ(menu, nullptr);
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().annotations[1].text, "R1");
+  EXPECT_EQ(b().tools.board_tool, "注释");
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, front()->mapTo(b().window, QPoint(5, 5)));
+  EXPECT_EQ(b().tools.board_tool, "");
+  if (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
 
 TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {

@@ -547,6 +547,9 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   c.annotation_box->setFrameStyle(QFrame::NoFrame);
   c.annotation_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.annotation_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A right press in the box ends the text; an edit menu would swallow the
+  // next right press, which ends the tool.
+  c.annotation_box->setContextMenuPolicy(Qt::NoContextMenu);
   c.annotation_box->hide();
   QObject::connect(c.annotation_box, &QTextEdit::textChanged, this, [] {
     BoardSession& b = s();

@@ -465,6 +465,36 @@ TEST_F(BoardTest, RenamingThroughTheParameterDialogsOk) {
   EXPECT_NE(board().components[1].label, "R9");
 }
 
+// The name box's dialog belongs to the board: owned by the board window,
+// centred on it, and closing it, by OK or by Escape, leaves the board the
+// active window with its canvas focused.
+TEST_F(BoardTest, TheNameDialogIsTheBoardsAndLeavesTheBoardActive) {
+  open_board();
+  place("电阻", 6, 6);
+  select_board_tool();
+  b().window->activateWindow();
+  for (const bool by_ok : {true, false}) {
+    SCOPED_TRACE(by_ok ? "OK" : "Escape");
+    QWidget* owner = nullptr;
+    QPoint centre, board_centre;
+    set_param_dialog_driver([&](QDialog& d) {
+      owner = d.parentWidget();
+      centre = d.geometry().center();
+      board_centre = b().window->geometry().center();
+      if (by_ok)
+        d.findChild<QPushButton*>(to_qstring("确定修改按钮"))->click();
+      else
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    send(b().window->controls.name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+    set_param_dialog_driver(nullptr);
+    EXPECT_EQ(owner, b().window.data());
+    EXPECT_LE((centre - board_centre).manhattanLength(), 2);
+    EXPECT_EQ(QApplication::activeWindow(), b().window.data());
+    EXPECT_EQ(QApplication::focusWidget(), front());
+  }
+}
+
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
   open_board();
   place("电阻", 6, 5);

@@ -134,7 +134,7 @@ void connect_board_window(Program& p) {
           },
       .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
       .open_help_file = [] { open_help_file(); },
-      .open_label_dialog = [](const BoardLabelTarget& target, QWidget*) { open_board_label_dialog(target); },
+      .open_label_dialog = [](const BoardLabelTarget& target, QWidget* owner) { open_board_label_dialog(target, owner); },
   });
 }
 

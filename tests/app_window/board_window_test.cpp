@@ -544,6 +544,37 @@ TEST_F(BoardTest, DisplayOptionsAreStoredTickedAndRestored) {
   EXPECT_EQ(b().options.board_grid_shown, 1);
 }
 
+// Each page's colour bar is a target for picking a colour: all of its 130 x
+// 24 pixels show, inside the window, at the design size and maximised on a
+// 1920 x 1080 screen. The pictures are written for a person to look at.
+TEST_F(BoardTest, TheColourBarsShowWholeAtTheDesignSizeAndMaximised) {
+  open_board();
+  const struct {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"design", board_design_client.width, board_design_client.height}, {"maximised", 1920, 1050}};
+  BoardControls& c = b().window->controls;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    b().window->resize(size.width, size.height);
+    QCoreApplication::processEvents();
+    for (int page = 0; page < 3; ++page) {
+      SCOPED_TRACE(page);
+      c.tabs->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      QLabel* bar = c.colour_bars[page];
+      EXPECT_EQ(bar->size(), QSize(130, 24));
+      EXPECT_EQ(bar->visibleRegion(), QRegion(bar->rect()));
+      const QRect in_window(bar->mapTo(b().window, QPoint(0, 0)), bar->size());
+      EXPECT_TRUE(b().window->rect().contains(in_window)) << in_window.x() << "," << in_window.y();
+    }
+    EXPECT_LE(c.tabs->geometry().right(), b().window->rect().right());
+    c.tabs->setCurrentIndex(0);
+    const std::filesystem::path out = std::filesystem::current_path() / ("board_window_" + std::string(size.name) + ".png");
+    EXPECT_TRUE(b().window->grab().save(QString::fromStdString(out.string())));
+  }
+}
+
 TEST_F(BoardTest, PartBoxPagesAndTheSmallestWindow) {
   open_board();
   b().window->resize(100, 100);  // corrected up to the minimum

@@ -177,6 +177,15 @@ class BoardCanvas : public CanvasControl {
 
 QWidget* board_child(QWidget* window, const char* name) { return window->findChild<QWidget*>(q(name)); }
 
+// A page's group box fills the page the tab control gives it, and its colour
+// bar, 130 x 24, sits whole at the page's bottom, above the help text.
+void fit_page_to_tab(BoardControls& c, int page) {
+  const int height = c.page_groups[page]->parentWidget()->height();
+  c.page_groups[page]->resize(c.page_groups[page]->width(), height);
+  c.colour_bars[page]->move(c.colour_bars[page]->x(), height - c.colour_bars[page]->height());
+  c.colour_bars[page]->raise();
+}
+
 void set_background(QWidget* w, int bgr) {
   w->setAutoFillBackground(true);
   QPalette palette = w->palette();
@@ -570,6 +579,7 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     c.colour_bars[i]->setPixmap(picture_pixmap(ctx().colour_bar));
     c.colour_bars[i]->setMouseTracking(true);
     c.colour_bars[i]->installEventFilter(this);
+    page->installEventFilter(this);
     c.tabs->addTab(page, q(tab_texts[i]));
   }
   QWidget* page0 = c.page_groups[0];
@@ -758,6 +768,11 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  for (int i = 0; i < 3; ++i)
+    if (type == QEvent::Resize && controls.page_groups[i] && watched == controls.page_groups[i]->parentWidget()) {
+      fit_page_to_tab(controls, i);
+      return false;
+    }
   for (QLabel* bar : controls.colour_bars)
     if (watched == bar) {
       if (left_press) {
@@ -866,11 +881,10 @@ void layout_board_window() {
   c.menu_toolbar->resize(W, c.menu_toolbar->height());
   c.toolbar->resize(W, c.toolbar->height());
   const int tab_height = std::max(H - 143 - dh, 1);
-  c.tabs->setGeometry(W - 140 - dw, c.tabs->y(), c.tabs->width(), tab_height);
-  for (int i = 0; i < 3; ++i) {
-    c.page_groups[i]->resize(c.page_groups[i]->width(), tab_height);
-    c.colour_bars[i]->move(c.colour_bars[i]->x(), H - 143 - dh - 24);
-  }
+  // Never past the window's right edge, which would cut the pages' colour
+  // bars; the pages fit their bars to their own height as they are resized.
+  const int tab_left = std::min(W - 140 - dw, w->width() - c.tabs->width());
+  c.tabs->setGeometry(tab_left, c.tabs->y(), c.tabs->width(), tab_height);
   const int cw = std::max(W - 226 - dw, 1), ch = std::max(H - 148 - dh, 1);
   b.target.back.resize(cw, ch);
   b.target.front.resize(cw, ch);

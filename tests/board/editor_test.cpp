@@ -19,6 +19,7 @@ struct EditorWorld {
   BoardEditControls controls;
   std::optional<AnnotationBox> box;  // the edit box while it is shown
   std::string shown_tool = "?";
+  int tool_shows = 0;
   int redraws = 0;
 
   EditorWorld() {
@@ -26,7 +27,10 @@ struct EditorWorld {
     state.target.front = Canvas(621, 502);
     compute_board_grid(state.grid, 621, 502);
     controls.redraw = [this] { ++redraws; };
-    controls.show_tool = [this](const std::string& tool, const BoardToolLook&) { shown_tool = tool; };
+    controls.show_tool = [this](const std::string& tool, const BoardToolLook&) {
+      shown_tool = tool;
+      ++tool_shows;
+    };
     controls.annotation_box = [this] { return box; };
     controls.hide_annotation_box = [this] { box.reset(); };
     controls.open_annotation_box = [this](int x, int y) { box = AnnotationBox{x, y, 10, 20, ""}; };
@@ -96,6 +100,44 @@ TEST(BoardEditor, ARightPressEndsTheTextAndTheNextEndsTheTool) {
   w.right_press();
   EXPECT_EQ(w.board.annotations.size(), 1);
   EXPECT_EQ(w.state.undo.size(), 1);
+}
+
+// A picked colour goes to new items; it takes the brush unless a tool that
+// draws in it is on, and the brush colours what lies under its press.
+TEST(BoardEditor, APickedColourTakesTheBrushUnlessAToolDrawsInIt) {
+  const struct {
+    const char* tool;
+    const char* after;
+  } cases[] = {{"", "染色"}, {"电阻", "染色"}, {"删除元件及导线", "染色"},
+               {"导线", "导线"}, {"注释", "注释"}, {"箭头", "箭头"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    EditorWorld w;
+    w.tool(c.tool);
+    const int shows = w.tool_shows;
+    take_board_colour(w.edit(), w.controls, 0x0000FF);
+    EXPECT_EQ(w.state.tools.board_colour, 0x0000FF);
+    EXPECT_EQ(w.state.tools.board_tool, c.after);
+    const bool switched = std::string_view(c.after) != c.tool;
+    EXPECT_EQ(w.tool_shows, shows + (switched ? 1 : 0));
+    EXPECT_EQ(w.shown_tool, switched ? c.after : c.tool);
+  }
+  EditorWorld w;
+  w.tool("电阻");
+  w.click_node(6, 5);
+  w.tool("导线");
+  w.click_node(7, 5);
+  w.click_node(11, 5);
+  w.right_press();
+  ASSERT_EQ(w.board.wires.size(), 1);
+  w.tool("");
+  take_board_colour(w.edit(), w.controls, 0x00FF00);
+  const int snapshots = w.state.undo.size();
+  w.click_node(9, 5);
+  EXPECT_EQ(w.board.wires[1].colour, 0x00FF00);
+  EXPECT_EQ(w.state.undo.size(), snapshots + 1);
+  w.click_node(9, 9);  // nothing there: nothing coloured, nothing pushed
+  EXPECT_EQ(w.state.undo.size(), snapshots + 1);
 }
 
 // A damaged drawing may hold the largest wire number: a new wire would have

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,7 +32,6 @@
 #include "labview/primitives.h"
 #include "labview/windows/form_widgets.h"
 #include "params/settings_panel.h"
-#include "platform/dialogs.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"

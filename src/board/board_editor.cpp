@@ -593,12 +593,14 @@ void commit_board_text(const BoardEdit& e, const BoardEditControls& c) {
   const std::optional<AnnotationBox> box = c.annotation_box ? c.annotation_box() : std::nullopt;
   if (!box) return;
   call_hook(c.hide_annotation_box);
-  std::string text = remove_separator_chars(box->text);
+  // The document escapes nothing: what would break a drawing's annotation
+  // record goes from the text and the face, everything else stays as typed.
+  std::string text = remove_separator_chars(box->text, TextRecord::board_annotation);
   if (is_blank_annotation(text)) return;
   const BoardEditorState& b = e.state;
   // Stored against the grid origin, so that the text follows the grid.
   e.board.annotations.push_back(annotation_record(b.annotation, *box, b.grid.grid_origin_x, b.grid.grid_origin_y,
-                                                  b.tools.board_colour, std::move(text)));
+                                                  b.tools.board_colour, std::move(text), TextRecord::board_annotation));
   call_hook(c.redraw);
   push_board_snapshot(e);
 }

@@ -495,6 +495,63 @@ TEST_F(BoardTest, TheNameDialogIsTheBoardsAndLeavesTheBoardActive) {
   }
 }
 
+// Every printable ASCII character and every separator typed into the
+// board's texts comes back from the saved drawing as typed, less only what
+// would break its record: an annotation (its text and its face) loses "‖",
+// "■", "⊙", "◎", "★" and "▲"; an element's label "‖" and "■", besides its
+// blanks, with a..z made A..Z.
+TEST_F(BoardTest, TypedTextsComeBackFromTheDrawingLessOnlyWhatBreaksTheirRecord) {
+  std::string typed;
+  for (char ch = 0x20; ch < 0x7F; ++ch) typed += ch;
+  const std::vector<std::string> separators = {"‖", "■", "⊙", "◎", "▲", "★", "●", "┇", "|"};
+  for (const std::string& separator : separators) typed += "a" + separator;
+  // The expectation, built apart from the program's own routine.
+  auto without = [&typed](const std::vector<std::string>& breakers, bool as_label) {
+    std::string out;
+    for (size_t i = 0; i < typed.size();) {
+      const size_t length = static_cast<unsigned char>(typed[i]) >= 0x80 ? 2 : 1;
+      const std::string ch = typed.substr(i, length);
+      i += length;
+      if (std::find(breakers.begin(), breakers.end(), ch) != breakers.end()) continue;
+      if (as_label && ch == " ") continue;
+      out += as_label && ch[0] >= 'a' && ch[0] <= 'z' ? std::string(1, static_cast<char>(ch[0] - 'a' + 'A')) : ch;
+    }
+    return out;
+  };
+  const std::string annotation = without({"‖", "■", "⊙", "◎", "★", "▲"}, false);
+  const std::string label = without({"‖", "■"}, true);
+
+  open_board();
+  place("电阻", 6, 6);
+  select_board_tool();
+  click_node(6, 6);
+  set_param_dialog_driver([&](QDialog& d) {
+    auto* edit = d.findChild<QLineEdit*>(to_qstring("参数编辑框"));
+    edit->clear();
+    edit->insert(to_qstring(typed));
+    d.findChild<QPushButton*>(to_qstring("确定修改按钮"))->click();
+  });
+  send(b().window->controls.name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  set_param_dialog_driver(nullptr);
+  set_board_tool("注释");
+  b().annotation.font.face_name = typed;  // a face of any name, as a drawing may bring
+  click(200, 300);
+  b().window->controls.annotation_box->insertPlainText(to_qstring(typed));
+  reset_board_tools();
+
+  const auto file = folder.path / "texts.aip";
+  dialogs.files.push_back(file);
+  toolbar("保存");
+  toolbar("开始");
+  dialogs.files.push_back(file);
+  toolbar("打开");
+  ASSERT_EQ(board().components.size(), 1);
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().components[1].label, label);
+  EXPECT_EQ(board().annotations[1].text, annotation);
+  EXPECT_EQ(board().annotations[1].font.face_name, annotation);
+}
+
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
   open_board();
   place("电阻", 6, 5);

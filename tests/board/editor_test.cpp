@@ -45,6 +45,16 @@ struct EditorWorld {
   }
   void tool(const std::string& name) { take_board_tool(edit(), controls, name); }
   void right_press() { board_right_press(edit(), controls); }
+  // A resistor with its terminals at (5, 5) and (7, 5), and a wire from its
+  // right terminal along row 5 to a free end in `end_column`.
+  void resistor_with_wire(int end_column) {
+    tool("电阻");
+    click_node(6, 5);
+    tool("导线");
+    click_node(7, 5);
+    click_node(end_column, 5);
+    right_press();
+  }
 };
 
 TEST(BoardEditor, PlacesWiresAndStepsBackWithoutAWindow) {
@@ -123,12 +133,7 @@ TEST(BoardEditor, APickedColourTakesTheBrushUnlessAToolDrawsInIt) {
     EXPECT_EQ(w.shown_tool, switched ? c.after : c.tool);
   }
   EditorWorld w;
-  w.tool("电阻");
-  w.click_node(6, 5);
-  w.tool("导线");
-  w.click_node(7, 5);
-  w.click_node(11, 5);
-  w.right_press();
+  w.resistor_with_wire(11);
   ASSERT_EQ(w.board.wires.size(), 1);
   w.tool("");
   take_board_colour(w.edit(), w.controls, 0x00FF00);
@@ -145,12 +150,7 @@ TEST(BoardEditor, APickedColourTakesTheBrushUnlessAToolDrawsInIt) {
 // wire, starts none and changes nothing.
 TEST(BoardEditor, NoWireStartsWhenTheWireNumbersAreUsedUp) {
   EditorWorld w;
-  w.tool("电阻");
-  w.click_node(6, 5);
-  w.tool("导线");
-  w.click_node(7, 5);
-  w.click_node(9, 5);
-  w.right_press();
+  w.resistor_with_wire(9);
   ASSERT_EQ(w.board.wires.size(), 1);
   w.board.last_wire_number = INT_MAX;
   const std::string before = serialise_circuit_text(w.board, board_document);

@@ -498,6 +498,38 @@ TEST_F(LabEditing, WireEndsAreSelectedThenGrabbed) {
   EXPECT_EQ(p().lab.components[1].x, x_before);
 }
 
+// Grabbing the attached end of a wire whose other end is free removes the
+// wire; an undo step brings it back, and the next one goes behind the drag
+// that freed the end.
+TEST_F(LabEditing, AWireRemovedByItsAttachedEndComesBackByUndo) {
+  start_lab();
+  place("电阻", 200, 100);
+  place("电阻", 200, 300);
+  pick_tool("实物_导线");
+  const TerminalAnchor a = anchor("电阻", "∨");
+  const ComponentRecord& second = p().lab.components[2];
+  const TerminalAnchor b{second.name + "∨", second.x + 123, second.y + 22};
+  wire_between(a, b);
+  pick_tool("实物_选择");
+  click(b.x, b.y);
+  drag(b.x, b.y, b.x + 200, b.y + 100);
+  ASSERT_EQ(p().lab.wires.size(), 1);
+  ASSERT_EQ(p().lab.wires[1].end_b, "");
+  const std::string freed = lab_text();
+  const std::string before_freeing = p().lab_undo.at(p().lab_undo.size() - 1).document_text;
+
+  click(a.x, a.y);  // selects
+  press(a.x, a.y);  // grabs the attached end: the wire goes
+  release(a.x, a.y);
+  ASSERT_TRUE(p().lab.wires.empty());
+  EXPECT_EQ(p().lab_undo.top_text, lab_text());
+  undo_lab();
+  EXPECT_EQ(lab_text(), freed);
+  undo_lab();
+  EXPECT_EQ(lab_text(), before_freeing);
+  EXPECT_EQ(p().lab.wires[1].end_b, b.id);
+}
+
 TEST_F(LabEditing, ProbesTouchTerminalsTipsAndFreeEnds) {
   start_lab();
   const int r = place("电阻", 200, 100);

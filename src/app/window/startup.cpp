@@ -86,6 +86,7 @@ void connect_instrument_windows(Program& p, MainWindow& window) {
       .display_canvas_screen_rect = [display] { return QRect(display->mapToGlobal(QPoint(0, 0)), display->size()); },
       .main_window_screen_rect = [main] { return main->frameGeometry(); },
       .focus_display_canvas = [display] { display->setFocus(); },
+      .owner = main,
   });
 }
 
@@ -107,6 +108,10 @@ void connect_diagram_window(Program& p, MainWindow& window) {
             board_session().window->controls.front->setFocus();
             return true;
           },
+      .owner = [main = &window](int source) -> QWidget* {
+        if (source == 2 && board_window_is_open()) return board_session().window;
+        return main;
+      },
   });
 }
 

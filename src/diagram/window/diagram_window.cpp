@@ -275,6 +275,7 @@ int build_simplified_diagram(int source) {
   w.canvas->update();
 
   s.diagram_picture = make_picture(canvas.image());
+  if (c.owner) set_window_owner(*w.window, c.owner(source));
   w.window->show();
   return 0;
 }

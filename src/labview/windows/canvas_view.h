@@ -39,7 +39,8 @@ class CanvasView : public QWidget {
 
 class InstrumentWindow : public QWidget {
  public:
-  InstrumentWindow();
+  // A top-level window owned by `owner` (see set_window_owner); none when null.
+  explicit InstrumentWindow(QWidget* owner);
   // The window's destroyed handler: runs once, when the window closes.
   std::function<void()> on_closed;
 
@@ -49,6 +50,12 @@ class InstrumentWindow : public QWidget {
  private:
   bool closed_ = false;
 };
+
+// Makes `owner` the window's owner: the window manager keeps an owned window
+// above its owner, so a press on the owner does not bury it. A shown window
+// whose owner changes is shown again, as the owner is announced when a window
+// is shown. A null owner leaves the window unowned.
+void set_window_owner(QWidget& window, QWidget* owner);
 
 // Sets a window's client size and keeps the user from changing it: the
 // controls stand at fixed places.

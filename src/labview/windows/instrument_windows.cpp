@@ -39,6 +39,15 @@ QRect screen_rect() {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+QSize frame_size(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const InstrumentWindowsContext* c = context();
+  const QWidget* owner = c ? c->owner : nullptr;
+  if (frame != window.geometry() || !owner) return frame.size();
+  const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+  return frame.size() + (outer.size() - inner.size());
+}
+
 void bring_forward(QWidget& window) {
   window.show();
   window.raise();

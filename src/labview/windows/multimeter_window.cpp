@@ -126,7 +126,7 @@ void multimeter_window_closed() {
 void create_multimeter_window(InstrumentWindowsContext& c, const ComponentRecord& multimeter) {
   MultimeterParts& parts = module().multimeter;
   c.instruments.multimeter_window_open = 1;
-  parts.window = new InstrumentWindow;
+  parts.window = new InstrumentWindow(c.owner);
   parts.back = new CanvasView(parts.window, "多用表底画板", 0, 0, face_width, face_height, 0xFFFFFF);
   parts.back->hide();
   parts.front = new CanvasView(parts.window, "多用表面画板", 0, 0, face_width, face_height, 0xFFFFFF);
@@ -172,8 +172,9 @@ void open_multimeter_window() {
   }
   if (!parts.window) create_multimeter_window(*c, *multimeter);
   if (!parts.window) return;
-  bring_forward(*parts.window);
+  // Placed before it shows, so that the window manager frames it there.
   place_multimeter_window();
+  bring_forward(*parts.window);
   set_multimeter_window_caption(multimeter->label + "设置面板");
 }
 
@@ -183,7 +184,7 @@ void place_multimeter_window() {
   if (!c || !window || c->instruments.multimeter_window_open != 1) return;
   const QRect canvas = c->display_canvas_screen_rect ? c->display_canvas_screen_rect() : QRect();
   const QRect main = c->main_window_screen_rect ? c->main_window_screen_rect() : QRect();
-  const int left = canvas.x() + canvas.width() - window->frameGeometry().width();
+  const int left = canvas.x() + canvas.width() - frame_size(*window).width();
   window->move(std::max(left, 0), std::max(main.y(), 0));
 }
 

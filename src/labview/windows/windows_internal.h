@@ -51,6 +51,10 @@ bool is_dial_meter(const ComponentRecord& component);
 
 // The screen the windows are placed on.
 QRect screen_rect();
+// The size of a window's frame. A window the window manager has not framed
+// yet (not shown so far) is taken to get a frame as thick as its owner's.
+// A window's position (move) is always its frame's.
+QSize frame_size(const QWidget& window);
 // Brings an open window forward and gives it the focus.
 void bring_forward(QWidget& window);
 // Closes a window, which runs its destroyed handler at once.

@@ -62,6 +62,7 @@ void install_qt_dialogs() {
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(qt_file_filter(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.default_extension));
+    dialog.setDirectory(QString::fromStdString(request.folder.string()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());
   };

@@ -22,6 +22,7 @@
 #include "labedit/annotation_measure.h"
 #include "labview/primitives.h"
 #include "labview/windows/instrument_windows.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
@@ -302,8 +303,13 @@ void init_main_window(const StartUpOptions& options) {
 }
 
 void open_command_line_document(const std::vector<std::string>& arguments) {
+  set_document_folder({});
   if (arguments.empty()) return;
   const std::string& argument = arguments.front();
+  // Named on the command line counts as opened: the file dialogs start
+  // beside it. The start script has made the name absolute.
+  std::error_code ec;
+  set_document_folder(std::filesystem::absolute(argument, ec).parent_path());
   const int document = command_line_document(argument);
   // A drawing opens in the board, raised once the lab is up; the lab stays
   // empty and is not analysed.

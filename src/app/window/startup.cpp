@@ -5,6 +5,7 @@
 #include <future>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -203,16 +204,32 @@ void show_arrow_settings(const MainOptions& o) {
   c.panel.set_text("实物箭柄编辑框", int_text(o.lab_arrow_shaft_width));
 }
 
+// The toolkit's catalogue files the file dialog's type names ("Folder",
+// "Drive", ...) under the file dialog, while the toolkit asks for them under
+// the icon provider: those requests are answered from the file dialog's.
+class FileTypeTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    return QCoreApplication::translate("QFileDialog", source, disambiguation, n);
+  }
+};
+
 // The toolkit's own texts (the buttons of message boxes, the file dialogs,
 // the context menus of edit boxes) in Simplified Chinese, like every text of
 // ours, whatever the user's locale. Without the translations installed they
-// stay in English.
+// stay in English. The default locale names the file types (the desktop's
+// type descriptions are read in it).
 void install_toolkit_translations() {
   static QTranslator* translator = nullptr;
   if (translator) return;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   translator = new QTranslator(QCoreApplication::instance());
   if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
+  QCoreApplication::installTranslator(new FileTypeTranslator(QCoreApplication::instance()));
 }
 
 }  // namespace

@@ -49,11 +49,27 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-InstrumentWindow::InstrumentWindow(QWidget* owner) : QWidget(nullptr, Qt::Window) {
+InstrumentWindow::InstrumentWindow(QWidget* owner) : QWidget(nullptr, owner ? owned_window_type : Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The lab's main window alone decides when the program ends.
   setAttribute(Qt::WA_QuitOnClose, false);
   set_window_owner(*this, owner);
+}
+
+bool InstrumentWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The frame arrives with no event of its own: any event after it will do.
+  if (awaiting_frame_ && isVisible() && frameGeometry() != geometry()) {
+    awaiting_frame_ = false;
+    // Not from inside this event (it may be a paint).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (on_framed) on_framed();
+        },
+        Qt::QueuedConnection);
+  }
+  return handled;
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {

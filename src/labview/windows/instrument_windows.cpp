@@ -39,12 +39,15 @@ QRect screen_rect() {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
-QSize frame_size(const QWidget& window) {
+std::optional<QSize> frame_size(InstrumentWindow& window) {
   const QRect frame = window.frameGeometry();
   const InstrumentWindowsContext* c = context();
   const QWidget* owner = c ? c->owner : nullptr;
   if (frame != window.geometry() || !owner) return frame.size();
   const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+  if (outer == inner) return frame.size();  // no frames here
+  window.place_when_framed();
+  if (window.isVisible()) return std::nullopt;
   return frame.size() + (outer.size() - inner.size());
 }
 

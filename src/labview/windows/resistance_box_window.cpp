@@ -53,6 +53,7 @@ void create_resistance_box_window(InstrumentWindowsContext& c, double ohms) {
   parts.status->setSizeGripEnabled(false);
   parts.status->setGeometry(0, status_top, photo_width, status_height);
   parts.window->on_closed = resistance_box_window_closed;
+  parts.window->on_framed = place_resistance_box_window;
   set_client_size(*parts.window, photo_width, status_top + status_height - c.frame_height_extra);
   show_resistance_box(ohms);
 }
@@ -86,12 +87,13 @@ void open_resistance_box_window() {
 
 void place_resistance_box_window() {
   InstrumentWindowsContext* c = context();
-  QWidget* window = resistance_box_window();
+  InstrumentWindow* window = module().box.window;
   if (!c || !window || c->instruments.resistance_box_window_open != 1) return;
   const QRect canvas = c->display_canvas_screen_rect ? c->display_canvas_screen_rect() : QRect();
-  const QSize frame = frame_size(*window);
-  const int left = canvas.x() + canvas.width() - frame.width();
-  const int top = canvas.y() + canvas.height() - frame.height();
+  const std::optional<QSize> frame = frame_size(*window);
+  if (!frame) return;
+  const int left = canvas.x() + canvas.width() - frame->width();
+  const int top = canvas.y() + canvas.height() - frame->height();
   window->move(std::max(left, 0), std::max(top, 0));
 }
 

@@ -10,7 +10,9 @@
 # belong: the dials' tops at the screen's top, the multimeter window's top
 # level with the main window's frame (never above the screen) and its right
 # edge on the lab canvas's right edge, the resistance box window's lower
-# right corner on the canvas's. Installs the display, the window manager and
+# right corner on the canvas's. Then opens the simplified diagram from the
+# lab's toolbar: owned by the main window, it can still be minimised,
+# restored and maximised. Installs the display, the window manager and
 # xdotool when missing. Exit status 0 when every check held.
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 set -euo pipefail
@@ -195,6 +197,32 @@ click_lab 1200 420
 for w in ${dial1:-} ${dial2:-} ${box:-} ${multimeter:-}; do
   check_above "\"$(xdotool getwindowname "$w")\" after another press on the lab" "$w"
 done
+
+# The simplified diagram ("电路图" on the lab toolbar, client (281, 44)):
+# owned by the main window, and still minimised, restored and maximised by
+# the window manager.
+state_of() { xprop -id "$1" _NET_WM_STATE | sed -n 's/.*= *//p'; }
+before=$(windows_now)
+xdotool mousemove "$((mx + 281))" "$((my + 44))" click 1
+diagram=$(new_window "$before")
+if [ -z "$diagram" ]; then
+  fail "no diagram window"
+else
+  check_owned "diagram window \"$(xdotool getwindowname "$diagram")\"" "$diagram"
+  xdotool windowminimize "$diagram"
+  sleep 0.7
+  if [[ $(state_of "$diagram") == *HIDDEN* ]]; then ok "diagram window minimised"; else fail "diagram window not minimised: $(state_of "$diagram")"; fi
+  # The window manager hides an owner with the window it owns: the lab went
+  # too, and both come back together, as from the task list.
+  xdotool windowactivate "$diagram" 2>/dev/null || true
+  sleep 0.7
+  if [[ $(state_of "$diagram") != *HIDDEN* ]]; then ok "diagram window restored"; else fail "diagram window still minimised"; fi
+  if [[ $(state_of "$main") != *HIDDEN* ]]; then ok "lab restored with it"; else fail "the lab stays minimised"; fi
+  wmctrl -i -r "$diagram" -b add,maximized_vert,maximized_horz
+  sleep 0.7
+  if [[ $(state_of "$diagram") == *MAXIMIZED_HORZ* ]]; then ok "diagram window maximised"; else fail "diagram window not maximised: $(state_of "$diagram")"; fi
+  check_above "diagram window" "$diagram"
+fi
 
 wmctrl -i -c "$main" 2>/dev/null || true
 sleep 1

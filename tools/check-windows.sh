@@ -12,7 +12,8 @@
 # edge on the lab canvas's right edge, the resistance box window's lower
 # right corner on the canvas's. Then opens the simplified diagram from the
 # lab's toolbar: owned by the main window, it can still be minimised,
-# restored and maximised. Installs the display, the window manager and
+# restored and maximised; and the About window has no resize handle under
+# its button. Installs the display, the window manager and
 # xdotool when missing. Exit status 0 when every check held.
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 set -euo pipefail
@@ -222,6 +223,22 @@ else
   sleep 0.7
   if [[ $(state_of "$diagram") == *MAXIMIZED_HORZ* ]]; then ok "diagram window maximised"; else fail "diagram window not maximised: $(state_of "$diagram")"; fi
   check_above "diagram window" "$diagram"
+fi
+
+# The About window ("帮助&H", its second item): no resize handle along its
+# bottom, under "确定".
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers alt+h
+sleep 0.5
+xdotool key Down Down Return
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^关于$' 2>/dev/null | head -1 || true)
+if [ -z "$about" ]; then
+  fail "no About window"
+else
+  read -r _ _ _ _ _ _ _ bottom <<<"$(geometry_of "$about")"
+  if [ "$bottom" -le 1 ]; then ok "About window: a plain bottom border ($bottom px)"
+  else fail "About window: a $bottom px handle along its bottom"; fi
+  xdotool key Return
 fi
 
 wmctrl -i -c "$main" 2>/dev/null || true

@@ -499,9 +499,9 @@ TEST_F(LabEditing, WireEndsAreSelectedThenGrabbed) {
   EXPECT_EQ(p().lab.components[1].x, x_before);
 }
 
-// Grabbing the attached end of a wire whose other end is free removes the
-// wire; an undo step brings it back, and the next one goes behind the drag
-// that freed the end.
+// A wire with one loose end is taken away by a press on its fixed end; the
+// user gets it back by an undo step, and the step after that returns to the
+// wire before its end was dragged loose.
 TEST_F(LabEditing, AWireRemovedByItsAttachedEndComesBackByUndo) {
   start_lab();
   place("电阻", 200, 100);

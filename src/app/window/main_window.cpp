@@ -171,12 +171,12 @@ bool route_lab_canvas_event(QEvent* event) {
       type != QEvent::MouseButtonDblClick)
     return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
+  // A drag over such a control stops where the last move left it; the move
+  // still reaches the canvas's handler (drags the stop leaves alone, a
+  // slider's or an arrow's, go on), and so does the release.
   if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton &&
-      held_move_over_cancelling_control(mouse->globalPosition())) {
-    // Stopped where the last move left it; the release still comes here.
+      held_move_over_cancelling_control(mouse->globalPosition()))
     cancel_canvas_gesture_now();
-    return true;
-  }
   const QPoint at = mouse->position().toPoint();
   const Qt::MouseButton button = mouse->button();
   with_lab_editor([&](LabEditState& s, const LabEditControls& c) {

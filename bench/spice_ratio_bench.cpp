@@ -1,0 +1,245 @@
+// The analysis against a general circuit simulator's operating point on the
+// same resistor networks, in one process: ladders and random trees of 200
+// and 800 resistors around one source. Rounds are interleaved (every
+// measurement of a round runs once before the next round starts) and the
+// medians are compared, so a loaded machine slows all sides alike.
+//
+// Three timings per network: the source solve alone on built node lists,
+// the whole analysis of the lab after a value edit (one resistance changed
+// before every analysis, so nothing of the last result can be reused as it
+// stands), and the simulator's "op" on the network loaded beforehand.
+// Printed: each median, the two ratios, and the growth exponents from 200
+// to 800 resistors, log(t800 / t200) / log 4.
+//
+// The simulator runs as a shared library in this thread: no background
+// thread, its output callbacks swallowed.
+#include <ngspice/sharedspice.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "circuit/analyse.h"
+#include "circuit/nodes.h"
+#include "circuit/solve.h"
+#include "resistor_networks.h"
+
+namespace ohm {
+namespace {
+
+using bench::Lab;
+using Clock = std::chrono::steady_clock;
+
+std::string last_output;  // the simulator's last line, for error reports
+
+int swallow_output(char* text, int, void*) {
+  if (text) last_output = text;
+  return 0;
+}
+int swallow_status(char*, int, void*) { return 0; }
+int refuse_exit(int, NG_BOOL, NG_BOOL, int, void*) { return 0; }
+int no_background(NG_BOOL, int, void*) { return 0; }
+
+void spice(const std::string& command) {
+  std::string text = command;
+  if (ngSpice_Command(text.data()) != 0) {
+    std::fprintf(stderr, "simulator refused \"%s\": %s\n", command.c_str(), last_output.c_str());
+    std::exit(1);
+  }
+}
+
+// The network as a netlist: the terminals of each graph node are one
+// simulator node, the source's "∨" node is ground, and the source's internal
+// resistance is a resistor of its own in series.
+std::vector<std::string> netlist(const Lab& lab) {
+  std::vector<std::string> lines{"* resistor network"};
+  auto node_of = [&](const std::string& terminal) {
+    for (size_t k = 0; k < lab.at.size(); ++k)
+      if (std::find(lab.at[k].begin(), lab.at[k].end(), terminal) != lab.at[k].end()) return k;
+    std::fprintf(stderr, "terminal %s in no node\n", terminal.c_str());
+    std::exit(1);
+  };
+  const size_t ground = node_of("电源1∨");
+  auto name = [&](size_t node) {
+    std::string text = "0";
+    if (node != ground) {
+      text = "n";
+      text += std::to_string(node);
+    }
+    return text;
+  };
+  char line[200];
+  for (const ComponentRecord& c : lab.components) {
+    const std::string up = name(node_of(c.name + "∧")), down = name(node_of(c.name + "∨"));
+    if (c.kind == "电源") {
+      std::snprintf(line, sizeof line, "v1 inner %s dc %.17g", down.c_str(), c.value);
+      lines.push_back(line);
+      std::snprintf(line, sizeof line, "rint %s inner %.17g", up.c_str(), c.resistance);
+    } else {
+      std::snprintf(line, sizeof line, "r%zu %s %s %.17g", lines.size(), up.c_str(), down.c_str(), c.resistance);
+    }
+    lines.push_back(line);
+  }
+  lines.push_back(".end");
+  return lines;
+}
+
+void load_circuit(const std::vector<std::string>& lines) {
+  std::vector<std::string> copy = lines;
+  std::vector<char*> cards;
+  for (auto& l : copy) cards.push_back(l.data());
+  cards.push_back(nullptr);
+  if (ngSpice_Circ(cards.data()) != 0) {
+    std::fprintf(stderr, "simulator refused the circuit: %s\n", last_output.c_str());
+    std::exit(1);
+  }
+}
+
+double simulator_source_current() {
+  char vector[] = "v1#branch";
+  const pvector_info info = ngGet_Vec_Info(vector);
+  return info && info->v_length > 0 && info->v_realdata ? info->v_realdata[0] : NAN;
+}
+
+struct Network {
+  std::string label;
+  int size = 0;
+  Lab lab;
+  CircuitDocument doc;
+  NodeList nodes;
+  std::vector<std::string> cards;
+  int batch[3] = {1, 1, 1};          // calls per timed batch
+  std::vector<double> seconds[3];  // per call, one entry per round
+};
+
+enum Measure { solve_alone, whole_analysis, simulator_op };
+
+// One timed batch of calls of one measure; seconds per call.
+double run_batch(Network& n, Measure m, int calls) {
+  AnalysisState state;
+  state.source_emf = 6;
+  state.source_resistance = 0.5;
+  if (m == simulator_op) load_circuit(n.cards);
+  const auto start = Clock::now();
+  for (int k = 0; k < calls; ++k) {
+    switch (m) {
+      case solve_alone:
+        solve_source_circuit(n.nodes, n.lab.components, state);
+        break;
+      case whole_analysis: {
+        // An edit of one resistance, as the parameter dialog makes.
+        ComponentRecord& edited = n.doc.components[2];
+        edited.resistance = edited.resistance == 10 ? 10.5 : 10;
+        analyse_circuit(n.doc, state);
+        break;
+      }
+      case simulator_op:
+        spice("op");
+        break;
+    }
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  if (m == simulator_op) {
+    spice("destroy all");
+    spice("remcirc");
+  }
+  return elapsed / calls;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The analysis and the simulator agree on the source's current, so the two
+// solve the same network.
+void check_same_network(Network& n) {
+  AnalysisState state;
+  analyse_circuit(n.doc, state);
+  double ours = NAN;
+  for (const auto& r : state.analysis_results)
+    if (r.name == "电源1") ours = r.current;
+  load_circuit(n.cards);
+  spice("op");
+  const double theirs = simulator_source_current();
+  spice("destroy all");
+  spice("remcirc");
+  if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) {
+    std::fprintf(stderr, "%s: source current %.17g here, %.17g in the simulator\n", n.label.c_str(), ours, theirs);
+    std::exit(1);
+  }
+}
+
+int run(int rounds) {
+  if (ngSpice_Init(swallow_output, swallow_status, refuse_exit, nullptr, nullptr, no_background, nullptr) != 0) {
+    std::fprintf(stderr, "the simulator did not start\n");
+    return 1;
+  }
+  const RedrawHook previous = set_redraw_hook(nullptr);
+  std::vector<Network> networks;
+  for (int size : {200, 800})
+    for (const char* shape : {"ladder", "tree"}) {
+      Network n;
+      n.size = size;
+      n.label = std::string(shape) + " " + std::to_string(size);
+      n.lab = std::string(shape) == "ladder" ? bench::ladder(size) : bench::tree(size);
+      n.doc.components = n.lab.components;
+      n.doc.wires = n.lab.wires;
+      NodeList ammeter_nodes;
+      build_nodes(n.lab.components, n.lab.wires, 0, ammeter_nodes, n.nodes);
+      n.cards = netlist(n.lab);
+      check_same_network(n);
+      networks.push_back(std::move(n));
+    }
+
+  // Batches of about 5 ms, so that the clock's grain does not count.
+  for (Network& n : networks)
+    for (Measure m : {solve_alone, whole_analysis, simulator_op}) {
+      const double once = run_batch(n, m, 3);
+      n.batch[m] = std::clamp(static_cast<int>(0.005 / std::max(once, 1e-9)), 1, 1000);
+    }
+  for (int round = 0; round < rounds; ++round)
+    for (size_t k = 0; k < networks.size(); ++k) {
+      // The order of the measures turns with the round.
+      Network& n = networks[(k + round) % networks.size()];
+      for (int step = 0; step < 3; ++step) {
+        const Measure m = static_cast<Measure>((step + round) % 3);
+        n.seconds[m].push_back(run_batch(n, m, n.batch[m]));
+      }
+    }
+  set_redraw_hook(previous);
+
+  std::printf("medians of %d interleaved rounds, microseconds per call\n", rounds);
+  std::printf("%-11s %10s %10s %10s %14s %14s\n", "network", "solve", "analysis", "spice op", "solve/op",
+              "analysis/op (goal)");
+  double med[4][3];
+  for (size_t k = 0; k < networks.size(); ++k) {
+    const Network& n = networks[k];
+    for (int m = 0; m < 3; ++m) med[k][m] = median(n.seconds[m]);
+    const double goal = n.size == 200 ? 1.0 : 1.5;
+    std::printf("%-11s %10.1f %10.1f %10.1f %13.2fx %9.2fx (<= %.1fx)\n", n.label.c_str(), med[k][0] * 1e6,
+                med[k][1] * 1e6, med[k][2] * 1e6, med[k][0] / med[k][2], med[k][1] / med[k][2], goal);
+  }
+  std::printf("growth exponents 200 -> 800, log(t800 / t200) / log 4\n");
+  std::printf("%-8s %8s %10s %10s %24s\n", "shape", "solve", "analysis", "spice op", "goal: analysis <= op + 0.1");
+  for (size_t k = 0; k < 2; ++k) {
+    double e[3];
+    for (int m = 0; m < 3; ++m) e[m] = std::log(med[k + 2][m] / med[k][m]) / std::log(4.0);
+    std::printf("%-8s %8.2f %10.2f %10.2f %24s\n", k == 0 ? "ladder" : "tree", e[0], e[1], e[2],
+                e[1] <= e[2] + 0.1 ? "met" : "missed");
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace ohm
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+  return ohm::run(rounds);
+}

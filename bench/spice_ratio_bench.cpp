@@ -175,6 +175,29 @@ void check_same_network(Network& n) {
   }
 }
 
+// For a profiler: the whole analysis alone on the four networks (or the one
+// whose label starts with `only`), no simulator, for about the given number
+// of seconds.
+int profile(double seconds, const std::string& only) {
+  const RedrawHook previous = set_redraw_hook(nullptr);
+  std::vector<Network> networks;
+  for (int size : {200, 800})
+    for (bool ladder : {true, false}) {
+      Network n;
+      n.label = std::string(ladder ? "ladder " : "tree ") + std::to_string(size);
+      if (!n.label.starts_with(only)) continue;
+      n.lab = ladder ? bench::ladder(size) : bench::tree(size);
+      n.doc.components = n.lab.components;
+      n.doc.wires = n.lab.wires;
+      networks.push_back(std::move(n));
+    }
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end)
+    for (Network& n : networks) run_batch(n, whole_analysis, 20);
+  set_redraw_hook(previous);
+  return 0;
+}
+
 int run(int rounds) {
   if (ngSpice_Init(swallow_output, swallow_status, refuse_exit, nullptr, nullptr, no_background, nullptr) != 0) {
     std::fprintf(stderr, "the simulator did not start\n");
@@ -239,7 +262,10 @@ int run(int rounds) {
 }  // namespace
 }  // namespace ohm
 
+// Arguments: the number of rounds (31 when none), or "--profile", a number
+// of seconds and optionally the start of a network's label ("ladder 800").
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--profile") return ohm::profile(std::atof(argv[2]), argc > 3 ? argv[3] : "");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
   return ohm::run(rounds);
 }

@@ -46,9 +46,8 @@ int IndexedNetwork::NodeSet::next(int from) const {
 
 IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
                                const List<ComponentRecord>& components)
-    : mode_(mode), multimeter_on_current_(multimeter_on_current), components_(components),
-      component_resistances_(components) {
-  if (!import(nodes)) {
+    : mode_(mode), multimeter_on_current_(multimeter_on_current), components_(&components) {
+  if (!import(nodes, ComponentResistances(components))) {
     fallback_ = std::make_unique<ListNetwork>(nodes, mode, multimeter_on_current, components);
     return;
   }
@@ -58,7 +57,8 @@ IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_o
   index_all();
 }
 
-int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::string>* gone) {
+int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::string>* gone,
+                           const ComponentResistances& resistances) {
   if (const int known = element_of_.find(name); known >= 0) return known;
   // Names the index does not model: the shared routines take them.
   if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
@@ -76,7 +76,11 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
                      (mode_ == probe_mode && starts_with_bytes(t, "多用表"));
     e.dropped[side] = gone && gone->count(t) != 0;
   }
-  if (mode_ == source_mode || mode_ == probe_mode) e.found = component_resistances_.lookup(name, e.resistance);
+  if (mode_ == source_mode || mode_ == probe_mode) {
+    const int at = resistances.locate(name, e.part);
+    e.found = -at;
+    e.resistance = at != 0 ? part_resistance((*components_)[at], e.part) : 0;
+  }
   const int id = static_cast<int>(elements_.size());
   elements_.push_back(e);
   names_.emplace_back(name);
@@ -101,8 +105,8 @@ std::string IndexedNetwork::text_of(int terminal) const {
   return text;
 }
 
-bool IndexedNetwork::import(const NodeList& nodes) {
-  const auto gone = nonconducting_terminals(mode_, components_);
+bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& resistances) {
+  const auto gone = nonconducting_terminals(mode_, *components_);
   const int n = nodes.size();
   size_t total = 0;
   for (const auto& node : nodes) total += node.terminals.items.size();
@@ -122,7 +126,8 @@ bool IndexedNetwork::import(const NodeList& nodes) {
       const std::string_view mark = std::string_view(text).substr(text.size() - 2);
       const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
       if (side < 0) return false;
-      const int element = intern(std::string_view(text).substr(0, text.size() - 2), gone.empty() ? nullptr : &gone);
+      const int element =
+          intern(std::string_view(text).substr(0, text.size() - 2), gone.empty() ? nullptr : &gone, resistances);
       if (element < 0) return false;
       if (elements_[element].dropped[side]) continue;
       const int t = 2 * element + side;
@@ -297,6 +302,8 @@ int IndexedNetwork::new_group(const char* topology, const std::vector<int>& memb
     group.members.push_back(text_of(m));
     r.push_back(elements_[element_of(m)].resistance);
   }
+  group_members_.insert(group_members_.end(), members.begin(), members.end());
+  group_begin_.push_back(static_cast<int>(group_members_.size()));
   if (mode_ == source_mode || mode_ == probe_mode)
     group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), topology);
 
@@ -593,7 +600,28 @@ int IndexedNetwork::Resolver::resistance_of(std::string_view name, double& resis
     resistance = net_.pseudo_components_[i].resistance;
     return i;
   }
-  return net_.component_resistances_.lookup(name, resistance);
+  static const List<PseudoComponentRecord> no_groups;
+  return ohm::resistance_of(*net_.components_, no_groups, name, resistance);
+}
+
+void IndexedNetwork::refresh_values(const List<ComponentRecord>& components) {
+  if (fallback_) return;
+  components_ = &components;
+  const bool resistive = mode_ == source_mode || mode_ == probe_mode;
+  if (!resistive) return;
+  std::vector<double> r;
+  for (Element& e : elements_) {
+    if (e.found < 0) {
+      e.resistance = part_resistance(components[-e.found], e.part);
+    } else if (e.found > 0) {
+      r.clear();
+      for (int k = group_begin_[e.found - 1]; k < group_begin_[e.found]; ++k)
+        r.push_back(elements_[element_of(group_members_[k])].resistance);
+      PseudoComponentRecord& group = pseudo_components_[e.found];
+      group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), group.topology);
+      e.resistance = group.resistance;
+    }
+  }
 }
 
 }  // namespace ohm

@@ -42,6 +42,13 @@ class IndexedNetwork {
   IndexedNetwork(const IndexedNetwork&) = delete;
   IndexedNetwork& operator=(const IndexedNetwork&) = delete;
 
+  // Sets every resistance anew from the components, elements before the
+  // groups that hold them, each group's sum in its members' order: the
+  // reduction depends on the circuit's shape alone, so a network reduced
+  // for the same node lists serves a new set of values. The list must hold
+  // the same names in the same order as the one the network was made with.
+  void refresh_values(const List<ComponentRecord>& components);
+
   int find_shorted(int& changed);
   int reduce_series();
   int reduce_parallel();
@@ -77,6 +84,7 @@ class IndexedNetwork {
   struct Element {
     double resistance = 0;
     int found = 0;  // resistance_of's answer: a group's position, or minus a component's
+    ComponentPart part = ComponentPart::whole;  // of the component found
     bool reducible = false;
     bool exempt[2] = {false, false};  // a lone terminal of it stays (the fixed element's poles or probes)
     bool dropped[2] = {false, false};  // the terminal of a part that does not conduct
@@ -95,10 +103,11 @@ class IndexedNetwork {
     const IndexedNetwork& net_;
   };
 
-  bool import(const NodeList& nodes);
+  bool import(const NodeList& nodes, const ComponentResistances& resistances);
   // -1: a name the index does not take. gone: the terminals of the parts
   // that do not conduct.
-  int intern(std::string_view name, const std::unordered_set<std::string>* gone);
+  int intern(std::string_view name, const std::unordered_set<std::string>* gone,
+             const ComponentResistances& resistances);
   int terminal_of(std::string_view text) const;  // -1: none
   std::string text_of(int terminal) const;
   void drop_unconnected();
@@ -127,9 +136,8 @@ class IndexedNetwork {
 
   int mode_;
   int multimeter_on_current_;
-  const List<ComponentRecord>& components_;
+  const List<ComponentRecord>* components_;
   std::unique_ptr<ListNetwork> fallback_;
-  ComponentResistances component_resistances_;
   Resolver resolver_{*this};
 
   std::vector<Element> elements_;
@@ -152,6 +160,10 @@ class IndexedNetwork {
 
   List<PseudoComponentRecord> pseudo_components_;
   int pseudo_counter_ = 0;
+  // Group N's member terminals: group_members_[group_begin_[N - 1] ..
+  // group_begin_[N]), in the order of its record's members.
+  std::vector<int> group_members_;
+  std::vector<int> group_begin_{0};
 };
 
 }  // namespace ohm

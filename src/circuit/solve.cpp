@@ -1,13 +1,17 @@
 #include "circuit/solve.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/analysis_network.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
+#include "circuit/reduction_cycles.h"
 #include "circuit/resistance.h"
 #include "labedit/terminal_ids.h"
 
@@ -92,10 +96,59 @@ const std::string* terminal_at(const NodeRecord& node, int position) {
 
 }  // namespace
 
+// A reduction depends on the circuit's shape alone: the node lists, the
+// parts that do not conduct, and the components' names in their order
+// (which name stands for which component). Edits that change only values
+// (a resistance, a slider within its range, a lamp heating up) keep all
+// three, and the groups and their order are then the last reduction's;
+// only the resistances are computed again, in the same order, so every
+// value comes out the same to the last bit.
+struct SourceReduction {
+  NodeList nodes;
+  std::unordered_set<std::string> gone;
+  std::vector<std::string> names;
+  std::unique_ptr<AnalysisNetwork> net;
+  CycleEnd end = CycleEnd::reduced;
+};
+
+namespace {
+
+bool same_names(const std::vector<std::string>& names, const List<ComponentRecord>& components) {
+  if (names.size() != components.items.size()) return false;
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k] != components.items[k].name) return false;
+  return true;
+}
+
+std::shared_ptr<SourceReduction> reduce_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components,
+                                                       std::shared_ptr<SourceReduction>& last) {
+  std::unordered_set<std::string> gone = nonconducting_terminals(source_mode, components);
+  if (last && last->gone == gone && last->nodes == nodes && same_names(last->names, components)) {
+    last->net->refresh_values(components);
+    return last;
+  }
+  auto fresh = std::make_shared<SourceReduction>();
+  fresh->net = std::make_unique<AnalysisNetwork>(nodes, source_mode, 0, components);
+  fresh->end = reduce_around_fixed(*fresh->net);
+  // Node lists the index does not take are rare; they are reduced afresh
+  // every time.
+  if (!fresh->net->fell_back()) {
+    fresh->nodes = nodes;
+    fresh->gone = std::move(gone);
+    fresh->names.reserve(components.items.size());
+    for (const auto& c : components) fresh->names.push_back(c.name);
+  }
+  last = fresh->net->fell_back() ? nullptr : fresh;
+  return fresh;
+}
+
+}  // namespace
+
 void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components, AnalysisState& state) {
   state.analysis_results.clear();
-  AnalysisNetwork net(nodes, source_mode, 0, components);
-  switch (reduce_around_fixed(net)) {
+  const std::shared_ptr<SourceReduction> reduction = reduce_source_circuit(nodes, components, state.source_reduction);
+  const AnalysisNetwork& net = *reduction->net;
+  switch (reduction->end) {
     case CycleEnd::fixed_shorted:
       report_short(state);
       return;

@@ -4,10 +4,12 @@
 // measurement of a round runs once before the next round starts) and the
 // medians are compared, so a loaded machine slows all sides alike.
 //
-// Three timings per network: the source solve alone on built node lists,
+// Four timings per network: the source solve alone on built node lists,
 // the whole analysis of the lab after a value edit (one resistance changed
-// before every analysis, so nothing of the last result can be reused as it
-// stands), and the simulator's "op" on the network loaded beforehand.
+// before every analysis, so no result can be reused as it stands, while the
+// shape of the circuit stays), the simulator's "op" on the network loaded
+// beforehand, and, for comparison, a first analysis (nothing kept from an
+// earlier one, as after opening a file or an edit of the wiring).
 // Printed: each median, the two ratios, and the growth exponents from 200
 // to 800 resistors, log(t800 / t200) / log 4.
 //
@@ -113,15 +115,16 @@ struct Network {
   CircuitDocument doc;
   NodeList nodes;
   std::vector<std::string> cards;
-  int batch[3] = {1, 1, 1};          // calls per timed batch
-  std::vector<double> seconds[3];  // per call, one entry per round
+  AnalysisState state;                // kept from analysis to analysis, as the program keeps it
+  int batch[4] = {1, 1, 1, 1};        // calls per timed batch
+  std::vector<double> seconds[4];  // per call, one entry per round
 };
 
-enum Measure { solve_alone, whole_analysis, simulator_op };
+enum Measure { solve_alone, whole_analysis, simulator_op, first_analysis, measure_count };
 
 // One timed batch of calls of one measure; seconds per call.
 double run_batch(Network& n, Measure m, int calls) {
-  AnalysisState state;
+  AnalysisState& state = n.state;
   state.source_emf = 6;
   state.source_resistance = 0.5;
   if (m == simulator_op) load_circuit(n.cards);
@@ -140,6 +143,13 @@ double run_batch(Network& n, Measure m, int calls) {
       }
       case simulator_op:
         spice("op");
+        break;
+      case first_analysis: {
+        AnalysisState fresh;
+        analyse_circuit(n.doc, fresh);
+        break;
+      }
+      case measure_count:
         break;
     }
   }
@@ -222,7 +232,7 @@ int run(int rounds) {
 
   // Batches of about 5 ms, so that the clock's grain does not count.
   for (Network& n : networks)
-    for (Measure m : {solve_alone, whole_analysis, simulator_op}) {
+    for (Measure m : {solve_alone, whole_analysis, simulator_op, first_analysis}) {
       const double once = run_batch(n, m, 3);
       n.batch[m] = std::clamp(static_cast<int>(0.005 / std::max(once, 1e-9)), 1, 1000);
     }
@@ -230,31 +240,35 @@ int run(int rounds) {
     for (size_t k = 0; k < networks.size(); ++k) {
       // The order of the measures turns with the round.
       Network& n = networks[(k + round) % networks.size()];
-      for (int step = 0; step < 3; ++step) {
-        const Measure m = static_cast<Measure>((step + round) % 3);
+      for (int step = 0; step < measure_count; ++step) {
+        const Measure m = static_cast<Measure>((step + round) % measure_count);
         n.seconds[m].push_back(run_batch(n, m, n.batch[m]));
       }
     }
   set_redraw_hook(previous);
 
   std::printf("medians of %d interleaved rounds, microseconds per call\n", rounds);
-  std::printf("%-11s %10s %10s %10s %14s %14s\n", "network", "solve", "analysis", "spice op", "solve/op",
-              "analysis/op (goal)");
-  double med[4][3];
+  std::printf("%-11s %9s %9s %9s %9s %9s %9s %19s\n", "network", "solve", "analysis", "spice op", "first",
+              "solve/op", "first/op", "analysis/op (goal)");
+  double med[4][measure_count];
   for (size_t k = 0; k < networks.size(); ++k) {
     const Network& n = networks[k];
-    for (int m = 0; m < 3; ++m) med[k][m] = median(n.seconds[m]);
+    for (int m = 0; m < measure_count; ++m) med[k][m] = median(n.seconds[m]);
     const double goal = n.size == 200 ? 1.0 : 1.5;
-    std::printf("%-11s %10.1f %10.1f %10.1f %13.2fx %9.2fx (<= %.1fx)\n", n.label.c_str(), med[k][0] * 1e6,
-                med[k][1] * 1e6, med[k][2] * 1e6, med[k][0] / med[k][2], med[k][1] / med[k][2], goal);
+    const double op = med[k][simulator_op];
+    std::printf("%-11s %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx %9.2fx (<= %.1fx)\n", n.label.c_str(),
+                med[k][solve_alone] * 1e6, med[k][whole_analysis] * 1e6, op * 1e6, med[k][first_analysis] * 1e6,
+                med[k][solve_alone] / op, med[k][first_analysis] / op, med[k][whole_analysis] / op, goal);
   }
   std::printf("growth exponents 200 -> 800, log(t800 / t200) / log 4\n");
-  std::printf("%-8s %8s %10s %10s %24s\n", "shape", "solve", "analysis", "spice op", "goal: analysis <= op + 0.1");
+  std::printf("%-8s %8s %9s %9s %9s %27s\n", "shape", "solve", "analysis", "spice op", "first",
+              "goal: analysis <= op + 0.1");
   for (size_t k = 0; k < 2; ++k) {
-    double e[3];
-    for (int m = 0; m < 3; ++m) e[m] = std::log(med[k + 2][m] / med[k][m]) / std::log(4.0);
-    std::printf("%-8s %8.2f %10.2f %10.2f %24s\n", k == 0 ? "ladder" : "tree", e[0], e[1], e[2],
-                e[1] <= e[2] + 0.1 ? "met" : "missed");
+    double e[measure_count];
+    for (int m = 0; m < measure_count; ++m) e[m] = std::log(med[k + 2][m] / med[k][m]) / std::log(4.0);
+    std::printf("%-8s %8.2f %9.2f %9.2f %9.2f %27s\n", k == 0 ? "ladder" : "tree", e[solve_alone],
+                e[whole_analysis], e[simulator_op], e[first_analysis],
+                e[whole_analysis] <= e[simulator_op] + 0.1 ? "met" : "missed");
   }
   return 0;
 }

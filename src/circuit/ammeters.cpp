@@ -17,6 +17,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 int is_meter_element(std::string_view label, int multimeter_on_current) {
   return starts_with_bytes(label, "理想电流计") || starts_with_bytes(label, "理想电流表") ||
                  starts_with_bytes(label, "拟组件") ||
@@ -304,7 +306,7 @@ void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& comp
   if (analysis_results.empty()) return;
   int multimeter_on_current = 0;
   for (const auto& c : components)
-    if (c.kind == "多用表" && c.state >= 17 && c.state <= 20) multimeter_on_current = 1;
+    if (c.kind == "多用表"sv && c.state >= 17 && c.state <= 20) multimeter_on_current = 1;
 
   AnalysisNetwork net(ammeter_nodes, ammeter_mode, multimeter_on_current, components);
   reduce_meter_networks(net);

@@ -60,6 +60,7 @@ constexpr int probe_mode = 2;    // between the multimeter's probes
 constexpr int ammeter_mode = 3;  // networks of ideal ammeters
 constexpr int diagram_mode = 4;  // the simplified diagram, around "拟电源1"
 
+struct NodeBuild;
 struct SourceReduction;
 
 // The program-wide values of one analysis.
@@ -71,8 +72,10 @@ struct AnalysisState {
   double source_emf = 0;
   double source_resistance = 0;
   List<AnalysisResultRecord> analysis_results;
-  // The last reduction of the source circuit, reused while the circuit
-  // keeps its shape (see solve.cpp).
+  // The last node lists and the last reduction of the source circuit,
+  // reused while the lab keeps its wiring and the circuit its shape (see
+  // nodes.h and solve.cpp).
+  std::shared_ptr<NodeBuild> node_build;
   std::shared_ptr<SourceReduction> source_reduction;
 };
 

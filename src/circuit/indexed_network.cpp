@@ -9,7 +9,9 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "circuit/distribution.h"
 #include "circuit/reduction.h"
+#include "circuit/solve.h"
 
 namespace ohm {
 
@@ -602,6 +604,38 @@ int IndexedNetwork::Resolver::resistance_of(std::string_view name, double& resis
   }
   static const List<PseudoComponentRecord> no_groups;
   return ohm::resistance_of(*net_.components_, no_groups, name, resistance);
+}
+
+// The reduced network as distribute_over walks it: elements by number.
+class IndexedNetwork::Tree {
+ public:
+  using Ref = int;
+  explicit Tree(const IndexedNetwork& net) : net_(net) {}
+  int resistance_of(int element, double& r) const {
+    r = net_.elements_[element].resistance;
+    return net_.elements_[element].found;
+  }
+  std::string name_of(int element) const { return net_.names_[element]; }
+  std::string_view topology(int group) const { return net_.pseudo_components_[group].topology; }
+  int member_count(int group) const { return net_.group_begin_[group] - net_.group_begin_[group - 1]; }
+  int member(int group, int k, int& element) const {
+    const int t = net_.group_members_[net_.group_begin_[group - 1] + k];
+    element = element_of(t);
+    return side_of(t);
+  }
+
+ private:
+  const IndexedNetwork& net_;
+};
+
+void IndexedNetwork::distribute(std::string_view name, double potential_a, double potential_b, int circuit,
+                                List<AnalysisResultRecord>& results) const {
+  const int element = fallback_ ? -1 : element_of_.find(name);
+  if (element < 0) {
+    distribute_to_members(resolver(), name, potential_a, potential_b, circuit, results);
+    return;
+  }
+  distribute_over(Tree(*this), element, potential_a, potential_b, circuit, results);
 }
 
 void IndexedNetwork::refresh_values(const List<ComponentRecord>& components) {

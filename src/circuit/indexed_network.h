@@ -62,6 +62,10 @@ class IndexedNetwork {
   const List<PseudoComponentRecord>& pseudo_components() const;
   int pseudo_counter() const;
   const NameResolver& resolver() const;
+  // distribute_to_members on this network's names and groups, walking the
+  // groups by number.
+  void distribute(std::string_view name, double potential_a, double potential_b, int circuit,
+                  List<AnalysisResultRecord>& results) const;
 
   // True when the node list was handed to the shared routines.
   bool fell_back() const { return fallback_ != nullptr; }
@@ -92,6 +96,8 @@ class IndexedNetwork {
     bool counted = false;  // counted in the pair of nodes it joins
     bool listed = false;   // in dangling_
   };
+
+  class Tree;
 
   class Resolver : public NameResolver {
    public:

@@ -185,10 +185,10 @@ void check_same_network(Network& n) {
   }
 }
 
-// For a profiler: the whole analysis alone on the four networks (or the one
-// whose label starts with `only`), no simulator, for about the given number
-// of seconds.
-int profile(double seconds, const std::string& only) {
+// For a profiler: the whole analysis alone (after a value edit, or a first
+// analysis) on the four networks (or the one whose label starts with
+// `only`), no simulator, for about the given number of seconds.
+int profile(double seconds, const std::string& only, Measure measure) {
   const RedrawHook previous = set_redraw_hook(nullptr);
   std::vector<Network> networks;
   for (int size : {200, 800})
@@ -203,7 +203,7 @@ int profile(double seconds, const std::string& only) {
     }
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end)
-    for (Network& n : networks) run_batch(n, whole_analysis, 20);
+    for (Network& n : networks) run_batch(n, measure, 20);
   set_redraw_hook(previous);
   return 0;
 }
@@ -276,10 +276,14 @@ int run(int rounds) {
 }  // namespace
 }  // namespace ohm
 
-// Arguments: the number of rounds (31 when none), or "--profile", a number
-// of seconds and optionally the start of a network's label ("ladder 800").
+// Arguments: the number of rounds (31 when none), or "--profile" or
+// "--profile-first", a number of seconds and optionally the start of a
+// network's label ("ladder 800").
 int main(int argc, char** argv) {
-  if (argc > 2 && std::string(argv[1]) == "--profile") return ohm::profile(std::atof(argv[2]), argc > 3 ? argv[3] : "");
+  const std::string option = argc > 1 ? argv[1] : "";
+  if (argc > 2 && (option == "--profile" || option == "--profile-first"))
+    return ohm::profile(std::atof(argv[2]), argc > 3 ? argv[3] : "",
+                        option == "--profile" ? ohm::whole_analysis : ohm::first_analysis);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
   return ohm::run(rounds);
 }

@@ -88,6 +88,7 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
   names_.emplace_back(name);
   element_of_.try_emplace(names_.back(), id);
   where_.resize(2 * elements_.size(), -1);
+  slot_.resize(2 * elements_.size(), -1);
   if (e.fixed) fixed_ = id;
   return id;
 }
@@ -115,9 +116,13 @@ bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& r
   term_data_.resize(total);
   term_begin_.resize(n);
   term_size_.assign(n, 0);
-  element_of_.reserve(total / 2 + 1);
-  elements_.reserve(total / 2 + 1);
-  where_.reserve(total + 2);
+  term_used_.assign(n, 0);
+  // Each group takes the place of at least two elements, so the groups are
+  // fewer than the elements, which are at most as many as the terminals.
+  element_of_.reserve(total + 1);
+  elements_.reserve(total + 1);
+  where_.reserve(2 * total + 2);
+  slot_.reserve(2 * total + 2);
   alive_.assign(n, 1);
   alive_count_ = n;
   int filled = 0;
@@ -135,8 +140,10 @@ bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& r
       const int t = 2 * element + side;
       if (where_[t] >= 0) return false;  // a terminal twice
       where_[t] = i;
+      slot_[t] = filled;
       term_data_[filled++] = t;
       ++term_size_[i];
+      ++term_used_[i];
     }
   }
   return true;
@@ -165,6 +172,7 @@ void IndexedNetwork::drop_unconnected() {
     if (reached[node] || !alive_[node]) continue;
     for (int t : terms(node)) where_[t] = -1;
     term_size_[node] = 0;
+    term_used_[node] = 0;
     alive_[node] = 0;
     --alive_count_;
   }
@@ -210,9 +218,9 @@ void IndexedNetwork::node_changed(int node, int old_size) {
 
 void IndexedNetwork::refresh_pair(int a, int b) {
   const int i = std::min(a, b), j = std::max(a, b);
-  const auto it = pair_count_.find(pair_key(i, j));
-  const bool ready =
-      it != pair_count_.end() && it->second >= 2 && alive_[i] && alive_[j] && size_of(i) > 2 && size_of(j) > 2;
+  const auto it = pair_elements_.find(pair_key(i, j));
+  const bool ready = it != pair_elements_.end() && it->second.count >= 2 && alive_[i] && alive_[j] &&
+                     size_of(i) > 2 && size_of(j) > 2;
   if (ready)
     parallel_.emplace(i, j);
   else
@@ -224,7 +232,12 @@ void IndexedNetwork::count_element(int element) {
   const int a = where_[up_of(element)], b = where_[down_of(element)];
   if (e.counted || !e.reducible || a < 0 || b < 0 || a == b) return;
   e.counted = true;
-  ++pair_count_[pair_key(a, b)];
+  PairList& list = pair_elements_[pair_key(a, b)];
+  e.pair_prev = -1;
+  e.pair_next = list.first;
+  if (list.first >= 0) elements_[list.first].pair_prev = element;
+  list.first = element;
+  ++list.count;
   refresh_pair(a, b);
 }
 
@@ -233,8 +246,14 @@ void IndexedNetwork::uncount_element(int element) {
   if (!e.counted) return;
   e.counted = false;
   const int a = where_[up_of(element)], b = where_[down_of(element)];
-  const auto it = pair_count_.find(pair_key(a, b));
-  if (--it->second == 0) pair_count_.erase(it);
+  const auto it = pair_elements_.find(pair_key(a, b));
+  PairList& list = it->second;
+  if (e.pair_prev >= 0)
+    elements_[e.pair_prev].pair_next = e.pair_next;
+  else
+    list.first = e.pair_next;
+  if (e.pair_next >= 0) elements_[e.pair_next].pair_prev = e.pair_prev;
+  if (--list.count == 0) pair_elements_.erase(it);
   refresh_pair(a, b);
 }
 
@@ -251,12 +270,12 @@ void IndexedNetwork::remove_terminal(int terminal) {
   const int node = where_[terminal];
   if (node < 0) return;
   uncount_element(element_of(terminal));
-  const auto v = terms(node);
-  const int old_size = static_cast<int>(v.size());
-  const auto at = std::find(v.begin(), v.end(), terminal);
-  std::copy(at + 1, v.end(), at);
+  const int old_size = size_of(node);
+  term_data_[slot_[terminal]] = -1;
   --term_size_[node];
   where_[terminal] = -1;
+  const int holes = term_used_[node] - term_size_[node];
+  if (holes > term_size_[node] || term_size_[node] <= 3) close_holes(node);
   note_presence(element_of(terminal));
   node_changed(node, old_size);
 }
@@ -265,19 +284,31 @@ void IndexedNetwork::replace_terminal(int old_terminal, int new_terminal) {
   const int node = where_[old_terminal];
   if (node < 0) return;
   uncount_element(element_of(old_terminal));
-  const auto v = terms(node);
-  *std::find(v.begin(), v.end(), old_terminal) = new_terminal;
+  term_data_[slot_[old_terminal]] = new_terminal;
+  slot_[new_terminal] = slot_[old_terminal];
   where_[old_terminal] = -1;
   where_[new_terminal] = node;
   note_presence(element_of(old_terminal));
   node_changed(node, size_of(node));
 }
 
+void IndexedNetwork::close_holes(int node) {
+  int to = term_begin_[node];
+  for (int t : terms(node))
+    if (t >= 0) {
+      slot_[t] = to;
+      term_data_[to++] = t;
+    }
+  term_used_[node] = to - term_begin_[node];
+}
+
 void IndexedNetwork::remove_node(int node) {
+  close_holes(node);
   for (int t : terms(node)) uncount_element(element_of(t));
   for (int t : terms(node)) where_[t] = -1;
   for (int t : terms(node)) note_presence(element_of(t));
   term_size_[node] = 0;
+  term_used_[node] = 0;
   alive_[node] = 0;
   --alive_count_;
   classify(node);
@@ -318,6 +349,7 @@ int IndexedNetwork::new_group(const char* topology, const std::vector<int>& memb
   names_.push_back(group.name);
   element_of_.try_emplace(names_.back(), id);
   where_.resize(2 * elements_.size(), -1);
+  slot_.resize(2 * elements_.size(), -1);
   pseudo_components_.push_back(std::move(group));
   return id;
 }
@@ -341,7 +373,9 @@ int IndexedNetwork::find_shorted(int& changed) {
     shorts_.erase(node);
     if (!alive_[node]) continue;
     // Each element's pair, by the position of its first terminal.
-    copy.assign(terms(node).begin(), terms(node).end());
+    copy.clear();
+    for (int t : terms(node))
+      if (t >= 0) copy.push_back(t);
     pairs.clear();
     for (int t : copy)
       if (where_[other_end(t)] == node && std::find(pairs.begin(), pairs.end(), other_end(t)) == pairs.end())
@@ -409,9 +443,13 @@ int IndexedNetwork::reduce_parallel() {
   std::vector<int> pairs;
   while (!parallel_.empty()) {
     const auto [i, j] = *parallel_.begin();
+    // The elements between the two nodes by their terminals in node i, in
+    // node i's order.
     pairs.clear();
-    for (int a : terms(i))
-      if (elements_[element_of(a)].reducible && where_[other_end(a)] == j) pairs.push_back(a);
+    for (int element = pair_elements_.at(pair_key(i, j)).first; element >= 0;
+         element = elements_[element].pair_next)
+      pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
+    std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });
     // Members in the reverse of their order in node i.
     const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
     for (size_t p = 1; p < pairs.size(); ++p) {
@@ -472,6 +510,7 @@ int IndexedNetwork::reduce_bridge() {
     for (int node = 0; node < node_total(); ++node) {
       if (!alive_[node]) continue;
       for (int t : terms(node)) {
+        if (t < 0) continue;
         const int e = element_of(t);
         if (seen[e]) continue;
         seen[e] = 1;
@@ -578,7 +617,8 @@ NodeList IndexedNetwork::nodes() const {
     if (!alive_[node]) continue;
     NodeRecord record;
     record.terminals.items.reserve(size_of(node));
-    for (int t : terms(node)) record.terminals.push_back(text_of(t));
+    for (int t : terms(node))
+      if (t >= 0) record.terminals.push_back(text_of(t));
     out.push_back(std::move(record));
   }
   return out;

@@ -93,7 +93,8 @@ class IndexedNetwork {
     bool exempt[2] = {false, false};  // a lone terminal of it stays (the fixed element's poles or probes)
     bool dropped[2] = {false, false};  // the terminal of a part that does not conduct
     bool fixed = false;
-    bool counted = false;  // counted in the pair of nodes it joins
+    bool counted = false;  // listed with the pair of nodes it joins
+    int pair_prev = -1, pair_next = -1;  // its neighbours in that pair's list
     bool listed = false;   // in dangling_
   };
 
@@ -120,11 +121,16 @@ class IndexedNetwork {
   void index_all();
 
   // A node's terminals; nodes only ever lose terminals or swap one for
-  // another, so each keeps the room it started with in one array.
-  std::span<int> terms(int node) { return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])}; }
+  // another, so each keeps the room it started with in one array. A removed
+  // terminal leaves a hole (-1) that is closed up once the holes outnumber
+  // the terminals or three terminals or fewer are left, so a large node
+  // loses a terminal at constant cost, and a small node (the only kind read
+  // by position) has no holes.
+  std::span<int> terms(int node) { return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_used_[node])}; }
   std::span<const int> terms(int node) const {
-    return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])};
+    return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_used_[node])};
   }
+  void close_holes(int node);
   int size_of(int node) const { return term_size_[node]; }
   int node_total() const { return static_cast<int>(term_size_.size()); }
   void classify(int node);
@@ -152,7 +158,8 @@ class IndexedNetwork {
   int fixed_ = -1;
 
   std::vector<int> where_;  // terminal -> node, -1 none
-  std::vector<int> term_data_, term_begin_, term_size_;
+  std::vector<int> term_data_, term_begin_, term_used_, term_size_;
+  std::vector<int> slot_;  // terminal -> its place in term_data_
   std::vector<char> alive_;  // node still in the list (an empty one too)
   int alive_count_ = 0;
 
@@ -160,7 +167,14 @@ class IndexedNetwork {
   NodeSet lone_;    // one terminal
   NodeSet empty_;   // none
   NodeSet shorts_;  // may hold both ends of an element
-  std::unordered_map<uint64_t, int> pair_count_;  // reducible elements joining two nodes
+  // The reducible elements joining two nodes, linked through the elements,
+  // in no order: the terminals' slots give their order within a node.
+  struct PairList {
+    int first = -1;
+    int count = 0;
+  };
+  std::unordered_map<uint64_t, PairList> pair_elements_;
+
   std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
   std::vector<int> dangling_;                     // elements that may have one end left
 

@@ -98,14 +98,28 @@ int IndexedNetwork::terminal_of(std::string_view text) const {
   const std::string_view mark = text.substr(text.size() - 2);
   const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
   if (side < 0) return -1;
-  const int element = element_of_.find(text.substr(0, text.size() - 2));
+  const int element = element_named(text.substr(0, text.size() - 2));
   return element < 0 ? -1 : 2 * element + side;
 }
 
 std::string IndexedNetwork::text_of(int terminal) const {
-  std::string text = names_[element_of(terminal)];
+  std::string text = name_of(element_of(terminal));
   text += side_of(terminal) == 0 ? up_mark : down_mark;
   return text;
+}
+
+std::string IndexedNetwork::name_of(int element) const {
+  const int group = elements_[element].found;
+  return group > 0 ? "拟组件" + int_text(group) : names_[element];
+}
+
+int IndexedNetwork::element_named(std::string_view name) const {
+  if (const int element = element_of_.find(name); element >= 0) return element;
+  // Interning refuses names like a group's, so this one can only be a group.
+  if (!starts_with_bytes(name, "拟组件")) return -1;
+  const int group = to_int_saturating(text_to_number(name.substr(6)));
+  if (group < 1 || group > pseudo_counter_ || name.substr(6) != int_text(group)) return -1;
+  return group_element_[group];
 }
 
 bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& resistances) {
@@ -326,32 +340,28 @@ void IndexedNetwork::drop_empty_nodes() {
 
 int IndexedNetwork::new_group(const char* topology, const std::vector<int>& members) {
   ++pseudo_counter_;
-  PseudoComponentRecord group;
-  group.name = "拟组件" + int_text(pseudo_counter_);
-  group.topology = topology;
-  std::vector<double> r;
-  r.reserve(members.size());
-  for (int m : members) {
-    group.members.push_back(text_of(m));
-    r.push_back(elements_[element_of(m)].resistance);
-  }
   group_members_.insert(group_members_.end(), members.begin(), members.end());
   group_begin_.push_back(static_cast<int>(group_members_.size()));
-  if (mode_ == source_mode || mode_ == probe_mode)
-    group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), topology);
-
+  group_topology_.push_back(topology);
   Element e;
-  e.resistance = group.resistance;
+  e.resistance = group_resistance(pseudo_counter_);
   e.found = pseudo_counter_;
   e.reducible = true;  // not the fixed element; a group of meters in mode 3
   const int id = static_cast<int>(elements_.size());
   elements_.push_back(e);
-  names_.push_back(group.name);
-  element_of_.try_emplace(names_.back(), id);
+  group_element_.push_back(id);
   where_.resize(2 * elements_.size(), -1);
   slot_.resize(2 * elements_.size(), -1);
-  pseudo_components_.push_back(std::move(group));
   return id;
+}
+
+double IndexedNetwork::group_resistance(int group) {
+  if (mode_ != source_mode && mode_ != probe_mode) return 0;
+  member_resistances_.clear();
+  for (int k = group_begin_[group - 1]; k < group_begin_[group]; ++k)
+    member_resistances_.push_back(elements_[element_of(group_members_[k])].resistance);
+  return combine_resistances(member_resistances_.data(), static_cast<int>(member_resistances_.size()),
+                             group_topology_[group]);
 }
 
 // The group takes the places of the two end terminals it replaces.
@@ -625,7 +635,16 @@ NodeList IndexedNetwork::nodes() const {
 }
 
 const List<PseudoComponentRecord>& IndexedNetwork::pseudo_components() const {
-  return fallback_ ? fallback_->pseudo_components() : pseudo_components_;
+  if (fallback_) return fallback_->pseudo_components();
+  for (int n = pseudo_components_.size() + 1; n <= pseudo_counter_; ++n) {
+    PseudoComponentRecord group;
+    group.name = name_of(group_element_[n]);
+    group.topology = group_topology_[n];
+    for (int k = group_begin_[n - 1]; k < group_begin_[n]; ++k) group.members.push_back(text_of(group_members_[k]));
+    group.resistance = elements_[group_element_[n]].resistance;
+    pseudo_components_.push_back(std::move(group));
+  }
+  return pseudo_components_;
 }
 
 int IndexedNetwork::pseudo_counter() const { return fallback_ ? fallback_->pseudo_counter() : pseudo_counter_; }
@@ -633,14 +652,10 @@ int IndexedNetwork::pseudo_counter() const { return fallback_ ? fallback_->pseud
 const NameResolver& IndexedNetwork::resolver() const { return fallback_ ? fallback_->resolver() : resolver_; }
 
 int IndexedNetwork::Resolver::resistance_of(std::string_view name, double& resistance) const {
-  if (const int element = net_.element_of_.find(name); element >= 0) {
+  if (const int element = net_.element_named(name); element >= 0) {
     const Element& e = net_.elements_[element];
     resistance = e.resistance;
     return e.found;
-  }
-  if (const int i = pseudo_position(name, net_.pseudo_components_); i != 0) {
-    resistance = net_.pseudo_components_[i].resistance;
-    return i;
   }
   static const List<PseudoComponentRecord> no_groups;
   return ohm::resistance_of(*net_.components_, no_groups, name, resistance);
@@ -655,8 +670,8 @@ class IndexedNetwork::Tree {
     r = net_.elements_[element].resistance;
     return net_.elements_[element].found;
   }
-  std::string name_of(int element) const { return net_.names_[element]; }
-  std::string_view topology(int group) const { return net_.pseudo_components_[group].topology; }
+  std::string name_of(int element) const { return net_.name_of(element); }
+  std::string_view topology(int group) const { return net_.group_topology_[group]; }
   int member_count(int group) const { return net_.group_begin_[group] - net_.group_begin_[group - 1]; }
   int member(int group, int k, int& element) const {
     const int t = net_.group_members_[net_.group_begin_[group - 1] + k];
@@ -670,7 +685,7 @@ class IndexedNetwork::Tree {
 
 void IndexedNetwork::distribute(std::string_view name, double potential_a, double potential_b, int circuit,
                                 List<AnalysisResultRecord>& results) const {
-  const int element = fallback_ ? -1 : element_of_.find(name);
+  const int element = fallback_ ? -1 : element_named(name);
   if (element < 0) {
     distribute_to_members(resolver(), name, potential_a, potential_b, circuit, results);
     return;
@@ -683,17 +698,12 @@ void IndexedNetwork::refresh_values(const List<ComponentRecord>& components) {
   components_ = &components;
   const bool resistive = mode_ == source_mode || mode_ == probe_mode;
   if (!resistive) return;
-  std::vector<double> r;
   for (Element& e : elements_) {
     if (e.found < 0) {
       e.resistance = part_resistance(components[-e.found], e.part);
     } else if (e.found > 0) {
-      r.clear();
-      for (int k = group_begin_[e.found - 1]; k < group_begin_[e.found]; ++k)
-        r.push_back(elements_[element_of(group_members_[k])].resistance);
-      PseudoComponentRecord& group = pseudo_components_[e.found];
-      group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), group.topology);
-      e.resistance = group.resistance;
+      e.resistance = group_resistance(e.found);
+      if (pseudo_components_.valid(e.found)) pseudo_components_[e.found].resistance = e.resistance;
     }
   }
 }

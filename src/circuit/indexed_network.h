@@ -117,6 +117,11 @@ class IndexedNetwork {
              const ComponentResistances& resistances);
   int terminal_of(std::string_view text) const;  // -1: none
   std::string text_of(int terminal) const;
+  // An element's name: a component's or half's as interned, a group's
+  // "拟组件" and its number. Groups get their texts only when asked: the
+  // source solve never needs them.
+  std::string name_of(int element) const;
+  int element_named(std::string_view name) const;  // -1: none
   void drop_unconnected();
   void index_all();
 
@@ -144,6 +149,8 @@ class IndexedNetwork {
   void remove_node(int node);
   void drop_empty_nodes();
   int new_group(const char* topology, const std::vector<int>& members);
+  // A group's resistance from its members' as they stand (0 in mode 3).
+  double group_resistance(int group);
   void place_group_ends(int group, int up_old, int down_old);
 
   int mode_;
@@ -153,7 +160,7 @@ class IndexedNetwork {
   Resolver resolver_{*this};
 
   std::vector<Element> elements_;
-  std::deque<std::string> names_;  // by element; stable: element_of_ holds views into it
+  std::deque<std::string> names_;  // by element, the groups' excepted; element_of_ holds views into it
   TextIndex element_of_;
   int fixed_ = -1;
 
@@ -178,12 +185,17 @@ class IndexedNetwork {
   std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
   std::vector<int> dangling_;                     // elements that may have one end left
 
-  List<PseudoComponentRecord> pseudo_components_;
+  // The group records as far as asked for; group N's element is
+  // group_element_[N] and its topology group_topology_[N].
+  mutable List<PseudoComponentRecord> pseudo_components_;
+  std::vector<int> group_element_{-1};
+  std::vector<const char*> group_topology_{nullptr};
   int pseudo_counter_ = 0;
   // Group N's member terminals: group_members_[group_begin_[N - 1] ..
   // group_begin_[N]), in the order of its record's members.
   std::vector<int> group_members_;
   std::vector<int> group_begin_{0};
+  std::vector<double> member_resistances_;  // group_resistance's scratch
 };
 
 }  // namespace ohm

@@ -49,9 +49,12 @@ void solve(benchmark::State& state, Lab (*make)(int), const char* expected) {
   NodeList ammeter, nodes;
   build_nodes(lab.components, lab.wires, 0, ammeter, nodes);
   AnalysisState analysis;
-  analysis.source_emf = 6;
-  analysis.source_resistance = 0.5;
   for (auto _ : state) {
+    // A fresh state each time: the reduction itself, not the reuse of the
+    // last one (spice_ratio_bench times that).
+    analysis = AnalysisState{};
+    analysis.source_emf = 6;
+    analysis.source_resistance = 0.5;
     solve_source_circuit(nodes, lab.components, analysis);
     benchmark::DoNotOptimize(analysis.analysis_results);
   }
@@ -195,8 +198,8 @@ BENCHMARK(BM_AnalyseLadderLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity
 BENCHMARK(BM_AnalyseTreeLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
 BENCHMARK(BM_AnalyseTooComplexLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
 
-BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
-BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Complexity();
+BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Complexity();
 BENCHMARK(BM_SolveTooComplex)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 BENCHMARK(BM_BuildNodesLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 

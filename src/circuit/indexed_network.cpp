@@ -460,7 +460,7 @@ int IndexedNetwork::reduce_parallel() {
          element = elements_[element].pair_next)
       pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
     std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });
-    // Members in the reverse of their order in node i.
+    // Members listed backwards from how node i holds them.
     const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
     for (size_t p = 1; p < pairs.size(); ++p) {
       remove_terminal(pairs[p]);

@@ -133,7 +133,8 @@ bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& r
   term_used_.assign(n, 0);
   // Each group takes the place of at least two elements, so the groups are
   // fewer than the elements, which are at most as many as the terminals.
-  element_of_.reserve(total + 1);
+  // Groups are not indexed by name.
+  element_of_.reserve(total / 2 + 1);
   elements_.reserve(total + 1);
   where_.reserve(2 * total + 2);
   slot_.reserve(2 * total + 2);

@@ -4,14 +4,15 @@
 // measurement of a round runs once before the next round starts) and the
 // medians are compared, so a loaded machine slows all sides alike.
 //
-// Four timings per network: the source solve alone on built node lists,
-// the whole analysis of the lab after a value edit (one resistance changed
-// before every analysis, so no result can be reused as it stands, while the
-// shape of the circuit stays), the simulator's "op" on the network loaded
-// beforehand, and, for comparison, a first analysis (nothing kept from an
-// earlier one, as after opening a file or an edit of the wiring).
-// Printed: each median, the two ratios, and the growth exponents from 200
-// to 800 resistors, log(t800 / t200) / log 4.
+// Four timings per network: the source solve alone on built node lists
+// (as each pass of an analysis runs it), the whole analysis of the lab
+// after a value edit (one resistance changed before every analysis, so no
+// result can be reused as it stands, while the shape of the circuit stays),
+// the simulator's "op" on the network loaded beforehand, and, for
+// comparison, a first analysis (nothing kept from an earlier one, as after
+// opening a file; an edit of the wiring costs about as much). Printed: each
+// median, its ratio to the simulator's, and the growth exponents from 200 to
+// 800 resistors, log(t800 / t200) / log 4.
 //
 // The simulator runs as a shared library in this thread: no background
 // thread, its output callbacks swallowed.

@@ -209,7 +209,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   }
 
   apply_results(results, components, by_name);
-  if (flags.ammeter) ammeter_readings(ammeter_nodes, components, results);
+  if (flags.ammeter) ammeter_readings(ammeter_nodes, components, results, state.ammeter_reduction);
   if (flags.voltmeter) {
     equipotential_groups(results, components, solve_nodes, potential_groups);
     voltmeters_and_diodes(potential_groups, components, results, voltmeter_mode);

@@ -84,34 +84,22 @@ const std::string* terminal_at(const NodeRecord& node, int position) {
 
 }  // namespace
 
-// A reduction depends on the circuit's shape alone: the node lists, the
-// parts that do not conduct, and the components' names in their order
-// (which name stands for which component). Edits that change only values
-// (a resistance, a slider within its range, a lamp heating up) keep all
-// three, and the groups and their order are then the last reduction's;
-// only the resistances are computed again, in the same order, so every
-// value comes out the same to the last bit.
+// Edits that change only values (a resistance, a slider within its coil, a
+// lamp heating up) keep the circuit's shape, and the source circuit is then
+// reduced as the last time: its groups are taken over and only their
+// resistances computed again, in the same order, so every value comes out
+// the same to the last bit.
 struct SourceReduction {
-  NodeList nodes;
-  std::unordered_set<std::string> gone;
-  std::vector<std::string> names;
+  ReductionKey key;
   std::unique_ptr<AnalysisNetwork> net;
   CycleEnd end = CycleEnd::reduced;
 };
 
 namespace {
 
-bool same_names(const std::vector<std::string>& names, const List<ComponentRecord>& components) {
-  if (names.size() != components.items.size()) return false;
-  for (size_t k = 0; k < names.size(); ++k)
-    if (names[k] != components.items[k].name) return false;
-  return true;
-}
-
 std::shared_ptr<SourceReduction> reduce_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components,
                                                        std::shared_ptr<SourceReduction>& last) {
-  std::unordered_set<std::string> gone = nonconducting_terminals(source_mode, components);
-  if (last && last->gone == gone && last->nodes == nodes && same_names(last->names, components)) {
+  if (last && last->key.serves(nodes, source_mode, 0, components)) {
     last->net->refresh_values(components);
     return last;
   }
@@ -120,13 +108,12 @@ std::shared_ptr<SourceReduction> reduce_source_circuit(const NodeList& nodes, co
   fresh->end = reduce_around_fixed(*fresh->net);
   // Node lists the index does not take are rare; they are reduced afresh
   // every time.
-  if (!fresh->net->fell_back()) {
-    fresh->nodes = nodes;
-    fresh->gone = std::move(gone);
-    fresh->names.reserve(components.items.size());
-    for (const auto& c : components) fresh->names.push_back(c.name);
+  if (fresh->net->fell_back()) {
+    last = nullptr;
+    return fresh;
   }
-  last = fresh->net->fell_back() ? nullptr : fresh;
+  fresh->key = ReductionKey::of(nodes, source_mode, 0, components);
+  last = fresh;
   return fresh;
 }
 

@@ -10,9 +10,10 @@
 // result can be reused as it stands, while the shape of the circuit stays),
 // the simulator's "op" on the network loaded beforehand, and, for
 // comparison, a first analysis (nothing kept from an earlier one, as after
-// opening a file; an edit of the wiring costs about as much). Printed: each
-// median, its ratio to the simulator's, and the growth exponents from 200 to
-// 800 resistors, log(t800 / t200) / log 4.
+// opening a file) and an analysis after an edit of the wiring (a resistor
+// wired across the first one, and taken away again, in turns). Printed:
+// each median, its ratio to the simulator's, and the growth exponents from
+// 200 to 800 resistors, log(t800 / t200) / log 4.
 //
 // The simulator runs as a shared library in this thread: no background
 // thread, its output callbacks swallowed.
@@ -116,12 +117,30 @@ struct Network {
   CircuitDocument doc;
   NodeList nodes;
   std::vector<std::string> cards;
+  CircuitDocument bypassed;           // doc with one more resistor, across the first
+  bool bypass = false;                // which of the two the next rewired analysis takes
   AnalysisState state;                // kept from analysis to analysis, as the program keeps it
-  int batch[4] = {1, 1, 1, 1};        // calls per timed batch
-  std::vector<double> seconds[4];  // per call, one entry per round
+  int batch[5] = {1, 1, 1, 1, 1};     // calls per timed batch
+  std::vector<double> seconds[5];  // per call, one entry per round
 };
 
-enum Measure { solve_alone, whole_analysis, simulator_op, first_analysis, measure_count };
+enum Measure { solve_alone, whole_analysis, simulator_op, first_analysis, rewired_analysis, measure_count };
+
+// The lab of the network, and the same with a resistor across the first one.
+void make_labs(Network& n) {
+  n.doc.components = n.lab.components;
+  n.doc.wires = n.lab.wires;
+  n.bypassed = n.doc;
+  ComponentRecord across = n.doc.components[2];
+  across.name = "电阻旁路";
+  n.bypassed.components.push_back(across);
+  for (const char* end : {"∧", "∨"}) {
+    WireRecord w;
+    w.end_a = n.doc.components[2].name + end;
+    w.end_b = across.name + end;
+    n.bypassed.wires.push_back(w);
+  }
+}
 
 // One timed batch of calls of one measure; seconds per call.
 double run_batch(Network& n, Measure m, int calls) {
@@ -150,6 +169,10 @@ double run_batch(Network& n, Measure m, int calls) {
         analyse_circuit(n.doc, fresh);
         break;
       }
+      case rewired_analysis:
+        n.bypass = !n.bypass;
+        analyse_circuit(n.bypass ? n.bypassed : n.doc, state);
+        break;
       case measure_count:
         break;
     }
@@ -198,8 +221,7 @@ int profile(double seconds, const std::string& only, Measure measure) {
       n.label = std::string(ladder ? "ladder " : "tree ") + std::to_string(size);
       if (!n.label.starts_with(only)) continue;
       n.lab = ladder ? bench::ladder(size) : bench::tree(size);
-      n.doc.components = n.lab.components;
-      n.doc.wires = n.lab.wires;
+      make_labs(n);
       networks.push_back(std::move(n));
     }
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -222,8 +244,7 @@ int run(int rounds) {
       n.size = size;
       n.label = std::string(shape) + " " + std::to_string(size);
       n.lab = std::string(shape) == "ladder" ? bench::ladder(size) : bench::tree(size);
-      n.doc.components = n.lab.components;
-      n.doc.wires = n.lab.wires;
+      make_labs(n);
       NodeList ammeter_nodes;
       build_nodes(n.lab.components, n.lab.wires, 0, ammeter_nodes, n.nodes);
       n.cards = netlist(n.lab);
@@ -233,7 +254,7 @@ int run(int rounds) {
 
   // Batches of about 5 ms, so that the clock's grain does not count.
   for (Network& n : networks)
-    for (Measure m : {solve_alone, whole_analysis, simulator_op, first_analysis}) {
+    for (Measure m : {solve_alone, whole_analysis, simulator_op, first_analysis, rewired_analysis}) {
       const double once = run_batch(n, m, 3);
       n.batch[m] = std::clamp(static_cast<int>(0.005 / std::max(once, 1e-9)), 1, 1000);
     }
@@ -249,26 +270,27 @@ int run(int rounds) {
   set_redraw_hook(previous);
 
   std::printf("medians of %d interleaved rounds, microseconds per call\n", rounds);
-  std::printf("%-11s %9s %9s %9s %9s %9s %9s %19s\n", "network", "solve", "analysis", "spice op", "first",
-              "solve/op", "first/op", "analysis/op (goal)");
+  std::printf("%-11s %8s %8s %8s %8s %8s %8s %8s %10s %19s\n", "network", "solve", "analysis", "spice op", "first",
+              "rewired", "solve/op", "first/op", "rewired/op", "analysis/op (goal)");
   double med[4][measure_count];
   for (size_t k = 0; k < networks.size(); ++k) {
     const Network& n = networks[k];
     for (int m = 0; m < measure_count; ++m) med[k][m] = median(n.seconds[m]);
     const double goal = n.size == 200 ? 1.0 : 1.5;
     const double op = med[k][simulator_op];
-    std::printf("%-11s %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx %9.2fx (<= %.1fx)\n", n.label.c_str(),
+    std::printf("%-11s %8.1f %8.1f %8.1f %8.1f %8.1f %7.2fx %7.2fx %9.2fx %9.2fx (<= %.1fx)\n", n.label.c_str(),
                 med[k][solve_alone] * 1e6, med[k][whole_analysis] * 1e6, op * 1e6, med[k][first_analysis] * 1e6,
-                med[k][solve_alone] / op, med[k][first_analysis] / op, med[k][whole_analysis] / op, goal);
+                med[k][rewired_analysis] * 1e6, med[k][solve_alone] / op, med[k][first_analysis] / op,
+                med[k][rewired_analysis] / op, med[k][whole_analysis] / op, goal);
   }
   std::printf("growth exponents 200 -> 800, log(t800 / t200) / log 4\n");
-  std::printf("%-8s %8s %9s %9s %9s %27s\n", "shape", "solve", "analysis", "spice op", "first",
+  std::printf("%-8s %8s %9s %9s %9s %9s %27s\n", "shape", "solve", "analysis", "spice op", "first", "rewired",
               "goal: analysis <= op + 0.1");
   for (size_t k = 0; k < 2; ++k) {
     double e[measure_count];
     for (int m = 0; m < measure_count; ++m) e[m] = std::log(med[k + 2][m] / med[k][m]) / std::log(4.0);
-    std::printf("%-8s %8.2f %9.2f %9.2f %9.2f %27s\n", k == 0 ? "ladder" : "tree", e[solve_alone],
-                e[whole_analysis], e[simulator_op], e[first_analysis],
+    std::printf("%-8s %8.2f %9.2f %9.2f %9.2f %9.2f %27s\n", k == 0 ? "ladder" : "tree", e[solve_alone],
+                e[whole_analysis], e[simulator_op], e[first_analysis], e[rewired_analysis],
                 e[whole_analysis] <= e[simulator_op] + 0.1 ? "met" : "missed");
   }
   return 0;

@@ -32,7 +32,8 @@ QImage drawn(const CircuitDocument& doc, int direction = 0) {
                                             .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas&) {},
                                             .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; }});
+                                            .focus_board_canvas = [] { return false; },
+                                             .owner = {}});
   open_simplified_diagram(1);
   QImage image;
   if (diagram_window() != nullptr) {

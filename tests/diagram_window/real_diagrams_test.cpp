@@ -20,6 +20,7 @@ namespace {
 
 using testing::school_lab;
 using testing::school_labs;
+using testing::SchoolLab;
 
 // Opens the window on the lab as the lab's "电路图" button does and returns
 // a copy of its canvas (null image when the window refused the circuit).
@@ -148,6 +149,33 @@ TEST(RealDiagrams, SchoolDiagrams) {
       save(im, std::string("school_") + s.file + (direction ? "_right" : "_left"));
     }
   }
+}
+
+// Circuits that were refused for an end leading nowhere now draw, with the
+// part that hung from it as floating circuit 1 under the main diagram.
+TEST(RealDiagrams, EndsLeadingNowhereDrawTheirFloatingCircuit) {
+  const std::vector<SchoolLab> cases = {
+      // A rheostat hanging from the source's "+" by its right end, a resistor
+      // across its other half.
+      {"stray_rheostat",
+       {{"电阻", "电阻1", "R1"}, {"变阻器", "变阻器1", "R2"}, {"电阻", "电阻2", "R3"}},
+       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "变阻器1右∨"}, {"变阻器1左∧", "电阻2∧"},
+        {"变阻器1左∨", "电阻2∨"}}},
+      // A lamp whose other end goes to a terminal post and no further.
+      {"stray_lamp",
+       {{"电阻", "电阻1", "R1"}, {"电灯", "电灯1", "L1"}, {"接线柱", "接线柱1", ""}},
+       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}}},
+  };
+  for (const SchoolLab& c : cases)
+    for (int direction : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + (direction ? " right" : " left"));
+      const QImage im = drawn(school_lab(c.parts, c.wires), direction);
+      ASSERT_FALSE(im.isNull()) << "refused";
+      // The floating circuit stands under the main diagram: the lower part
+      // of the canvas holds ink too.
+      EXPECT_GT(ink(im, 0, im.height() / 2, im.width() - 1, im.height() - 1), 100);
+      save(im, std::string(c.file) + (direction ? "_right" : "_left"));
+    }
 }
 
 }  // namespace

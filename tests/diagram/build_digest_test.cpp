@@ -56,11 +56,11 @@ class Digest {
   }
   void add(const List<FloatingCircuitRecord>& list) {
     add(list.size());
-    for (const auto& f : list) {
-      add(f.label);
-      add(f.width);
-      add(f.height);
-    }
+    for (const auto& f : list) add_all(f.label, f.width, f.height);
+  }
+  template <typename... Parts>
+  void add_all(const Parts&... parts) {
+    (add(parts), ...);
   }
   std::string hex() const {
     char buf[20];
@@ -79,29 +79,10 @@ class Digest {
 // Everything a drawn build hands to the layout and the drawer.
 std::string output_digest(const DiagramBuild& b) {
   Digest d;
-  d.add(b.prepared_nodes);
-  d.add(b.final_nodes);
-  d.add(b.pseudo_counter);
-  d.add(b.pseudo_components.size());
-  for (const auto& r : b.pseudo_components) {
-    d.add(r.name);
-    d.add(r.topology);
-    d.add(r.members);
-    d.add(r.sides);
-    d.add(r.resistance);
-    d.add(r.width);
-    d.add(r.height);
-  }
-  d.add(b.floating_circuits);
-  d.add(b.numbered_floating_circuits);
-  d.add(b.floating_attachments);
-  d.add(b.three_terminal_usage.size());
-  for (const auto& u : b.three_terminal_usage) {
-    d.add(u.name);
-    d.add(u.usage);
-    d.add(u.usage_a);
-    d.add(u.usage_b);
-  }
+  d.add_all(b.prepared_nodes, b.final_nodes, b.pseudo_counter, b.pseudo_components.size());
+  for (const auto& r : b.pseudo_components) d.add_all(r.name, r.topology, r.members, r.sides, r.resistance, r.width, r.height);
+  d.add_all(b.floating_circuits, b.numbered_floating_circuits, b.floating_attachments, b.three_terminal_usage.size());
+  for (const auto& u : b.three_terminal_usage) d.add_all(u.name, u.usage, u.usage_a, u.usage_b);
   d.add(b.source_open);
   return d.hex();
 }

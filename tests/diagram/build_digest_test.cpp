@@ -111,20 +111,6 @@ Outcome outcome_of(const CircuitDocument& doc, int source) {
   return o;
 }
 
-// A school lab as a board drawing: each wire becomes a junction of its two
-// ends.
-CircuitDocument as_board(const CircuitDocument& lab) {
-  CircuitDocument board;
-  board.components = lab.components;
-  for (const auto& w : lab.wires) {
-    JunctionRecord j;
-    j.terminals.push_back(w.end_a);
-    j.terminals.push_back(w.end_b);
-    board.junctions.push_back(j);
-  }
-  return board;
-}
-
 // Every case by set and key: "lab 17", "anchor 40", "school divider_lamp".
 std::map<std::pair<std::string, std::string>, Outcome> current_outcomes() {
   std::map<std::pair<std::string, std::string>, Outcome> out;
@@ -142,7 +128,7 @@ std::map<std::pair<std::string, std::string>, Outcome> current_outcomes() {
   for (const auto& s : testing::school_labs()) {
     const CircuitDocument lab = testing::school_lab(s.parts, s.wires);
     out[{"school-lab", s.file}] = outcome_of(lab, lab_document);
-    out[{"school-board", s.file}] = outcome_of(as_board(lab), board_document);
+    out[{"school-board", s.file}] = outcome_of(testing::lab_as_board(lab), board_document);
   }
   for (const auto& entry : std::filesystem::directory_iterator(OHM_EXAMPLES_DIR)) {
     const std::string ext = entry.path().extension().string();

@@ -23,6 +23,7 @@
 #include "nodal_solve.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
+#include "school_labs.h"
 
 namespace ohm {
 namespace {
@@ -560,6 +561,14 @@ TEST(DiagramProperties, SchoolCircuits) {
       EXPECT_TRUE(b.floating_circuits.empty());
       check_build(doc, lab_document, gen, totals);
     }
+  // The school labs the window draws, as labs and as drawings.
+  for (const auto& lab : testing::school_labs()) {
+    SCOPED_TRACE(lab.file);
+    const CircuitDocument doc = testing::school_lab(lab.parts, lab.wires);
+    check_build(doc, lab_document, gen, totals);
+    check_build(testing::lab_as_board(doc), board_document, gen, totals);
+  }
+  EXPECT_EQ(totals.refused_nodes, 0);
   report(totals);
 }
 

@@ -41,16 +41,27 @@ void drop_terminal_posts(NodeList& nodes) {
 }
 
 // What the rules take for granted of a document, which only a damaged file
-// breaks: every element has a name of its own, and every terminal id that
+// breaks: every element has a name of its own that cannot be mistaken for
+// a record's or a terminal's, and every terminal id that
 // reaches the node list names an element of the document by a terminal of
 // its kind, a half's id ("左∧", "左∨", "右∧", "右∨") on a rheostat or a
 // double-throw switch and "∧" or "∨" on any other. A voltmeter carrying a
 // half's id, for one, would be marked like a rheostat, and a rule would
 // then find the same change again and again.
 bool terminals_sound(const CircuitDocument& document, int source) {
+  // A name must not read as one the reduction makes ("拟组件3", "拟电源1"),
+  // hold a terminal's mark, or end as a half does ("左", "右"): its ids
+  // would read as another element's.
+  auto name_sound = [](const std::string& name) {
+    if (name.empty() || starts_with_bytes(name, "拟组件") || starts_with_bytes(name, "拟电源")) return false;
+    for (const char* mark : {"∧", "∨", "○", "◎", "●"})
+      if (gbk_contains(name, mark)) return false;
+    const std::string end = terminal_suffix(name);
+    return end != "左" && end != "右";
+  };
   std::unordered_map<std::string_view, const ComponentRecord*> by_name;
   for (const auto& c : document.components)
-    if (!by_name.emplace(c.name, &c).second) return false;
+    if (!name_sound(c.name) || !by_name.emplace(c.name, &c).second) return false;
   auto kind_has_halves = [&](const std::string& name, bool halves) {
     const auto it = by_name.find(name);
     return it != by_name.end() && (it->second->kind == "变阻器" || it->second->kind == "双掷") == halves;
@@ -59,9 +70,9 @@ bool terminals_sound(const CircuitDocument& document, int source) {
     const std::string suffix = terminal_suffix(id);
     if (suffix != "∧" && suffix != "∨") return false;
     const std::string element = strip_terminal_suffix(id);
-    if (kind_has_halves(element, false)) return true;
     const std::string half = terminal_suffix(element);
-    return (half == "左" || half == "右") && kind_has_halves(strip_terminal_suffix(element), true);
+    if (half == "左" || half == "右") return kind_has_halves(strip_terminal_suffix(element), true);
+    return kind_has_halves(element, false);
   };
   if (source == lab_document) {
     // A wire with a free end joins nothing and never reaches the rules.

@@ -8,6 +8,7 @@
 //   OHM_WRITE_FUZZ_SEEDS=1 build/tests/diagram/diagram_tests --gtest_filter='DamagedDocuments.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
 #include "diagram_fixtures.h"
+#include "random_circuits.h"
+#include "random_diagrams.h"
 
 namespace ohm {
 namespace {
@@ -73,6 +76,25 @@ std::vector<DamagedCase> damaged_cases() {
       {"repeated_name_across_kinds_drawing",
        board_exactly({source, part("变阻器", "变阻器1"), part("压表双", "变阻器1")},
                      {{"电源1∧", "变阻器1左∧", "变阻器1∧"}, {"变阻器1右∨", "电源1∨", "变阻器1∨"}}),
+       board_document},
+      // An element named as a record is: a generated drawing with one
+      // element renamed sent the parallel reduction round for ever.
+      {"record_name_drawing",
+       board_exactly({source, part("双掷", "双掷开关1"), part("电阻", "电阻55"), part("电阻", "拟组件3"),
+                      part("电阻", "电灯5"), part("电阻", "电阻4"), part("电阻", "电阻3"), part("电阻", "电灯2"),
+                      part("电阻", "电阻1")},
+                     {{"电阻55∨", "电源1∨", "拟组件3∧", "电阻3∨", "电阻1∧"},
+                      {"双掷开关1右∧", "电灯5∧", "电阻1∨"},
+                      {"电源1∧", "电阻4∨", "电灯2∨"},
+                      {"电阻4∧", "电阻3∧"},
+                      {"双掷开关1右∨", "拟组件3∨", "电灯5∨", "电灯2∧"},
+                      {"双掷开关1左∧", "电阻55∧"}}),
+       board_document},
+      // A plain element whose name ends as a half's id does: its ids read as
+      // the rheostat's.
+      {"half_like_name_drawing",
+       board_exactly({source, part("变阻器", "变阻器1"), part("电阻", "变阻器1左")},
+                     {{"电源1∧", "变阻器1左∧"}, {"变阻器1右∨", "电源1∨"}}),
        board_document},
       // Ids that name no terminal of the document.
       {"id_of_no_element_lab", lab_exactly({source, part("电阻", "电阻1")}, {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电阻9∧"},
@@ -144,6 +166,75 @@ TEST(DamagedDocuments, TheBoundsAloneEndTheRunaway) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(reduce_diagram(state));
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+}
+
+// Generated labs and drawings damaged at random, the way a file can be:
+// an element renamed to a name the rules cannot tell from a record's or a
+// half's, or terminal ids copied, exchanged or added where they do not
+// belong. Every build ends within a second, drawn or refused.
+TEST(DamagedDocuments, RandomDamageEndsQuickly) {
+  const std::vector<std::string> odd_names = {"拟组件2", "拟组件3", "拟电源1", "电阻○1", "变阻器1左", "接线柱9"};
+  int drawn = 0, refused = 0;
+  double slowest = 0;
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    testing::Generator gen(seed);
+    const bool board = seed % 2 == 1 || seed % 3 == 0;
+    CircuitDocument doc;
+    if (seed % 3 == 0) {
+      doc = testing::few_anchor_board(gen);
+    } else {
+      testing::DiagramMaker maker(gen);
+      doc = maker.make(board);
+    }
+    if (seed % 4 == 0 && doc.components.size() >= 2) {
+      // One element renamed, with its ids.
+      ComponentRecord& c = doc.components[2 + gen.below(doc.components.size() - 1)];
+      const std::string old = c.name;
+      c.name = odd_names[gen.below(odd_names.size())];
+      auto rename = [&](std::string& id) {
+        if (id.size() > old.size() && id.compare(0, old.size(), old) == 0 && (id[old.size()] & 0x80))
+          id = c.name + id.substr(old.size());
+      };
+      for (auto& w : doc.wires) {
+        rename(w.end_a);
+        rename(w.end_b);
+      }
+      for (auto& j : doc.junctions)
+        for (auto& t : j.terminals) rename(t);
+    } else {
+      for (int k = 1 + gen.below(4); k > 0; --k) {
+        std::vector<std::string*> ids;
+        for (auto& w : doc.wires)
+          for (std::string* end : {&w.end_a, &w.end_b})
+            if (!end->empty()) ids.push_back(end);
+        for (auto& j : doc.junctions)
+          for (auto& t : j.terminals) ids.push_back(&t);
+        if (ids.size() < 2) break;
+        std::string& a = *ids[gen.below(ids.size())];
+        std::string& b = *ids[gen.below(ids.size())];
+        const std::string copy = a;
+        switch (gen.below(3)) {
+          case 0: a = b; break;
+          case 1: std::swap(a, b); break;
+          default:
+            if (board && !doc.junctions.empty())
+              doc.junctions[1 + gen.below(doc.junctions.size())].terminals.push_back(copy);
+            else if (!board)
+              doc.wires.push_back(testing::wire(copy, b));
+        }
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const DiagramBuild b = build_diagram(doc, board ? board_document : lab_document);
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    (b.result == diagram_drawn ? drawn : refused) += 1;
+    if (b.result == diagram_drawn) {
+      EXPECT_LE(b.final_nodes.size(), 2) << seed;
+    }
+  }
+  std::printf("drawn %d, refused %d, slowest build %.3f s\n", drawn, refused, slowest);
+  EXPECT_LT(slowest, 1.0);
+  EXPECT_GT(drawn, 1000);  // the damage must not refuse everything
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The headless simplified-diagram build: a document in, either one of the
-// two refusals or every list the window lays out and the drawer reads. A
-// build works on copies and never changes the document.
+// two refusals or every list the window lays out and the drawer reads. The
+// document is never touched: a build only works on copies.
 #pragma once
 #include <string>
 
@@ -43,8 +43,8 @@ struct DiagramBuild {
 // circuit without a power source. A document that repeats an element's name
 // or holds a terminal id of no element of its kind (only a damaged file
 // does), or whose reduction runs past its bounds, is refused as beyond the
-// drawing, like a circuit that keeps more than two nodes. The observer, when
-// given, sees every rule call of the reduction.
+// drawing, as is a circuit whose reduction stops at three nodes or more.
+// The observer, when given, sees every rule call of the reduction.
 DiagramBuild build_diagram(const CircuitDocument& document, int source, const RuleObserver& observer = {});
 
 }  // namespace ohm

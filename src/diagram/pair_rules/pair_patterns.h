@@ -11,9 +11,9 @@
 
 namespace ohm {
 
-// Fires as often as it can: after each firing the anchors are taken anew
-// and the pairs tried again from the first. Answers 1 when anything fired,
-// rule_ran_away when the firings pass their bound.
+// Repeats until nothing fits: each success restarts with fresh anchors from
+// the first pair. Answers 1 when anything fired, rule_ran_away when the
+// repeats pass their bound.
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                          RuleFirings* fired = nullptr);
 

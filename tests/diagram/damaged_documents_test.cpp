@@ -1,5 +1,6 @@
-// Damaged documents that once sent the diagram's reduction round for ever:
-// each is refused as beyond the drawing, quickly. The same documents are
+// Damaged documents, each breaking something the reduction takes for
+// granted (some of them once sent it round for ever): each is refused as
+// beyond the drawing, quickly. The same documents are
 // the fuzz targets' seed files (tests/fuzz/seeds), read back here so that
 // the files stay what the table says. CTest runs this suite on its own with
 // a time limit, so that a hang fails instead of stalling.
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
@@ -28,7 +28,6 @@
 namespace ohm {
 namespace {
 
-using testing::board_of;
 using testing::part;
 
 struct DamagedCase {

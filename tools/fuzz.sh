@@ -55,7 +55,8 @@ after_sources=(
   src/platform/qt/canvas.cpp src/platform/qt/fonts.cpp src/platform/qt/jpeg.cpp src/platform/qt/picture.cpp
   src/platform/qt/qt_text.cpp
   src/labedit/terminal_ids.cpp src/labedit/hit_tests.cpp
-  src/circuit/*.cpp src/labview/*.cpp src/board/*.cpp
+  src/circuit/*.cpp src/labview/*.cpp
+  src/board/board_geometry.cpp src/board/board_wiring.cpp src/board/board_variants.cpp src/board/board_redraw.cpp
   src/diagram/*.cpp src/diagram/pair_rules/*.cpp src/diagram/layout/diagram_layout.cpp
   src/diagram/drawer/element_drawer.cpp src/diagram/drawer/component_symbol.cpp src/diagram/drawer/layout_steps.cpp
   src/diagram/drawer/recorder.cpp src/diagram/drawer/layout_reader.cpp src/diagram/drawer/layout_interpreter.cpp

@@ -4,56 +4,44 @@
 // infinity in a layout coordinate or a drawn text; tools/fuzz.sh bounds the
 // time of each input. Built and run by tools/fuzz.sh.
 #include <cstdint>
-#include <string>
 
-#include "app/document_text.h"
 #include "board/board_redraw.h"
 #include "drawn_texts.h"
-#include "pipeline.h"
 #include "platform/dialogs.h"
-#include "random_documents.h"
-
-namespace {
 
 using namespace ohm;
+
+namespace {
 
 constexpr int canvas_width = 900;
 constexpr int canvas_height = 650;
 // Elements worked on one by one; the rest are still drawn and built.
 constexpr int edited_elements = 48;
 
-const BoardPictures& pictures() {
-  static const BoardPictures loaded = load_board_pictures();
-  return loaded;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::start_window_system(argc, argv);
-  (void)pictures();
+  (void)fuzz::pictures_once<load_board_pictures>();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ScriptedDialogs quiet;
-  CircuitDocument board;
-  if (parse_circuit_text(fuzz::document_text(data, size, board_document), board_document, board).refused) return 0;
-  fuzz::check_stored_numbers(board);
-  fuzz::drawn_texts_checked() = fuzz::texts_checkable(board);
-
+  std::optional<CircuitDocument> board = fuzz::read_input(data, size, board_document);
+  if (!board) return 0;
   // The diagram of the drawing as it was read, then of what the edits left.
-  if (fuzz::diagram_wanted()) fuzz::run_diagram(board, 2);
+  if (fuzz::diagram_wanted()) fuzz::run_diagram(*board, 2);
   BoardGrid grid;
-  fuzz::run_board_edits(board, grid, canvas_width, canvas_height, edited_elements);
-  fuzz::check_stored_numbers(board);
+  fuzz::run_board_edits(*board, grid, canvas_width, canvas_height, edited_elements);
+  fuzz::check_stored_numbers(*board);
 
   static BoardDisplayOptions options;
   static BoardToolState tools;
   static BoardGestureState gesture;
   static FontSpec font;
   static BoardTarget target{Canvas(canvas_width, canvas_height), Canvas(canvas_width, canvas_height), {}};
-  redraw_board({board, grid, options, tools, gesture, pictures(), font}, target);
-  if (fuzz::diagram_wanted()) fuzz::run_diagram(board, 2);
+  redraw_board({*board, grid, options, tools, gesture, fuzz::pictures_once<load_board_pictures>(), font}, target);
+  if (fuzz::diagram_wanted()) fuzz::run_diagram(*board, 2);
   return 0;
 }

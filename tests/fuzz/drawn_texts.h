@@ -5,11 +5,15 @@
 // drawing code itself stays as it is.
 #pragma once
 #include <QGuiApplication>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "app/document_text.h"
 #include "pipeline.h"
 #include "platform/qt/canvas.h"
+#include "random_documents.h"
 
 namespace ohm::fuzz {
 
@@ -28,6 +32,23 @@ inline bool diagram_wanted() {
 inline void start_window_system(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QGuiApplication app(*argc, *argv);
+}
+
+// Pictures decoded once for the process.
+template <auto load>
+const auto& pictures_once() {
+  static const auto loaded = load();
+  return loaded;
+}
+
+// The document an input stands for, with the drawn-text check set for it;
+// nothing when the reader refuses it.
+inline std::optional<CircuitDocument> read_input(const std::uint8_t* data, size_t size, int document) {
+  CircuitDocument doc;
+  if (parse_circuit_text(document_text(data, size, document), document, doc).refused) return std::nullopt;
+  check_stored_numbers(doc);
+  drawn_texts_checked() = texts_checkable(doc);
+  return doc;
 }
 
 }  // namespace ohm::fuzz

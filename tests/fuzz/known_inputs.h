@@ -2,7 +2,9 @@
 // ended, readings that showed NaN, a motor whose file did not reopen as
 // saved. They seed the fuzz targets and are checked one by one by the tests.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/catalogue.h"
@@ -45,80 +47,74 @@ inline WireRecord known_wire(const std::string& a, const std::string& b, int num
   return w;
 }
 
+using Ends = std::initializer_list<std::pair<const char*, const char*>>;
+
+// A lab of the given parts with a wire for each pair of ends.
+inline CircuitDocument lab_of(std::initializer_list<ComponentRecord> parts, Ends wires) {
+  CircuitDocument lab;
+  for (const ComponentRecord& c : parts) lab.components.push_back(c);
+  for (const auto& [a, b] : wires) lab.wires.push_back(known_wire(a, b));
+  return lab;
+}
+
+// A drawing of the given parts with a junction for each list of terminals,
+// in a row.
+inline CircuitDocument board_of(std::initializer_list<ComponentRecord> parts,
+                                std::initializer_list<std::vector<std::string>> junctions) {
+  CircuitDocument board;
+  for (const ComponentRecord& c : parts) board.components.push_back(c);
+  int column = 4;
+  for (const auto& terminals : junctions) {
+    JunctionRecord j;
+    j.position = {column, 5};
+    j.dot = terminals.size() > 2;
+    column += 4;
+    for (const std::string& t : terminals) j.terminals.push_back(t);
+    board.junctions.push_back(j);
+  }
+  return board;
+}
+
 inline std::vector<KnownInput> known_inputs() {
   std::vector<KnownInput> inputs;
   const auto add = [&](const char* name, int document, const CircuitDocument& doc) {
     inputs.push_back({name, document, serialise_circuit_text(doc, document)});
   };
+  const auto lab_part = [](const char* kind, const char* name, int x) {
+    return known_part(kind, name, lab_document, x, 300);
+  };
+  const auto board_part = [](const char* kind, const char* name, int column) {
+    return known_part(kind, name, board_document, column, 2);
+  };
 
   // A plain meter carrying a half's id, which only rheostats and double-throw
   // switches have: one junction on the board, two wires in the lab.
-  {
-    CircuitDocument board;
-    board.components.push_back(known_part("电源", "电源1", board_document, 2, 2));
-    board.components.push_back(known_part("压表双", "电压表1", board_document, 6, 2));
-    JunctionRecord j;
-    j.position = {5, 3};
-    j.dot = 1;
-    j.terminals.push_back("电压表1∧");
-    j.terminals.push_back("电源1∨");
-    j.terminals.push_back("电压表1左∧");
-    board.junctions.push_back(j);
-    add("board-half-id-on-a-meter.txt", board_document, board);
-
-    CircuitDocument lab;
-    lab.components.push_back(known_part("电源", "电源1", lab_document, 100, 300));
-    lab.components.push_back(known_part("压表双", "电压表1", lab_document, 400, 300));
-    lab.wires.push_back(known_wire("电压表1∧", "电源1∨"));
-    lab.wires.push_back(known_wire("电压表1左∧", "电源1∨"));
-    add("lab-half-id-on-a-meter.txt", lab_document, lab);
-  }
+  add("board-half-id-on-a-meter.txt", board_document,
+      board_of({board_part("电源", "电源1", 2), board_part("压表双", "电压表1", 6)},
+               {{"电压表1∧", "电源1∨", "电压表1左∧"}}));
+  add("lab-half-id-on-a-meter.txt", lab_document,
+      lab_of({lab_part("电源", "电源1", 100), lab_part("压表双", "电压表1", 400)},
+             {{"电压表1∧", "电源1∨"}, {"电压表1左∧", "电源1∨"}}));
 
   // Two elements of one name in a loop with the source.
-  {
-    CircuitDocument lab;
-    lab.components.push_back(known_part("电源", "电源1", lab_document, 100, 300));
-    lab.components.push_back(known_part("电阻", "电阻1", lab_document, 300, 300));
-    lab.components.push_back(known_part("电阻", "电阻1", lab_document, 500, 300));
-    lab.wires.push_back(known_wire("电源1∧", "电阻1∧"));
-    lab.wires.push_back(known_wire("电阻1∨", "电阻1∧"));
-    lab.wires.push_back(known_wire("电阻1∨", "电源1∨"));
-    add("lab-duplicate-names.txt", lab_document, lab);
-
-    CircuitDocument board;
-    board.components.push_back(known_part("电源", "电源1", board_document, 2, 2));
-    board.components.push_back(known_part("电阻", "电阻1", board_document, 6, 2));
-    board.components.push_back(known_part("电阻", "电阻1", board_document, 10, 2));
-    const char* nodes[][2] = {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电阻1∧"}, {"电阻1∨", "电源1∨"}};
-    int column = 4;
-    for (const auto& [a, b] : nodes) {
-      JunctionRecord j;
-      j.position = {column, 5};
-      column += 4;
-      j.terminals.push_back(a);
-      j.terminals.push_back(b);
-      board.junctions.push_back(j);
-    }
-    add("board-duplicate-names.txt", board_document, board);
-  }
+  const Ends loop_of_two = {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电阻1∧"}, {"电阻1∨", "电源1∨"}};
+  add("lab-duplicate-names.txt", lab_document,
+      lab_of({lab_part("电源", "电源1", 100), lab_part("电阻", "电阻1", 300), lab_part("电阻", "电阻1", 500)},
+             loop_of_two));
+  add("board-duplicate-names.txt", board_document,
+      board_of({board_part("电源", "电源1", 2), board_part("电阻", "电阻1", 6), board_part("电阻", "电阻1", 10)},
+               {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电阻1∧"}, {"电阻1∨", "电源1∨"}}));
 
   // A source, an ideal ammeter and a resistor in a loop; the variants below
   // change its numbers.
-  const auto meter_loop = [](double emf, double resistance) {
-    CircuitDocument lab;
-    ComponentRecord source = known_part("电源", "电源1", lab_document, 100, 300);
-    source.value = emf;
-    lab.components.push_back(source);
-    ComponentRecord ammeter = known_part("流表双", "理想电流表1", lab_document, 300, 300);
-    ammeter.label = "A1";
-    ammeter.state = 2;
-    lab.components.push_back(ammeter);
-    ComponentRecord resistor = known_part("电阻", "电阻1", lab_document, 500, 300);
-    resistor.resistance = resistance;
-    lab.components.push_back(resistor);
-    lab.wires.push_back(known_wire("电源1∧", "理想电流表1∧"));
-    lab.wires.push_back(known_wire("理想电流表1∨", "电阻1∧"));
-    lab.wires.push_back(known_wire("电阻1∨", "电源1∨"));
+  const auto meter_loop = [&](double emf, double resistance) {
+    CircuitDocument lab = lab_of({lab_part("电源", "电源1", 100), lab_part("流表双", "理想电流表1", 300),
+                                  lab_part("电阻", "电阻1", 500)},
+                                 {{"电源1∧", "理想电流表1∧"}, {"理想电流表1∨", "电阻1∧"}, {"电阻1∨", "电源1∨"}});
+    lab.components[1].value = emf;
+    lab.components[2].label = "A1";
+    lab.components[2].state = 2;
+    lab.components[3].resistance = resistance;
     return lab;
   };
   // An EMF of 400 digits, which once read as infinity and showed "-nan".

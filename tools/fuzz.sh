@@ -23,7 +23,8 @@
 # when one turns up.
 #
 # Each input is given a time bound (FUZZ_TIMEOUT seconds, default 10): a
-# stage that runs away counts as a finding like a crash.
+# stage that runs away counts as a finding like a crash. FUZZ_SKIP_DIAGRAM=1
+# leaves the diagram out of the lab and board targets.
 #
 # Exit status: 0 when the run ends with no finding; otherwise libFuzzer's,
 # with the failing input saved as build-fuzz/<target>-crash-* or -timeout-*

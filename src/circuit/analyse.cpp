@@ -107,6 +107,22 @@ bool burn_lamps(const List<AnalysisResultRecord>& results, List<ComponentRecord>
   return burnt;
 }
 
+// The node lists know an element by its name alone, so a damaged file whose
+// names repeat, or read as the reductions' own names or as part of a
+// terminal id (see nodes.h), would have one element stand for another: the
+// reductions could then loop or solve a circuit the lab does not hold.
+bool names_sound(const CircuitDocument& lab, const ComponentsByName& by_name) {
+  if (by_name.repeats()) return false;
+  for (const auto& c : lab.components)
+    if (!component_name_sound(c.name)) return false;
+  for (const auto& w : lab.wires)
+    for (std::string_view end : {std::string_view(w.end_a), std::string_view(w.end_b)}) {
+      if (end.ends_with("∧") || end.ends_with("∨")) end.remove_suffix(2);
+      if (reads_as_reduction_name(end)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 RedrawHook set_redraw_hook(RedrawHook hook) { return std::exchange(redraw_hook(), std::move(hook)); }
@@ -121,6 +137,15 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
 
   List<ComponentRecord>& components = lab.components;
   const LabFlags flags = reset_components(lab, state);
+  const ComponentsByName by_name(components);
+  if (!names_sound(lab, by_name)) {
+    // As any circuit beyond the analysis: no readings, and lamps and flasks
+    // left as they were.
+    state.analysis_message = message_too_complex;
+    redraw_lab();
+    state.analysis_running = 0;
+    return;
+  }
 
   // A pole counts as looped when a wire joins it to another terminal,
   // whatever lies between; a probe needs only a wire, whatever its far end.
@@ -154,7 +179,6 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   };
   std::vector<int> nodes_diode_states = diode_states();
   List<AnalysisResultRecord> probe_results;
-  const ComponentsByName by_name(components);
   List<AnalysisResultRecord>& results = state.analysis_results;
 
   // One solve: the source circuit, then the probe circuit. The probes'

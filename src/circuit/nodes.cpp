@@ -293,13 +293,13 @@ int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {
   return 0;
 }
 
-// ---- Node and pseudo-component routines ----------------------------------
-
 namespace {
 
 constexpr std::string_view up_mark = "∧";
 constexpr std::string_view down_mark = "∨";
 constexpr std::string_view markers[] = {"○", "●", "◎"};
+static_assert(down_mark[0] == up_mark[0] && markers[0][0] == up_mark[0] && markers[1][0] == up_mark[0] &&
+              markers[2][0] == up_mark[0]);
 
 // The two-byte character at pos equals mark.
 bool char_at(std::string_view text, size_t pos, std::string_view mark) {
@@ -307,6 +307,31 @@ bool char_at(std::string_view text, size_t pos, std::string_view mark) {
 }
 
 }  // namespace
+
+// ---- Names -----------------------------------------------------------------
+
+bool reads_as_reduction_name(std::string_view name) {
+  // The analysis asks this of every name and wire end each time, so the
+  // common answer comes from a byte or two: both prefixes begin alike, and
+  // every mark begins with the same byte, which a plain name seldom holds.
+  if (!name.empty() && name[0] == "拟"[0] && (name.starts_with("拟组件") || name.starts_with("拟电源"))) return true;
+  if (std::find(name.begin(), name.end(), up_mark[0]) == name.end()) return false;
+  for (size_t pos = 0; pos < name.size(); pos += gbk_char_length(name, pos)) {
+    if (char_at(name, pos, up_mark) || char_at(name, pos, down_mark)) return true;
+    for (std::string_view m : markers)
+      if (char_at(name, pos, m)) return true;
+  }
+  return false;
+}
+
+bool component_name_sound(std::string_view name) {
+  if (name.empty() || reads_as_reduction_name(name)) return false;
+  // The last two bytes, as a half's name is told from its component's.
+  const std::string_view end = name.size() >= 2 ? name.substr(name.size() - 2) : std::string_view{};
+  return end != "左" && end != "右";
+}
+
+// ---- Node and pseudo-component routines ----------------------------------
 
 void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_view new1, std::string_view old2,
                          std::string_view new2, std::string_view old3, std::string_view new3, std::string_view old4,

@@ -44,6 +44,70 @@ int IndexedNetwork::NodeSet::next(int from) const {
   }
 }
 
+void IndexedNetwork::PairMap::rehash(size_t capacity) {
+  std::vector<uint64_t> old_keys = std::move(keys_);
+  std::vector<PairList> old_lists = std::move(lists_);
+  keys_.assign(capacity, empty_key);
+  lists_.assign(capacity, PairList{});
+  shift_ = 64 - std::countr_zero(capacity);
+  count_ = 0;
+  for (size_t k = 0; k < old_keys.size(); ++k)
+    if (old_keys[k] != empty_key) (*this)[old_keys[k]] = old_lists[k];
+}
+
+void IndexedNetwork::PairMap::reserve(size_t expected) {
+  size_t capacity = 16;
+  while (capacity < 2 * expected) capacity <<= 1;
+  if (capacity > keys_.size()) rehash(capacity);
+}
+
+IndexedNetwork::PairList* IndexedNetwork::PairMap::find(uint64_t key) {
+  if (keys_.empty()) return nullptr;
+  const size_t mask = keys_.size() - 1;
+  for (size_t at = home(key);; at = (at + 1) & mask) {
+    if (keys_[at] == key) return &lists_[at];
+    if (keys_[at] == empty_key) return nullptr;
+  }
+}
+
+IndexedNetwork::PairList& IndexedNetwork::PairMap::operator[](uint64_t key) {
+  if (2 * (count_ + 1) > keys_.size()) rehash(keys_.empty() ? 16 : 2 * keys_.size());
+  const size_t mask = keys_.size() - 1;
+  for (size_t at = home(key);; at = (at + 1) & mask) {
+    if (keys_[at] == key) return lists_[at];
+    if (keys_[at] == empty_key) {
+      keys_[at] = key;
+      lists_[at] = PairList{};
+      ++count_;
+      return lists_[at];
+    }
+  }
+}
+
+// Removal shifts later entries of the same run back, so a search never
+// stops early at the hole.
+void IndexedNetwork::PairMap::erase(uint64_t key) {
+  if (keys_.empty()) return;
+  const size_t mask = keys_.size() - 1;
+  size_t hole = home(key);
+  while (keys_[hole] != key) {
+    if (keys_[hole] == empty_key) return;
+    hole = (hole + 1) & mask;
+  }
+  for (size_t at = (hole + 1) & mask; keys_[at] != empty_key; at = (at + 1) & mask) {
+    const size_t want = home(keys_[at]);
+    // The entry may move to the hole unless its home lies after the hole
+    // and up to its place, cyclically.
+    const bool stays = hole <= at ? (want > hole && want <= at) : (want > hole || want <= at);
+    if (stays) continue;
+    keys_[hole] = keys_[at];
+    lists_[hole] = lists_[at];
+    hole = at;
+  }
+  keys_[hole] = empty_key;
+  --count_;
+}
+
 // ---- Building the index --------------------------------------------------
 
 IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
@@ -66,7 +130,12 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
   if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
       starts_with_bytes(name, "拟电源"))
     return -1;
-  const std::string up = std::string(name) + "∧", down = std::string(name) + "∨";
+  // The two terminal ids, built in place: interning meets every element of
+  // every node list built anew.
+  std::string& up = up_text_;
+  std::string& down = down_text_;
+  up.assign(name).append(up_mark);
+  down.assign(name).append(down_mark);
   const int reducible = is_reducible(up, mode_, multimeter_on_current_);
   if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
   Element e;
@@ -135,6 +204,7 @@ bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& r
   // fewer than the elements, which are at most as many as the terminals.
   // Groups are not indexed by name.
   element_of_.reserve(total / 2 + 1);
+  pair_elements_.reserve(total / 2 + 1);
   elements_.reserve(total + 1);
   where_.reserve(2 * total + 2);
   slot_.reserve(2 * total + 2);
@@ -233,8 +303,8 @@ void IndexedNetwork::node_changed(int node, int old_size) {
 
 void IndexedNetwork::refresh_pair(int a, int b) {
   const int i = std::min(a, b), j = std::max(a, b);
-  const auto it = pair_elements_.find(pair_key(i, j));
-  const bool ready = it != pair_elements_.end() && it->second.count >= 2 && alive_[i] && alive_[j] &&
+  const PairList* list = pair_elements_.find(pair_key(i, j));
+  const bool ready = list && list->count >= 2 && alive_[i] && alive_[j] &&
                      size_of(i) > 2 && size_of(j) > 2;
   if (ready)
     parallel_.emplace(i, j);
@@ -261,14 +331,13 @@ void IndexedNetwork::uncount_element(int element) {
   if (!e.counted) return;
   e.counted = false;
   const int a = where_[up_of(element)], b = where_[down_of(element)];
-  const auto it = pair_elements_.find(pair_key(a, b));
-  PairList& list = it->second;
+  PairList& list = *pair_elements_.find(pair_key(a, b));
   if (e.pair_prev >= 0)
     elements_[e.pair_prev].pair_next = e.pair_next;
   else
     list.first = e.pair_next;
   if (e.pair_next >= 0) elements_[e.pair_next].pair_prev = e.pair_prev;
-  if (--list.count == 0) pair_elements_.erase(it);
+  if (--list.count == 0) pair_elements_.erase(pair_key(a, b));
   refresh_pair(a, b);
 }
 
@@ -457,7 +526,7 @@ int IndexedNetwork::reduce_parallel() {
     // The elements between the two nodes by their terminals in node i, in
     // node i's order.
     pairs.clear();
-    for (int element = pair_elements_.at(pair_key(i, j)).first; element >= 0;
+    for (int element = pair_elements_.find(pair_key(i, j))->first; element >= 0;
          element = elements_[element].pair_next)
       pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
     std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });

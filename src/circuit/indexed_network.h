@@ -160,6 +160,7 @@ class IndexedNetwork {
   Resolver resolver_{*this};
 
   std::vector<Element> elements_;
+  std::string up_text_, down_text_;  // intern's scratch
   std::deque<std::string> names_;  // by element, the groups' excepted; element_of_ holds views into it
   TextIndex element_of_;
   int fixed_ = -1;
@@ -180,7 +181,25 @@ class IndexedNetwork {
     int first = -1;
     int count = 0;
   };
-  std::unordered_map<uint64_t, PairList> pair_elements_;
+  // The lists by pair of nodes: open addressing in flat arrays, since every
+  // step of a reduction adds, finds and drops pairs.
+  class PairMap {
+   public:
+    void reserve(size_t expected);
+    PairList* find(uint64_t key);
+    PairList& operator[](uint64_t key);
+    void erase(uint64_t key);
+
+   private:
+    static constexpr uint64_t empty_key = ~uint64_t{0};
+    size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void rehash(size_t capacity);
+    std::vector<uint64_t> keys_;
+    std::vector<PairList> lists_;
+    int shift_ = 64;
+    size_t count_ = 0;
+  };
+  PairMap pair_elements_;
 
   std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
   std::vector<int> dangling_;                     // elements that may have one end left

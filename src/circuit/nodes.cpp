@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,59 +27,75 @@ void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes) {
   }
 }
 
+namespace {
+
+// Nodes given flat: node i holds texts[first[i] .. first[i + 1]). Views, so
+// that node building can merge the wires' ends and the contact groups
+// without making a node record of each first.
+struct FlatNodes {
+  std::vector<std::string_view> texts;
+  std::vector<int> first{0};
+  int size() const { return static_cast<int>(first.size()) - 1; }
+  void add(std::initializer_list<std::string_view> node) {
+    texts.insert(texts.end(), node.begin(), node.end());
+    first.push_back(static_cast<int>(texts.size()));
+  }
+};
+
 // The plain way (rescan every pair from the start after each fusion) is cubic
 // in the number of nodes. Since a fusion only grows the surviving node, nodes
 // before it never find a partner again; so each node in turn absorbs, lowest
 // first, every later node that shares a terminal with what it holds so far.
 // Terminals are numbered once, and every list lives in flat arrays: node
 // building runs at every analysis and meets hundreds of terminals.
-void merge_nodes(NodeList& nodes) {
-  const int n = nodes.size();
-  if (n < 2) return;
-  size_t total = 0;
-  for (const auto& node : nodes) total += node.terminals.items.size();
+// `keep(i)` hands on input node i as it is; `make(texts, ids)` a merged one.
+template <class Keep, class Make>
+void merge_flat(const FlatNodes& in, Keep keep, Make make) {
+  const int n = in.size();
+  const std::vector<int>& first = in.first;
+  const size_t total = in.texts.size();
 
   TextIndex id_of(total);
   std::vector<std::string_view> text_of;
   text_of.reserve(total);
-  std::vector<int> first(n + 1), ids;  // node i's ids: ids[first[i] .. first[i + 1])
+  std::vector<int> ids;
   ids.reserve(total);
-  for (int i = 0; i < n; ++i) {
-    first[i] = static_cast<int>(ids.size());
-    for (const auto& t : nodes.items[i].terminals) {
-      const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
-      if (added) text_of.push_back(t);
-      ids.push_back(id);
-    }
+  for (std::string_view t : in.texts) {
+    const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
+    if (added) text_of.push_back(t);
+    ids.push_back(id);
   }
-  first[n] = static_cast<int>(ids.size());
   const int id_count = static_cast<int>(text_of.size());
 
   // The nodes holding each id, ascending, each once.
   std::vector<int> holder_first(id_count + 1, 0), holders;
+  bool shared = false;
   {
     std::vector<int> last(id_count, -1);
     for (int i = 0; i < n; ++i)
       for (int k = first[i]; k < first[i + 1]; ++k)
         if (last[ids[k]] != i) last[ids[k]] = i, ++holder_first[ids[k] + 1];
-    bool shared = false;
     for (int id = 0; id < id_count; ++id) {
       shared = shared || holder_first[id + 1] > 1;
       holder_first[id + 1] += holder_first[id];
     }
-    if (!shared) return;
-    holders.resize(holder_first[id_count]);
-    std::vector<int> fill(holder_first.begin(), holder_first.end() - 1);
-    std::fill(last.begin(), last.end(), -1);
-    for (int i = 0; i < n; ++i)
-      for (int k = first[i]; k < first[i + 1]; ++k)
-        if (last[ids[k]] != i) last[ids[k]] = i, holders[fill[ids[k]]++] = i;
+    if (shared) {
+      holders.resize(holder_first[id_count]);
+      std::vector<int> fill(holder_first.begin(), holder_first.end() - 1);
+      std::fill(last.begin(), last.end(), -1);
+      for (int i = 0; i < n; ++i)
+        for (int k = first[i]; k < first[i + 1]; ++k)
+          if (last[ids[k]] != i) last[ids[k]] = i, holders[fill[ids[k]]++] = i;
+    }
+  }
+  if (!shared) {
+    for (int i = 0; i < n; ++i) keep(i);
+    return;
   }
 
   std::vector<char> alive(n, 1);
   std::vector<int> held_by(id_count, -1);  // the node that holds an id now
   std::vector<int> heap, held, added;
-  NodeList merged;
   for (int i = 0; i < n; ++i) {
     if (!alive[i]) continue;
     heap.clear();
@@ -94,7 +111,7 @@ void merge_nodes(NodeList& nodes) {
     for (int k = first[i]; k < first[i + 1]; ++k)
       if (held_by[ids[k]] != i) take(ids[k]);
     if (heap.empty()) {  // nothing to absorb: the node stays as it is
-      merged.push_back(std::move(nodes.items[i]));
+      keep(i);
       continue;
     }
     while (!heap.empty()) {
@@ -112,11 +129,45 @@ void merge_nodes(NodeList& nodes) {
         if (held_by[id] != i) take(id);
       alive[j] = 0;
     }
-    NodeRecord node;
-    node.terminals.items.reserve(held.size());
-    for (int id : held) node.terminals.push_back(std::string(text_of[id]));
-    merged.push_back(std::move(node));
+    make(text_of, held);
   }
+}
+
+NodeRecord node_from_ids(const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+  NodeRecord node;
+  node.terminals.items.reserve(held.size());
+  for (int id : held) node.terminals.items.emplace_back(text_of[id]);
+  return node;
+}
+
+NodeRecord node_from_texts(const FlatNodes& in, int i) {
+  NodeRecord node;
+  node.terminals.items.reserve(in.first[i + 1] - in.first[i]);
+  for (int k = in.first[i]; k < in.first[i + 1]; ++k) node.terminals.items.emplace_back(in.texts[k]);
+  return node;
+}
+
+}  // namespace
+
+void merge_nodes(NodeList& nodes) {
+  const int n = nodes.size();
+  if (n < 2) return;
+  FlatNodes in;
+  size_t total = 0;
+  for (const auto& node : nodes) total += node.terminals.items.size();
+  in.texts.reserve(total);
+  in.first.reserve(n + 1);
+  for (const auto& node : nodes) {
+    for (const auto& t : node.terminals) in.texts.push_back(t);
+    in.first.push_back(static_cast<int>(in.texts.size()));
+  }
+  NodeList merged;
+  merged.items.reserve(n);
+  merge_flat(
+      in, [&](int i) { merged.items.push_back(std::move(nodes.items[i])); },
+      [&](const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+        merged.items.push_back(node_from_ids(text_of, held));
+      });
   nodes = std::move(merged);
 }
 
@@ -137,12 +188,6 @@ void remove_repeated_labels(NodeList& nodes) {
 }
 
 namespace {
-
-NodeRecord node_of(std::initializer_list<std::string> terminals) {
-  NodeRecord node;
-  for (const auto& t : terminals) node.terminals.push_back(t);
-  return node;
-}
 
 bool is_ideal_ammeter_name(std::string_view name) {
   return starts_with_bytes(name, "理想电流表") || starts_with_bytes(name, "理想电流计");
@@ -219,18 +264,39 @@ unsigned contact_code(const ComponentRecord& c) {
 // The contact groups of one component, appended to solve_nodes and, unless
 // the contact is that of a meter the ammeter list keeps apart, to
 // ammeter_nodes.
-void add_contact_groups(const std::string& n, unsigned code, int ammeter_flag, NodeList& ammeter_nodes,
-                        NodeList& solve_nodes) {
-  auto add = [&](NodeRecord group, bool solve_only) {
-    if (ammeter_flag == 1 && !solve_only) ammeter_nodes.push_back(group);
-    solve_nodes.push_back(std::move(group));
+// The contact groups of one component, added to solve and, unless the
+// contact is that of a meter the ammeter list keeps apart, to ammeter
+// (when given). Their texts live in `texts`.
+void add_contact_groups(const std::string& n, unsigned code, std::deque<std::string>& texts, FlatNodes* ammeter,
+                        FlatNodes& solve) {
+  auto add = [&](std::initializer_list<const char*> suffixes, bool solve_only) {
+    const size_t from = solve.texts.size();
+    for (const char* suffix : suffixes) {
+      texts.push_back(n + suffix);
+      solve.texts.push_back(texts.back());
+    }
+    solve.first.push_back(static_cast<int>(solve.texts.size()));
+    if (ammeter && !solve_only) {
+      ammeter->texts.insert(ammeter->texts.end(), solve.texts.begin() + from, solve.texts.end());
+      ammeter->first.push_back(static_cast<int>(ammeter->texts.size()));
+    }
   };
-  if (code & contact_left_closed) add(node_of({n + "左∧", n + "左∨", n + "右∧"}), false);
-  if (code & contact_right_closed) add(node_of({n + "左∨", n + "右∧", n + "右∨"}), false);
-  if (code & contact_slider) add(node_of({n + "左∨", n + "右∧"}), false);
-  if (code & contact_two) add(node_of({n + "∨", n + "∧"}), (code & contact_meter) != 0);
-  if (code & contact_left_half) add(node_of({n + "左∧", n + "左∨"}), false);
-  if (code & contact_right_half) add(node_of({n + "右∧", n + "右∨"}), false);
+  if (code & contact_left_closed) add({"左∧", "左∨", "右∧"}, false);
+  if (code & contact_right_closed) add({"左∨", "右∧", "右∨"}, false);
+  if (code & contact_slider) add({"左∨", "右∧"}, false);
+  if (code & contact_two) add({"∨", "∧"}, (code & contact_meter) != 0);
+  if (code & contact_left_half) add({"左∧", "左∨"}, false);
+  if (code & contact_right_half) add({"右∧", "右∨"}, false);
+}
+
+// The merged nodes of the flat list, every one of them made anew.
+void merge_into(const FlatNodes& in, NodeList& out) {
+  out.items.reserve(in.size());
+  merge_flat(
+      in, [&](int i) { out.items.push_back(node_from_texts(in, i)); },
+      [&](const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+        out.items.push_back(node_from_ids(text_of, held));
+      });
 }
 
 }  // namespace
@@ -239,12 +305,19 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
                  NodeList& ammeter_nodes, NodeList& solve_nodes) {
   ammeter_nodes.clear();
   solve_nodes.clear();
-  nodes_from_wires(wires, solve_nodes);
-  if (ammeter_flag == 1) ammeter_nodes = solve_nodes;
+  // One node per wire with both ends joined, then the contact groups.
+  FlatNodes solve, ammeter;
+  solve.texts.reserve(2 * wires.items.size());
+  solve.first.reserve(wires.items.size() + 1);
+  for (const auto& w : wires)
+    if (!w.end_a.empty() && !w.end_b.empty()) solve.add({w.end_a, w.end_b});
+  if (ammeter_flag == 1) ammeter = solve;
+  std::deque<std::string> texts;
   for (const auto& c : components)
-    if (const unsigned code = contact_code(c)) add_contact_groups(c.name, code, ammeter_flag, ammeter_nodes, solve_nodes);
-  merge_nodes(solve_nodes);
-  if (ammeter_flag == 1) merge_nodes(ammeter_nodes);
+    if (const unsigned code = contact_code(c))
+      add_contact_groups(c.name, code, texts, ammeter_flag == 1 ? &ammeter : nullptr, solve);
+  merge_into(solve, solve_nodes);
+  if (ammeter_flag == 1) merge_into(ammeter, ammeter_nodes);
   // A wire from a terminal to itself (only a file holds one) would leave its
   // terminal twice in one node, and the parallel reduction would then count
   // that element twice. Merging repeats nothing else: contact groups hold

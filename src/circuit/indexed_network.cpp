@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <deque>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -127,26 +126,28 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
                            const ComponentResistances& resistances) {
   if (const int known = element_of_.find(name); known >= 0) return known;
   // Names the index does not model: the shared routines take them.
-  if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
-      starts_with_bytes(name, "拟电源"))
-    return -1;
-  // The two terminal ids, built in place: interning meets every element of
-  // every node list built anew.
-  std::string& up = up_text_;
-  std::string& down = down_text_;
-  up.assign(name).append(up_mark);
-  down.assign(name).append(down_mark);
-  const int reducible = is_reducible(up, mode_, multimeter_on_current_);
-  if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
+  if (name.empty() || reads_as_reduction_name(name)) return -1;
   Element e;
-  e.reducible = reducible == 1;
   e.fixed = name == fixed_element(mode_);
-  for (int side = 0; side < 2; ++side) {
-    const std::string& t = side == 0 ? up : down;
-    e.exempt[side] = (mode_ == source_mode && starts_with_bytes(t, "电源1")) ||
-                     (mode_ == probe_mode && starts_with_bytes(t, "多用表"));
-    e.dropped[side] = gone && gone->count(t) != 0;
+  // Outside the meters' mode an element is reducible unless it is the fixed
+  // one; the meters' mode and the terminals that carry no current ask for
+  // the terminal ids, built in place: interning meets every element of
+  // every node list built anew.
+  e.reducible = !e.fixed;
+  if (gone || mode_ == ammeter_mode) {
+    std::string& up = up_text_;
+    std::string& down = down_text_;
+    up.assign(name).append(up_mark);
+    down.assign(name).append(down_mark);
+    const int reducible = is_reducible(up, mode_, multimeter_on_current_);
+    if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
+    e.reducible = reducible == 1;
+    e.dropped[0] = gone && gone->count(up) != 0;
+    e.dropped[1] = gone && gone->count(down) != 0;
   }
+  // The marks are no part of these prefixes, so both terminals answer alike.
+  e.exempt[0] = e.exempt[1] = (mode_ == source_mode && starts_with_bytes(name, "电源1")) ||
+                              (mode_ == probe_mode && starts_with_bytes(name, "多用表"));
   if (mode_ == source_mode || mode_ == probe_mode) {
     const int at = resistances.locate(name, e.part);
     e.found = -at;
@@ -408,7 +409,7 @@ void IndexedNetwork::drop_empty_nodes() {
   }
 }
 
-int IndexedNetwork::new_group(const char* topology, const std::vector<int>& members) {
+int IndexedNetwork::new_group(const char* topology, std::span<const int> members) {
   ++pseudo_counter_;
   group_members_.insert(group_members_.end(), members.begin(), members.end());
   group_begin_.push_back(static_cast<int>(group_members_.size()));
@@ -476,10 +477,15 @@ int IndexedNetwork::find_shorted(int& changed) {
 int IndexedNetwork::reduce_series() {
   if (fallback_) return fallback_->reduce_series();
   int built = 0;
-  std::deque<int> chain;
+  // The chain grows at both ends: `ahead` holds what came before the seed,
+  // nearest last, and `behind` the seed's two terminals and what follows.
+  std::vector<int>& ahead = chain_ahead_;
+  std::vector<int>& behind = chain_behind_;
+  auto front = [&] { return ahead.empty() ? behind.front() : ahead.back(); };
   for (int seed = seeds_.next(0); seed >= 0; seed = seeds_.next(0)) {
     const int t1 = terms(seed)[0], t2 = terms(seed)[1];
-    chain.assign({other_end(t1), t2});
+    ahead.clear();
+    behind.assign({other_end(t1), t2});
     remove_node(seed);
 
     // The growth pass visits the nodes in order; only a node of two
@@ -489,29 +495,31 @@ int IndexedNetwork::reduce_series() {
     int passed = -1;
     while (true) {
       int next = -1;
-      for (int end : {chain.front(), other_end(chain.back())}) {
+      for (int end : {front(), other_end(behind.back())}) {
         const int node = where_[end];
         if (node > passed && size_of(node) == 2 && (next < 0 || node < next)) next = node;
       }
       if (next < 0) break;
       const int a = terms(next)[0], b = terms(next)[1];
       bool joined = true;
-      if (chain.front() == a && reducible(b))
-        chain.push_front(other_end(b));
-      else if (chain.front() == b && reducible(a))
-        chain.push_front(other_end(a));
-      else if (other_end(chain.back()) == a && reducible(b))
-        chain.push_back(b);
-      else if (other_end(chain.back()) == b && reducible(a))
-        chain.push_back(a);
+      if (front() == a && reducible(b))
+        ahead.push_back(other_end(b));
+      else if (front() == b && reducible(a))
+        ahead.push_back(other_end(a));
+      else if (other_end(behind.back()) == a && reducible(b))
+        behind.push_back(b);
+      else if (other_end(behind.back()) == b && reducible(a))
+        behind.push_back(a);
       else
         joined = false;
       if (joined) remove_node(next);
       passed = next;
     }
 
-    const int group = new_group("-", std::vector<int>(chain.begin(), chain.end()));
-    place_group_ends(group, chain.front(), other_end(chain.back()));
+    members_.assign(ahead.rbegin(), ahead.rend());
+    members_.insert(members_.end(), behind.begin(), behind.end());
+    const int group = new_group("-", members_);
+    place_group_ends(group, members_.front(), other_end(members_.back()));
     built = 1;
   }
   return built;
@@ -531,7 +539,8 @@ int IndexedNetwork::reduce_parallel() {
       pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
     std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });
     // Members listed backwards from how node i holds them.
-    const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
+    members_.assign(pairs.rbegin(), pairs.rend());
+    const int group = new_group("|", members_);
     for (size_t p = 1; p < pairs.size(); ++p) {
       remove_terminal(pairs[p]);
       remove_terminal(other_end(pairs[p]));
@@ -659,8 +668,8 @@ int IndexedNetwork::reduce_bridge() {
     }
     if (!found) break;
 
-    const int group =
-        new_group("#", {other_end(best_k), best_l, up_of(best_a), other_end(best_m), best_h});
+    const std::array<int, 5> members{other_end(best_k), best_l, up_of(best_a), other_end(best_m), best_h};
+    const int group = new_group("#", members);
     for (int t : {best_k, best_l, up_of(best_a), best_m, best_h, other_end(best_m), other_end(best_h),
                   down_of(best_a)})
       remove_terminal(t);

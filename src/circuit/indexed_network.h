@@ -148,7 +148,7 @@ class IndexedNetwork {
   void replace_terminal(int old_terminal, int new_terminal);
   void remove_node(int node);
   void drop_empty_nodes();
-  int new_group(const char* topology, const std::vector<int>& members);
+  int new_group(const char* topology, std::span<const int> members);
   // A group's resistance from its members' as they stand (0 in mode 3).
   double group_resistance(int group);
   void place_group_ends(int group, int up_old, int down_old);
@@ -215,6 +215,7 @@ class IndexedNetwork {
   std::vector<int> group_members_;
   std::vector<int> group_begin_{0};
   std::vector<double> member_resistances_;  // group_resistance's scratch
+  std::vector<int> members_, chain_ahead_, chain_behind_;  // the steps' scratch
 };
 
 }  // namespace ohm

@@ -23,8 +23,8 @@ class TextIndex {
     if (slots_.empty()) return missing;
     for (size_t at = hash(key) & mask_;; at = (at + 1) & mask_) {
       const Slot& s = slots_[at];
-      if (!s.used) return missing;
-      if (s.key == key) return s.value;
+      if (!s.used()) return missing;
+      if (s.key() == key) return s.value;
     }
   }
 
@@ -34,12 +34,12 @@ class TextIndex {
     if (2 * (count_ + 1) > slots_.size()) rehash(slots_.empty() ? 16 : 2 * slots_.size());
     for (size_t at = hash(key) & mask_;; at = (at + 1) & mask_) {
       Slot& s = slots_[at];
-      if (!s.used) {
-        s = Slot{key, value, true};
+      if (!s.used()) {
+        s = Slot{key.data() ? key.data() : "", static_cast<uint32_t>(key.size()), value};
         ++count_;
         return {value, true};
       }
-      if (s.key == key) return {s.value, false};
+      if (s.key() == key) return {s.value, false};
     }
   }
 
@@ -47,7 +47,7 @@ class TextIndex {
   void assign(std::string_view key, int value) {
     for (size_t at = hash(key) & mask_;; at = (at + 1) & mask_) {
       Slot& s = slots_[at];
-      if (s.key == key) {
+      if (s.key() == key) {
         s.value = value;
         return;
       }
@@ -57,10 +57,14 @@ class TextIndex {
   size_t size() const { return count_; }
 
  private:
+  // Sixteen bytes, so that a large index stays small in the cache: a used
+  // slot's text never has a null start.
   struct Slot {
-    std::string_view key;
+    const char* data = nullptr;
+    uint32_t size = 0;
     int value = 0;
-    bool used = false;
+    bool used() const { return data != nullptr; }
+    std::string_view key() const { return {data, size}; }
   };
 
   // FNV-1a: terminal ids are short.
@@ -76,7 +80,7 @@ class TextIndex {
     mask_ = capacity - 1;
     count_ = 0;
     for (const Slot& s : old)
-      if (s.used) try_emplace(s.key, s.value);
+      if (s.used()) try_emplace(s.key(), s.value);
   }
 
   std::vector<Slot> slots_;

@@ -49,17 +49,30 @@ struct FlatNodes {
 // Terminals are numbered once, and every list lives in flat arrays: node
 // building runs at every analysis and meets hundreds of terminals.
 // `keep(i)` hands on input node i as it is; `make(texts, ids)` a merged one.
+// The merge's working arrays, kept from one call to the next: node
+// building runs at every change of the wiring, and arrays made anew each
+// time would cost fresh pages from the system each time.
+struct MergeScratch {
+  TextIndex id_of;
+  std::vector<std::string_view> text_of;
+  std::vector<int> ids, holder_first, holders, last, fill, held_by, heap, held, added;
+  std::vector<char> alive;
+};
+
 template <class Keep, class Make>
 void merge_flat(const FlatNodes& in, Keep keep, Make make) {
   const int n = in.size();
   const std::vector<int>& first = in.first;
   const size_t total = in.texts.size();
+  thread_local MergeScratch scratch;
+  MergeScratch& w = scratch;
 
-  TextIndex id_of(total);
-  std::vector<std::string_view> text_of;
-  text_of.reserve(total);
-  std::vector<int> ids;
-  ids.reserve(total);
+  TextIndex& id_of = w.id_of;
+  id_of.reset(total);
+  std::vector<std::string_view>& text_of = w.text_of;
+  text_of.clear();
+  std::vector<int>& ids = w.ids;
+  ids.clear();
   for (std::string_view t : in.texts) {
     const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
     if (added) text_of.push_back(t);
@@ -68,10 +81,13 @@ void merge_flat(const FlatNodes& in, Keep keep, Make make) {
   const int id_count = static_cast<int>(text_of.size());
 
   // The nodes holding each id, ascending, each once.
-  std::vector<int> holder_first(id_count + 1, 0), holders;
+  std::vector<int>& holder_first = w.holder_first;
+  std::vector<int>& holders = w.holders;
+  holder_first.assign(id_count + 1, 0);
   bool shared = false;
   {
-    std::vector<int> last(id_count, -1);
+    std::vector<int>& last = w.last;
+    last.assign(id_count, -1);
     for (int i = 0; i < n; ++i)
       for (int k = first[i]; k < first[i + 1]; ++k)
         if (last[ids[k]] != i) last[ids[k]] = i, ++holder_first[ids[k] + 1];
@@ -81,7 +97,8 @@ void merge_flat(const FlatNodes& in, Keep keep, Make make) {
     }
     if (shared) {
       holders.resize(holder_first[id_count]);
-      std::vector<int> fill(holder_first.begin(), holder_first.end() - 1);
+      std::vector<int>& fill = w.fill;
+      fill.assign(holder_first.begin(), holder_first.end() - 1);
       std::fill(last.begin(), last.end(), -1);
       for (int i = 0; i < n; ++i)
         for (int k = first[i]; k < first[i + 1]; ++k)
@@ -93,9 +110,13 @@ void merge_flat(const FlatNodes& in, Keep keep, Make make) {
     return;
   }
 
-  std::vector<char> alive(n, 1);
-  std::vector<int> held_by(id_count, -1);  // the node that holds an id now
-  std::vector<int> heap, held, added;
+  std::vector<char>& alive = w.alive;
+  alive.assign(n, 1);
+  std::vector<int>& held_by = w.held_by;  // the node that holds an id now
+  held_by.assign(id_count, -1);
+  std::vector<int>& heap = w.heap;
+  std::vector<int>& held = w.held;
+  std::vector<int>& added = w.added;
   for (int i = 0; i < n; ++i) {
     if (!alive[i]) continue;
     heap.clear();

@@ -12,6 +12,17 @@ class TextIndex {
  public:
   explicit TextIndex(size_t expected = 0) { reserve(expected); }
 
+  // Empties the index for about `expected` keys, keeping its room: an
+  // index made anew for every analysis would ask the system for fresh pages
+  // each time.
+  void reset(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < 2 * expected) capacity <<= 1;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    count_ = 0;
+  }
+
   void reserve(size_t expected) {
     size_t capacity = 16;
     while (capacity < 2 * expected) capacity <<= 1;

@@ -161,12 +161,6 @@ NodeRecord node_from_ids(const std::vector<std::string_view>& text_of, const std
   return node;
 }
 
-NodeRecord node_from_texts(const FlatNodes& in, int i) {
-  NodeRecord node;
-  node.terminals.items.reserve(in.first[i + 1] - in.first[i]);
-  for (int k = in.first[i]; k < in.first[i + 1]; ++k) node.terminals.items.emplace_back(in.texts[k]);
-  return node;
-}
 
 }  // namespace
 
@@ -310,22 +304,31 @@ void add_contact_groups(const std::string& n, unsigned code, std::deque<std::str
   if (code & contact_right_half) add({"右∧", "右∨"}, false);
 }
 
-// The merged nodes of the flat list, every one of them made anew.
+// The merged nodes of the flat list, written over the records the list
+// holds already: a rebuild after an edit of the wiring then reuses their
+// room.
 void merge_into(const FlatNodes& in, NodeList& out) {
+  size_t made = 0;
   out.items.reserve(in.size());
+  auto next = [&]() -> std::vector<std::string>& {
+    if (made == out.items.size()) out.items.emplace_back();
+    return out.items[made++].terminals.items;
+  };
   merge_flat(
-      in, [&](int i) { out.items.push_back(node_from_texts(in, i)); },
+      in,
+      [&](int i) { next().assign(in.texts.begin() + in.first[i], in.texts.begin() + in.first[i + 1]); },
       [&](const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
-        out.items.push_back(node_from_ids(text_of, held));
+        std::vector<std::string>& terminals = next();
+        terminals.resize(held.size());
+        for (size_t k = 0; k < held.size(); ++k) terminals[k] = text_of[held[k]];
       });
+  out.items.resize(made);
 }
 
-}  // namespace
-
-void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
-                 NodeList& ammeter_nodes, NodeList& solve_nodes) {
-  ammeter_nodes.clear();
-  solve_nodes.clear();
+// build_nodes with each component's contact code given.
+void build_nodes_coded(const List<ComponentRecord>& components, const std::vector<unsigned>& codes,
+                       const List<WireRecord>& wires, int ammeter_flag, NodeList& ammeter_nodes,
+                       NodeList& solve_nodes) {
   // One node per wire with both ends joined, then the contact groups.
   FlatNodes solve, ammeter;
   solve.texts.reserve(2 * wires.items.size());
@@ -334,11 +337,14 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
     if (!w.end_a.empty() && !w.end_b.empty()) solve.add({w.end_a, w.end_b});
   if (ammeter_flag == 1) ammeter = solve;
   std::deque<std::string> texts;
-  for (const auto& c : components)
-    if (const unsigned code = contact_code(c))
-      add_contact_groups(c.name, code, texts, ammeter_flag == 1 ? &ammeter : nullptr, solve);
+  for (size_t k = 0; k < codes.size(); ++k)
+    if (codes[k] != 0)
+      add_contact_groups(components.items[k].name, codes[k], texts, ammeter_flag == 1 ? &ammeter : nullptr, solve);
   merge_into(solve, solve_nodes);
-  if (ammeter_flag == 1) merge_into(ammeter, ammeter_nodes);
+  if (ammeter_flag == 1)
+    merge_into(ammeter, ammeter_nodes);
+  else
+    ammeter_nodes.clear();
   // A wire from a terminal to itself (only a file holds one) would leave its
   // terminal twice in one node, and the parallel reduction would then count
   // that element twice. Merging repeats nothing else: contact groups hold
@@ -349,6 +355,18 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
     remove_repeated_labels(solve_nodes);
     if (ammeter_flag == 1) remove_repeated_labels(ammeter_nodes);
   }
+}
+
+}  // namespace
+
+void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                 NodeList& ammeter_nodes, NodeList& solve_nodes) {
+  std::vector<unsigned> codes;
+  codes.reserve(components.items.size());
+  for (const auto& c : components) codes.push_back(contact_code(c));
+  ammeter_nodes.clear();
+  solve_nodes.clear();
+  build_nodes_coded(components, codes, wires, ammeter_flag, ammeter_nodes, solve_nodes);
 }
 
 void build_nodes_reusing(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
@@ -366,19 +384,20 @@ void build_nodes_reusing(const List<ComponentRecord>& components, const List<Wir
   }
   if (same && named == built.contact_names.size()) return;
 
-  built.wire_ends.clear();
-  for (const auto& w : wires) {
-    built.wire_ends.push_back(w.end_a);
-    built.wire_ends.push_back(w.end_b);
+  std::vector<unsigned> codes;
+  codes.reserve(components.items.size());
+  for (const auto& c : components) codes.push_back(contact_code(c));
+  built.wire_ends.resize(2 * wires.items.size());
+  for (size_t k = 0; k < wires.items.size(); ++k) {
+    built.wire_ends[2 * k] = wires.items[k].end_a;
+    built.wire_ends[2 * k + 1] = wires.items[k].end_b;
   }
-  built.contact_codes.clear();
   built.contact_names.clear();
-  for (const auto& c : components) {
-    built.contact_codes.push_back(contact_code(c));
-    if (built.contact_codes.back() != 0) built.contact_names.push_back(c.name);
-  }
+  for (size_t k = 0; k < codes.size(); ++k)
+    if (codes[k] != 0) built.contact_names.push_back(components.items[k].name);
+  built.contact_codes = std::move(codes);
   built.ammeter_flag = ammeter_flag;
-  build_nodes(components, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
+  build_nodes_coded(components, built.contact_codes, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
 }
 
 int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {

@@ -769,6 +769,8 @@ void IndexedNetwork::distribute(std::string_view name, double potential_a, doubl
     distribute_to_members(resolver(), name, potential_a, potential_b, circuit, results);
     return;
   }
+  // At most one result per plain element.
+  results.items.reserve(results.items.size() + names_.size());
   distribute_over(Tree(*this), element, potential_a, potential_b, circuit, results);
 }
 

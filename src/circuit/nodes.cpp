@@ -225,7 +225,7 @@ bool is_resistive_kind(std::string_view kind) {
 // hold such a value; the parameter dialog refuses zero. Broken resistors and
 // lamps stay open and ideal voltmeters (resistance 0 by definition) are open.
 bool is_zero_resistance_element(const ComponentRecord& c) {
-  if (!is_resistive_kind(c.kind) || exceeds(c.resistance, 0)) return false;
+  if (exceeds(c.resistance, 0) || !is_resistive_kind(c.kind)) return false;
   if (c.kind == "电阻"sv && c.state == 1) return false;
   if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state == 7) return false;
   if (starts_with_bytes(c.name, "理想电压表")) return false;

@@ -38,6 +38,7 @@ struct LabFlags {
   bool voltmeter = false;
   bool ohm = false;
   bool flask = false;
+  bool lamp = false;  // a lamp that can still burn
   int temp_lamp = 0;  // position of the temperature-dependent lamp
   double hot_slope = 0;
   int diode = 0;  // position of the diode
@@ -77,6 +78,7 @@ LabFlags reset_components(CircuitDocument& lab, AnalysisState& state) {
       c.state = 0;
     }
     if (c.kind == "电热烧瓶"sv) f.flask = true;
+    if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state != 7) f.lamp = true;
   }
   return f;
 }
@@ -229,7 +231,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
       hot.resistance = std::fabs(lamp->current) * flags.hot_slope + hot.extra_value;
       hot_done = true;
     }
-    burnt = burn_lamps(results, components, by_name);
+    burnt = flags.lamp && burn_lamps(results, components, by_name);
   }
 
   apply_results(results, components, by_name);

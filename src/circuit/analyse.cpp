@@ -112,16 +112,12 @@ bool burn_lamps(const List<AnalysisResultRecord>& results, List<ComponentRecord>
 // The node lists know an element by its name alone, so a damaged file whose
 // names repeat, or read as the reductions' own names or as part of a
 // terminal id (see nodes.h), would have one element stand for another: the
-// reductions could then loop or solve a circuit the lab does not hold.
-bool names_sound(const CircuitDocument& lab, const ComponentsByName& by_name) {
+// reductions could then loop or solve a circuit the lab does not hold. The
+// wires' ends are judged where the node lists are built (NodeBuild).
+bool names_sound(const List<ComponentRecord>& components, const ComponentsByName& by_name) {
   if (by_name.repeats()) return false;
-  for (const auto& c : lab.components)
+  for (const auto& c : components)
     if (!component_name_sound(c.name)) return false;
-  for (const auto& w : lab.wires)
-    for (std::string_view end : {std::string_view(w.end_a), std::string_view(w.end_b)}) {
-      if (end.ends_with("∧") || end.ends_with("∨")) end.remove_suffix(2);
-      if (reads_as_reduction_name(end)) return false;
-    }
   return true;
 }
 
@@ -140,14 +136,15 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   List<ComponentRecord>& components = lab.components;
   const LabFlags flags = reset_components(lab, state);
   const ComponentsByName by_name(components);
-  if (!names_sound(lab, by_name)) {
-    // As any circuit beyond the analysis: no readings, and lamps and flasks
-    // left as they were.
+  // Names it cannot tell apart put the lab beyond the analysis, as a circuit
+  // it cannot reduce is: no readings, and lamps and flasks left as they were.
+  auto beyond = [&] {
+    for (auto& c : components) c.in_circuit = 0;
     state.analysis_message = message_too_complex;
     redraw_lab();
     state.analysis_running = 0;
-    return;
-  }
+  };
+  if (!names_sound(components, by_name)) return beyond();
 
   // A pole counts as looped when a wire joins it to another terminal,
   // whatever lies between; a probe needs only a wire, whatever its far end.
@@ -168,6 +165,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   if (!state.node_build) state.node_build = std::make_shared<NodeBuild>();
   NodeBuild& built = *state.node_build;
   build_nodes_reusing(components, lab.wires, ammeter_flag, built);
+  if (!built.ends_sound) return beyond();
   const NodeList& ammeter_nodes = built.ammeter_nodes;
   const NodeList& solve_nodes = built.solve_nodes;
   // The diodes' states that the node lists were built with: a conducting

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <unordered_map>
@@ -397,6 +399,11 @@ void build_nodes_reusing(const List<ComponentRecord>& components, const List<Wir
     if (codes[k] != 0) built.contact_names.push_back(components.items[k].name);
   built.contact_codes = std::move(codes);
   built.ammeter_flag = ammeter_flag;
+  built.ends_sound = true;
+  for (std::string_view end : built.wire_ends) {
+    if (end.ends_with("∧") || end.ends_with("∨")) end.remove_suffix(2);
+    if (reads_as_reduction_name(end)) built.ends_sound = false;
+  }
   build_nodes_coded(components, built.contact_codes, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
 }
 
@@ -423,12 +430,49 @@ bool char_at(std::string_view text, size_t pos, std::string_view mark) {
 
 // ---- Names -----------------------------------------------------------------
 
+namespace {
+
+// Whether any of the bytes holds `byte`, eight at a time: the analysis asks
+// reads_as_reduction_name of every name and wire end each time.
+bool holds_byte(std::string_view text, unsigned char byte) {
+  // A byte is found when one of the word's bytes xor-ed with it is zero;
+  // words may overlap, so a short text takes two loads and no loop.
+  auto in_word = [byte](auto word) {
+    using Word = decltype(word);
+    constexpr Word ones = static_cast<Word>(0x0101010101010101ull), highs = static_cast<Word>(0x8080808080808080ull);
+    const Word x = word ^ static_cast<Word>(ones * byte);
+    return ((x - ones) & ~x & highs) != 0;
+  };
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t at = 0; at + 8 <= n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      if (in_word(word)) return true;
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    return in_word(word);
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return in_word(first) || in_word(last);
+  }
+  for (size_t at = 0; at < n; ++at)
+    if (static_cast<unsigned char>(p[at]) == byte) return true;
+  return false;
+}
+
+}  // namespace
+
 bool reads_as_reduction_name(std::string_view name) {
-  // The analysis asks this of every name and wire end each time, so the
-  // common answer comes from a byte or two: both prefixes begin alike, and
-  // every mark begins with the same byte, which a plain name seldom holds.
+  // The common answer comes from a byte or two: both prefixes begin alike,
+  // and every mark begins with the same byte, which a plain name seldom
+  // holds.
   if (!name.empty() && name[0] == "拟"[0] && (name.starts_with("拟组件") || name.starts_with("拟电源"))) return true;
-  if (std::find(name.begin(), name.end(), up_mark[0]) == name.end()) return false;
+  if (!holds_byte(name, static_cast<unsigned char>(up_mark[0]))) return false;
   for (size_t pos = 0; pos < name.size(); pos += gbk_char_length(name, pos)) {
     if (char_at(name, pos, up_mark) || char_at(name, pos, down_mark)) return true;
     for (std::string_view m : markers)

@@ -41,6 +41,9 @@ struct NodeBuild {
   std::vector<std::string> contact_names;  // of the components that make a group
   int ammeter_flag = -1;  // none built yet
   NodeList ammeter_nodes, solve_nodes;
+  // No wire's end names an element that reads as a reduction's name (see
+  // reads_as_reduction_name): judged once per build, not per analysis.
+  bool ends_sound = true;
 };
 
 // build_nodes into `built`, unless it holds the lists of the same wires and

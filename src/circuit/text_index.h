@@ -3,7 +3,6 @@
 // views, so the texts must outlive it.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -79,24 +78,10 @@ class TextIndex {
     std::string_view key() const { return {data, size}; }
   };
 
-  // Eight bytes a step: terminal ids and names are a few characters long,
-  // and every analysis hashes each of them more than once.
+  // FNV-1a: terminal ids are short.
   static size_t hash(std::string_view key) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-    size_t at = 0;
-    for (; at + 8 <= key.size(); at += 8) {
-      uint64_t chunk;
-      std::memcpy(&chunk, key.data() + at, 8);
-      h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    if (at < key.size()) {
-      uint64_t chunk = 0;
-      std::memcpy(&chunk, key.data() + at, key.size() - at);
-      h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    h *= 0xC4CEB9FE1A85EC53ull;
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
 

@@ -70,7 +70,9 @@ void merge_flat(const FlatNodes& in, Keep keep, Make make) {
   MergeScratch& w = scratch;
 
   TextIndex& id_of = w.id_of;
-  id_of.reset(total);
+  // A terminal mostly comes twice, at the two ends of wires: room for half
+  // the texts keeps the index small, and it grows when that is not enough.
+  id_of.reset(total / 2);
   std::vector<std::string_view>& text_of = w.text_of;
   text_of.clear();
   std::vector<int>& ids = w.ids;

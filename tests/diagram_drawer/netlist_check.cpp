@@ -78,6 +78,7 @@ std::vector<Stroke> black_lines(const std::vector<RecordedCall>& calls,
   std::vector<Stroke> lines;
   Stroke s;
   for (const RecordedCall& c : calls) {
+    if (c.kind == RecordedCall::join) lines.push_back({true, c.b, c.a, c.a});
     if (c.kind != RecordedCall::line || c.pen_colour != 0) continue;
     if (c.pen_width >= 2) {
       if (c.a == c.c && c.b == c.d) dots.push_back({c.a, c.b});

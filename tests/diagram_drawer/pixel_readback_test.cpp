@@ -1,0 +1,163 @@
+// Every diagram read back from its pixels is the circuit of its document:
+// the examples, the school circuits, random labs whose rheostats and
+// double-throw switches are chained to each other, random boards, and the
+// small circuits that once drew a gap or a short; in both source directions.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <chrono>
+#include <filesystem>
+
+#include "app/circuit_files.h"
+#include "base/text.h"
+#include "pixel_readback.h"
+#include "random_circuits.h"
+#include "random_diagrams.h"
+#include "school_labs.h"
+
+namespace ohm {
+namespace {
+
+struct Tally {
+  int drawings = 0;
+  int different = 0;
+  int with_loose_ends = 0;
+  std::vector<std::string> first;  // the first few faults, for the failure message
+};
+
+void check(const CircuitDocument& doc, int source, const std::string& name, Tally& t) {
+  const DiagramBuild b = build_diagram(doc, source);
+  for (int direction : {0, 1}) {
+    const test::PixelVerdict v = test::check_pixels(doc, source, b, direction);
+    if (!v.drawn) continue;
+    ++t.drawings;
+    t.different += !v.differences.empty();
+    t.with_loose_ends += !v.loose_ends.empty();
+    if (t.first.size() < 8 && (!v.differences.empty() || !v.loose_ends.empty())) {
+      std::string f = name + (direction ? " (source on the right):" : " (source on the left):");
+      for (const std::string& d : v.differences) f += " " + d + ";";
+      for (auto [x, y] : v.loose_ends) f += " loose end " + std::to_string(x) + "," + std::to_string(y) + ";";
+      t.first.push_back(f);
+    }
+  }
+}
+
+void expect_clean(const char* what, const Tally& t) {
+  std::printf("%s: %d drawings, %d differ, %d with loose ends\n", what, t.drawings, t.different, t.with_loose_ends);
+  std::string faults;
+  for (const std::string& f : t.first) faults += "\n  " + f;
+  EXPECT_EQ(t.different, 0) << faults;
+  EXPECT_EQ(t.with_loose_ends, 0) << faults;
+}
+
+TEST(PixelReadBack, Examples) {
+  Tally t;
+  for (const auto& entry : std::filesystem::directory_iterator(OHM_EXAMPLES_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    const int source = ext == ".aie" ? lab_document : ext == ".aip" ? board_document : 0;
+    if (source == 0) continue;
+    CircuitDocument doc;
+    ASSERT_EQ(load_circuit_file(entry.path(), doc, source).result, FileResult::done) << entry.path();
+    check(doc, source, entry.path().filename().string(), t);
+  }
+  EXPECT_GE(t.drawings, 10);
+  expect_clean("examples", t);
+}
+
+TEST(PixelReadBack, SchoolCircuits) {
+  Tally t;
+  for (const testing::SchoolLab& s : testing::school_labs())
+    check(testing::school_lab(s.parts, s.wires), lab_document, s.file, t);
+  EXPECT_EQ(t.drawings, 2 * static_cast<int>(testing::school_labs().size()));
+  expect_clean("school circuits", t);
+}
+
+TEST(PixelReadBack, RandomLabsAndBoards) {
+  Tally labs, boards;
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    testing::Generator gen(seed);
+    testing::DiagramMaker maker(gen);
+    check(maker.make(false), lab_document, "lab seed " + std::to_string(seed), labs);
+  }
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    testing::Generator gen(seed + 100000);
+    testing::DiagramMaker maker(gen);
+    check(maker.make(true), board_document, "board seed " + std::to_string(seed), boards);
+  }
+  expect_clean("random labs", labs);
+  expect_clean("random boards", boards);
+}
+
+// Small labs that once drew a different circuit: a gap where a mirrored
+// wire stopped a pixel short of a slider lead, a gap between two nested
+// dividers whose leads both left out the pixel where they meet, a gap
+// between a wire floored one way and a member placed the other, and the
+// short of the four-member column whose slider wire met two leads a pixel
+// apart. Each names the layout it exercises.
+TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
+  struct Case {
+    const char* name;
+    const char* layout;
+    std::vector<ComponentRecord> parts;
+    std::vector<std::pair<const char*, const char*>> wires;
+  };
+  using testing::part;
+  const std::vector<Case> cases = {
+      {"two rheostats",
+       "ㄊ",
+       {part("变阻器", "变阻器1"), part("变阻器", "变阻器2")},
+       {{"电源1∧", "变阻器1左∧"},
+        {"变阻器2右∨", "电源1∨"},
+        {"变阻器1左∨", "变阻器2右∨"},
+        {"变阻器2右∧", "电源1∧"},
+        {"变阻器1右∨", "变阻器2左∧"}}},
+      {"cascaded dividers",
+       "ε",
+       {part("开关", "开关1", 0, 1), part("变阻器", "变阻器1"), part("变阻器", "变阻器2"), part("电灯", "电灯1")},
+       {{"电源1∧", "开关1∧"},
+        {"开关1∨", "变阻器1左∧"},
+        {"变阻器1右∨", "电源1∨"},
+        {"变阻器1右∧", "变阻器2左∧"},
+        {"变阻器2右∨", "电源1∨"},
+        {"变阻器2右∧", "电灯1∧"},
+        {"电灯1∨", "电源1∨"}}},
+      {"rheostat and two lamps",
+       "ζ",
+       {part("变阻器", "变阻器1"), part("电灯", "电灯1"), part("电灯", "电灯2")},
+       {{"变阻器1右∧", "电灯2∨"},
+        {"变阻器1右∨", "电灯1∨"},
+        {"电源1∧", "变阻器1左∧"},
+        {"电源1∨", "电灯2∧"},
+        {"电源1∨", "电灯1∧"}}},
+      {"column of three rheostats and two voltmeters",
+       "〓",
+       {part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("变阻器", "变阻器2"), part("变阻器", "变阻器3"),
+        part("电压表", "电压表1"), part("电压表", "电压表2"), part("接线柱", "接线柱1")},
+       {{"电源1∨", "电压表1∨"},     {"电源1∨", "电压表2∧"},     {"电源1∨", "变阻器1左∨"},
+        {"电源1∨", "变阻器3右∨"},   {"电源1∨", "变阻器2右∧"},   {"变阻器3左∧", "接线柱1∧"},
+        {"电压表1∧", "接线柱1∧"},   {"变阻器1右∨", "接线柱1∧"}, {"电阻1∧", "电源1∧"},
+        {"变阻器1左∧", "变阻器3左∨"}, {"电压表2∨", "接线柱1∧"}, {"变阻器3左∨", "电阻1∨"},
+        {"电源1∨", "变阻器2右∨"},   {"变阻器2左∧", "接线柱1∧"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CircuitDocument doc;
+    doc.components.push_back(part("电源", "电源1"));
+    for (const ComponentRecord& p : c.parts) doc.components.push_back(p);
+    for (const auto& [a, b] : c.wires) doc.wires.push_back(testing::wire(a, b));
+    const DiagramBuild b = build_diagram(doc, lab_document);
+    ASSERT_EQ(b.result, diagram_drawn);
+    bool uses_layout = false;
+    for (const PseudoComponentRecord& p : b.pseudo_components) uses_layout = uses_layout || p.topology == c.layout;
+    EXPECT_TRUE(uses_layout) << gbk_to_utf8(c.layout);
+    for (int direction : {0, 1}) {
+      const test::PixelVerdict v = test::check_pixels(doc, lab_document, b, direction);
+      EXPECT_TRUE(v.drawn);
+      for (const std::string& d : v.differences) ADD_FAILURE() << "direction " << direction << ": " << d;
+      EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ohm

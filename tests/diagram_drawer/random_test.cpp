@@ -409,7 +409,7 @@ TEST(RandomDiagrams, LeadReachesTheBusInAStretchedParallel) {
 TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
   std::mt19937 random(20261212);
   std::map<std::string, int> used;
-  int drawings = 0, slack_only = 0;
+  int drawings = 0;
   for (int trial = 0; trial < 1500; ++trial) {
     DrawerWorld w;
     Builder b{w, random, {}, 0, 0, {}};
@@ -421,18 +421,7 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
     ++drawings;
     for (auto& [t, n] : b.used) used[t] += n;
     const NodeList nodes = node_list(b);
-    // Nested truncations can leave a member's lead two pixels short of the
-    // bus it ends on (a parallel group's member, itself a series, in a
-    // stretched box). So: the drawing never joins what the nodes keep apart;
-    // what it keeps apart the nodes join only across such a gap (reach 2
-    // joins it); such drawings are counted.
-    std::vector<std::string> problems;
-    const auto strict = test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes);
-    for (const std::string& p : strict)
-      if (p.find("only in the node list") == std::string::npos) problems.push_back(p);
-    if (!strict.empty()) ++slack_only;
-    for (const std::string& p : test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}, {}, 2), nodes))
-      if (p.find("only in the node list") != std::string::npos) problems.push_back(p + " (also across two pixels)");
+    std::vector<std::string> problems = test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes);
     for (const std::string& p : test::check_drawing(w.recorder.calls))
       if (!dot_off_its_wire(w, p)) problems.push_back(p);
     if (!problems.empty()) {
@@ -453,10 +442,8 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
     }
   }
   EXPECT_GT(drawings, 1000);
-  EXPECT_LE(slack_only, 38);  // the seed is fixed: more means a new gap
   RecordProperty("drawings", drawings);
-  RecordProperty("apart_by_two_truncations", slack_only);
-  std::printf("random diagrams: %d drawn, %d with a lead two pixels short of its bus\n", drawings, slack_only);
+  std::printf("random diagrams: %d drawn\n", drawings);
   for (std::string t : {"-", "|", "#", "@", "&", "≡", "\\", "/", "∴", "∵", "$", "!", "^", "~"})
     EXPECT_GT(used[t], 0) << gbk_to_utf8(t);
 }

@@ -200,18 +200,33 @@ struct JoiningSurface : DiagramSurface {
   }
 
   // The point each wire leaves out, when it is bare and another wire covers
-  // one of its neighbours (the wire's last pixel not yet touching that wire
-  // through an edge). A first point is drawn, so it needs nothing; a wire
-  // that starts a pixel away from another, like the open slider lead of a
-  // group, stays apart.
+  // one of its neighbours, or another wire leaves out the point beside it
+  // (two ends truncated towards each other); the wire's last pixel must not
+  // already touch another wire through an edge. A first point is drawn, so
+  // it needs nothing; a wire that starts a pixel away from another, like the
+  // open slider lead of a group, stays apart.
   void draw_joins() {
-    std::vector<std::pair<int, int>> joins;
     const size_t none = wires.size();
+    std::vector<char> open(wires.size(), 0);
     for (size_t i = 0; i < wires.size(); ++i) {
       const Wire& w = wires[i];
       const int dx = (w.x2 > w.x1) - (w.x2 < w.x1), dy = (w.y2 > w.y1) - (w.y2 < w.y1);
-      if (covered(w.x2, w.y2, none) || side_touches(w.x2 - dx, w.y2 - dy, dx, dy, i)) continue;
-      if (covered(w.x2 + dx, w.y2 + dy, i) || side_touches(w.x2, w.y2, dx, dy, i)) joins.push_back({w.x2, w.y2});
+      open[i] = !covered(w.x2, w.y2, none) && !side_touches(w.x2 - dx, w.y2 - dy, dx, dy, i);
+    }
+    auto left_out_at = [&](int x, int y, size_t self) {
+      for (size_t j = 0; j < wires.size(); ++j)
+        if (j != self && open[j] && wires[j].x2 == x && wires[j].y2 == y) return true;
+      return false;
+    };
+    std::vector<std::pair<int, int>> joins;
+    for (size_t i = 0; i < wires.size(); ++i) {
+      if (!open[i]) continue;
+      const Wire& w = wires[i];
+      const int dx = (w.x2 > w.x1) - (w.x2 < w.x1), dy = (w.y2 > w.y1) - (w.y2 < w.y1);
+      bool meets = covered(w.x2 + dx, w.y2 + dy, i) || side_touches(w.x2, w.y2, dx, dy, i);
+      for (auto [nx, ny] : {std::pair{dx, dy}, {-dy, dx}, {dy, -dx}})
+        meets = meets || left_out_at(w.x2 + nx, w.y2 + ny, i);
+      if (meets) joins.push_back({w.x2, w.y2});
     }
     std::sort(joins.begin(), joins.end());
     joins.erase(std::unique(joins.begin(), joins.end()), joins.end());

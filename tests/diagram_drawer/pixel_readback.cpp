@@ -31,7 +31,8 @@ std::string element_of(const std::string& terminal) {
 
 // Draws on the canvas like the window, but leaves out the pictures and the
 // text (the read back masks them anyway) and notes where the components,
-// the marks and the areas with intended free ends went.
+// the marks and the areas with intended free ends went: the bundles of
+// dangling members and the groups whose slider lead or an end is left open.
 struct ReadbackSurface : CanvasSurface {
   DrawnDiagram& out;
   const List<PseudoComponentRecord>& records;
@@ -41,9 +42,15 @@ struct ReadbackSurface : CanvasSurface {
   void text(int, int, std::string_view) override {}
   void picture(int, int, int) override {}
   void element_begin(const ElementCall& call) override {
+    const int row = call.y + static_cast<int>(call.height / 2), column = call.x + static_cast<int>(call.width / 2);
+    const int bottom = call.y + static_cast<int>(call.height);
+    for (auto end : {std::pair{call.x, row}, {call.x + static_cast<int>(call.width), row}, {column, call.y},
+                     {column, bottom}})
+      out.element_ends.push_back(end);
     const std::string name = element_of(std::string(call.label));
     for (const PseudoComponentRecord& p : records)
-      if (p.name == name && (p.topology == "&" || p.topology == "\\"))
+      if (p.name == name && (p.topology == "&" || p.topology == "\\" || p.topology == "/" || p.topology == "∴" ||
+                             p.topology == "∵"))
         out.free_end_areas.push_back({call.x, call.y, call.x + static_cast<int>(call.width) + 1,
                                       call.y + static_cast<int>(call.height) + 1});
   }
@@ -259,7 +266,7 @@ ReadBack read_back(const DrawnDiagram& d, const NodeList& floating_attachments) 
   for (auto& [id, labels] : nets) out.nets.push_back(std::move(labels));
 
   // Wire ends: a pixel with at most one wire neighbour that touches no
-  // symbol, mark or circle.
+  // symbol, mark or circle and is no element's open terminal.
   auto near_symbol = [&](int x, int y) {
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
       if (inside(x + dx, y + dy) && masked[(y + dy) * w + x + dx]) return true;
@@ -281,7 +288,9 @@ ReadBack read_back(const DrawnDiagram& d, const NodeList& floating_attachments) 
       if (in_any(d.free_end_areas, x, y) || in_any(rings, x, y) || in_any(d.floating_circles, x, y)) continue;
       bool on_mark = false;
       for (const DrawnDiagram::Mark& m : d.marks) on_mark = on_mark || (m.x == x && m.y == y);
-      if (!on_mark) out.loose_ends.push_back({x, y});
+      if (on_mark || std::find(d.element_ends.begin(), d.element_ends.end(), std::pair{x, y}) != d.element_ends.end())
+        continue;
+      out.loose_ends.push_back({x, y});
     }
   return out;
 }

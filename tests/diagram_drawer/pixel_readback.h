@@ -43,7 +43,10 @@ struct DrawnDiagram {
   std::vector<Mark> marks;
   std::vector<PixelBox> floating_circles;  // circuit k at k - 1
   std::vector<PixelBox> floating_places;   // the rectangle circuit k is drawn in
-  std::vector<PixelBox> free_end_areas;    // floating circuits, "&" bundles, "\" groups
+  std::vector<PixelBox> free_end_areas;    // floating circuits, "&" bundles, groups with an open lead
+  // Where each drawn element's own terminals are: a lead that ends there
+  // touching nothing is an element left open, as its node is.
+  std::vector<std::pair<int, int>> element_ends;
 };
 
 // A canvas on which elements are drawn for reading back: pictures and text

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/circuit_files.h"
 #include "base/text.h"
@@ -88,6 +89,17 @@ TEST(PixelReadBack, RandomLabsAndBoards) {
   expect_clean("random boards", boards);
 }
 
+// Boards around one or two rheostats or double-throw switches, which reach
+// most of the single-anchor and paired layouts.
+TEST(PixelReadBack, FewAnchorBoards) {
+  Tally boards;
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
+    testing::Generator gen(seed);
+    check(testing::few_anchor_board(gen), board_document, "few-anchor board seed " + std::to_string(seed), boards);
+  }
+  expect_clean("few-anchor boards", boards);
+}
+
 // Small labs that once drew a different circuit: a gap where a mirrored
 // wire stopped a pixel short of a slider lead, a gap between two nested
 // dividers whose leads both left out the pixel where they meet, a gap
@@ -157,6 +169,73 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
       EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
     }
   }
+}
+
+// The check itself: a fault planted in a correct picture is found.
+bool is_wire(const QImage& image, int x, int y) {
+  return image.valid(x, y) && image.pixel(x, y) != qRgb(255, 255, 255) && image.pixel(x, y) != qRgb(192, 192, 192);
+}
+
+// A dot where four wires meet: the disc's centre with wire three pixels out
+// in every direction.
+std::optional<std::pair<int, int>> four_way_dot(const test::DrawnDiagram& d) {
+  for (int y = 3; y + 3 < d.image.height(); ++y)
+    for (int x = 3; x + 3 < d.image.width(); ++x) {
+      bool disc = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) disc = disc && is_wire(d.image, x + dx, y + dy);
+      if (disc && is_wire(d.image, x - 3, y) && is_wire(d.image, x + 3, y) && is_wire(d.image, x, y - 3) &&
+          is_wire(d.image, x, y + 3) && !is_wire(d.image, x - 2, y - 2))
+        return std::pair{x, y};
+    }
+  return std::nullopt;
+}
+
+TEST(PixelReadBack, FindsPlantedFaults) {
+  const testing::SchoolLab& lab = testing::school_labs()[1];  // two lamps in parallel
+  const CircuitDocument doc = testing::school_lab(lab.parts, lab.wires);
+  const DiagramBuild b = build_diagram(doc, lab_document);
+  ASSERT_TRUE(test::check_pixels(doc, lab_document, b, 0).differences.empty());
+  // A gap: the lead pixel beside a terminal goes white.
+  const test::PixelVerdict gap = test::check_pixels(doc, lab_document, b, 0, [](test::DrawnDiagram& d) {
+    const test::DrawnTerminal& t = d.terminals.front();
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}})
+      if (!std::any_of(d.symbols.begin(), d.symbols.end(),
+                       [&](const test::PixelBox& box) { return box.holds(t.x + dx, t.y + dy); }))
+        d.image.setPixel(t.x + dx, t.y + dy, qRgb(255, 255, 255));
+  });
+  EXPECT_FALSE(gap.differences.empty());
+  // A short: a wire around a lamp's symbol from one of its leads to the other.
+  const test::PixelVerdict short_circuit = test::check_pixels(doc, lab_document, b, 0, [](test::DrawnDiagram& d) {
+    const test::DrawnTerminal& left = d.terminals.front();
+    QPainter p(&d.image);
+    p.setPen(Qt::black);
+    p.drawLine(left.x, left.y, left.x, left.y - 14);
+    p.drawLine(left.x, left.y - 14, left.x + 35, left.y - 14);
+    p.drawLine(left.x + 35, left.y - 14, left.x + 35, left.y);
+  });
+  EXPECT_FALSE(short_circuit.differences.empty());
+  // A missing dot: the first four-way junction of the random circuits loses
+  // its disc and becomes a crossing.
+  bool planted = false;
+  for (unsigned seed = 1; seed <= 100 && !planted; ++seed) {
+    testing::Generator gen(seed);
+    testing::DiagramMaker maker(gen);
+    const int source = seed % 2 ? board_document : lab_document;
+    const CircuitDocument random_doc = maker.make(source == board_document);
+    const DiagramBuild built = build_diagram(random_doc, source);
+    test::DrawnDiagram d;
+    if (built.result != diagram_drawn || !test::draw_for_readback(built, source, 0, d) || !four_way_dot(d)) continue;
+    const test::PixelVerdict missing = test::check_pixels(random_doc, source, built, 0, [](test::DrawnDiagram& d) {
+      const auto [x, y] = *four_way_dot(d);
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+          if (dx != 0 && dy != 0) d.image.setPixel(x + dx, y + dy, qRgb(255, 255, 255));
+    });
+    EXPECT_FALSE(missing.differences.empty()) << seed;
+    planted = true;
+  }
+  EXPECT_TRUE(planted);
 }
 
 }  // namespace

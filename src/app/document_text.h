@@ -1,5 +1,5 @@
 // The document text: one GBK text that holds a lab experiment or a board
-// drawing, used for files and for undo snapshots alike.
+// drawing; files and undo snapshots share the format.
 //
 // A document is a run of records, each ending with "‖": components ("■"
 // after every field, closed by the version tag "5.7■‖"), wires ("⊙"),

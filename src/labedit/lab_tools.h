@@ -142,8 +142,8 @@ void switch_to_select_tool(LabEditState& state, const LabEditControls& controls)
 // being written alone.
 void reset_tools(LabEditState& state, const LabEditControls& controls);
 
-// Abandons a wire being drawn and the drags of components, wire ends, bends
-// and probes; a component dragged so far stays where it is.
+// Drops a wire in progress and any drag of a component, wire end, bend or
+// probe; a component keeps the place it was dragged to.
 void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls);
 
 // Ends the annotation edit box: a text that is more than spaces becomes an
@@ -165,8 +165,8 @@ bool is_blank_annotation(const std::string& text);
 
 // Empties the lab and everything that shows it: bell, close-up windows,
 // lists, counters, selection, gesture, the settings panel's component page,
-// the annotation box, the component box's paging. Leaves the tool, the
-// options and the undo history to the caller.
+// the annotation box, the component box's paging. Tool, options and undo
+// history are for the caller to handle.
 void clear_lab(LabEditState& state, const LabEditControls& controls);
 
 // The paging label "实物上下标签" pressed: the other screenful of entries.

@@ -1,7 +1,7 @@
 // What a component is and how it is called: the category conversions of the
 // parameter dialog, the labels of lab components and board elements, and the
-// renaming of a meter that becomes ideal or real. A component's `name`
-// identifies it (wire ends, dial windows, undo), so every rename carries the
+// renaming of a meter that becomes ideal or real. Wire ends, dial windows
+// and undo know a component by its `name`, so every rename carries the
 // wire ends and the dial windows along; its `label` is only shown.
 #pragma once
 #include <string>

@@ -54,7 +54,7 @@ QString q(std::string_view gbk) { return to_qstring(gbk); }
 
 QLineEdit* make_value_box(QWidget* parent, std::string_view name, QRect place) {
   QLineEdit* box = make<QLineEdit>(parent, name, place);
-  // A press on a row opens its editor; nothing reacts to typing.
+  // Pressing a row opens its editor; typing does nothing.
   box->setReadOnly(true);
   return box;
 }

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the program: the global set-up, the main window's
-// created handler in its fixed order, the document named on the command
-// line, and the end.
+// created handler in its fixed order, opening a document given as an
+// argument, and the end.
 #include <QApplication>
 #include <future>
 #include <QGuiApplication>
@@ -291,7 +291,7 @@ void init_main_window(const StartUpOptions& options) {
   on_main_window_resized();
   // 13. A document named on the command line.
   open_command_line_document(options.arguments);
-  // 14. The first snapshot, whether or not a document was opened.
+  // 14. The first snapshot, taken with or without an opened document.
   push_lab_undo();
   m.animation_timer->start();
 }

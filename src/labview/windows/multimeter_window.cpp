@@ -1,6 +1,6 @@
-// The multimeter window: the instrument's large face, where the user turns
-// the range selector, the ohm-zero knob and the zero screw. Blue arrows round
-// the control under the mouse show which way a click on that half turns it.
+// The multimeter window: the instrument's large face, with the range
+// selector, ohm-zero knob and zero screw to turn. Blue arrows around the
+// hovered control tell which way a click on that half will turn it.
 #include <QStatusBar>
 
 #include "labview/needle_law.h"

@@ -1,6 +1,8 @@
 // The element drawer: look-up, frame values, a plain component with its
 // leads and attachment marks, and the dispatch by topology.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -182,17 +184,35 @@ struct JoiningSurface : DiagramSurface {
   }
   void mark_drawn(int number, int x, int y) override { out.mark_drawn(number, x, y); }
 
+  // Wires by the row (horizontal) or column (vertical) they run on, and by
+  // the point they leave out; filled once the drawing is done.
+  std::unordered_map<int, std::vector<size_t>> on_row, on_column;
+  std::unordered_map<long long, std::vector<size_t>> ending_at;
+  static long long key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+
+  void index_wires() {
+    for (size_t i = 0; i < wires.size(); ++i) {
+      const Wire& w = wires[i];
+      (w.y1 == w.y2 ? on_row[w.y1] : on_column[w.x1]).push_back(i);
+      ending_at[key(w.x2, w.y2)].push_back(i);
+    }
+  }
+
   // The pixels wire `skip` does not count: every other wire's first point up
   // to the one before its last.
   bool covered(int x, int y, size_t skip) const {
-    for (size_t i = 0; i < wires.size(); ++i) {
-      if (i == skip) continue;
-      const Wire& w = wires[i];
-      if (w.y1 == w.y2 ? (y == w.y1 && (w.x1 < w.x2 ? x >= w.x1 && x < w.x2 : x <= w.x1 && x > w.x2))
-                       : (x == w.x1 && (w.y1 < w.y2 ? y >= w.y1 && y < w.y2 : y <= w.y1 && y > w.y2)))
-        return true;
-    }
-    return false;
+    auto runs_over = [&](const std::unordered_map<int, std::vector<size_t>>& index, int fixed, int along, bool row) {
+      const auto it = index.find(fixed);
+      if (it == index.end()) return false;
+      for (size_t i : it->second) {
+        if (i == skip) continue;
+        const Wire& w = wires[i];
+        const int from = row ? w.x1 : w.y1, to = row ? w.x2 : w.y2;
+        if (from < to ? along >= from && along < to : along <= from && along > to) return true;
+      }
+      return false;
+    };
+    return runs_over(on_row, y, x, true) || runs_over(on_column, x, y, false);
   }
 
   bool side_touches(int x, int y, int dx, int dy, size_t self) const {
@@ -206,6 +226,7 @@ struct JoiningSurface : DiagramSurface {
   // it needs nothing; a wire that starts a pixel away from another, like the
   // open slider lead of a group, stays apart.
   void draw_joins() {
+    index_wires();
     const size_t none = wires.size();
     std::vector<char> open(wires.size(), 0);
     for (size_t i = 0; i < wires.size(); ++i) {
@@ -214,8 +235,10 @@ struct JoiningSurface : DiagramSurface {
       open[i] = !covered(w.x2, w.y2, none) && !side_touches(w.x2 - dx, w.y2 - dy, dx, dy, i);
     }
     auto left_out_at = [&](int x, int y, size_t self) {
-      for (size_t j = 0; j < wires.size(); ++j)
-        if (j != self && open[j] && wires[j].x2 == x && wires[j].y2 == y) return true;
+      const auto it = ending_at.find(key(x, y));
+      if (it == ending_at.end()) return false;
+      for (size_t j : it->second)
+        if (j != self && open[j]) return true;
       return false;
     };
     std::vector<std::pair<int, int>> joins;

@@ -31,8 +31,8 @@ std::string element_of(const std::string& terminal) {
 
 // Draws on the canvas like the window, but leaves out the pictures and the
 // text (the read back masks them anyway) and notes where the components,
-// the marks and the areas with intended free ends went: the bundles of
-// dangling members and the groups whose slider lead or an end is left open.
+// the marks, every element's own terminals and the bundles of dangling
+// members went.
 struct ReadbackSurface : CanvasSurface {
   DrawnDiagram& out;
   const List<PseudoComponentRecord>& records;
@@ -49,8 +49,7 @@ struct ReadbackSurface : CanvasSurface {
       out.element_ends.push_back(end);
     const std::string name = element_of(std::string(call.label));
     for (const PseudoComponentRecord& p : records)
-      if (p.name == name && (p.topology == "&" || p.topology == "\\" || p.topology == "/" || p.topology == "∴" ||
-                             p.topology == "∵"))
+      if (p.name == name && p.topology == "&")
         out.free_end_areas.push_back({call.x, call.y, call.x + static_cast<int>(call.width) + 1,
                                       call.y + static_cast<int>(call.height) + 1});
   }

@@ -1,7 +1,9 @@
 // What a drawn diagram shows, read from its pixels alone, and the circuit
 // the document holds, worked out here from its wires and junctions. Neither
-// side uses the drawer's recorder or the builder's node lists, so a diagram
-// that passes is the circuit a reader of the picture would wire up.
+// side uses the drawer's recorder or the builder's node lists (the build
+// only names how each three-terminal element is drawn and where each
+// floating circuit hangs), so a diagram that passes is the circuit a reader
+// of the picture would wire up.
 //
 // The picture: each symbol's 34 x 24 box and every text left out, grey
 // pixels (the attachment marks) ignored, the remaining dark pixels joined
@@ -43,7 +45,7 @@ struct DrawnDiagram {
   std::vector<Mark> marks;
   std::vector<PixelBox> floating_circles;  // circuit k at k - 1
   std::vector<PixelBox> floating_places;   // the rectangle circuit k is drawn in
-  std::vector<PixelBox> free_end_areas;    // floating circuits, "&" bundles, groups with an open lead
+  std::vector<PixelBox> free_end_areas;    // floating circuits, "&" bundles, the source drawn open
   // Where each drawn element's own terminals are: a lead that ends there
   // touching nothing is an element left open, as its node is.
   std::vector<std::pair<int, int>> element_ends;

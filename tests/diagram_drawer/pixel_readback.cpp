@@ -42,10 +42,12 @@ struct ReadbackSurface : CanvasSurface {
   void text(int, int, std::string_view) override {}
   void picture(int, int, int) override {}
   void element_begin(const ElementCall& call) override {
+    // A lead drawn towards its end leaves that point out: the pixel before
+    // it ends the lead then.
     const int row = call.y + static_cast<int>(call.height / 2), column = call.x + static_cast<int>(call.width / 2);
-    const int bottom = call.y + static_cast<int>(call.height);
-    for (auto end : {std::pair{call.x, row}, {call.x + static_cast<int>(call.width), row}, {column, call.y},
-                     {column, bottom}})
+    const int right = call.x + static_cast<int>(call.width), bottom = call.y + static_cast<int>(call.height);
+    for (auto end : {std::pair{call.x, row}, {call.x + 1, row}, {right, row}, {right - 1, row}, {column, call.y},
+                     {column, call.y + 1}, {column, bottom}, {column, bottom - 1}})
       out.element_ends.push_back(end);
     const std::string name = element_of(std::string(call.label));
     for (const PseudoComponentRecord& p : records)

@@ -80,6 +80,14 @@ TEST(PixelReadBack, RandomLabsAndBoards) {
     testing::DiagramMaker maker(gen);
     check(maker.make(false), lab_document, "lab seed " + std::to_string(seed), labs);
   }
+  // Beyond the sweep: a lab whose main series ended a rounding error short
+  // of the frame's right wire, and one whose dead-end member's lead ends on
+  // its own right edge.
+  for (unsigned seed : {3478u, 6364u}) {
+    testing::Generator gen(seed);
+    testing::DiagramMaker maker(gen);
+    check(maker.make(false), lab_document, "lab seed " + std::to_string(seed), labs);
+  }
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     testing::Generator gen(seed + 100000);
     testing::DiagramMaker maker(gen);

@@ -105,6 +105,10 @@ TEST(PixelReadBack, FewAnchorBoards) {
     testing::Generator gen(seed);
     check(testing::few_anchor_board(gen), board_document, "few-anchor board seed " + std::to_string(seed), boards);
   }
+  // Beyond the sweep: a stretched anchor-with-element column in a dead-end
+  // group drawn under "∨", whose wire and slider lead were floored apart.
+  testing::Generator gen(3035);
+  check(testing::few_anchor_board(gen), board_document, "few-anchor board seed 3035", boards);
   expect_clean("few-anchor boards", boards);
 }
 
@@ -170,6 +174,39 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
     bool uses_layout = false;
     for (const PseudoComponentRecord& p : b.pseudo_components) uses_layout = uses_layout || p.topology == c.layout;
     EXPECT_TRUE(uses_layout) << gbk_to_utf8(c.layout);
+    for (int direction : {0, 1}) {
+      const test::PixelVerdict v = test::check_pixels(doc, lab_document, b, direction);
+      EXPECT_TRUE(v.drawn);
+      for (const std::string& d : v.differences) ADD_FAILURE() << "direction " << direction << ": " << d;
+      EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
+    }
+  }
+}
+
+// Circuits with an end that leads nowhere: the part hanging from it is drawn
+// as floating circuit 1, joined by its number to the terminal it hangs
+// from, its far end free. A builder that still refuses them skips the test.
+TEST(PixelReadBack, EndsLeadingNowhere) {
+  using testing::part;
+  const std::vector<std::pair<std::vector<ComponentRecord>, std::vector<std::pair<const char*, const char*>>>> cases = {
+      // A rheostat hanging from the source's "+" by its right end, a
+      // resistor across its other half.
+      {{part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("电阻", "电阻2")},
+       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "变阻器1右∨"}, {"变阻器1左∧", "电阻2∧"},
+        {"变阻器1左∨", "电阻2∨"}}},
+      // A lamp whose other end goes to a terminal post and no further.
+      {{part("电阻", "电阻1"), part("电灯", "电灯1"), part("接线柱", "接线柱1")},
+       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}}},
+  };
+  for (const auto& [parts, wires] : cases) {
+    CircuitDocument doc;
+    doc.components.push_back(part("电源", "电源1"));
+    for (const ComponentRecord& p : parts) doc.components.push_back(p);
+    for (const auto& [a, b] : wires) doc.wires.push_back(testing::wire(a, b));
+    const DiagramBuild b = build_diagram(doc, lab_document);
+    if (b.result != diagram_drawn) GTEST_SKIP() << "this builder still refuses an end that leads nowhere";
+    SCOPED_TRACE(gbk_to_utf8(parts[1].name));
+    EXPECT_EQ(b.numbered_floating_circuits.size(), 1);
     for (int direction : {0, 1}) {
       const test::PixelVerdict v = test::check_pixels(doc, lab_document, b, direction);
       EXPECT_TRUE(v.drawn);

@@ -106,9 +106,13 @@ TEST(PixelReadBack, FewAnchorBoards) {
     check(testing::few_anchor_board(gen), board_document, "few-anchor board seed " + std::to_string(seed), boards);
   }
   // Beyond the sweep: a stretched anchor-with-element column in a dead-end
-  // group drawn under "∨", whose wire and slider lead were floored apart.
-  testing::Generator gen(3035);
-  check(testing::few_anchor_board(gen), board_document, "few-anchor board seed 3035", boards);
+  // group drawn under "∨", whose wire and slider lead were floored apart;
+  // two anchors with a member between them inside a loop, whose leads fell
+  // two rows above the loop's own.
+  for (unsigned seed : {3035u, 13432u}) {
+    testing::Generator gen(seed);
+    check(testing::few_anchor_board(gen), board_document, "few-anchor board seed " + std::to_string(seed), boards);
+  }
   expect_clean("few-anchor boards", boards);
 }
 

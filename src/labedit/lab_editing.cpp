@@ -299,6 +299,9 @@ int pick_wire_point_at(LabEditState& s, const LabEditControls& c, int x, int y) 
         g.wire_end_dragging = 0;
         reset_ranges(s, c);
         redraw(c);
+        // The wire is the user's work: without a snapshot it could not be
+        // brought back.
+        call_hook(c.push_lab_undo);
         return 0;
       }
       // Both ends free: only the selection below.

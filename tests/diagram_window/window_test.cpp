@@ -97,6 +97,7 @@ class DiagramWindowTest : public ::testing::Test {
               ++board_focus;
               return true;
             },
+        .owner = {},
     });
   }
   void TearDown() override {
@@ -211,7 +212,8 @@ TEST_F(DiagramWindowTest, RefusalWhileTheWindowIsCreated) {
                                                 },
                                             .save_canvas_picture = nullptr,
                                             .focus_lab_canvas = [this] { ++lab_focus; },
-                                            .focus_board_canvas = nullptr});
+                                            .focus_board_canvas = nullptr,
+                                            .owner = {}});
   open_simplified_diagram(1);
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(s().diagram_shown, 0);

@@ -5,23 +5,26 @@
 #include <future>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
-#include "app/window/board_window.h"
 #include "app/window/form_parts.h"
 #include "app/window/main_window.h"
+#include "app/window/param_panel.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
 #include "assets/assets.h"
 #include "base/number.h"
+#include "board/window/board_window.h"
 #include "circuit/analyse.h"
 #include "diagram/window/diagram_window.h"
 #include "labedit/annotation_measure.h"
 #include "labview/primitives.h"
 #include "labview/windows/instrument_windows.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
@@ -86,6 +89,7 @@ void connect_instrument_windows(Program& p, MainWindow& window) {
       .display_canvas_screen_rect = [display] { return QRect(display->mapToGlobal(QPoint(0, 0)), display->size()); },
       .main_window_screen_rect = [main] { return main->frameGeometry(); },
       .focus_display_canvas = [display] { display->setFocus(); },
+      .owner = main,
   });
 }
 
@@ -107,6 +111,37 @@ void connect_diagram_window(Program& p, MainWindow& window) {
             board_session().window->controls.front->setFocus();
             return true;
           },
+      .owner = [main = &window](int source) -> QWidget* {
+        if (source == 2 && board_window_is_open()) return board_session().window;
+        return main;
+      },
+  });
+}
+
+// The board window takes the board's document, the lab's pictures it shows
+// and the shell's services it offers besides the lab's.
+void connect_board_window(Program& p) {
+  init_board_windows(BoardWindowContext{
+      .board = p.board,
+      .text_font = p.text_font,
+      .colour_bar = p.colour_bar_small,
+      .lab_box_pictures = p.component_box_pictures,
+      .frame = p.frame,
+      .focus_lab_canvas =
+          [] {
+            if (Program& q = program(); q.window) q.window->controls.display->setFocus();
+          },
+      .show_lab =
+          [] {
+            if (Program& q = program(); q.window) {
+              if (q.window->isMinimized()) q.window->showNormal();
+              q.window->raise();
+              q.window->activateWindow();
+            }
+          },
+      .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
+      .open_help_file = [] { open_help_file(); },
+      .open_label_dialog = [](const BoardLabelTarget& target, QWidget* owner) { open_board_label_dialog(target, owner); },
   });
 }
 
@@ -197,16 +232,32 @@ void show_arrow_settings(const MainOptions& o) {
   c.panel.set_text("实物箭柄编辑框", int_text(o.lab_arrow_shaft_width));
 }
 
+// The toolkit's catalogue files the file dialog's type names ("Folder",
+// "Drive", ...) under the file dialog, while the toolkit asks for them under
+// the icon provider: those requests are answered from the file dialog's.
+class FileTypeTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    return QCoreApplication::translate("QFileDialog", source, disambiguation, n);
+  }
+};
+
 // The toolkit's own texts (the buttons of message boxes, the file dialogs,
 // the context menus of edit boxes) in Simplified Chinese, like every text of
 // ours, whatever the user's locale. Without the translations installed they
-// stay in English.
+// stay in English. The default locale names the file types (the desktop's
+// type descriptions are read in it).
 void install_toolkit_translations() {
   static QTranslator* translator = nullptr;
   if (translator) return;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   translator = new QTranslator(QCoreApplication::instance());
   if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
+  QCoreApplication::installTranslator(new FileTypeTranslator(QCoreApplication::instance()));
 }
 
 }  // namespace
@@ -244,6 +295,7 @@ void init_main_window(const StartUpOptions& options) {
   p.frame.width_extra = design_client_width - window.width();
   connect_instrument_windows(p, window);
   connect_diagram_window(p, window);
+  connect_board_window(p);
   // 2. Nothing is seen and nothing is laid out until the window is maximised.
   p.main_window_not_minimised = 0;
   // 3. Where the options live.
@@ -297,8 +349,13 @@ void init_main_window(const StartUpOptions& options) {
 }
 
 void open_command_line_document(const std::vector<std::string>& arguments) {
+  set_document_folder({});
   if (arguments.empty()) return;
   const std::string& argument = arguments.front();
+  // Named on the command line counts as opened: the file dialogs start
+  // beside it. The start script has made the name absolute.
+  std::error_code ec;
+  set_document_folder(std::filesystem::absolute(argument, ec).parent_path());
   const int document = command_line_document(argument);
   // A drawing opens in the board, raised once the lab is up; the lab stays
   // empty and is not analysed.

@@ -29,7 +29,10 @@ constexpr int symbol_picture_count = 59;
 
 class DiagramWindow : public QWidget {
  public:
-  DiagramWindow() : QWidget(nullptr, Qt::Window) {
+  // Owned by an editor's window, with the buttons of a window of its own.
+  DiagramWindow()
+      : QWidget(nullptr, owned_window_type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
   }
@@ -275,6 +278,7 @@ int build_simplified_diagram(int source) {
   w.canvas->update();
 
   s.diagram_picture = make_picture(canvas.image());
+  if (c.owner) set_window_owner(*w.window, c.owner(source));
   w.window->show();
   return 0;
 }

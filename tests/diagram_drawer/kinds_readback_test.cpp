@@ -34,8 +34,8 @@ std::vector<Kind> every_kind() {
   std::set<std::string> coded;
   for (const test::KindDrawing& k : test::coded_kind_drawings()) {
     coded.insert(k.symbol);
-    out.push_back({k.symbol, [k](DrawerWorld& w) { return test::coded_kind_world(w, k); }, k.width, k.height,
-                   k.drawings});
+    out.push_back(
+        {k.symbol, [k](DrawerWorld& w) { return test::coded_kind_world(w, k); }, k.width, k.height, k.drawings});
   }
   for (const std::string& symbol : topology_symbols()) {
     if (coded.count(symbol)) continue;
@@ -43,15 +43,29 @@ std::vector<Kind> every_kind() {
     if (row == nullptr) continue;
     std::vector<std::string> members;
     for (int k = 1; k <= row->member_count; ++k) {
-      const bool three = std::find(row->three_terminal.begin(), row->three_terminal.end(), k) != row->three_terminal.end();
+      const bool three =
+          std::find(row->three_terminal.begin(), row->three_terminal.end(), k) != row->three_terminal.end();
       members.push_back(three ? "变阻器" + std::to_string(k) + "○" : "电阻" + std::to_string(k) + "∧");
     }
     DrawerWorld probe_world;
     List<std::string> member_list, side_list;
     for (auto& m : members) member_list.push_back(m);
     for (const char* s : {"左", "右"}) side_list.push_back(s);
-    LayoutCall probe{probe_world.recorder, probe_world.context, probe_world.attachments, "", "", 0, 0, 0, 0, 0, 0,
-                     "", {}, member_list, side_list};
+    LayoutCall probe{probe_world.recorder,
+                     probe_world.context,
+                     probe_world.attachments,
+                     "",
+                     "",
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     "",
+                     {},
+                     member_list,
+                     side_list};
     Kind k;
     k.symbol = symbol;
     k.width = layout_row_value(probe, *row, row->fit_width);
@@ -145,8 +159,8 @@ TEST(KindsReadBack, EveryDrawingOfEveryKindIsItsCircuit) {
           [](DrawerWorld& w, const std::string& label, int ex, int ey, double ew, double eh, int l,
              const std::string& s) { w.draw(label, ex, ey, ew, eh, 0, l, s); },
           [](const std::array<int, 4>&) {});
-      const test::DrawnNetlist described =
-          test::extract_netlist(lines_world.recorder.calls, {}, three ? std::vector{riser} : std::vector<std::array<int, 4>>{});
+      const test::DrawnNetlist described = test::extract_netlist(
+          lines_world.recorder.calls, {}, three ? std::vector{riser} : std::vector<std::array<int, 4>>{});
 
       const Partition read = partition_of(back.nets, names);
       EXPECT_EQ(read, partition_of(described.nodes, names)) << "pixels:" << text_of(read);

@@ -36,8 +36,7 @@ std::string element_of(const std::string& terminal) {
 struct ReadbackSurface : CanvasSurface {
   DrawnDiagram& out;
   const List<PseudoComponentRecord>& records;
-  ReadbackSurface(Canvas& c, const std::vector<Picture>& none, DrawnDiagram& o,
-                  const List<PseudoComponentRecord>& r)
+  ReadbackSurface(Canvas& c, const std::vector<Picture>& none, DrawnDiagram& o, const List<PseudoComponentRecord>& r)
       : CanvasSurface(c, none), out(o), records(r) {}
   void text(int, int, std::string_view) override {}
   void picture(int, int, int) override {}
@@ -46,17 +45,22 @@ struct ReadbackSurface : CanvasSurface {
     // it ends the lead then.
     const int row = call.y + static_cast<int>(call.height / 2), column = call.x + static_cast<int>(call.width / 2);
     const int right = call.x + static_cast<int>(call.width), bottom = call.y + static_cast<int>(call.height);
-    for (auto end : {std::pair{call.x, row}, {call.x + 1, row}, {right, row}, {right - 1, row}, {column, call.y},
-                     {column, call.y + 1}, {column, bottom}, {column, bottom - 1}})
+    for (auto end : {std::pair{call.x, row},
+                     {call.x + 1, row},
+                     {right, row},
+                     {right - 1, row},
+                     {column, call.y},
+                     {column, call.y + 1},
+                     {column, bottom},
+                     {column, bottom - 1}})
       out.element_ends.push_back(end);
     const std::string name = element_of(std::string(call.label));
     for (const PseudoComponentRecord& p : records)
       if (p.name == name && p.topology == "&")
-        out.free_end_areas.push_back({call.x, call.y, call.x + static_cast<int>(call.width) + 1,
-                                      call.y + static_cast<int>(call.height) + 1});
+        out.free_end_areas.push_back(
+            {call.x, call.y, call.x + static_cast<int>(call.width) + 1, call.y + static_cast<int>(call.height) + 1});
   }
-  void component_drawn(std::string_view label, std::string_view side, int slider_lead_down, int cx,
-                       int cy) override {
+  void component_drawn(std::string_view label, std::string_view side, int slider_lead_down, int cx, int cy) override {
     out.symbols.push_back({cx - 17, cy - 12, cx + 16, cy + 11});
     const std::string l(label);
     const std::string name = element_of(l), mark = l.substr(l.size() - 2);
@@ -160,7 +164,9 @@ bool draw_for_readback(const DiagramBuild& b, int source, int direction, DrawnDi
         drawing.element(context, attachments, step.label, to_int_saturating(step.x), to_int_saturating(step.y),
                         step.width, step.height, step.attachment_mark_layout < 0 ? 0 : step.attachment_mark_layout);
         break;
-      case DiagramStepKind::line: drawing.line(step.x1, step.y1, step.x2, step.y2); break;
+      case DiagramStepKind::line:
+        drawing.line(step.x1, step.y1, step.x2, step.y2);
+        break;
       case DiagramStepKind::ellipse:
         if (under_caption) notes.floating_circles.push_back({step.x1, step.y1, step.x2 - 1, step.y2 - 1});
         drawing.ellipse(step.x1, step.y1, step.x2, step.y2);
@@ -357,9 +363,9 @@ std::vector<std::vector<std::string>> document_circuit(const CircuitDocument& do
         int usage, a, b;
         const char *l, *m, *r;
       };
-      static const Row rows[] = {{1, -1, -1, "∧", "", ""},   {2, 1, -1, "∧", "", "∨"},  {2, 0, -1, "∨", "", "∧"},
-                                 {3, -1, -1, "∧", "∨", ""},  {4, 1, -1, "∧", "", "∨"},  {4, 0, -1, "", "", "∧"},
-                                 {5, -1, 1, "∨", "∧", ""}, {5, -1, 0, "", "∧", "∨"}, {6, -1, -1, "", "∧", ""}};
+      static const Row rows[] = {{1, -1, -1, "∧", "", ""},  {2, 1, -1, "∧", "", "∨"}, {2, 0, -1, "∨", "", "∧"},
+                                 {3, -1, -1, "∧", "∨", ""}, {4, 1, -1, "∧", "", "∨"}, {4, 0, -1, "", "", "∧"},
+                                 {5, -1, 1, "∨", "∧", ""},  {5, -1, 0, "", "∧", "∨"}, {6, -1, -1, "", "∧", ""}};
       for (const Row& row : rows)
         if (row.usage == u.usage && (row.a < 0 || row.a == u.usage_a) && (row.b < 0 || row.b == u.usage_b)) {
           const char* to = mark == "○" ? row.l : mark == "◎" ? row.m : mark == "●" ? row.r : "";

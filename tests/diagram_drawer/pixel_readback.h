@@ -74,8 +74,8 @@ class ReadbackDrawing {
 bool draw_for_readback(const DiagramBuild& build, int source, int direction, DrawnDiagram& out);
 
 struct ReadBack {
-  std::vector<std::vector<std::string>> nets;  // drawn terminals the pixels join
-  std::vector<std::string> problems;           // marks off their wire, terminals on no wire
+  std::vector<std::vector<std::string>> nets;   // drawn terminals the pixels join
+  std::vector<std::string> problems;            // marks off their wire, terminals on no wire
   std::vector<std::pair<int, int>> loose_ends;  // wire ends touching nothing, outside the intended areas
 };
 

@@ -2,6 +2,8 @@
 // the examples, the school circuits, random labs whose rheostats and
 // double-throw switches are chained to each other, random boards, and the
 // small circuits that once drew a gap or a short; in both source directions.
+#include "pixel_readback.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -11,7 +13,6 @@
 
 #include "app/circuit_files.h"
 #include "base/text.h"
-#include "pixel_readback.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
@@ -161,11 +162,20 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
        "〓",
        {part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("变阻器", "变阻器2"), part("变阻器", "变阻器3"),
         part("电压表", "电压表1"), part("电压表", "电压表2"), part("接线柱", "接线柱1")},
-       {{"电源1∨", "电压表1∨"},     {"电源1∨", "电压表2∧"},     {"电源1∨", "变阻器1左∨"},
-        {"电源1∨", "变阻器3右∨"},   {"电源1∨", "变阻器2右∧"},   {"变阻器3左∧", "接线柱1∧"},
-        {"电压表1∧", "接线柱1∧"},   {"变阻器1右∨", "接线柱1∧"}, {"电阻1∧", "电源1∧"},
-        {"变阻器1左∧", "变阻器3左∨"}, {"电压表2∨", "接线柱1∧"}, {"变阻器3左∨", "电阻1∨"},
-        {"电源1∨", "变阻器2右∨"},   {"变阻器2左∧", "接线柱1∧"}}},
+       {{"电源1∨", "电压表1∨"},
+        {"电源1∨", "电压表2∧"},
+        {"电源1∨", "变阻器1左∨"},
+        {"电源1∨", "变阻器3右∨"},
+        {"电源1∨", "变阻器2右∧"},
+        {"变阻器3左∧", "接线柱1∧"},
+        {"电压表1∧", "接线柱1∧"},
+        {"变阻器1右∨", "接线柱1∧"},
+        {"电阻1∧", "电源1∧"},
+        {"变阻器1左∧", "变阻器3左∨"},
+        {"电压表2∨", "接线柱1∧"},
+        {"变阻器3左∨", "电阻1∨"},
+        {"电源1∨", "变阻器2右∨"},
+        {"变阻器2左∧", "接线柱1∧"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,30 +199,57 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
 
 // Circuits with an end that leads nowhere: the part hanging from it is drawn
 // as floating circuit 1, joined by its number to the terminal it hangs
-// from, its far end free. A builder that still refuses them skips the test.
+// from, its far end free.
 TEST(PixelReadBack, EndsLeadingNowhere) {
   using testing::part;
-  const std::vector<std::pair<std::vector<ComponentRecord>, std::vector<std::pair<const char*, const char*>>>> cases = {
+  struct Case {
+    const char* name;
+    int source;
+    std::vector<ComponentRecord> parts;
+    std::vector<std::pair<const char*, const char*>> wires;  // lab
+    std::vector<std::vector<const char*>> junctions;         // board
+  };
+  const std::vector<Case> cases = {
+      // A resistor with one end on a wire to nowhere, on the board.
+      {"board resistor",
+       board_document,
+       {part("电阻", "电阻1"), part("电阻", "电阻2")},
+       {},
+       {{"电源1∧", "电阻1∧", "电阻2∧"}, {"电阻1∨", "电源1∨"}, {"电阻2∨"}}},
       // A rheostat hanging from the source's "+" by its right end, a
       // resistor across its other half.
-      {{part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("电阻", "电阻2")},
-       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "变阻器1右∨"}, {"变阻器1左∧", "电阻2∧"},
-        {"变阻器1左∨", "电阻2∨"}}},
+      {"hanging rheostat",
+       lab_document,
+       {part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("电阻", "电阻2")},
+       {{"电源1∧", "电阻1∧"},
+        {"电阻1∨", "电源1∨"},
+        {"电源1∧", "变阻器1右∨"},
+        {"变阻器1左∧", "电阻2∧"},
+        {"变阻器1左∨", "电阻2∨"}},
+       {}},
       // A lamp whose other end goes to a terminal post and no further.
-      {{part("电阻", "电阻1"), part("电灯", "电灯1"), part("接线柱", "接线柱1")},
-       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}}},
+      {"lamp to a post",
+       lab_document,
+       {part("电阻", "电阻1"), part("电灯", "电灯1"), part("接线柱", "接线柱1")},
+       {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}},
+       {}},
   };
-  for (const auto& [parts, wires] : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     CircuitDocument doc;
     doc.components.push_back(part("电源", "电源1"));
-    for (const ComponentRecord& p : parts) doc.components.push_back(p);
-    for (const auto& [a, b] : wires) doc.wires.push_back(testing::wire(a, b));
-    const DiagramBuild b = build_diagram(doc, lab_document);
-    if (b.result != diagram_drawn) GTEST_SKIP() << "this builder still refuses an end that leads nowhere";
-    SCOPED_TRACE(gbk_to_utf8(parts[1].name));
+    for (const ComponentRecord& p : c.parts) doc.components.push_back(p);
+    for (const auto& [a, b] : c.wires) doc.wires.push_back(testing::wire(a, b));
+    for (const auto& terminals : c.junctions) {
+      JunctionRecord j;
+      for (const char* t : terminals) j.terminals.push_back(t);
+      doc.junctions.push_back(j);
+    }
+    const DiagramBuild b = build_diagram(doc, c.source);
+    ASSERT_EQ(b.result, diagram_drawn);
     EXPECT_EQ(b.numbered_floating_circuits.size(), 1);
     for (int direction : {0, 1}) {
-      const test::PixelVerdict v = test::check_pixels(doc, lab_document, b, direction);
+      const test::PixelVerdict v = test::check_pixels(doc, c.source, b, direction);
       EXPECT_TRUE(v.drawn);
       for (const std::string& d : v.differences) ADD_FAILURE() << "direction " << direction << ": " << d;
       EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;

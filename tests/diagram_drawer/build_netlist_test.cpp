@@ -17,6 +17,7 @@
 #include "diagram/builder.h"
 #include "diagram/drawer/layout_table.h"
 #include "diagram/layout/diagram_layout.h"
+#include "build_frame.h"
 #include "netlist_check.h"
 #include "platform/dialogs.h"
 #include "random_circuits.h"
@@ -37,32 +38,13 @@ struct Totals {
   std::map<std::string, int> sized;  // topology → records whose size was checked against the row's "Fits"
 };
 
-int multimeter_position(const List<ComponentRecord>& components) {
-  for (const ComponentRecord& c : components)
-    if (c.kind == "多用表") return c.state;
-  return 0;
-}
-
 // Draws one build as the window would, onto a recorder, and returns what is
 // wrong with the drawing.
 std::vector<std::string> drawing_faults(const DiagramBuild& b, int source, int direction, Totals& totals) {
-  const DiagramLayout layout = layout_diagram({.final_nodes = b.final_nodes,
-                                               .pseudo_components = b.pseudo_components,
-                                               .numbered_floating_circuits = b.numbered_floating_circuits,
-                                               .source_direction = direction,
-                                               .cell_width = 96,
-                                               .cell_height = 56,
-                                               .frame_height_extra = 6});
-  if (layout.kind != DiagramCase::main && layout.kind != DiagramCase::source_closed &&
-      layout.kind != DiagramCase::source_open)
-    return {};
+  const DiagramLayout layout = test::window_layout(b, direction);
+  if (!test::draws_diagram(layout)) return {};
   DrawingRecorder recorder;
-  const DrawerContext context{.components = &b.component_copies,
-                              .pseudo_components = &b.pseudo_components,
-                              .three_terminal_usage = &b.three_terminal_usage,
-                              .source_direction = direction,
-                              .diagram_source = source,
-                              .multimeter_position = source == 1 ? multimeter_position(b.component_copies) : 0};
+  const DrawerContext context = test::drawer_context(b, source, direction);
   List<NodeRecord> attachments = b.floating_attachments;
   std::vector<test::FloatingPlace> floating;
   bool under_caption = false;

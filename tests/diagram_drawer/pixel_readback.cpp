@@ -8,8 +8,8 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "build_frame.h"
 #include "diagram/drawer/canvas_surface.h"
-#include "diagram/layout/diagram_layout.h"
 
 namespace ohm::test {
 
@@ -79,12 +79,6 @@ struct ReadbackSurface : CanvasSurface {
   void mark_drawn(int number, int x, int y) override { out.marks.push_back({number, x, y}); }
 };
 
-int multimeter_position(const List<ComponentRecord>& components) {
-  for (const ComponentRecord& c : components)
-    if (c.kind == "多用表") return c.state;
-  return 0;
-}
-
 bool is_grey(QRgb c) { return qRed(c) == 192 && qGreen(c) == 192 && qBlue(c) == 192; }
 bool is_white(QRgb c) { return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255; }
 
@@ -123,16 +117,8 @@ DrawnDiagram ReadbackDrawing::finish() {
 }
 
 bool draw_for_readback(const DiagramBuild& b, int source, int direction, DrawnDiagram& out) {
-  const DiagramLayout layout = layout_diagram({.final_nodes = b.final_nodes,
-                                               .pseudo_components = b.pseudo_components,
-                                               .numbered_floating_circuits = b.numbered_floating_circuits,
-                                               .source_direction = direction,
-                                               .cell_width = 96,
-                                               .cell_height = 56,
-                                               .frame_height_extra = 6});
-  if (layout.kind != DiagramCase::main && layout.kind != DiagramCase::source_closed &&
-      layout.kind != DiagramCase::source_open)
-    return false;
+  const DiagramLayout layout = window_layout(b, direction);
+  if (!draws_diagram(layout)) return false;
   ReadbackDrawing drawing(layout.canvas_width, layout.canvas_height);
   DrawnDiagram& notes = drawing.notes();
   auto area = [](const DiagramStep& step) {
@@ -146,12 +132,7 @@ bool draw_for_readback(const DiagramBuild& b, int source, int direction, DrawnDi
         notes.free_end_areas.push_back(area(step));
         break;
       }
-  const DrawerContext context{.components = &b.component_copies,
-                              .pseudo_components = &b.pseudo_components,
-                              .three_terminal_usage = &b.three_terminal_usage,
-                              .source_direction = direction,
-                              .diagram_source = source,
-                              .multimeter_position = source == 1 ? multimeter_position(b.component_copies) : 0};
+  const DrawerContext context = drawer_context(b, source, direction);
   List<NodeRecord> attachments = b.floating_attachments;
   bool under_caption = false;
   for (const DiagramStep& step : layout.steps) {

@@ -117,31 +117,41 @@ TEST(PixelReadBack, FewAnchorBoards) {
   expect_clean("few-anchor boards", boards);
 }
 
-// Small labs that once drew a different circuit: a gap where a mirrored
-// wire stopped a pixel short of a slider lead, a gap between two nested
-// dividers whose leads both left out the pixel where they meet, a gap
-// between a wire floored one way and a member placed the other, and the
-// short of the four-member column whose slider wire met two leads a pixel
-// apart. Each names the layout it exercises.
+// Small circuits that once drew a different circuit or none, each in both
+// source directions: a gap where a mirrored wire stopped a pixel short of a
+// slider lead, a gap between two nested dividers whose leads both left out
+// the pixel where they meet, a gap between a wire floored one way and a
+// member placed the other, the short of the four-member column whose slider
+// wire met two leads a pixel apart (each with the layout it exercises); and
+// circuits with an end that leads nowhere, whose hanging part is floating
+// circuit 1, joined by its number, its far end free.
 TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
+  using testing::part;
   struct Case {
     const char* name;
-    const char* layout;
+    int source;
+    const char* layout;  // a layout the build must use, or ""
+    int floating;        // floating circuits
     std::vector<ComponentRecord> parts;
-    std::vector<std::pair<const char*, const char*>> wires;
+    std::vector<std::pair<const char*, const char*>> wires;  // lab
+    std::vector<std::vector<const char*>> junctions;         // board
   };
-  using testing::part;
   const std::vector<Case> cases = {
       {"two rheostats",
+       lab_document,
        "ㄊ",
+       0,
        {part("变阻器", "变阻器1"), part("变阻器", "变阻器2")},
        {{"电源1∧", "变阻器1左∧"},
         {"变阻器2右∨", "电源1∨"},
         {"变阻器1左∨", "变阻器2右∨"},
         {"变阻器2右∧", "电源1∧"},
-        {"变阻器1右∨", "变阻器2左∧"}}},
+        {"变阻器1右∨", "变阻器2左∧"}},
+       {}},
       {"cascaded dividers",
+       lab_document,
        "ε",
+       0,
        {part("开关", "开关1", 0, 1), part("变阻器", "变阻器1"), part("变阻器", "变阻器2"), part("电灯", "电灯1")},
        {{"电源1∧", "开关1∧"},
         {"开关1∨", "变阻器1左∧"},
@@ -149,17 +159,23 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
         {"变阻器1右∧", "变阻器2左∧"},
         {"变阻器2右∨", "电源1∨"},
         {"变阻器2右∧", "电灯1∧"},
-        {"电灯1∨", "电源1∨"}}},
+        {"电灯1∨", "电源1∨"}},
+       {}},
       {"rheostat and two lamps",
+       lab_document,
        "ζ",
+       0,
        {part("变阻器", "变阻器1"), part("电灯", "电灯1"), part("电灯", "电灯2")},
        {{"变阻器1右∧", "电灯2∨"},
         {"变阻器1右∨", "电灯1∨"},
         {"电源1∧", "变阻器1左∧"},
         {"电源1∨", "电灯2∧"},
-        {"电源1∨", "电灯1∧"}}},
+        {"电源1∨", "电灯1∧"}},
+       {}},
       {"column of three rheostats and two voltmeters",
+       lab_document,
        "〓",
+       0,
        {part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("变阻器", "变阻器2"), part("变阻器", "变阻器3"),
         part("电压表", "电压表1"), part("电压表", "电压表2"), part("接线柱", "接线柱1")},
        {{"电源1∨", "电压表1∨"},
@@ -175,44 +191,13 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
         {"电压表2∨", "接线柱1∧"},
         {"变阻器3左∨", "电阻1∨"},
         {"电源1∨", "变阻器2右∨"},
-        {"变阻器2左∧", "接线柱1∧"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CircuitDocument doc;
-    doc.components.push_back(part("电源", "电源1"));
-    for (const ComponentRecord& p : c.parts) doc.components.push_back(p);
-    for (const auto& [a, b] : c.wires) doc.wires.push_back(testing::wire(a, b));
-    const DiagramBuild b = build_diagram(doc, lab_document);
-    ASSERT_EQ(b.result, diagram_drawn);
-    bool uses_layout = false;
-    for (const PseudoComponentRecord& p : b.pseudo_components) uses_layout = uses_layout || p.topology == c.layout;
-    EXPECT_TRUE(uses_layout) << gbk_to_utf8(c.layout);
-    for (int direction : {0, 1}) {
-      const test::PixelVerdict v = test::check_pixels(doc, lab_document, b, direction);
-      EXPECT_TRUE(v.drawn);
-      for (const std::string& d : v.differences) ADD_FAILURE() << "direction " << direction << ": " << d;
-      EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
-    }
-  }
-}
-
-// Circuits with an end that leads nowhere: the part hanging from it is drawn
-// as floating circuit 1, joined by its number to the terminal it hangs
-// from, its far end free.
-TEST(PixelReadBack, EndsLeadingNowhere) {
-  using testing::part;
-  struct Case {
-    const char* name;
-    int source;
-    std::vector<ComponentRecord> parts;
-    std::vector<std::pair<const char*, const char*>> wires;  // lab
-    std::vector<std::vector<const char*>> junctions;         // board
-  };
-  const std::vector<Case> cases = {
+        {"变阻器2左∧", "接线柱1∧"}},
+       {}},
       // A resistor with one end on a wire to nowhere, on the board.
       {"board resistor",
        board_document,
+       "",
+       1,
        {part("电阻", "电阻1"), part("电阻", "电阻2")},
        {},
        {{"电源1∧", "电阻1∧", "电阻2∧"}, {"电阻1∨", "电源1∨"}, {"电阻2∨"}}},
@@ -220,6 +205,8 @@ TEST(PixelReadBack, EndsLeadingNowhere) {
       // resistor across its other half.
       {"hanging rheostat",
        lab_document,
+       "",
+       1,
        {part("电阻", "电阻1"), part("变阻器", "变阻器1"), part("电阻", "电阻2")},
        {{"电源1∧", "电阻1∧"},
         {"电阻1∨", "电源1∨"},
@@ -230,6 +217,8 @@ TEST(PixelReadBack, EndsLeadingNowhere) {
       // A lamp whose other end goes to a terminal post and no further.
       {"lamp to a post",
        lab_document,
+       "",
+       1,
        {part("电阻", "电阻1"), part("电灯", "电灯1"), part("接线柱", "接线柱1")},
        {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}},
        {}},
@@ -247,7 +236,10 @@ TEST(PixelReadBack, EndsLeadingNowhere) {
     }
     const DiagramBuild b = build_diagram(doc, c.source);
     ASSERT_EQ(b.result, diagram_drawn);
-    EXPECT_EQ(b.numbered_floating_circuits.size(), 1);
+    EXPECT_EQ(b.numbered_floating_circuits.size(), c.floating);
+    bool uses_layout = *c.layout == 0;
+    for (const PseudoComponentRecord& p : b.pseudo_components) uses_layout = uses_layout || p.topology == c.layout;
+    EXPECT_TRUE(uses_layout) << gbk_to_utf8(c.layout);
     for (int direction : {0, 1}) {
       const test::PixelVerdict v = test::check_pixels(doc, c.source, b, direction);
       EXPECT_TRUE(v.drawn);

@@ -354,14 +354,14 @@ TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
     w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
   w.group("#", {"电阻1∧", "电阻2∧", "电阻3∧", "电阻4∧", "电阻5∧"}, 4, 3);
   w.draw("拟组件1∧", 30, 30, 384, 171.6);
-  // The lower junction: the wire at ⌊30 + 114.4⌋ + 28.6, the dot at 30 + 171.6 − 28.6.
+  // The lower junction: the wire at ⌊30 + 114.4⌋ + 28.6; the dot, at
+  // 30 + 171.6 − 28.6 = 173 as written, sits where the member it meets
+  // floors that row, on the wire.
   EXPECT_TRUE(w.has_line(150, 172, 294, 172));
   bool dot = false;
-  for (const auto& c : w.own(RecordedCall::line)) dot = dot || (c.pen_width == 5 && c.a == 270 && c.b == 173);
+  for (const auto& c : w.own(RecordedCall::line)) dot = dot || (c.pen_width == 5 && c.a == 270 && c.b == 172);
   EXPECT_TRUE(dot);
-  const auto problems = test::check_drawing(w.recorder.calls);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_TRUE(dot_off_its_wire(w, problems[0]));
+  EXPECT_TRUE(test::check_drawing(w.recorder.calls).empty());
   // What the drawing joins is still the bridge.
   NodeList nodes;
   for (std::vector<std::string> l : std::vector<std::vector<std::string>>{{"电阻1∧", "电阻4∧"},

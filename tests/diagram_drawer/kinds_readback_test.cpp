@@ -104,7 +104,10 @@ std::string text_of(const Partition& p) {
   std::string out;
   for (const auto& net : p) {
     out += "\n ";
-    for (const auto& t : net) out += " " + gbk_to_utf8(t);
+    for (const auto& t : net) {
+      out += ' ';
+      out += gbk_to_utf8(t);
+    }
   }
   return out;
 }

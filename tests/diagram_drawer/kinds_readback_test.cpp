@@ -72,9 +72,11 @@ std::vector<Kind> every_kind() {
     k.height = layout_row_value(probe, *row, row->fit_height);
     k.record = [symbol, members, row, width = k.width, height = k.height](DrawerWorld& w) {
       for (int n = 1; n <= row->member_count; ++n) {
-        w.component("变阻器" + std::to_string(n), "P" + std::to_string(n));
-        w.uses("变阻器" + std::to_string(n), 0);
-        w.component("电阻" + std::to_string(n), "R" + std::to_string(n));
+        const std::string number = std::to_string(n);
+        const std::string rheostat = std::string("变阻器").append(number);
+        w.component(rheostat, std::string("P").append(number));
+        w.uses(rheostat, 0);
+        w.component(std::string("电阻").append(number), std::string("R").append(number));
       }
       return w.group(symbol, members, width, height, {"左", "右"});
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -302,15 +303,19 @@ void IndexedNetwork::node_changed(int node, int old_size) {
       if (elements_[element_of(t)].counted) refresh_pair(node, where_[other_end(t)]);
 }
 
+bool IndexedNetwork::ready_for_parallel(int i, int j) {
+  const PairList* list = pair_elements_.find(pair_key(i, j));
+  return list && list->count >= 2 && alive_[i] && alive_[j] && size_of(i) > 2 && size_of(j) > 2;
+}
+
 void IndexedNetwork::refresh_pair(int a, int b) {
   const int i = std::min(a, b), j = std::max(a, b);
-  const PairList* list = pair_elements_.find(pair_key(i, j));
-  const bool ready = list && list->count >= 2 && alive_[i] && alive_[j] &&
-                     size_of(i) > 2 && size_of(j) > 2;
-  if (ready)
-    parallel_.emplace(i, j);
-  else
-    parallel_.erase({i, j});
+  if (!ready_for_parallel(i, j)) return;
+  PairList& list = *pair_elements_.find(pair_key(i, j));
+  if (list.queued) return;
+  list.queued = true;
+  parallel_.push_back(pair_key(i, j));
+  std::push_heap(parallel_.begin(), parallel_.end(), std::greater<uint64_t>());
 }
 
 void IndexedNetwork::count_element(int element) {
@@ -530,7 +535,12 @@ int IndexedNetwork::reduce_parallel() {
   int built = 0;
   std::vector<int> pairs;
   while (!parallel_.empty()) {
-    const auto [i, j] = *parallel_.begin();
+    std::pop_heap(parallel_.begin(), parallel_.end(), std::greater<uint64_t>());
+    const uint64_t key = parallel_.back();
+    parallel_.pop_back();
+    const int i = static_cast<int>(key >> 32), j = static_cast<int>(key & 0xFFFFFFFFu);
+    if (PairList* list = pair_elements_.find(key)) list->queued = false;
+    if (!ready_for_parallel(i, j)) continue;
     // The elements between the two nodes by their terminals in node i, in
     // node i's order.
     pairs.clear();

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -180,6 +179,7 @@ class IndexedNetwork {
   struct PairList {
     int first = -1;
     int count = 0;
+    bool queued = false;  // in parallel_
   };
   // The lists by pair of nodes: open addressing in flat arrays, since every
   // step of a reduction adds, finds and drops pairs.
@@ -201,7 +201,11 @@ class IndexedNetwork {
   };
   PairMap pair_elements_;
 
-  std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
+  // Pairs of nodes that became ready for a parallel group, by pair_key, the
+  // least on top; a pair that is no longer ready stays until it comes up
+  // and is then passed over, which costs less than taking it out.
+  std::vector<uint64_t> parallel_;
+  bool ready_for_parallel(int i, int j);
   std::vector<int> dangling_;                     // elements that may have one end left
 
   // The group records as far as asked for; group N's element is

@@ -3,6 +3,7 @@
 // views, so the texts must outlive it.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -78,11 +79,41 @@ class TextIndex {
     std::string_view key() const { return {data, size}; }
   };
 
-  // FNV-1a: terminal ids are short.
+  // Terminal ids and names are a few bytes long, and every analysis hashes
+  // each of them more than once: a short text is read in two overlapping
+  // words, and the words are mixed until every bit of the slot number
+  // depends on every byte.
   static size_t hash(std::string_view key) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      uint64_t h = n;
+      size_t at = 0;
+      for (; at + 8 < n; at += 8) h = mix(h ^ word<uint64_t>(p + at));
+      a = h;
+      b = word<uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+      a = word<uint32_t>(p);
+      b = word<uint32_t>(p + n - 4);
+    } else if (n > 0) {
+      a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+          uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    }
+    return static_cast<size_t>(mix(a ^ mix(b ^ (n << 56))));
+  }
+  template <class Word>
+  static uint64_t word(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static uint64_t mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
   }
 
   void rehash(size_t capacity) {

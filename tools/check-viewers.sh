@@ -50,8 +50,11 @@ if [ -z "$dialog" ]; then
   echo "FAIL: the save dialog did not appear"
   status=1
 else
-  sleep 0.5
+  # The dialog fills its file list after it shows: keys typed before then
+  # can be lost.
+  sleep 1
   xdotool type --delay 10 "$work/lab.bmp"
+  sleep 0.5
   xdotool key Return
   question=$(window_of --name '^Ohmveld$')
   if [ -z "$question" ]; then

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/records.h"
+#include "circuit/nodes.h"
+#include "circuit/solve.h"
 #include "circuit_fixtures.h"
 
 namespace ohm::testing {
@@ -574,5 +576,20 @@ class DiagramMaker {
   std::map<std::string, int> counters_;
   std::vector<std::pair<std::string, std::string>> extra_wires_;
 };
+
+// The source solve of a graph, wired as a lab in the generator's random
+// order: what the property tests check and the recorded readings hold.
+inline AnalysisState solve_graph(Generator& gen, const Graph& g) {
+  List<ComponentRecord> lab;
+  List<WireRecord> lab_wires;
+  gen.to_lab(g, lab, lab_wires);
+  NodeList ammeter, nodes;
+  build_nodes(lab, lab_wires, 0, ammeter, nodes);
+  AnalysisState state;
+  state.source_emf = g.emf;
+  state.source_resistance = g.internal;
+  solve_source_circuit(nodes, lab, state);
+  return state;
+}
 
 }  // namespace ohm::testing

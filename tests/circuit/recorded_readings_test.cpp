@@ -108,15 +108,7 @@ void record_solves(std::ostream& out, unsigned seed, int rounds, Graph (Generato
   Generator gen(seed);
   for (int round = 0; round < rounds; ++round) {
     const Graph g = (gen.*shape)(2 + gen.below(29));
-    List<ComponentRecord> lab;
-    List<WireRecord> lab_wires;
-    gen.to_lab(g, lab, lab_wires);
-    NodeList ammeter, nodes;
-    build_nodes(lab, lab_wires, 0, ammeter, nodes);
-    AnalysisState state;
-    state.source_emf = g.emf;
-    state.source_resistance = g.internal;
-    solve_source_circuit(nodes, lab, state);
+    const AnalysisState state = solve_graph(gen, g);
     out << "solve " << seed << ' ' << round << '\n';
     out << " m " << escaped(state.analysis_message) << '\n';
     record_results(out, state.analysis_results);

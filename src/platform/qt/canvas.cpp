@@ -180,6 +180,9 @@ QPainter& Canvas::painter() {
 }
 
 void Canvas::resize(int width, int height) {
+  // The same size keeps the picture as it is: a large canvas made afresh
+  // costs the kernel's zeroing of every page and a copy of the old one.
+  if (!image_.isNull() && width == image_.width() && height == image_.height()) return;
   end_painter();
   if (width <= 0 || height <= 0) {
     image_ = QImage();

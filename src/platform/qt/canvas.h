@@ -90,6 +90,7 @@ class Canvas {
   const QImage& image() const { return image_; }
 
   // Keeps what fits of the present picture; new parts get the background.
+  // A canvas that cannot be allocated is left empty (width and height 0).
   void resize(int width, int height);
 
   // The picture behind everything, drawn opaque from the top-left corner by

@@ -312,7 +312,10 @@ void Canvas::thin_line(long long x1, long long y1, long long x2, long long y2, Q
 
 // The pixels whose centres lie within `radius` of the segment A-B (given in
 // pixel-centre coordinates): a capsule, so ends and joins come out round.
-void Canvas::wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb) {
+// Handed row by row, within the canvas's rows, to take(row, span), the span
+// not yet clipped to the canvas's columns.
+template <typename Take>
+void Canvas::capsule_rows(double ax, double ay, double bx, double by, double radius, Take take) const {
   if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > width()) return;
   const long long first = std::max(to_pixel(std::ceil(std::min(ay, by) - radius - 0.5 - eps)), 0LL);
   const long long last =
@@ -365,8 +368,48 @@ void Canvas::wide_segment(double ax, double ay, double bx, double by, double rad
       }
     }
     const Span s = centres_within(lo, hi);
-    if (!s.empty()) fill_span(static_cast<int>(j), s.lo, s.hi, rgb);
+    if (!s.empty()) take(j, s);
   }
+}
+
+void Canvas::wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb) {
+  capsule_rows(ax, ay, bx, by, radius, [&](long long j, Span s) { fill_span(static_cast<int>(j), s.lo, s.hi, rgb); });
+}
+
+void Canvas::wide_line_spans(std::span<const CanvasPoint> points, int pen_width, std::vector<CanvasSpan>& spans) const {
+  spans.clear();
+  if (image_.isNull() || pen_width <= 1) return;
+  // As line() places a wide pen: odd widths centre on the pixel, even ones
+  // on its top-left corner.
+  const double shift = pen_width % 2 ? 0.5 : 0.0;
+  const double radius = pen_width / 2.0;
+  const long long right = width() - 1;
+  for (size_t i = 1; i < points.size(); ++i)
+    capsule_rows(points[i - 1].x + shift, points[i - 1].y + shift, points[i].x + shift, points[i].y + shift, radius,
+                 [&](long long j, Span s) {
+                   s = clamp_span(s, 0, right);
+                   if (!s.empty())
+                     spans.push_back({static_cast<int>(j), static_cast<int>(s.lo), static_cast<int>(s.hi)});
+                 });
+  // Neighbouring lines overlap at their round ends: each row's spans are
+  // merged where they overlap or touch, so that every pixel is kept once.
+  std::sort(spans.begin(), spans.end(),
+            [](const CanvasSpan& a, const CanvasSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  size_t kept = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (kept > 0 && spans[kept - 1].y == spans[i].y && spans[i].x0 <= spans[kept - 1].x1 + 1)
+      spans[kept - 1].x1 = std::max(spans[kept - 1].x1, spans[i].x1);
+    else
+      spans[kept++] = spans[i];
+  }
+  spans.resize(kept);
+}
+
+void Canvas::fill_spans(std::span<const CanvasSpan> spans, int colour) {
+  prepare_write();
+  if (!bits_) return;
+  const QRgb rgb = colour_to_rgb(colour);
+  for (const CanvasSpan& s : spans) fill_span(s.y, s.x0, s.x1, rgb);
 }
 
 // A path given in pixel coordinates (x, y pairs), drawn with the pen.

@@ -58,6 +58,13 @@ struct CanvasPoint {
   int y = 0;
 };
 
+// A run of pixels of one row, from x0 to x1 inclusive.
+struct CanvasSpan {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+
 // A one-pixel pen's dash pattern (defined with the canvas).
 struct LinePattern;
 
@@ -104,6 +111,13 @@ class Canvas {
   // Lines from each point to the next; a styled pen's pattern runs on
   // across the corners.
   void polyline(std::span<const CanvasPoint> points);
+  // The pixels that lines from each point to the next, drawn one by one with
+  // a pen `pen_width` (more than 1) wide, would cover, clipped to the
+  // canvas: each pixel once, row by row from the top. Filled in one colour
+  // they are exactly those lines, without painting a pixel twice where the
+  // lines' round ends overlap.
+  void wide_line_spans(std::span<const CanvasPoint> points, int pen_width, std::vector<CanvasSpan>& spans) const;
+  void fill_spans(std::span<const CanvasSpan> spans, int colour);
   // A point in the pen's colour: one pixel, or a disc as wide as the pen.
   void dot(int x, int y);
 
@@ -141,6 +155,8 @@ class Canvas {
   void fill_box(long long left, long long top, long long right, long long bottom, QRgb rgb);
   void thin_line(long long x1, long long y1, long long x2, long long y2, QRgb rgb, const LinePattern* pattern,
                  long long& phase);
+  template <typename Take>
+  void capsule_rows(double ax, double ay, double bx, double by, double radius, Take take) const;
   void wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb);
   void stroke_path(std::span<const double> xy, bool closed);
   template <typename SpanOf>

@@ -10,6 +10,8 @@ for a in "$@"; do
   [[ -z $a || $a == /* || $a == -* ]] || a="$PWD/$a"
   args+=("$a")
 done
+# The file dialogs start in the caller's folder, not in ours.
+export OHMVELD_CALLER_DIR=$PWD
 cd "$(dirname "$0")"
 program=${OHMVELD_PROGRAM:-}
 if [ -z "$program" ]; then

@@ -18,10 +18,10 @@ QColor hsv(double hue, double sat, double val) {
 
 }  // namespace
 
-// The colour bars: a grey ramp (white at the top to black at the bottom) in
+// The colour bars: a grey ramp (white fading to black downwards) in
 // the first tenth, then the hues red, magenta, blue, cyan, green, yellow and
 // red again, light at the top edge and dark at the bottom. The large bar is
-// the same picture at one and a half times the size.
+// this picture scaled by 1.5.
 QImage draw_colour_bar(int index) {
   const int w = index == 1 ? 130 : 195, h = index == 1 ? 24 : 36, grey_columns = index == 1 ? 10 : 15;
   QImage im(w, h, QImage::Format_RGB32);

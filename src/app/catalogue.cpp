@@ -48,8 +48,8 @@ const CatalogueEntry* find_entry(std::string_view kind) {
   return nullptr;
 }
 
-// The prefix followed by one more than the highest number among the labels
-// of the list that begin with the prefix.
+// The prefix and the next free number: one past the largest number that
+// follows the prefix in the list's labels.
 std::string next_label(const std::string& prefix, const List<ComponentRecord>& list) {
   int highest = 0;
   for (const auto& c : list)

@@ -41,8 +41,8 @@ OpenOutcome open_circuit_file(CircuitDocument& doc, int document);
 
 // Reads the file as document 1 or 2. On `done` `doc` is the file's document
 // alone (lists, kind counters, multimeter_index, temp_lamp_present and the
-// last wire number all come from the file). A file that cannot be read or
-// deciphered is reported to the user, a file of a version before 3.7 is
+// last wire number all come from the file). An unreadable or undecipherable
+// file is reported to the user, a file of a version before 3.7 is
 // refused by the reader with its own message; both give `failed` and leave
 // `doc` exactly as it was.
 OpenOutcome load_circuit_file(const std::filesystem::path& path, CircuitDocument& doc, int document);

@@ -1,6 +1,6 @@
-// The component box: the column of picture buttons below the tool box, one
-// per entry, as many as the lab canvas is high. When not all entries fit, a
-// paging label flips between the first screenful and the last one. This is
+// The component box: picture buttons stacked under the tool box, one per
+// entry, as many as fit the lab canvas's height. If some are left over, a
+// paging label switches between the first screenful and the last one. This is
 // the box's arithmetic; the window builds the buttons it says.
 #pragma once
 #include <string>

@@ -402,14 +402,20 @@ ParseReport parse_circuit_text(const std::string& text, int document, CircuitDoc
   return reader.report;
 }
 
-std::string remove_separator_chars(std::string_view user_text) {
-  static constexpr std::array<std::string_view, 9> separators{
-      record_end, component_sep, wire_sep, old_wire_sep, junction_sep, annotation_sep, arrow_sep, item_end, point_sep};
+std::string remove_separator_chars(std::string_view user_text, TextRecord record) {
+  // Each set is the one before it plus what the reader tests before reaching
+  // that record's own separator: a label lives in a component record, found
+  // first; an annotation is found only after the wire (and, in a drawing,
+  // junction) tests have failed.
+  static constexpr std::array<std::string_view, 6> breakers{record_end,   component_sep,  wire_sep,
+                                                            old_wire_sep, annotation_sep, junction_sep};
+  const size_t count = record == TextRecord::component ? 2 : record == TextRecord::lab_annotation ? 5 : 6;
+  const auto end = breakers.begin() + static_cast<std::ptrdiff_t>(count);
   std::string out;
   out.reserve(user_text.size());
   for (size_t pos = 0; pos < user_text.size();) {
     const std::string_view ch = user_text.substr(pos, gbk_char_length(user_text, pos));
-    if (std::find(separators.begin(), separators.end(), ch) == separators.end()) out += ch;
+    if (std::find(breakers.begin(), end, ch) == end) out += ch;
     pos += ch.size();
   }
   return out;

@@ -1,5 +1,5 @@
 // The document text: one GBK text that holds a lab experiment or a board
-// drawing, used for files and for undo snapshots alike.
+// drawing; files and undo snapshots share the format.
 //
 // A document is a run of records, each ending with "‖": components ("■"
 // after every field, closed by the version tag "5.7■‖"), wires ("⊙"),
@@ -42,10 +42,21 @@ struct ParseReport {
 // as 0, integers saturate.
 ParseReport parse_circuit_text(const std::string& text, int document, CircuitDocument& doc);
 
-// The user's text without the characters that delimit records and fields
-// ("‖", "■", "⊙", "◎", "▲", "★", "●", "┇", "|"), stepping over GBK characters
-// whole so that a double-byte character whose second byte is '|' stays.
-// Editors pass labels, names, annotation texts and font faces through it.
-std::string remove_separator_chars(std::string_view user_text);
+// The record a user-typed text is stored in. The reader classifies a record
+// by the first separator it finds ("■", then "⊙" or "◎", then "▲" in a
+// drawing, then "★", then "●"), so which characters can break a text depends
+// on where it goes.
+enum class TextRecord {
+  component,         // a component's or board element's label: "‖", "■"
+  lab_annotation,    // a lab annotation's text or font face: also "⊙", "◎", "★"
+  board_annotation,  // a drawing's annotation text or font face: also "▲"
+};
+
+// The user's text without the characters that could end, split or reclassify
+// the record it goes into, read by the rules above; everything else stays as
+// typed ("|x|=2" and "a●b" are harmless everywhere). GBK characters are
+// stepped over whole, so a double-byte character whose second byte is '|'
+// stays. With no record named, the widest set (a drawing's annotation) goes.
+std::string remove_separator_chars(std::string_view user_text, TextRecord record = TextRecord::board_annotation);
 
 }  // namespace ohm

@@ -15,8 +15,8 @@ using DesKey = std::array<std::uint8_t, 8>;
 // The password of experiment and drawing files.
 inline constexpr std::string_view file_password = "xgohgtc";
 
-// The password's bytes folded by XOR into eight zero bytes (byte i into
-// key byte i mod 8).
+// An 8-byte key, zero at first, with password byte i XORed into key byte
+// i mod 8.
 DesKey fold_password(std::string_view password);
 
 // The key standard DES is given: the folded bytes with the bits of each byte

@@ -1,5 +1,5 @@
 // Program-wide state of the lab besides its document: the close-up
-// instruments and the gesture in progress on the lab canvas. Plain records;
+// instruments and the mouse gesture under way on the lab canvas. Plain records;
 // the program holds one instance of each, and routines take the ones they
 // work on as parameters.
 #pragma once
@@ -13,7 +13,7 @@ namespace ohm {
 struct InstrumentState {
   int dial1_open = 0;
   std::string dial1_meter_name;  // the meter's `name`
-  int dial1_screw_hover = 0;     // the zero screw's half under the mouse is lit
+  int dial1_screw_hover = 0;     // which half of the zero screw the mouse lights
   int dial2_open = 0;
   std::string dial2_meter_name;
   int dial2_screw_hover = 0;
@@ -24,7 +24,7 @@ struct InstrumentState {
   int bell_sound_playing = 0;
 };
 
-// An owned copy of one lab wire found attached to a terminal or component.
+// A copy, owned here, of one lab wire that ends on a terminal or component.
 struct AttachedWireRecord {
   int wire_index = 0;
   List<PointRecord> points;
@@ -32,7 +32,7 @@ struct AttachedWireRecord {
   std::string end_b;
 };
 
-// The gesture in progress on the lab canvas; every field starts at zero.
+// The mouse gesture under way on the lab canvas; all fields start at zero.
 struct LabGestureState {
   int press_x = 0, press_y = 0;
   int mouse_x = 0, mouse_y = 0;
@@ -74,7 +74,7 @@ struct LabToolState {
   int current_colour = 0;  // 0x00BBGGRR
 };
 
-// The general how-to text of the hint bar.
+// The hint bar's standing instructions.
 inline constexpr const char* standard_hint_text =
     "放置元件：如果该元件按钮未按下，则先单击此元件按钮， 如果该元件按钮已按下，在实验区点击即可在点击处放置此元件。"
     "\r\n"

@@ -1,4 +1,4 @@
-// Program lists are indexed from 1; an index of 0 means "none".
+// Program lists count from 1; index 0 stands for "none".
 #pragma once
 #include <cassert>
 #include <vector>

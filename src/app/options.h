@@ -36,10 +36,10 @@ struct OptionMenuGroup {
   std::vector<MenuTick> items;  // in menu order
 };
 
-// The option groups of the file menu in the order they are applied (panel
-// size, burnt-bulb look, needle zeroing, short-circuit hint, wire thickness,
-// rheostat marks, label visibility, label font). A value that matches no
-// item ticks none of its group.
+// The file menu's option groups, in the order of applying them: how large
+// the panel is, how a burnt bulb looks, needle zeroing, the short-circuit
+// hint, wire thickness, rheostat marks, label visibility and label font. A
+// value that matches no item ticks none of its group.
 std::vector<OptionMenuGroup> main_option_ticks(const MainOptions& options);
 
 }  // namespace ohm

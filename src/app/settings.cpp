@@ -30,12 +30,6 @@ SettingsStore& store() {
   return current;
 }
 
-fs::path home_dir() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-  return fs::temp_directory_path();
-}
-
 void report_failed_write(const fs::path& file) {
   if (store().failure_reported) return;
   store().failure_reported = true;
@@ -50,7 +44,7 @@ fs::path user_config_dir() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // Relative values are invalid by the desktop convention and are ignored.
   if (config && fs::path(config).is_absolute()) return config;
-  return home_dir() / ".config";
+  return home_folder() / ".config";
 }
 
 SettingsPlace choose_settings_place(const fs::path& program_folder, bool on_removable_media,

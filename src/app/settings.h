@@ -1,6 +1,6 @@
 // The settings store: one text value per option key, kept between runs.
-// Normally it is the per-user file ~/.config/Quorvale/ohmvsys.ini; when the
-// program runs from a removable drive it keeps its options beside itself in
+// Normally it is the per-user file ~/.config/Quorvale/ohmvsys.ini; started
+// from a removable drive, the program keeps its options next to itself in
 // the hidden file "设置信息.ifo", so that they travel with the stick.
 // Both are INI files with the one section "ohmvsys".
 #pragma once

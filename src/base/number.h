@@ -7,24 +7,25 @@
 namespace ohm {
 
 constexpr double tolerance = 1e-7;
-// No reading / infinite value; its negative is the current of a shorted
-// source without internal resistance.
+// No reading / infinite value; negated, it stands for the current of an
+// ideal source (no internal resistance) that is shorted.
 constexpr double no_reading = 91929394959.0;
 
 std::string number_text(double value);  // "%.13g"
 std::string int_text(long long value);  // decimal
 std::string bool_text(bool value);      // "真" / "假"
 
-// Longest valid numeric prefix after folding full-width digits, signs and the
-// full-width decimal point; leading blanks are skipped; no number gives 0.
+// The longest valid number at the text's start, read once full-width
+// digits, signs and decimal point are folded; leading blanks are skipped; no
+// number gives 0.
 double text_to_number(std::string_view text);
 // Full-width digits, signs, point and "ｅ"/"Ｅ" folded to their ASCII forms.
 std::string fold_full_width(std::string_view text);
 
-// Half away from zero, after adding 1e-12 to the scaled magnitude.
+// Rounds halves away from zero; 1e-12 is added to the scaled magnitude first.
 double round_half_away(double value, int decimals = 0);
 // Truncation toward zero, except that a fractional part beyond
-// 0.999999999999 in magnitude moves to the next integer away from zero.
+// 0.999999999999 in magnitude rounds outwards to the next integer.
 double integer_part(double value);
 // Truncation toward zero into an int, saturating at the int range; NaN is 0.
 int to_int_saturating(double value);

@@ -17,9 +17,9 @@ int gbk_char_length(std::string_view text, size_t pos);
 size_t gbk_find(std::string_view text, std::string_view needle, size_t from = 0);
 bool gbk_contains(std::string_view text, std::string_view needle);
 
-// Splits at every separator that starts on a character boundary. Every piece
-// that ends at a separator is kept, empty or not; the piece after the last
-// separator only when it is not empty. The empty text gives no pieces.
+// Splits at every separator that starts on a character boundary. A piece
+// closed by a separator is kept even when empty; the tail after the final
+// separator is kept only if non-empty. An empty text yields nothing.
 std::vector<std::string> gbk_split(std::string_view text, std::string_view separator);
 
 // Removes every occurrence of `needle` (on character boundaries).

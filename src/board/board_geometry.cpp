@@ -60,7 +60,7 @@ int snap_to_grid_node(const BoardGrid& grid, int x, int y, PointRecord& node) {
   int row = -1;
   for (int r = 0; r <= grid.grid_rows; ++r) {
     const long long Y = node_pixel(grid.grid_origin_y, grid.grid_row_spacing, r);
-    // Strict above, so that a point halfway between two rows goes to the lower one.
+    // Strict above: a point exactly between two rows snaps to the lower row.
     if (Y - snap_reach <= y && y < Y + snap_reach) {
       row = r;
       break;

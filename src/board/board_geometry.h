@@ -48,21 +48,21 @@ BoardPartNodes board_part_nodes(const ComponentRecord& element);
 PointRecord board_side_node(const ComponentRecord& element, int side);
 
 // The TerminalId at each side (by BoardSide): the name followed by the
-// code's mark, the empty text on a side without a terminal. All four empty
+// code's mark, or "" where the side has no terminal. All four empty
 // for an index outside the list.
 using BoardTerminalIds = std::array<std::string, board_side_count>;
 BoardTerminalIds board_part_terminal_ids(const List<ComponentRecord>& elements, int index);
 BoardTerminalIds board_part_terminal_ids(const ComponentRecord& element);
 
-// The TerminalId of the first terminal, in list order, that lies on the
-// node; the empty text when none.
+// The TerminalId of the node's first terminal in list order; "" if the node
+// has none.
 std::string board_terminal_at_node(const List<ComponentRecord>& elements, PointRecord node);
 
 // 1 when the board holds no element, wire, junction, annotation or arrow.
 int is_board_empty(const CircuitDocument& board);
 
-// The 1-based index of the first record whose name equals `name` byte for
-// byte; 0 when none.
+// The 1-based index of the first record named exactly `name` (bytes
+// compared); 0 when none.
 int find_board_part_by_name(const List<ComponentRecord>& elements, std::string_view name);
 
 }  // namespace ohm

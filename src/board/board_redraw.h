@@ -1,9 +1,8 @@
 // The board redraw: the whole drawing painted anew into the board window's
 // back canvas "后绘画板" and copied in one step onto the visible canvas
-// "前绘画板", so that nobody ever sees a half-drawn board. Order: the grid,
-// the elements, the wires, the wire being drawn, the junction dots, the
-// annotations, the arrows, the arrow being drawn, the preview of whatever is
-// dragged; later items paint over earlier ones.
+// "前绘画板", so that nobody ever sees a half-drawn board. Painting order,
+// each over the ones before: grid, elements, wires, the wire in progress,
+// junction dots, annotations, arrows, the arrow in progress, the drag preview.
 //
 // The canvas keeps its pen, brush, font and text colour from one item to the
 // next: every element ends with its leads, so the pen is solid, 2 pixels

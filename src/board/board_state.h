@@ -12,8 +12,8 @@
 namespace ohm {
 
 // The dotted grid. The three constants are set when the board window is
-// created; the counts and the origin follow the back canvas's size and are
-// recomputed at the start of every redraw (compute_board_grid).
+// created; the counts and the origin follow the back canvas's size, and
+// each redraw starts by computing them again (compute_board_grid).
 struct BoardGrid {
   int grid_margin = 20;          // least distance from the canvas edge to the outer lines
   int grid_column_spacing = 30;  // pixels between neighbouring columns

@@ -18,7 +18,7 @@ int rheostat_wired_end(const CircuitDocument& board, int index);
 // rheostat_wired_end of the element, read only for the plain rheostats.
 // Switches open or close; a double-throw blade moves to the contact on the
 // clicked side, or back to the middle when it already rests there (a click
-// exactly 30 pixels past the node counts as the left or upper side); a plain
+// at exactly 30 pixels from the node belongs to the left or upper side); a plain
 // rheostat leaves out its unwired coil end; a variant becomes whole again.
 // 0 when the code does not change.
 int double_click_code(int code, int x, int y, int node_x, int node_y, int wired_end);

@@ -194,7 +194,7 @@ void link_wire_to_wire(CircuitDocument& board, int starting_wire, int ending_wir
   piece.colour = w.colour;
   const int piece_number = piece.number;
   board.wires.items.insert(board.wires.items.begin() + target, std::move(piece));
-  // The target's former last point now belongs to the new piece.
+  // The new piece takes over what was the target's last point.
   remove_board_junction_refs(board.junctions, 0, 0, number, piece_number, {}, {});
   add_board_junction(board.junctions, node, piece_number, starting_wire, number, ending_wire, terminal, {});
 }
@@ -261,7 +261,7 @@ void end_board_wire_free(CircuitDocument& board, BoardGestureState& gesture, con
     board.wires.push_back(pending);
     if (push_undo) push_undo();
   } else {
-    // A wire abandoned on its first node leaves no trace in the junctions.
+    // Given up on its first node, the wire leaves the junctions untouched.
     remove_board_junction_refs(board.junctions, pending.number, 0, 0, 0, {}, {});
   }
   pending.points.clear();

@@ -1,11 +1,11 @@
-// Wires and junctions of the schematic board. A board wire is a chain of
-// grid nodes and holds no connection itself: every connection is a junction
+// Wires and junctions of the schematic board. A board wire is only a path
+// through grid nodes, with no connection of its own: every connection is a junction
 // record at the node where it happens, listing the wires that start there
 // (wires_a), the wires that end there (wires_b) and the terminals there.
 //
 // The bookkeeping keeps three rules: an addition never repeats an entry
-// within one list of a junction; `dot` is set exactly when a junction has
-// three or more entries in all, after every operation; and a removal deletes
+// within one list of a junction; after every operation `dot` is set exactly
+// when a junction counts at least three entries over all its lists; and a removal deletes
 // every junction left with fewer than two entries (an addition never
 // deletes, so a junction of one entry can wait for the next removal).
 //
@@ -32,18 +32,18 @@ int find_wire_at_node(const List<WireRecord>& wires, PointRecord node, int& poin
 void split_wire_points(const List<PointRecord>& points, int k, List<PointRecord>& first,
                        List<PointRecord>& second);
 
-// 1 when the first two points are p and q, in either order.
+// 1 when the wire starts with p, q or with q, p.
 int wire_is_segment(const List<PointRecord>& points, PointRecord p, PointRecord q);
 
-// Merges the given entries into the first junction at the node, or appends a
-// new junction; numbers below 1 and empty texts stand for no entry.
+// Adds the given entries to the node's first junction, or to a new one when
+// the node has none; a number below 1 or an empty text means "no entry".
 void add_board_junction(List<JunctionRecord>& junctions, PointRecord node, int wire_a1, int wire_a2, int wire_b1,
                         int wire_b2, std::string_view terminal1, std::string_view terminal2);
 
 // In every junction: each wires_a entry equal to old_a becomes new_a (dropped
 // when new_a is below 1), the same for wires_b and for the terminals (dropped
-// when the new text is empty); then `dot` is set again and the junctions left
-// with fewer than two entries are deleted. An old number below 1 or an empty
+// when the new text is empty); then `dot` is set again and any junction now
+// holding fewer than two entries is deleted. An old number below 1 or an empty
 // old text leaves that list as it is.
 void remove_board_junction_refs(List<JunctionRecord>& junctions, int old_a, int new_a, int old_b, int new_b,
                                 std::string_view old_terminal, std::string_view new_terminal);
@@ -58,15 +58,15 @@ void remove_board_junction_refs(List<JunctionRecord>& junctions, int old_a, int 
 void link_wire_to_wire(CircuitDocument& board, int starting_wire, int ending_wire, std::string_view terminal,
                        int target, PointRecord node, int point_index, int on_vertex);
 
-// Joins an element's terminals, at its present nodes and code, to the wires
-// and to the terminals of other elements that meet them, and removes the
+// Connects an element's terminals, at its present nodes and code, with every
+// wire and every other element's terminal found there, and removes the
 // pieces of wire left lying under the symbol.
 void reconnect_board_part(CircuitDocument& board, int index);
 
 // Removes the element's terminals from every junction; wires stay.
 void detach_board_part(CircuitDocument& board, int index);
 
-// Ends the wire being drawn without connecting its last point. A wire of two
+// Finishes the wire in progress, leaving its last point unconnected. A wire of two
 // or more points joins the board's wires and `push_undo` runs; a shorter one
 // is dropped and its number leaves every wires_a. Either way the pending wire
 // is emptied and `redraw` runs. Hooks left empty are not called.

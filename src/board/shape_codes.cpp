@@ -7,7 +7,7 @@ namespace ohm {
 namespace {
 
 // Every shape code: its kind, what its picture shows, the `state` it stands
-// for, and the code after each of the four operations.
+// for, and the code each of the four operations turns it into.
 struct CodeRow {
   int code;
   const char* kind;

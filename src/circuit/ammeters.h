@@ -1,5 +1,5 @@
-// Readings of the meters without resistance: ideal ammeters, ideal
-// galvanometers and the multimeter on a current range. The solve treats
+// Readings of the resistance-free meters (ideal ammeters and galvanometers,
+// the multimeter set to a current range). The solve treats
 // them as contacts; their currents come afterwards from Kirchhoff's current
 // law at the nodes where they meet the resistive parts.
 #pragma once
@@ -24,14 +24,14 @@ int is_meter_element(std::string_view label, int multimeter_on_current);
 
 // Reduces the meters of ammeter_nodes among themselves (mode 3), finds the
 // current that enters each remaining meter network from the results around
-// it and passes it down to the member meters: the whole current to series
-// members, equal shares to parallel members. Writes `current` and
+// it and hands it on to the member meters: series members each carry all
+// of it, parallel members split it equally. Writes `current` and
 // `in_circuit` of the meters that get a reading.
 void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
                       const List<AnalysisResultRecord>& analysis_results);
 
-// The node list in which every other network joins the nodes at its two
-// ends, as a short would, and then leaves them: the nodes around network N.
+// The nodes around network N: every other network merges its two end
+// nodes, like a short, and drops out.
 void ammeter_network(std::string_view network, const List<std::string>& ammeter_networks,
                      const NodeList& meter_nodes, NodeList& network_nodes);
 

@@ -1,5 +1,5 @@
-// The analysis driver: the only entry into the circuit analysis from the
-// rest of the program, run after every change that can alter the circuit.
+// The analysis driver: the rest of the program reaches the circuit analysis
+// only through it, and calls it after any change that may affect the circuit.
 #pragma once
 #include <functional>
 
@@ -15,12 +15,11 @@ using RedrawHook = std::function<void()>;
 // Installs the hook and answers the one it replaces.
 RedrawHook set_redraw_hook(RedrawHook hook);
 
-// Recomputes the whole direct-current state of the lab: resets every
-// computed field, builds the node lists, solves the source circuit and
-// measures between the multimeter's probes as often as the diode, the
-// temperature-dependent lamp and lamp burn-out require, then sets the
-// states of lamps, bells, motors and flasks and every meter's reading, and
-// ends with the redraw hook. May lift the multimeter's probes and remove
+// Brings the lab's whole DC state up to date: clears every computed field,
+// builds the node lists, solves the source circuit and the probe measurement
+// in as many passes as the diode, the lamp's heating and burnt lamps call
+// for, then sets the states of lamps, bells, motors and flasks and every
+// meter's reading, and ends with the redraw hook. May lift the multimeter's probes and remove
 // their wires (the probes were set across the power source).
 void analyse_circuit(CircuitDocument& lab, AnalysisState& state);
 

@@ -7,8 +7,8 @@
 
 namespace ohm {
 
-// One electrical node: the terminal ids that are one point of the circuit,
-// in the order they were added.
+// One electrical node: the terminal ids joined at a single point, in the
+// order they came in.
 struct NodeRecord {
   List<std::string> terminals;
   bool operator==(const NodeRecord&) const = default;
@@ -33,8 +33,8 @@ struct PseudoComponentRecord {
 constexpr int source_circuit = 0;
 constexpr int probe_circuit = 1;
 
-// Potentials at the element's "∧" and "∨" terminals; the current is positive
-// when it flows through the element from "∧" to "∨".
+// Potentials at the element's "∧" and "∨" terminals; the current counts
+// positive from "∧" through the element to "∨".
 struct AnalysisResultRecord {
   std::string name;
   double potential_a = 0;

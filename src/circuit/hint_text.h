@@ -1,5 +1,5 @@
-// The hint line of the lab: the last analysis message followed by one
-// reading text per meter. Composing it only reads the analysed lab, so the
+// The lab's hint line: the latest analysis message, then each meter's
+// reading text. Composing it only reads the analysed lab, so the
 // lab view draws the very text that the tests check.
 #pragma once
 #include <string>

@@ -403,7 +403,7 @@ int IndexedNetwork::reduce_parallel() {
     pairs.clear();
     for (int a : terms(i))
       if (elements_[element_of(a)].reducible && where_[other_end(a)] == j) pairs.push_back(a);
-    // Members in the reverse of their order in node i.
+    // Members listed backwards from how node i holds them.
     const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
     for (size_t p = 1; p < pairs.size(); ++p) {
       remove_terminal(pairs[p]);

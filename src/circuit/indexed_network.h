@@ -96,8 +96,8 @@ class IndexedNetwork {
   };
 
   bool import(const NodeList& nodes);
-  // -1: a name the index does not take. gone: the terminals of the parts
-  // that do not conduct.
+  // -1: a name the index does not take. gone: terminals of the parts that
+  // carry no current.
   int intern(std::string_view name, const std::unordered_set<std::string>* gone);
   int terminal_of(std::string_view text) const;  // -1: none
   std::string text_of(int terminal) const;

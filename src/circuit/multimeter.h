@@ -1,5 +1,5 @@
-// The multimeter on its ohm ranges: it measures what its probe tips are
-// wired to with a battery and a range resistor of its own, and solves that
+// The multimeter on its ohm ranges: its own battery and range resistor drive
+// whatever the probe tips touch, and it solves that
 // probe circuit (circuit 1) beside the source's.
 #pragma once
 #include <string>
@@ -47,7 +47,7 @@ ProbeOutcome measure_between_probes(const NodeList& solve_nodes, CircuitDocument
 
 // Raises found to 1 when "电源1" is the element or a member, at any depth, of
 // the group of that name; never lowers it. A rheostat or double-throw half
-// is found as a real element by its name with "左" or "右".
+// counts as a real element under its name plus "左" or "右".
 void network_contains_source(std::string_view name, const List<ComponentRecord>& components,
                              const List<PseudoComponentRecord>& probe_pseudo_components, int& found);
 

@@ -1,5 +1,5 @@
-// Node building and the small routines on terminal ids, node lists and
-// pseudo-components that every reduction uses. The simplified diagram calls
+// Node building, and the helpers on terminal ids, node lists and
+// pseudo-components shared by all the reductions. The simplified diagram calls
 // these on its own copies of a circuit, so they hold in all four modes.
 #pragma once
 #include <string>
@@ -15,7 +15,7 @@ namespace ohm {
 // Appends one node [end_a, end_b] per wire whose two ends are both joined.
 void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes);
 
-// Fuses every two nodes that share a terminal id until none do. The lowest
+// Merges nodes with a terminal id in common until no two share one. The lowest
 // placed node of each connected group survives and keeps its own terminals
 // first; each absorbed node adds the terminals the survivor did not hold yet,
 // in their order, absorbed nodes taken lowest first.
@@ -25,9 +25,9 @@ void merge_nodes(NodeList& nodes);
 void remove_repeated_labels(NodeList& nodes);
 
 // Builds the node lists of one analysis from the wires and the contact
-// groups of the components: solve_nodes always, ammeter_nodes (where ideal
-// ammeters, ideal galvanometers and the multimeter on a current range stay
-// elements) only when ammeter_flag is 1, else it is left empty.
+// groups of the components: solve_nodes always; ammeter_nodes, in which the
+// resistance-free meters remain elements, only when ammeter_flag is 1 (else
+// it stays empty).
 void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
                  NodeList& ammeter_nodes, NodeList& solve_nodes);
 

@@ -1,8 +1,8 @@
 // Reduction of a node list into pseudo-components, shared by the source
 // solve (mode 1), the probe measurement (mode 2), the ammeter readings
 // (mode 3) and the simplified diagram (mode 4). The caller owns the node
-// list, the pseudo-component list and its counter; record N of the list is
-// named "拟组件" followed by N.
+// list, the pseudo-component list and its counter; the list's record N is
+// called "拟组件" + N.
 #pragma once
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@ int is_reducible(std::string_view label, int mode, int multimeter_on_current);
 // The terminal ids of every part that does not conduct in the mode.
 std::unordered_set<std::string> nonconducting_terminals(int mode, const List<ComponentRecord>& components);
 
-// Removes the terminals of every part that does not conduct in the mode
+// Takes out the terminals of each part that carries no current in the mode
 // (open switches, broken lamps and resistors, ideal voltmeters, the
 // multimeter where it is not part of the network, a blocking diode, the open
 // sides of a double-throw switch). Modes 1 to 3.

@@ -8,8 +8,8 @@
 
 namespace ohm {
 
-// The resistance R of a name: a pseudo-component (answer: its position), a
-// half of a rheostat or double-throw switch, "左" from the coil end to the
+// The resistance R of a name: a pseudo-component (answer: its position), one
+// side of a rheostat or double-throw switch, "左" from the coil end to the
 // slider (R × slider / 100) or "右" (R × (1 − slider / 100)), or a component
 // (answer: minus its position). 0 with R = 0 for anything else.
 int resistance_of(const List<ComponentRecord>& components, const List<PseudoComponentRecord>& pseudo_components,

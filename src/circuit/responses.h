@@ -20,8 +20,8 @@ void bell_state(int position, List<ComponentRecord>& components, double potentia
 // the current enters at "∧", 2 backward, 0 stopped).
 void motor_state(int position, List<ComponentRecord>& components, double potential_a, double potential_b);
 
-// Hands the last pass's results to the components they name (a component
-// named by several results takes each in turn, so the last one decides),
+// Gives the last pass's results to the components they name (with several
+// results for one component, the last applied wins),
 // then sets every part without a result back to rest. An empty result list
 // (a circuit too complex to solve) changes nothing at all.
 void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components);

@@ -171,7 +171,7 @@ int voltmeters_and_diodes(const NodeList& potential_groups, List<ComponentRecord
   auto group_holding = [&](const std::string& terminal) { return group_of.find(terminal, 0); };
 
   // Each result's two groups (0: in none), and each group's potential from
-  // the first result that has a terminal in it, its "∧" side tested first.
+  // the earliest result with a terminal in the group, "∧" side checked first.
   const int n = analysis_results.size();
   std::vector<int> up_group(n + 1), down_group(n + 1);
   std::vector<SidePotential> group_potential(potential_groups.size() + 1);

@@ -16,8 +16,8 @@ void equipotential_groups(const List<AnalysisResultRecord>& analysis_results, co
 constexpr int voltmeter_mode = 0;
 constexpr int diode_mode = 1;
 
-// Gives each group the potential of the first result with a terminal in it
-// and sets the voltage across every ideal voltmeter, the multimeter on a
+// Each group takes its potential from the earliest result holding one of
+// its terminals; then the voltage is set across every ideal voltmeter, the multimeter on a
 // volt range and the diode; where the two sides lie in the source and the
 // probe circuit, a point where both circuits meet converts one to the
 // other. With diode_mode 1 only the diode is taken and decided: the answer

@@ -1,6 +1,6 @@
 // The headless simplified-diagram build: a document in, either one of the
-// two refusals or every list the window lays out and the drawer reads. A
-// build works on copies and never changes the document.
+// two refusals or every list the window lays out and the drawer reads. The
+// document is never touched: a build only works on copies.
 #pragma once
 #include <string>
 

@@ -21,8 +21,8 @@ void copy_floating_list(const List<FloatingCircuitRecord>& source, List<Floating
 void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, const NodeList& prepared,
                                   const List<PseudoComponentRecord>& records, NodeList& attachments);
 
-// 1 at the first node that holds exactly one label, "拟电源1∧" or
-// "拟电源1∨" (empty nodes passed over), else 0.
+// 1 when some node holds nothing but "拟电源1∧" or "拟电源1∨" (a source
+// end left alone), else 0.
 int source_terminal_open(const NodeList& nodes);
 
 // The label of a plain element (as named before the reduction) that stands

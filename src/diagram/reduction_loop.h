@@ -1,4 +1,4 @@
-// The diagram's reduction loop: nine rules in a fixed order every cycle,
+// The diagram's reduction loop: each cycle runs nine rules in a set order,
 // then a ladder of last resorts tried only in a cycle in which nothing has
 // changed yet. The rules are one ordered table; a rule that is not built
 // yet is simply absent from it.

@@ -1,7 +1,7 @@
 // The diagram's own reduction rules around three-terminal elements, beside
 // the analysis's series, parallel, bridge and dangling reductions. Each is
 // a rule of the loop: it rewrites the node list in place, appends records
-// (record k named with k), raises the counter once per new record, and
+// (record k named with k), adds one to the counter for each record, and
 // answers 1 when it changed the circuit, else 0 with nothing changed.
 //
 // The guards and recipes of the single-anchor blocks, the anchor-with-
@@ -47,7 +47,7 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                RuleFirings* fired = nullptr);
 
-// An anchor with dead-end branches at one or two terminals becomes "!",
+// An anchor whose one or two terminals lead only into dead ends becomes "!",
 // "$", "^" or "~".
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr);

@@ -28,8 +28,8 @@ int node_has_element_terminal(const NodeRecord& node, std::string_view name);
 // least one such label; else the empty text.
 std::string third_label_at_junction(std::string_view p, std::string_view q, const List<std::string>& node_labels);
 
-// The running maximum, a later value replacing it only when it exceeds it by
-// more than 1e-7; omitted values count as 0.0.
+// The running maximum, where a later value takes over only if it is larger
+// by over 1e-7; missing values are 0.0.
 double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e = 0.0);
 
 // 3 for a marked label; else 1 when the far end is free (in no node, or
@@ -67,7 +67,7 @@ using RenamePass = std::vector<std::pair<std::string, std::string>>;
 struct RecordRecipe {
   std::string topology;
   std::vector<std::string> members;  // stored up to the first empty one
-  std::optional<std::vector<std::string>> sides;  // unset: the one empty text of a new record
+  std::optional<std::vector<std::string>> sides;  // unset: a new record's single empty side
   double width = 0;
   double height = 0;
   std::vector<RenamePass> passes;  // in order; a later pass sees the earlier ones

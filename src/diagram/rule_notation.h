@@ -82,7 +82,7 @@ struct SizeExpr {
 };
 
 struct SideChoice {
-  bool set = false;  // "—": the record keeps the one empty text of a new record
+  bool set = false;  // "—": the record keeps a new record's single empty side
   std::vector<std::string> first;  // GBK "左" / "右"
   std::optional<Conjunction> when;  // chosen: `first` when it holds, else `otherwise`
   std::vector<std::string> otherwise;

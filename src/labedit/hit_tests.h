@@ -1,6 +1,6 @@
 // What lies under the mouse on the lab canvas: a component's body, an
-// arrow, an annotation, a multimeter probe's body, a terminal; and the wires
-// attached to a terminal or a component. They only look; nothing changes.
+// arrow, an annotation, a multimeter probe's body, a terminal; and which
+// wires end on a terminal or a component. Lookups only; nothing changes.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,8 +24,8 @@ int hit_component(const List<ComponentRecord>& components, int i, int x, int y);
 // lab; the board passes its grid origin).
 int hit_arrow(const List<ArrowRecord>& arrows, int x, int y, int offset_x = 0, int offset_y = 0);
 
-// 1-based index of the topmost annotation whose box strictly holds the
-// point, 0 none; the offset as for hit_arrow.
+// 1-based index of the uppermost annotation with the point strictly inside
+// its box, 0 none; the offset as for hit_arrow.
 int hit_annotation(const List<AnnotationRecord>& annotations, int x, int y, int offset_x = 0, int offset_y = 0);
 
 // 1 on probe 1's body, else 2 on probe 2's, else 0.
@@ -61,7 +61,7 @@ WireEnds wire_end_points(const List<PointRecord>& points);
 // No component, wire, arrow or annotation.
 int lab_is_empty(const CircuitDocument& lab);
 
-// A wire without points that ends at a probe tip: a probe contact.
+// A point-less wire ending on a probe tip is a probe contact.
 bool is_probe_contact(const WireRecord& w);
 bool is_probe_terminal(std::string_view id);
 
@@ -74,8 +74,7 @@ void wires_of_component(const List<WireRecord>& wires, std::string_view name, Li
                         List<AttachedWireRecord>& ending, List<AttachedWireRecord>& loose);
 
 // A double taken to an int by the floor after the integer-part rule (a
-// fractional part beyond 0.999999999999 first moves to the next integer
-// away from zero), saturating.
+// fractional part beyond 0.999999999999 first rounds outwards), saturating.
 int floor_int(double value);
 
 }  // namespace ohm

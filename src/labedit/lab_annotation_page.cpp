@@ -52,7 +52,7 @@ void open_lab_annotation(LabEditState& state, const LabEditControls& controls, c
   call_hook(controls.show_settings_page, 1);
   call_hook(page.set_box_font, a.font);
   call_hook(page.show_empty_box, state.tools.current_colour);
-  // The press marks the left end of the first line at half its height.
+  // The press point is the first line's left end, at mid-height of the line.
   const int top = to_int_saturating(static_cast<double>(y) - a.annotation_line_height / 2.0);
   call_hook(page.place_box, x, top, a.annotation_box_width, a.annotation_box_height);
   call_hook(page.focus_box);

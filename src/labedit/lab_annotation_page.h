@@ -33,8 +33,8 @@ struct AnnotationPageView {
   std::function<void(int left, int top, int width, int height)> place_box;
   std::function<void(const FontRecord&)> set_box_font;  // the font the canvas measures with
   std::function<void()> focus_box;
-  // The caret moved to the start: the offset of the first character's
-  // top-left corner from the box's; then back to the end of the text.
+  // The caret moved to the start: where the first character's top-left
+  // corner lies relative to the box's; then back to the end of the text.
   std::function<PointRecord()> caret_at_start;
   std::function<void()> caret_to_end;
 

@@ -178,8 +178,8 @@ void draw_pending_wire(LabEditState& s, const LabEditControls& c) {
   call_hook(c.repaint_canvas);
 }
 
-// The rows that may not change while the component is wired, disabled at
-// once by a press on one of its terminals.
+// The rows that must stay fixed while the component has wires, greyed out
+// as soon as one of its terminals is pressed.
 void lock_wired_rows(const ComponentRecord& comp, const LabEditControls& c) {
   const std::string_view k = comp.kind;
   if (k == "电源") {
@@ -299,6 +299,9 @@ int pick_wire_point_at(LabEditState& s, const LabEditControls& c, int x, int y) 
         g.wire_end_dragging = 0;
         reset_ranges(s, c);
         redraw(c);
+        // The wire is the user's work: without a snapshot it could not be
+        // brought back.
+        call_hook(c.push_lab_undo);
         return 0;
       }
       // Both ends free: only the selection below.

@@ -65,8 +65,8 @@ void delete_all_but_components(LabEditState& state, const LabEditControls& contr
 // ---- wires ------------------------------------------------------------------------------
 
 int wire_exists_between(const List<WireRecord>& wires, std::string_view a, std::string_view b);
-// Keeps the first point, each point more than 40 px from the last kept one
-// and the last point; then smooths at step 5.
+// Keeps the first and the last point and every point over 40 px away from
+// the previous kept one; then smooths at step 5.
 List<PointRecord> thin_wire_points(const List<PointRecord>& points);
 void finish_lab_wire(LabEditState& state, const LabEditControls& controls, const std::string& end, int x, int y);
 void cancel_pending_wire(LabEditState& state, const LabEditControls& controls);

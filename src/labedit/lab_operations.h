@@ -1,5 +1,5 @@
-// Operating components with the select tool: the double click toggles what a
-// real component's user would flip (switches, contacts, a resistor or lamp
+// Operating components with the select tool: a double click toggles what one
+// would flip on the real thing (switches, contacts, a resistor or lamp
 // opened, an unwired source's type, an unwired meter's form), and the right
 // click (acting on the release) opens the close-up windows of meters, the
 // resistance box and the multimeter, shows the flask's thermometer and

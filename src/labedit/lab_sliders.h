@@ -1,7 +1,7 @@
 // The rheostat's slider and the resistance test bench's two clips, dragged
 // with the select tool, and the mouse wheel over a slider. Every step of a
-// drag changes the circuit, so each move analyses it again; the release
-// pushes one undo snapshot when the value ended away from the press.
+// drag changes the circuit, so each move analyses it again; on release one
+// undo snapshot is pushed if the value differs from where the press found it.
 #pragma once
 #include "labedit/lab_edit_hooks.h"
 #include "labedit/lab_tools.h"

@@ -69,7 +69,7 @@ void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls)
 }
 
 AnnotationRecord annotation_record(const LabAnnotationState& a, const AnnotationBox& box, int origin_x, int origin_y,
-                                   int colour, std::string text) {
+                                   int colour, std::string text, TextRecord text_record) {
   AnnotationRecord record;
   record.left = box.left - origin_x + a.lab_caret_point.x;
   record.top = box.top - origin_y + a.lab_caret_point.y;
@@ -77,7 +77,7 @@ AnnotationRecord annotation_record(const LabAnnotationState& a, const Annotation
   record.height = box.height - 8;
   record.text = std::move(text);
   record.font = a.font;
-  record.font.face_name = remove_separator_chars(a.font.face_name);
+  record.font.face_name = remove_separator_chars(a.font.face_name, text_record);
   record.margin = a.annotation_margin;
   record.line_height = a.annotation_line_height;
   record.colour = colour;
@@ -91,11 +91,12 @@ void commit_lab_annotation(LabEditState& state, const LabEditControls& controls)
   call_hook(controls.hide_annotation_box);
   // The document escapes nothing: a separator typed into the text or the
   // face would split or garble the record when it is read back.
-  std::string text = remove_separator_chars(box->text);
+  std::string text = remove_separator_chars(box->text, TextRecord::lab_annotation);
   if (is_blank_annotation(text)) return;
 
   state.lab.annotations.push_back(
-      annotation_record(state.annotation, *box, 0, 0, state.tools.current_colour, std::move(text)));
+      annotation_record(state.annotation, *box, 0, 0, state.tools.current_colour, std::move(text),
+                        TextRecord::lab_annotation));
   call_hook(controls.redraw_lab, 0);
   call_hook(controls.push_lab_undo);
 }

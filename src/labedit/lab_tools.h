@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/component_box.h"
+#include "app/document_text.h"
 #include "app/lab_state.h"
 #include "app/options.h"
 #include "app/records.h"
@@ -142,20 +143,21 @@ void switch_to_select_tool(LabEditState& state, const LabEditControls& controls)
 // being written alone.
 void reset_tools(LabEditState& state, const LabEditControls& controls);
 
-// Abandons a wire being drawn and the drags of components, wire ends, bends
-// and probes; a component dragged so far stays where it is.
+// Drops a wire in progress and any drag of a component, wire end, bend or
+// probe; a component keeps the place it was dragged to.
 void cancel_canvas_gesture(LabEditState& state, const LabEditControls& controls);
 
-// Ends the annotation edit box: a text that is more than spaces becomes an
-// annotation (redrawn and recorded for undo); the box is hidden and emptied.
-// The text and the font's face lose the document's separator characters
-// first, so a text of separators only is blank.
-// Callers clear annotation_editing first.
 // The record of the text typed into an open annotation box: its place is the
 // box's less the origin (the board stores it against its grid), its font the
-// page's, without separator characters.
+// page's, the face without the characters that would break `record`.
 AnnotationRecord annotation_record(const LabAnnotationState& a, const AnnotationBox& box, int origin_x, int origin_y,
-                                   int colour, std::string text);
+                                   int colour, std::string text,
+                                   TextRecord record = TextRecord::board_annotation);
+// Ends the annotation edit box: a text that is more than spaces becomes an
+// annotation (redrawn and recorded for undo); the box is hidden and emptied.
+// The text and the font's face lose the characters that would break the
+// record first, so a text of such characters only is blank.
+// Callers clear annotation_editing first.
 void commit_lab_annotation(LabEditState& state, const LabEditControls& controls);
 // The annotation being written ends (a press, a tool change): committed.
 void end_annotation_editing(LabEditState& state, const LabEditControls& controls);
@@ -165,8 +167,8 @@ bool is_blank_annotation(const std::string& text);
 
 // Empties the lab and everything that shows it: bell, close-up windows,
 // lists, counters, selection, gesture, the settings panel's component page,
-// the annotation box, the component box's paging. Leaves the tool, the
-// options and the undo history to the caller.
+// the annotation box, the component box's paging. Tool, options and undo
+// history are for the caller to handle.
 void clear_lab(LabEditState& state, const LabEditControls& controls);
 
 // The paging label "实物上下标签" pressed: the other screenful of entries.

@@ -12,7 +12,7 @@
 
 namespace ohm {
 
-// The text less its last two bytes: the element a terminal belongs to (a
+// The text without its final two bytes: the element owning a terminal (a
 // half's terminal gives the half's name). Two bytes or fewer give "".
 std::string strip_terminal_suffix(std::string_view terminal);
 

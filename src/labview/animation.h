@@ -11,8 +11,8 @@
 
 namespace ohm {
 
-// The one-time raise of the schematic board after start-up opened a drawing
-// named on the command line: the timer raises it on its second tick.
+// Bringing the schematic board to the front once, when start-up has opened a
+// drawing given as an argument: the timer raises it on its second tick.
 struct AnimationTimerState {
   int raise_board_pending = 0;
   int raise_board_ticks = 0;  // never reset: the raise happens once per run

@@ -55,7 +55,7 @@ ArrowHead arrow_head(int style, int head_length, int x0, int y0, int dx, int dy)
   const double ty = static_cast<double>(y0) + dy;
   head.tip = point_at(tx, ty);
 
-  // The unit vector from the tip back toward the start.
+  // Unit vector pointing from the tip back to the start.
   const double len = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
   double u = 0;
   double v = 0;

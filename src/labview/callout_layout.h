@@ -26,9 +26,9 @@ constexpr int thermometer_mercury_width = 15;
 // neither scale nor column.
 ThermometerColumn thermometer_column(double temperature);
 
-// The lines of an annotation: each CR LF ends a line (two in a row make a
-// blank line), the text after the last one is a line only when it is not
-// empty, and the empty text has none. Double-byte characters are never split.
+// The lines of an annotation: every CR LF closes a line (two in a row give a
+// blank line), whatever follows the final one counts only if non-empty, and
+// an empty text has no lines. A double-byte character always stays whole.
 std::vector<std::string> annotation_lines(std::string_view text);
 
 // While circuit hints are hidden (hidden = 1), a hint about the circuit (one

@@ -27,7 +27,7 @@ void draw_thermometer(Canvas& canvas, const List<Picture>& thermometer_pictures,
   canvas.polygon(pointer);
   canvas.round_rect(box_left, at(py - h_box + 60), at(px + g + w), at(py + 59), 40, 40);
 
-  // The box's border where the pointer joins it is painted over, so that
+  // The stretch of the box's border under the pointer's base is painted over, so that
   // pointer and box read as one shape.
   canvas.pen.colour = fill_colour;
   canvas.dot(box_left, at(py - 28));

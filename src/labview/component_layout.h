@@ -18,8 +18,8 @@ namespace ohm {
 
 // Power source "电源" by its battery (state) and polarity (aux_state): the
 // picture (0 for a state outside 0..7: nothing is drawn) and the two points
-// of its flames, drawn before the dry cells so that the cells cover part of
-// them, after the other batteries.
+// of its flames, painted after the other batteries but before the dry cells,
+// which partly hide them.
 struct SourceLook {
   int picture = 0;
   std::array<PointRecord, 2> fire{};
@@ -73,8 +73,8 @@ struct RheostatMark {
 std::vector<RheostatMark> rheostat_marks(const ComponentRecord& rheostat, int marking_mode, bool large_font);
 
 // Point k (0-based) of a multimeter lead: the socket, plus point k of the
-// lead's table, plus the share k / (n - 1) of the stretch, so that the first
-// point stays at the socket and the last follows the probe in full.
+// lead's table, plus the share k / (n - 1) of the stretch: point 0 never
+// leaves the socket, the final point moves with the probe all the way.
 PointRecord multimeter_lead_point(std::span<const int> table, int k, int socket_x, int socket_y, double stretch_x,
                                   double stretch_y);
 

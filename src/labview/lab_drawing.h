@@ -32,7 +32,7 @@ struct KindDrawing {
 // shorted source (unless the option shows the short as text only), the
 // rheostat's label and marks, the test bench's clips and wire, the heating
 // flask's column and resistance. Meters and the multimeter draw nothing
-// here. Two fields are written back: a lamp outside a live circuit loses its
+// here. Two fields are written back: a lamp not in a live circuit drops its
 // brightness level, and a heating flask keeps the top of its column in
 // voltage_rating. `selected` tells whether this is the selected component.
 void draw_component_kind(Canvas& canvas, ComponentRecord& component, const KindDrawing& drawing, bool selected);

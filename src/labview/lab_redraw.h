@@ -1,6 +1,6 @@
 // The lab redraw: the whole lab painted anew into the main window's back
-// canvas "后台画板" and copied in one step onto the display canvas "显示画板",
-// so that nobody ever sees a half-drawn lab. On request it also recomposes
+// canvas "后台画板", then copied at once onto the display canvas "显示画板",
+// so a half-finished lab never shows. When asked, it also rebuilds
 // the hint line from the last analysis and refreshes the close-up windows
 // that show a meter.
 #pragma once

@@ -1,7 +1,7 @@
 // Component labels: a label is written as its letters followed by its number
 // part as a smaller subscript (R1, HA12, 多用表1), beside the component's
-// picture at a place that depends on the kind, on the power source's battery
-// and flames, and on the label font option.
+// picture; where exactly depends on the kind, the power source's battery and
+// flames, and the label font option.
 #pragma once
 #include <optional>
 #include <string>

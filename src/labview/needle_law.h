@@ -5,8 +5,8 @@
 // generator, which places the scale ticks, all follow this one header, so a
 // reading and its tick always agree.
 //
-// Angles are degrees on the screen, clockwise from the positive x axis with y
-// growing downward: 270 points straight up.
+// Angles are screen degrees measured clockwise from +x (y grows downwards),
+// so 270 is straight up.
 //
 // Everything but the kind lookup and the needle's line is inline and free of
 // texts, so that the generator (built with another execution character set)

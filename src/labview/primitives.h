@@ -74,8 +74,8 @@ void draw_thermometer(Canvas& canvas, const List<Picture>& thermometer_pictures,
                       double temperature);
 
 // One annotation, line by line from (left + dx, top + dy), line_height
-// apart, with the canvas's text background; leaves the canvas font and text
-// colour set to the annotation's. The schematic board passes its grid origin
+// apart, with the canvas's text background; afterwards the canvas keeps the
+// annotation's font and text colour. The schematic board passes its grid origin
 // (and a pan) as the offset, since it stores positions relative to the grid.
 void draw_annotation(Canvas& canvas, const AnnotationRecord& annotation, int dx = 0, int dy = 0);
 

@@ -2,8 +2,8 @@
 // vertices, a smooth curve is laid through them and sampled, and the samples
 // are what the wire stores, saves and draws. The curve is the natural cubic
 // spline through the vertices (continuous first and second derivatives at
-// every inner vertex, no curvature at the ends), written as one cubic Bezier
-// segment per pair of neighbouring vertices.
+// every inner vertex, no curvature at the ends), as a cubic Bezier between
+// each two consecutive vertices.
 #pragma once
 #include <vector>
 

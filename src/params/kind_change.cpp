@@ -195,7 +195,7 @@ std::string uppercase_ascii_letters(std::string_view text) {
   return out;
 }
 
-std::string prepare_label(std::string_view typed) { return uppercase_ascii_letters(remove_separator_chars(typed)); }
+std::string prepare_label(std::string_view typed) { return uppercase_ascii_letters(remove_separator_chars(typed, TextRecord::component)); }
 
 namespace {
 

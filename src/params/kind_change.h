@@ -1,7 +1,7 @@
 // What a component is and how it is called: the category conversions of the
 // parameter dialog, the labels of lab components and board elements, and the
-// renaming of a meter that becomes ideal or real. A component's `name`
-// identifies it (wire ends, dial windows, undo), so every rename carries the
+// renaming of a meter that becomes ideal or real. Wire ends, dial windows
+// and undo know a component by its `name`, so every rename carries the
 // wire ends and the dial windows along; its `label` is only shown.
 #pragma once
 #include <string>
@@ -28,8 +28,8 @@ void make_meter_real(ParamContext& context, ComponentRecord& meter);
 // then refills the panel. Returns whether a snapshot was pushed.
 bool apply_category(ParamContext& context, int p);
 
-// The label as it is stored: separator characters removed (they would break
-// the document text), then the ASCII letters a to z in upper case; double-byte
+// The label as it is stored: the characters that would break its component
+// record removed, then the ASCII letters a to z in upper case; double-byte
 // characters are copied whole, so a trail byte that happens to be a letter
 // stays. `typed` has its blanks removed already.
 std::string prepare_label(std::string_view typed);

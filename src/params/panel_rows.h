@@ -1,9 +1,9 @@
-// The settings panel's rows as the way into every edit of a component: a
-// press on a row's caption or box fills the request and opens the parameter
+// The settings panel's rows, through which every component edit starts:
+// pressing a row's caption or box fills the request and opens the parameter
 // dialog (or, for a resistance box, its close-up window); a release on the
-// contact row flips a polarity; a double click on the √/？ box hides or shows
-// the values. Each routine judges the row by the panel as the user sees it
-// (the small twin, which always agrees with the large one) and acts on the
+// contact row flips a polarity; double-clicking the √/？ box toggles whether
+// the values show. Each routine reads the row off the panel the user sees
+// (the small twin, always in step with the large one) and acts on the
 // selected lab component.
 #pragma once
 #include "params/param_context.h"

@@ -9,7 +9,7 @@
 namespace ohm {
 
 // Written by the openers, read by the dialog and by what applies its result;
-// it keeps its last values after the dialog closes. An opener writes only the
+// its values outlive the dialog. An opener writes only the
 // fields its request uses.
 struct ParamRequest {
   std::string param_operation;  // the request, also the dialog's caption

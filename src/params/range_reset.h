@@ -1,8 +1,8 @@
-// A dual-range meter takes its range from the range terminal that holds a
-// wire; when wires go, a meter that lost that wire returns to no range and
-// its largest one. The same pass keeps the wiring-dependent rows of the
-// settings panel right for the selected component, since several callers do
-// not refill the panel afterwards.
+// A dual-range meter's range is the one whose range terminal is wired; when
+// wires go, a meter that lost that wire returns to no range and its largest
+// one. The same pass keeps the wiring-dependent rows of the
+// settings panel right for the selected component, because several callers
+// leave the panel as it is afterwards.
 #pragma once
 #include "app/records.h"
 #include "params/panel_view.h"

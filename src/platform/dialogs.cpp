@@ -1,8 +1,23 @@
 #include "platform/dialogs.h"
 
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/files.h"
+
 namespace ohm {
 
 namespace {
+
+std::filesystem::path& document_folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
 
 Dialogs headless_dialogs() {
   Dialogs d;
@@ -30,8 +45,25 @@ bool ask_question(const std::string& text, const std::string& title) {
 }
 
 std::optional<std::filesystem::path> choose_file(const FileDialogRequest& request) {
-  return dialogs().choose_file(request);
+  FileDialogRequest started = request;
+  started.folder = dialog_start_folder();
+  std::optional<std::filesystem::path> chosen = dialogs().choose_file(started);
+  if (chosen) {
+    std::error_code ec;
+    set_document_folder(std::filesystem::absolute(*chosen, ec).parent_path());
+  }
+  return chosen;
 }
+
+std::filesystem::path dialog_start_folder() {
+  if (is_folder(document_folder())) return document_folder();
+  if (const char* caller = std::getenv(caller_folder_variable); caller && is_folder(caller)) return caller;
+  std::error_code ec;
+  if (std::filesystem::path current = std::filesystem::current_path(ec); !ec && is_folder(current)) return current;
+  return home_folder();
+}
+
+void set_document_folder(const std::filesystem::path& folder) { document_folder() = folder; }
 
 std::filesystem::path with_default_extension(std::filesystem::path chosen, const std::string& extension) {
   if (!extension.empty() && !chosen.has_extension()) chosen += "." + extension;

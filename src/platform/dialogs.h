@@ -19,6 +19,8 @@ struct FileDialogRequest {
   std::string title;              // GBK, e.g. "保存实验文件："
   std::string filter;             // GBK, "description|pattern", e.g. "电路实验文件(*.aie)|*.aie"
   std::string default_extension;  // without the dot, e.g. "aie"
+  // Where the dialog starts; choose_file fills it in (dialog_start_folder).
+  std::filesystem::path folder;
 };
 
 struct Dialogs {
@@ -38,7 +40,19 @@ void install_dialogs(Dialogs replacement);
 void show_message(const std::string& text, const std::string& title,
                   MessageIcon icon = MessageIcon::information);
 bool ask_question(const std::string& text, const std::string& title);
+// Asks for a file, the dialog starting in dialog_start_folder(); a chosen
+// file's folder becomes the start folder of every later file dialog.
 std::optional<std::filesystem::path> choose_file(const FileDialogRequest& request);
+
+// Where the file dialogs start: the folder of the document last opened or
+// saved, else the folder the user started the program from (the start
+// script's caller, named in caller_folder_variable; without it the current
+// folder), else the home folder. Only existing folders count. Lab, board and
+// picture dialogs share it; it lasts for this run only.
+std::filesystem::path dialog_start_folder();
+// A document was opened or saved in `folder`; empty forgets it.
+void set_document_folder(const std::filesystem::path& folder);
+inline constexpr const char* caller_folder_variable = "OHMVELD_CALLER_DIR";
 
 // Appends the default extension when the chosen name has none.
 std::filesystem::path with_default_extension(std::filesystem::path chosen, const std::string& extension);

@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +102,12 @@ bool set_file_hidden(const fs::path& path) {
   if (!content.empty() && content.back() != '\n') content += '\n';
   content += name + "\n";
   return write_whole_file(list, content);
+}
+
+fs::path home_folder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return fs::temp_directory_path();
 }
 
 }  // namespace ohm

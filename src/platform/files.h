@@ -21,6 +21,9 @@ std::filesystem::path program_dir();
 // Tests and tools may point the program at another folder.
 void set_program_dir(const std::filesystem::path& dir);
 
+// The user's home folder ($HOME, else the user database's entry).
+std::filesystem::path home_folder();
+
 // True when the folder lies on a removable block device (USB stick, card).
 bool is_on_removable_media(const std::filesystem::path& dir);
 

@@ -298,20 +298,25 @@ TEST(DocumentText, DamagedRecordsAreSkipped) {
   EXPECT_EQ(read("1┇2▲真▲▲▲▲‖", lab_document).junctions.size(), 0);
 }
 
-TEST(DocumentText, SeparatorsAreRemovedFromUserText) {
+TEST(DocumentText, OnlyCharactersThatBreakTheRecordAreRemoved) {
+  using enum TextRecord;
   struct Case {
+    TextRecord record;
     std::string typed, kept;
   };
   const Case cases[] = {
-      {"R1", "R1"},
-      {"a|b┇c‖d■e⊙f◎g▲h★i●j", "abcdefghij"},
-      {"电阻‖‖", "电阻"},
-      {"\x81|", "\x81|"},                       // '|' as the second byte of a character
-      {"\xB0\xA1\xF6\xB0", "\xB0\xA1\xF6\xB0"},  // "■"'s bytes across two characters
-      {"行一\r\n行二", "行一\r\n行二"},
-      {"", ""},
+      {component, "R1", "R1"},
+      {component, "a|b┇c‖d■e⊙f◎g▲h★i●j", "a|b┇cde⊙f◎g▲h★i●j"},
+      {lab_annotation, "a|b┇c‖d■e⊙f◎g▲h★i●j", "a|b┇cdefg▲hi●j"},
+      {board_annotation, "a|b┇c‖d■e⊙f◎g▲h★i●j", "a|b┇cdefghi●j"},
+      {lab_annotation, "|x|=2", "|x|=2"},
+      {component, "电阻‖‖", "电阻"},
+      {board_annotation, "\x81|", "\x81|"},                       // '|' as the second byte of a character
+      {board_annotation, "\xB0\xA1\xF6\xB0", "\xB0\xA1\xF6\xB0"},  // "■"'s bytes across two characters
+      {lab_annotation, "行一\r\n行二", "行一\r\n行二"},
+      {component, "", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(remove_separator_chars(c.typed), c.kept) << c.typed;
+  for (const auto& c : cases) EXPECT_EQ(remove_separator_chars(c.typed, c.record), c.kept) << c.typed;
 }
 
 }  // namespace

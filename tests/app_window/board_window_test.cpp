@@ -194,7 +194,7 @@ TEST_F(BoardTest, WireToolLocksAxesAndEndsOnTerminalsOrByRightPress) {
   EXPECT_EQ(b().gesture.board_wire_drawing, 0);
   ASSERT_EQ(board().wires.size(), 1);
   EXPECT_EQ(board().wires[1].points.size(), 4);
-  // A wire ended after its first point leaves no wire and no entry.
+  // Ending a wire right after its first point adds neither a wire nor an entry.
   click_node(7, 5);
   right_click();
   EXPECT_EQ(board().wires.size(), 1);

@@ -1,9 +1,15 @@
 // The close-up windows as the shell reaches them: undo reopens what a
 // snapshot recorded (and only what still matches the lab), clearing the lab
 // closes them, and turning the resistance box re-analyses without a snapshot.
+#include <QAction>
+#include <QCoreApplication>
+#include <QToolBar>
+#include <QWindow>
 #include <cmath>
 
 #include "app/undo.h"
+#include "app/window/board_window.h"
+#include "diagram/window/diagram_window.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/qt_text.h"
 #include "shell_fixture.h"
@@ -42,6 +48,81 @@ TEST_F(Instruments, UndoReopensTheDialWindowsInTheirOrder) {
   EXPECT_EQ(dial_window(2), nullptr);
   EXPECT_EQ(p().instruments.dial1_open, 0);
   EXPECT_EQ(p().instruments.last_dial_window, 0);
+}
+
+// Every close-up window is owned by the main window, so that a press on the
+// lab leaves it above the lab. The one diagram window is owned by the editor
+// that built it last and keeps its minimise, restore and maximise when its
+// owner changes; the board window itself is nobody's.
+TEST_F(Instruments, CloseUpAndDiagramWindowsAreOwnedByTheirEditor) {
+  start();
+  p().instruments.dial1_meter_name = add("流表双").name;
+  p().instruments.dial2_meter_name = add("压表双", 300).name;
+  add("多用表", 500);
+  p().instruments.resistance_box_name = add("电阻箱", 300, 300).name;
+  open_dial_window(1);
+  open_dial_window(2);
+  open_multimeter_window();
+  open_resistance_box_window();
+  const QWindow* main = p().window->windowHandle();
+  ASSERT_NE(main, nullptr);
+  const std::pair<const char*, QWidget*> close_ups[] = {
+      {"dial 1", dial_window(1)},
+      {"dial 2", dial_window(2)},
+      {"multimeter", multimeter_window()},
+      {"resistance box", resistance_box_window()},
+  };
+  for (const auto& [what, window] : close_ups) {
+    ASSERT_NE(window, nullptr) << what;
+    ASSERT_NE(window->windowHandle(), nullptr) << what;
+    EXPECT_EQ(window->windowHandle()->transientParent(), main) << what;
+  }
+
+  // Any circuit will do: the owner does not depend on what is drawn.
+  diagram_window_context()->build = [](const CircuitDocument&, int) {
+    DiagramBuildAnswer a;
+    a.pseudo_components.push_back({"拟电源1", "*", {}, {}, 0, 1, 1});
+    NodeRecord n;
+    n.terminals.push_back("拟电源1∧");
+    n.terminals.push_back("拟电源1∨");
+    a.final_nodes.push_back(n);
+    return a;
+  };
+  const auto owner = [] { return diagram_window()->windowHandle()->transientParent(); };
+  on_lab_toolbar(7);
+  ASSERT_NE(diagram_window(), nullptr);
+  EXPECT_EQ(owner(), main);
+
+  p().window->findChild<QAction*>(to_qstring("手绘板"))->trigger();
+  ASSERT_TRUE(board_window_is_open());
+  QWidget* board = board_session().window;
+  const auto board_diagram = [board] {
+    for (QAction* a : board->findChildren<QAction*>())
+      if (a->objectName() == to_qstring("电路图")) return a->trigger();
+    FAIL() << "no diagram item on the board";
+  };
+  board_diagram();
+  ASSERT_NE(diagram_window(), nullptr);
+  EXPECT_EQ(owner(), board->windowHandle());
+  EXPECT_EQ(board->windowHandle()->transientParent(), nullptr);
+  EXPECT_TRUE(diagram_window()->isVisible());
+
+  // Minimised, then built from the lab: restored, and the lab's again.
+  diagram_window()->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(diagram_state().diagram_window_minimised, 1);
+  on_lab_toolbar(7);
+  EXPECT_EQ(owner(), main);
+  EXPECT_EQ(diagram_state().diagram_window_minimised, 0);
+  EXPECT_FALSE(diagram_window()->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(diagram_window()->isVisible());
+  // Maximised, then built from the board: still maximised, and shown.
+  diagram_window()->setWindowState(Qt::WindowMaximized);
+  board_diagram();
+  EXPECT_EQ(owner(), board->windowHandle());
+  EXPECT_TRUE(diagram_window()->windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(diagram_window()->isVisible());
+  close_diagram_window();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Instruments, UndoAcrossTheMultimeterAndBoxWindows) {

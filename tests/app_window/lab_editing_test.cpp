@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/document_text.h"
 #include "labedit/hit_tests.h"
@@ -498,6 +499,98 @@ TEST_F(LabEditing, WireEndsAreSelectedThenGrabbed) {
   EXPECT_EQ(p().lab.components[1].x, x_before);
 }
 
+// A wire with one loose end is taken away by a press on its fixed end; the
+// user gets it back by an undo step, and the step after that returns to the
+// wire before its end was dragged loose.
+TEST_F(LabEditing, AWireRemovedByItsAttachedEndComesBackByUndo) {
+  start_lab();
+  place("电阻", 200, 100);
+  place("电阻", 200, 300);
+  pick_tool("实物_导线");
+  const TerminalAnchor a = anchor("电阻", "∨");
+  const ComponentRecord& second = p().lab.components[2];
+  const TerminalAnchor b{second.name + "∨", second.x + 123, second.y + 22};
+  wire_between(a, b);
+  pick_tool("实物_选择");
+  click(b.x, b.y);
+  drag(b.x, b.y, b.x + 200, b.y + 100);
+  ASSERT_EQ(p().lab.wires.size(), 1);
+  ASSERT_EQ(p().lab.wires[1].end_b, "");
+  const std::string freed = lab_text();
+  const std::string before_freeing = p().lab_undo.at(p().lab_undo.size() - 1).document_text;
+
+  click(a.x, a.y);  // selects
+  press(a.x, a.y);  // grabs the attached end: the wire goes
+  release(a.x, a.y);
+  ASSERT_TRUE(p().lab.wires.empty());
+  EXPECT_EQ(p().lab_undo.top_text, lab_text());
+  undo_lab();
+  EXPECT_EQ(lab_text(), freed);
+  undo_lab();
+  EXPECT_EQ(lab_text(), before_freeing);
+  EXPECT_EQ(p().lab.wires[1].end_b, b.id);
+}
+
+// With the button held the canvas has the mouse: a move over a control
+// beside it still comes to the canvas, with the pointer over the control.
+// Over a control whose moves abandon gestures a drag or a pan stops where
+// the last move left it; the release, still the canvas's, records it.
+TEST_F(LabEditing, HeldMovesOverTheControlsBesideTheCanvasStopDragsAndPans) {
+  start_lab();
+  QWidget* window = p().window;
+  window->show();  // so that the tab pages take their places
+  // A point of the window where `control` is the topmost widget.
+  const auto point_over = [window](QWidget* control) -> std::optional<QPoint> {
+    for (int y = 1; y < control->height(); y += 3)
+      for (int x = 1; x < control->width(); x += 3) {
+        const QPoint at = control->mapTo(window, QPoint(x, y));
+        if (window->childAt(at) == control) return at;
+      }
+    return std::nullopt;
+  };
+  struct Case {
+    const char* control;  // nullptr: the window's bare client area
+    bool stops;
+  };
+  const Case cases[] = {
+      {"元件设置分组框大", true}, {"名称标签大", true},  {"元件设置标签大", true}, {"实物_导线", true},
+      {"工具箱顶标签", true},     {"元件箱底标签", true}, {"电阻标签大", false},   {nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control ? c.control : "bare client area");
+    std::optional<QPoint> over;
+    if (c.control) {
+      QWidget* control = main_control(c.control);
+      ASSERT_NE(control, nullptr);
+      over = point_over(control);
+    } else {
+      for (int y = 1; y < window->height() && !over; y += 3)
+        for (int x = 1; x < window->width() && !over; x += 3)
+          if (!window->childAt(x, y)) over = QPoint(x, y);
+    }
+    ASSERT_TRUE(over);
+    const QPoint at = canvas()->mapFrom(window, *over);
+    for (const bool pan : {false, true}) {
+      SCOPED_TRACE(pan ? "pan" : "component drag");
+      new_experiment();
+      const int r = place("电阻", 300, 300);
+      pick_tool("实物_选择");
+      const int x0 = p().lab.components[r].x, y0 = p().lab.components[r].y;
+      const int snapshots = p().lab_undo.size();
+      const QPoint start = pan ? QPoint(700, 500) : QPoint(x0 + 20, y0 + 10);
+      press(start.x(), start.y());
+      move(start.x() + 10, start.y() + 10, true);
+      send_mouse(canvas(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+      release(at.x(), at.y());
+      const QPoint moved = c.stops ? QPoint(10, 10) : at - start;
+      EXPECT_EQ(p().lab.components[r].x, x0 + moved.x());
+      EXPECT_EQ(p().lab.components[r].y, y0 + moved.y());
+      EXPECT_EQ(p().lab_undo.size(), snapshots + 1);
+      EXPECT_EQ(p().lab_undo.top_text, lab_text());
+    }
+  }
+}
+
 TEST_F(LabEditing, ProbesTouchTerminalsTipsAndFreeEnds) {
   start_lab();
   const int r = place("电阻", 200, 100);
@@ -552,7 +645,9 @@ TEST_F(LabEditing, ProbesTouchTerminalsTipsAndFreeEnds) {
   // The multimeter dragged: tips at rest, the wire at probe 2 freed, one analysis.
   const ComponentRecord& m = p().lab.components[mm];
   const int x0 = m.x, y0 = m.y;
-  drag(x0 + 70, y0 + 20, x0 + 90, y0 + 40);
+  // Pressed on its face inside the canvas, as a mouse can: the meter stands
+  // partly above the canvas's top, where a move would be over the toolbar.
+  drag(x0 + 70, y0 + 120, x0 + 90, y0 + 140);
   const ComponentRecord& moved = p().lab.components[mm];
   EXPECT_EQ(moved.x, x0 + 20);
   EXPECT_EQ(tip(1), (PointRecord{moved.x - 1, moved.y + 348}));

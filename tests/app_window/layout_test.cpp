@@ -33,7 +33,7 @@ TEST_F(Layout, LargePanelAtThousandBySevenHundred) {
   EXPECT_EQ(m().hint_bar->geometry(), QRect(4, 623, 985, 40));
   EXPECT_EQ(m().status_dot->y(), 618);
   EXPECT_EQ(m().lab_toolbar->width(), 1000);
-  // The display canvas ends 2 pixels left of the panel and above the hint bar.
+  // A 2-pixel gap separates the display canvas from the panel and the hint bar.
   EXPECT_EQ(m().display->geometry().right() + 1 + 2, m().tabs_large->x());
   EXPECT_EQ(m().display->geometry().bottom() + 1 + 2, m().hint_bar->y());
 }

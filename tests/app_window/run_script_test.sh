@@ -38,4 +38,16 @@ expect 6 lamp.aie
 expect 6 sub/../lamp.aie
 # Named in the project's folder, missing in ours: the empty lab.
 expect 0 examples/lamp.aie
+
+# The program learns the caller's folder, where its file dialogs start.
+fake=$folder/fake_program
+printf '#!/bin/sh\nprintf "%%s" "$OHMVELD_CALLER_DIR"\n' >"$fake"
+chmod +x "$fake"
+got=$(OHMVELD_PROGRAM=$fake "$project/run.sh")
+if [ "$got" != "$folder/lessons" ]; then
+  echo "FAIL: run.sh passed the caller's folder as \"$got\", expected $folder/lessons"
+  failures=$((failures + 1))
+else
+  echo "ok: run.sh passes the caller's folder"
+fi
 exit $((failures > 0))

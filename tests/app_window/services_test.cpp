@@ -2,6 +2,18 @@
 // filter.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTreeView>
+#include <map>
+#include <memory>
+
 #include "app/help_file.h"
 #include "app/option_store.h"
 #include "app/window/qt_dialogs.h"
@@ -112,6 +124,63 @@ TEST(OptionStore, StoredTextsReadBack) {
   EXPECT_EQ(read.lab_arrow_head_length, o.lab_arrow_head_length);
   EXPECT_EQ(read.lab_arrow_shaft_width, o.lab_arrow_shaft_width);
   set_settings_file({}, false);
+}
+
+// The file dialog as a person sees it, whatever the environment's locale:
+// its texts Chinese (the file list's types, sizes and dates too), the date
+// whole in its column. Only the names of files and folders stay as they are.
+TEST_F(Services, FileDialogSpeaksChineseAndShowsWholeDates) {
+  start();
+  std::filesystem::create_directories(folder.path / "sub");
+  ASSERT_TRUE(write_whole_file(folder.path / "a.aie", std::string(5000, 'x')));
+  ASSERT_TRUE(write_whole_file(folder.path / "blob", std::string("\x01\x02\x00\xFF", 4)));
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "保存实验文件：";
+  request.filter = "所有文件|*";
+  request.folder = folder.path;
+  const std::unique_ptr<QFileDialog> dialog(make_file_dialog(request, nullptr));
+  dialog->show();
+  auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(details, nullptr);
+  const QAbstractItemModel* list = details->model();
+  // The folder is read on a thread of the toolkit's.
+  for (int k = 0; k < 200 && list->rowCount(details->rootIndex()) < 3; ++k) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  ASSERT_EQ(list->rowCount(details->rootIndex()), 3);
+  details->doItemsLayout();
+  QCoreApplication::processEvents();
+
+  QStringList texts;
+  for (const QLabel* l : dialog->findChildren<QLabel*>())
+    if (l->isVisible()) texts << l->text();
+  for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+    if (b->isVisible()) texts << b->text() << b->toolTip();
+  for (int c = 0; c < list->columnCount(); ++c) texts << list->headerData(c, Qt::Horizontal).toString();
+  std::map<QString, QStringList> rows;  // by file name: size, type, date
+  for (int r = 0; r < list->rowCount(details->rootIndex()); ++r) {
+    const QModelIndex name = list->index(r, 0, details->rootIndex());
+    for (int c = 1; c < list->columnCount(); ++c) {
+      const QString text = name.siblingAtColumn(c).data().toString();
+      rows[name.data().toString()] << text;
+      if (c != 1) texts << text;  // sizes: below
+      if (c == 3) EXPECT_LE(details->fontMetrics().horizontalAdvance(text) + 6, details->header()->sectionSize(c))
+                      << text.toStdString();
+    }
+  }
+  const QRegularExpression latin_word(QStringLiteral("[A-Za-z]{2,}"));
+  for (const QString& text : texts)
+    if (!text.contains(QStringLiteral("aie"))) EXPECT_FALSE(text.contains(latin_word)) << text.toStdString();
+  EXPECT_EQ(rows[QStringLiteral("sub")].value(1), to_qstring("文件夹"));
+  EXPECT_EQ(rows[QStringLiteral("blob")].value(1), to_qstring("未知"));
+  // Sizes in the units a Chinese desktop writes, not "KiB".
+  EXPECT_EQ(rows[QStringLiteral("a.aie")].value(0), QStringLiteral("4.88 kB"));
+  EXPECT_EQ(rows[QStringLiteral("blob")].value(0), to_qstring("4 字节"));
+  const QDateTime modified = QFileInfo(QString::fromStdString((folder.path / "a.aie").string())).lastModified();
+  EXPECT_EQ(rows[QStringLiteral("a.aie")].value(2), modified.toString(QStringLiteral("yyyy/M/d HH:mm")));
+  details->window()->grab().save(QStringLiteral("file_dialog.png"));
 }
 
 TEST(QtDialogs, FiltersInTheDialogsForm) {

@@ -1,6 +1,10 @@
 // Start-up: the state and the form after an empty store, a portable store
 // and a document named on the command line.
+#include <QAction>
+#include <cstdlib>
+
 #include "app/envelope.h"
+#include "app/window/board_window.h"
 #include "app/main_layout.h"
 #include "examples/examples.h"
 #include "shell_fixture.h"
@@ -139,6 +143,50 @@ TEST_F(StartUp, CommandLineDocument) {
     }
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The file dialogs start where the user works: beside the document last
+// opened or saved (the command line's counts), else in the folder the program
+// was started from, else the current folder; lab, board and picture dialogs
+// share the folder.
+TEST_F(StartUp, FileDialogsStartBesideTheLastDocument) {
+  namespace fs = std::filesystem;
+  const fs::path lessons = folder.path / "lessons", caller = folder.path / "caller", other = folder.path / "other";
+  for (const fs::path& f : {lessons, caller, other}) fs::create_directories(f);
+  const std::string bytes = examples::experiment_file_bytes(examples::all_examples().front().lab);
+  ASSERT_TRUE(write_whole_file(lessons / "lesson1.aie", bytes));
+  const auto last_start = [this] { return dialogs.file_requests.back().folder; };
+
+  ::unsetenv(caller_folder_variable);
+  start();
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), fs::current_path());
+  ::setenv(caller_folder_variable, (folder.path / "gone").c_str(), 1);
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), fs::current_path());
+  ::setenv(caller_folder_variable, caller.c_str(), 1);
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), caller);
+
+  start({(lessons / "lesson1.aie").string()});
+  on_lab_toolbar(3);  // "保存" of a new name: asks where
+  EXPECT_EQ(last_start(), lessons);
+  dialogs.files.push_back(other / "saved.aie");
+  on_menu_save_experiment();
+  ASSERT_TRUE(fs::exists(other / "saved.aie"));
+  on_lab_toolbar(6);  // a picture of the lab
+  EXPECT_EQ(last_start(), other);
+  p().window->findChild<QAction*>(to_qstring("手绘板"))->trigger();
+  const size_t asked = dialogs.file_requests.size();
+  for (QAction* a : board_session().window->findChildren<QAction*>())
+    if (a->objectName() == to_qstring("打开")) a->trigger();
+  ASSERT_EQ(dialogs.file_requests.size(), asked + 1);  // the board's open dialog
+  EXPECT_EQ(last_start(), other);
+  // A new run remembers nothing of the last one.
+  start();
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), caller);
+  ::unsetenv(caller_folder_variable);
 }
 
 TEST(MainLayout, CommandLineSuffix) {

@@ -95,7 +95,9 @@ TEST_F(WindowLook, AboutWindowHasMinimiseAndMaximise) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_NE(about->minimumSize(), about->maximumSize());
+  // Fixed: a resizable window would get the window manager's resize handle
+  // along its bottom edge, just under "确定".
+  EXPECT_EQ(about->minimumSize(), about->maximumSize());
   EXPECT_EQ(from_qstring(about->windowTitle()), "关于");
 }
 

@@ -206,7 +206,7 @@ TEST(ParallelReduction, Groups) {
        1,
        {{"电源1∧", "拟组件1∧"}, {"电源1∨", "拟组件1∨"}},
        {{"L2∧", "L1∧"}}},
-      // Three members, listed in the reverse of their order in the first node.
+      // Three members, listed backwards from the first node's order.
       {{{"X∧", "R1∧", "R2∧", "R3∧"}, {"Y∨", "R1∨", "R2∨", "R3∨"}},
        1,
        1,
@@ -222,7 +222,7 @@ TEST(ParallelReduction, Groups) {
        0,
        {{"电源1∧", "R1∧", "X∧"}, {"电源1∨", "R1∨", "Y∧"}},
        {}},
-      // The earliest node i and, for it, the earliest node j go first.
+      // Lowest i first, and for that i the lowest j.
       {{{"P∧", "A∧", "B∧", "C∧", "D∧"}, {"Q∧", "C∨", "D∨"}, {"R∧", "A∨", "B∨"}},
        1,
        1,

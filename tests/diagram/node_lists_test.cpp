@@ -61,7 +61,7 @@ TEST(MarkTerminals, EverySuffixGetsItsMarker) {
 }
 
 TEST(MarkTerminals, BothSliderBarEndsMergeIntoOneLabel) {
-  // Wired at both ends of its slider bar to X and Y: one node, the slider once.
+  // Both slider-bar ends wired, to X and to Y: one node, the slider once.
   NodeList nodes = nodes_of({{"X∧", "变阻器1左∨"}, {"变阻器1右∧", "Y∧"}});
   for (auto& n : nodes) mark_terminals(n);
   merge_nodes(nodes);

@@ -623,7 +623,7 @@ TEST(PairProperties, TheFirstRangeTakesTheLoneTieFirst) {
   }
 }
 
-// Arrangements that look the same from both orders of the pair: the order
+// Symmetric arrangements, alike whichever anchor comes first: the order
 // tried first decides which anchor plays A.
 TEST(PairProperties, SymmetricKindsFromEitherOrder) {
   const NotationTable& table = pair_rule_table();

@@ -214,7 +214,7 @@ TEST(SingleAnchor, HollowTriangleThroughTheLeftNeighbour) {
 }
 
 TEST(SingleAnchor, WhenBothCasesOfAPairHoldTheFirstFires) {
-  // A○ and A● in one node that also holds both far ends: cases 10 and 11
+  // A○, A● and both far ends share one node: cases 10 and 11
   // both hold; 10 fires and both ends land in that node.
   const Outcome star = run(reduce_single_anchor_patterns,
                            {{"变阻器1◎", "电阻1∧", "电阻2∧"}, {"变阻器1○", "变阻器1●", "电阻1∨", "电阻2∨", "拟电源1∧"}});

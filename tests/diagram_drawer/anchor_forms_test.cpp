@@ -36,7 +36,7 @@ const std::string base_row = "**" ROW_A
                              "4. dots (x+uW/4, y+H/2).\n"
                              "Slider up, side " RIGHT
                              ": mirror (m1 at the left).\n"
-                             "Slider down: the reflection of the slider-up drawing of the same side.\n";
+                             "Slider down: the reflection (same side).\n";
 
 const LayoutVariant& variant(const LayoutRow& row, int lead, const std::string& side) {
   for (const LayoutVariant& v : row.variants)
@@ -76,10 +76,8 @@ TEST(AnchorForms, MirrorAndReflectionAreDerivedForEachSide) {
 }
 
 TEST(AnchorForms, RowDrawnAsAnotherRowsStepsWithTheSidesExchanged) {
-  const std::string text = base_row + "**" ROW_B "** \xE2\x80\x94 the element at the other end. With side " RIGHT
-                                      ", " ROW_B " draws the steps of " ROW_A " for side " LEFT "; with side " LEFT
-                                      ", those of " ROW_A " for side " RIGHT
-                                      ".\n"
+  const std::string text = base_row + "**" ROW_B "** \xE2\x80\x94 the element at the other end: " ROW_B
+                                      " draws the steps of " ROW_A " for the other side.\n"
                                       "Members: m1 three-terminal; m2 two-terminal. Sizes: as " ROW_A
                                       ".\n"
                                       "Fits: wU = w1 + w2 + 0.5, hU = 0.375 + h2 + h1.\n";
@@ -129,8 +127,8 @@ TEST(AnchorForms, ReaderRejectsDerivationsItCannotMake) {
       // A mirror of a drawing the row does not have.
       "**" ROW_A "** \xE2\x80\x94 x\nMembers: m1 three-terminal.\nSlider up, side " RIGHT ": mirror.\n",
       // The steps of a row not read before.
-      "**" ROW_B "** \xE2\x80\x94 x. With side " RIGHT ", " ROW_B " draws the steps of " ROW_A " for side " LEFT
-      ".\nMembers: m1 three-terminal.\n",
+      "**" ROW_B "** \xE2\x80\x94 x: " ROW_B " draws the steps of " ROW_A
+      " for the other side.\nMembers: m1 three-terminal.\n",
       // Sizes of a row this one does not draw.
       "**" ROW_B "** \xE2\x80\x94 x\nMembers: m1 three-terminal. Sizes: as " ROW_A ".\n",
   };

@@ -386,7 +386,7 @@ TEST(AnchorLayouts, AnchorWithTwoElementsInItsFourDrawings) {
     w.draw(g + "◎", 10, 20, 240, 189, 0, c.lead, c.side);
     expect_drawing(w, c.lines, c.dots, c.boxes);
   }
-  // m2 three units wide: filler wires from the last member to the right bus.
+  // m2 three units wide: filler wires run on past the last member to the right bus.
   const std::vector<VariantCase> wide = {
       {0,
        "左",

@@ -1,4 +1,4 @@
-// The layouts of two anchors wired to each other and to their neighbours:
+// The layouts of two linked anchors and the members around them:
 // one row per kind, the forms their rows use, and the drawn netlist of each
 // row's ∧ drawing against its ∨ drawing with members of random sizes.
 #include <gtest/gtest.h>

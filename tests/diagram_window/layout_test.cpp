@@ -214,8 +214,8 @@ TEST(DiagramLayout, SourceAloneWithFloatingCircuits) {
                      shape(DiagramStepKind::ellipse, 36, 268, 41, 273), element("电灯1∨", 40, 242, 96, 56)});
 }
 
-// "右侧" draws the structure under its label at "拟电源1∨" and the source as
-// "拟电源1∨", at the same sizes; any other direction draws no source.
+// "右侧" lays the structure out beneath its label at "拟电源1∨", the source
+// also as "拟电源1∨", sizes unchanged; any other direction draws no source.
 TEST(DiagramLayout, SourceDirection) {
   Layout in;
   in.nodes = main_loop("拟组件2∧", "拟组件2∨");

@@ -74,9 +74,11 @@ void check_envelope(const std::string& data) {
 }
 
 void check_cleaning(const std::string& text) {
-  const std::string clean = remove_separator_chars(text);
-  for (const char* sep : {"‖", "■", "⊙", "◎", "▲", "★", "●", "┇", "|"}) require(!gbk_contains(clean, sep));
-  require(remove_separator_chars(clean) == clean);
+  for (const TextRecord record : {TextRecord::component, TextRecord::lab_annotation, TextRecord::board_annotation}) {
+    const std::string clean = remove_separator_chars(text, record);
+    for (const char* sep : {"‖", "■"}) require(!gbk_contains(clean, sep));
+    require(remove_separator_chars(clean, record) == clean);
+  }
 }
 
 }  // namespace

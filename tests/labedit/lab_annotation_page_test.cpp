@@ -121,7 +121,9 @@ TEST(AnnotationCommit, BlankAndSeparatorTextsAreDroppedOthersCleaned) {
                {" ‖ ", nullptr},
                {"\r\n", "\r\n"},
                {"电■流‖表★", "电流表"},
-               {"a|b┇c", "abc"},
+               {"a|b┇c", "a|b┇c"},  // harmless in an annotation record
+               {"|", "|"},
+               {"a●b▲c", "a●b▲c"},
                {"Hi", "Hi"}};
   for (const Case& c : cases) {
     AnnotationWorld w;

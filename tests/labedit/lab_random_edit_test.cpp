@@ -218,7 +218,7 @@ struct RandomWorld : test::EditWorld {
       }
     }
     for (const AnnotationRecord& a : lab.annotations) {
-      ASSERT_EQ(remove_separator_chars(a.text), a.text);
+      ASSERT_EQ(remove_separator_chars(a.text, TextRecord::lab_annotation), a.text);
       ASSERT_FALSE(is_blank_annotation(a.text));
     }
     ASSERT_TRUE(arrow_style == 0 || arrow_style == 1);

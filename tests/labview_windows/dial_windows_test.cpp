@@ -34,7 +34,7 @@ TEST_F(DialWindows, OneAloneIsCentredAPairStandsSideBySide) {
   EXPECT_EQ(instruments.dial1_open, 1);
   EXPECT_EQ(instruments.last_dial_window, 1);
 
-  // The newer window goes left of the centre, the older one right of it.
+  // Newer window left of the centre, older one right.
   QWidget* second = open_on(2, "电压表1");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->pos(), QPoint(h - 462, 0));

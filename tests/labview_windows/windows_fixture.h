@@ -87,8 +87,14 @@ class WindowsWorld : public ::testing::Test {
   QRect display_canvas{84, 69, 700, 500};
   QRect main_window{20, 30, 800, 600};
   int frame_height_extra = 3;
+  // The windows' owner, shown: it has a frame, which the windows' placement
+  // takes as theirs before they have one.
+  QWidget owner;
 
-  void SetUp() override { init(); }
+  void SetUp() override {
+    owner.show();
+    init();
+  }
 
   void TearDown() override {
     close_all_instrument_windows();
@@ -106,7 +112,7 @@ class WindowsWorld : public ::testing::Test {
           if (instruments.multimeter_window_open == 1) refresh_multimeter_window();
         },
         [this](double ohms) { panel_writes.push_back(ohms); }, [this] { return display_canvas; },
-        [this] { return main_window; }, [this] { ++focus_returns; }});
+        [this] { return main_window; }, [this] { ++focus_returns; }, &owner});
   }
 
   ComponentRecord& component(const std::string& name) {

@@ -178,8 +178,8 @@ TEST(Labels, UppercaseAsciiOnlyAndSeparatorsRemoved) {
       {"r1說", "R1說"},                 // 說 is D5 66: its trail byte is an "f"
       {"ab", "AB"},
       {"lamp灯z", "LAMP灯Z"},
-      {"R|1■x", "R1X"},
-      {"‖■|", ""},
+      {"R|1■x", "R|1X"},  // only what would end or split the record goes
+      {"‖■|★⊙", "|★⊙"},
       {"\xA1" "a", "\xA1" "a"},  // a lead byte takes the next byte with it
   };
   for (const auto& [typed, stored] : cases) EXPECT_EQ(prepare_label(typed), stored) << typed;

@@ -212,7 +212,7 @@ TEST_F(PanelRows, HideBoxHoverShowsItsHintAndKeepsAPendingWire) {
   EXPECT_EQ(p().gesture.wire_drawing, 1);
   EXPECT_EQ(p().gesture.pending_wire_points.size(), 1);
 
-  // A box without a picture leaves the hint bar alone.
+  // Pressing a box with no picture does not touch the hint bar.
   show_hint("x");
   panel().set_picture("实物问对框", ValueBoxPicture::none);
   mouse(control("实物问对框大"), QEvent::MouseMove, Qt::NoButton);

@@ -1,6 +1,6 @@
 // The parameter dialog itself, run modally and driven inside its modal loop:
-// its set-up per request, numeric entry, the interplay of its radios, list
-// and edit box, refusals, Cancel, and whole edits on the main window.
+// its set-up per request, numeric entry, how its radios, list and edit box
+// work together, refusals, Cancel, and whole edits on the main window.
 #include <QClipboard>
 #include <QGuiApplication>
 

@@ -55,7 +55,7 @@ struct Case {
   std::function<void(ComponentRecord&)> setup;
   bool wired = false;
   bool temp_lamp = false;
-  // Texts of category, voltage, resistance, contact, rated voltage, rated current.
+  // Shown texts, in row order: category, voltage, resistance, contact, ratings.
   std::vector<std::string> shown;
   std::set<std::string> disabled;  // by stem
   ValueBoxPicture picture = ValueBoxPicture::tick;

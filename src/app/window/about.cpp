@@ -47,9 +47,13 @@ std::unique_ptr<QDialog> make_about_window() {
   window->setObjectName(to_qstring("关于"));
   window->setWindowTitle(to_qstring("关于"));
   // init_about_window: the height less the frame correction, the two texts.
-  window->resize(about_client_width, about_client_height - p.frame.height_extra);
+  // The size is fixed: a resizable window gets a resize handle along its
+  // bottom from the window manager, which under "确定" looked like the top of
+  // a control cut off by the window's edge.
+  window->setFixedSize(about_client_width, about_client_height - p.frame.height_extra);
   // A window of its own with the frame's minimise and maximise buttons, as
-  // the form has it, rather than a fixed dialog.
+  // the form has it (a window manager may leave out maximise for a window of
+  // fixed size).
   window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint);
   about_label(*window, "软件标题标签", {28, 8, 192, 16}, "Ohmveld ")->setAlignment(Qt::AlignCenter);

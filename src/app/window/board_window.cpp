@@ -887,7 +887,7 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   QPalette palette = c.hint->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
   c.hint->setPalette(palette);
-  // A press on the hint bar or a right press in the edit box ends the text.
+  // Pressing the hint bar, or right-pressing the edit box, finishes the text.
   c.hint->viewport()->installEventFilter(this);
   c.annotation_box->viewport()->installEventFilter(this);
 }

@@ -54,7 +54,7 @@ QString q(std::string_view gbk) { return to_qstring(gbk); }
 
 QLineEdit* make_value_box(QWidget* parent, std::string_view name, QRect place) {
   QLineEdit* box = make<QLineEdit>(parent, name, place);
-  // A press on a row opens its editor; nothing reacts to typing.
+  // Pressing a row opens its editor; typing does nothing.
   box->setReadOnly(true);
   return box;
 }
@@ -137,6 +137,25 @@ void connect_box_button(QToolButton* button) {
   });
 }
 
+// Whether the pointer at `global`, during a move with a button held, is over
+// a control beside the canvas whose moves abandon a canvas gesture. While a
+// button is held the canvas has the mouse and gets every move, so the
+// control never sees one: what counts is the topmost widget under the
+// pointer, at this move only (a control crossed between two moves does not).
+bool held_move_over_cancelling_control(QPointF global) {
+  MainWindow* window = program().window;
+  if (!window) return false;
+  const QPoint at_screen = global.toPoint();
+  // Another of the program's windows over the lab hides the controls.
+  if (QWidget* top = QApplication::topLevelAt(at_screen); top && top != window) return false;
+  const QPoint at = window->mapFromGlobal(at_screen);
+  if (!window->rect().contains(at)) return false;
+  const QWidget* over = window->childAt(at);
+  if (!over) return true;  // the window's bare client area
+  const int role = over->property(role_property).toInt();
+  return role == role_cancel_on_move || role == role_component_title || role == role_hint_bar;
+}
+
 // The lab canvas's mouse events, as the handlers take them. Qt reports a
 // double click as press, release, double click, release: the double click
 // runs its own handler and never the press's. Moves and releases after a
@@ -152,6 +171,12 @@ bool route_lab_canvas_event(QEvent* event) {
       type != QEvent::MouseButtonDblClick)
     return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
+  // A drag over such a control stops where the last move left it; the move
+  // still reaches the canvas's handler (drags the stop leaves alone, a
+  // slider's or an arrow's, go on), and so does the release.
+  if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton &&
+      held_move_over_cancelling_control(mouse->globalPosition()))
+    cancel_canvas_gesture_now();
   const QPoint at = mouse->position().toPoint();
   const Qt::MouseButton button = mouse->button();
   with_lab_editor([&](LabEditState& s, const LabEditControls& c) {

@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QTreeView>
+#include <memory>
 
 #include "base/text.h"
 #include "platform/dialogs.h"
@@ -27,6 +32,26 @@ QString caption(const std::string& title) {
   return title.empty() ? QStringLiteral("Ohmveld") : to_qstring(title);
 }
 
+// The file list's sizes and dates in Chinese. The toolkit's list writes them
+// in the system locale, which follows the environment (English under
+// C.UTF-8) and not the program's default locale.
+class ChineseFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    enum { size_column = 1, date_column = 3 };
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != size_column && index.column() != date_column))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (index.column() == date_column) return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+    if (files->isDir(source)) return QString();
+    return chinese.formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
+  }
+};
+
 }  // namespace
 
 QString qt_file_filter(const std::string& filter) {
@@ -44,6 +69,23 @@ QString qt_file_filter(const std::string& filter) {
   return lines.join(QStringLiteral(";;"));
 }
 
+QFileDialog* make_file_dialog(const FileDialogRequest& request, QWidget* parent) {
+  auto* dialog = new QFileDialog(parent, to_qstring(request.title));
+  dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setNameFilter(qt_file_filter(request.filter));
+  dialog->setDefaultSuffix(QString::fromStdString(request.default_extension));
+  // The toolkit's own dialog wherever the program runs, so that it speaks
+  // Chinese like the rest of the program.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new ChineseFileColumns(dialog));
+  dialog->setDirectory(QString::fromStdString(request.folder.string()));
+  // The type and the date whole, not cut in the middle.
+  if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (const int column : {2, 3}) details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  return dialog;
+}
+
 void install_qt_dialogs() {
   Dialogs d;
   d.message = [](const std::string& text, const std::string& title, MessageIcon icon) {
@@ -57,13 +99,9 @@ void install_qt_dialogs() {
     return box.exec() == QMessageBox::Yes;
   };
   d.choose_file = [](const FileDialogRequest& request) -> std::optional<std::filesystem::path> {
-    QFileDialog dialog(QApplication::activeWindow(), to_qstring(request.title));
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(qt_file_filter(request.filter));
-    dialog.setDefaultSuffix(QString::fromStdString(request.default_extension));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    const std::unique_ptr<QFileDialog> dialog(make_file_dialog(request, QApplication::activeWindow()));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog->selectedFiles().front().toStdString());
   };
   install_dialogs(std::move(d));
 }

@@ -4,7 +4,15 @@
 #include <QString>
 #include <string>
 
+#include "platform/dialogs.h"
+
+class QFileDialog;
+class QWidget;
+
 namespace ohm {
+
+// The file dialog of a request, not yet shown (tests read its texts).
+QFileDialog* make_file_dialog(const FileDialogRequest& request, QWidget* parent);
 
 // Installs them; the program does it once at start-up.
 void install_qt_dialogs();

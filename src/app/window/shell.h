@@ -123,8 +123,8 @@ void undo_lab();
 
 // ---- picture export and help -----------------------------------------------
 
-// Writes what the canvas shows as a BMP file under a name the user chooses
-// and offers to open it.
+// Saves the canvas's picture to a BMP file the user names, then offers to
+// open it.
 void save_canvas_picture(const Canvas& canvas);
 // Opens the help document, restoring the copy beside the program first.
 void open_help_file();

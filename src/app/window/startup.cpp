@@ -1,10 +1,11 @@
 // Start-up and shutdown of the program: the global set-up, the main window's
-// created handler in its fixed order, the document named on the command
-// line, and the end.
+// created handler in its fixed order, opening a document given as an
+// argument, and the end.
 #include <QApplication>
 #include <future>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -22,6 +23,7 @@
 #include "labedit/annotation_measure.h"
 #include "labview/primitives.h"
 #include "labview/windows/instrument_windows.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
@@ -86,6 +88,7 @@ void connect_instrument_windows(Program& p, MainWindow& window) {
       .display_canvas_screen_rect = [display] { return QRect(display->mapToGlobal(QPoint(0, 0)), display->size()); },
       .main_window_screen_rect = [main] { return main->frameGeometry(); },
       .focus_display_canvas = [display] { display->setFocus(); },
+      .owner = main,
   });
 }
 
@@ -107,6 +110,10 @@ void connect_diagram_window(Program& p, MainWindow& window) {
             board_session().window->controls.front->setFocus();
             return true;
           },
+      .owner = [main = &window](int source) -> QWidget* {
+        if (source == 2 && board_window_is_open()) return board_session().window;
+        return main;
+      },
   });
 }
 
@@ -197,16 +204,32 @@ void show_arrow_settings(const MainOptions& o) {
   c.panel.set_text("实物箭柄编辑框", int_text(o.lab_arrow_shaft_width));
 }
 
+// The toolkit's catalogue files the file dialog's type names ("Folder",
+// "Drive", ...) under the file dialog, while the toolkit asks for them under
+// the icon provider: those requests are answered from the file dialog's.
+class FileTypeTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    return QCoreApplication::translate("QFileDialog", source, disambiguation, n);
+  }
+};
+
 // The toolkit's own texts (the buttons of message boxes, the file dialogs,
 // the context menus of edit boxes) in Simplified Chinese, like every text of
 // ours, whatever the user's locale. Without the translations installed they
-// stay in English.
+// stay in English. The default locale names the file types (the desktop's
+// type descriptions are read in it).
 void install_toolkit_translations() {
   static QTranslator* translator = nullptr;
   if (translator) return;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   translator = new QTranslator(QCoreApplication::instance());
   if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
+  QCoreApplication::installTranslator(new FileTypeTranslator(QCoreApplication::instance()));
 }
 
 }  // namespace
@@ -291,14 +314,19 @@ void init_main_window(const StartUpOptions& options) {
   on_main_window_resized();
   // 13. A document named on the command line.
   open_command_line_document(options.arguments);
-  // 14. The first snapshot, whether or not a document was opened.
+  // 14. The first snapshot, taken with or without an opened document.
   push_lab_undo();
   m.animation_timer->start();
 }
 
 void open_command_line_document(const std::vector<std::string>& arguments) {
+  set_document_folder({});
   if (arguments.empty()) return;
   const std::string& argument = arguments.front();
+  // Named on the command line counts as opened: the file dialogs start
+  // beside it. The start script has made the name absolute.
+  std::error_code ec;
+  set_document_folder(std::filesystem::absolute(argument, ec).parent_path());
   const int document = command_line_document(argument);
   // A drawing opens in the board, raised once the lab is up; the lab stays
   // empty and is not analysed.

@@ -13,7 +13,7 @@ void CanvasSurface::ellipse(int left, int top, int right, int bottom) { canvas.e
 void CanvasSurface::text(int x, int y, std::string_view gbk) { canvas.text(x, y, gbk); }
 
 void CanvasSurface::picture(int n, int x, int y) {
-  // A picture that is not loaded draws nothing.
+  // Pictures that were never loaded are skipped.
   if (n < 1 || n > static_cast<int>(pictures.size())) return;
   const Picture& p = pictures[n - 1];
   if (p.loaded()) canvas.draw_picture(p, x, y, 34, 24, PictureMode::white_keyed);

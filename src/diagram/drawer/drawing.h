@@ -77,8 +77,8 @@ inline void diagram_dot(DiagramSurface& s, int x, int y) { s.line(x, y, x, y); }
 std::string_view opposite_side(std::string_view side);
 
 // Draws one terminal label into the rectangle (x, y, W, H): a plain
-// component as its symbol with leads and marks, a pseudo-component by the
-// layout of its topology. Marks empty their entry of `attachments`.
+// component as symbol, leads and marks; a pseudo-component through its
+// topology's layout. Marks empty their entry of `attachments`.
 void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context, List<NodeRecord>& attachments,
                           std::string_view label, int x, int y, double W, double H, int attachment_mark_layout = 0,
                           int slider_lead_down = 0, std::string_view side = {});

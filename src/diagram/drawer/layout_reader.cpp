@@ -1239,9 +1239,10 @@ struct RowReader {
       target->insert(target->end(), each_first.begin(), each_first.end());
       return;
     }
-    if (starts(rest, "mirror, except that ") && ends(rest, " is drawn without a slider-lead argument.")) {
+    if (constexpr std::string_view no_lead = " gets no slider-lead argument.";
+        starts(rest, "mirror, except that ") && ends(rest, no_lead)) {
       // An absent argument is 0: the member keeps lead↑ as the mirror does.
-      ExprParser p{*row, rest.substr(20, rest.size() - 20 - 41)};
+      ExprParser p{*row, rest.substr(20, rest.size() - 20 - no_lead.size())};
       without_lead = p.member_number();
       if (p.pos != p.s.size()) throw ParseError{"a member mk expected"};
       pending_mirror = true;

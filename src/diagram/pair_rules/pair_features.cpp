@@ -23,7 +23,7 @@ const std::string& neighbour_at(const AnchorNeighbours& n, Mark m) {
   return m == Mark::middle ? n.middle : m == Mark::left ? n.left : n.right;
 }
 
-// A third label is never marked and never of the pseudo-source.
+// A third label may be neither marked nor one of the pseudo-source's.
 bool third_qualifies(const std::string& x) {
   return !x.empty() && !has_marker(x) && strip_terminal_suffix(x) != "拟电源1";
 }

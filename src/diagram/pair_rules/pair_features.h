@@ -1,4 +1,4 @@
-// The features of an ordered pair of three-terminal elements (anchors A and
+// What is known about an ordered pair of three-terminal elements (anchors A and
 // B): how their terminals meet, the elements in series at each terminal,
 // how the far ends of those elements join, and the lone third label at a
 // junction of three. The paired rules test nothing else.

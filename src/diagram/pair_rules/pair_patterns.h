@@ -11,8 +11,8 @@
 
 namespace ohm {
 
-// Fires as often as it can: after each firing the anchors are taken anew
-// and the pairs tried again from the first. Answers 1 when anything fired.
+// Repeats until nothing fits: each success restarts with fresh anchors from
+// the first pair. Answers 1 when anything fired.
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                          RuleFirings* fired = nullptr);
 

@@ -29,7 +29,10 @@ constexpr int symbol_picture_count = 59;
 
 class DiagramWindow : public QWidget {
  public:
-  DiagramWindow() : QWidget(nullptr, Qt::Window) {
+  // Owned by an editor's window, with the buttons of a window of its own.
+  DiagramWindow()
+      : QWidget(nullptr, owned_window_type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
   }
@@ -279,6 +282,7 @@ int build_simplified_diagram(int source) {
   // build, which lets go of it first. Only ever drawn opaque, so it needs
   // no runs of non-white pixels.
   s.diagram_picture.image = canvas.image();
+  if (c.owner) set_window_owner(*w.window, c.owner(source));
   w.window->show();
   return 0;
 }

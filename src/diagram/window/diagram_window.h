@@ -56,6 +56,9 @@ struct DiagramWindowContext {
   std::function<void(const Canvas&)> save_canvas_picture;
   std::function<void()> focus_lab_canvas;    // "显示画板"
   std::function<bool()> focus_board_canvas;  // "前绘画板"; false while the board window is closed
+  // The window of the editor whose circuit is shown (1 the lab, 2 the board):
+  // it owns the diagram window, which stays above it. Empty: unowned.
+  std::function<QWidget*(int source)> owner;
 };
 
 // The program-wide state of the diagram, read by the drawer.

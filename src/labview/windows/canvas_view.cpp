@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_text.h"
@@ -48,10 +49,27 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-InstrumentWindow::InstrumentWindow() : QWidget(nullptr, Qt::Window) {
+InstrumentWindow::InstrumentWindow(QWidget* owner) : QWidget(nullptr, owner ? owned_window_type : Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The lab's main window alone decides when the program ends.
   setAttribute(Qt::WA_QuitOnClose, false);
+  set_window_owner(*this, owner);
+}
+
+bool InstrumentWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The frame arrives with no event of its own: any event after it will do.
+  if (awaiting_frame_ && isVisible() && frameGeometry() != geometry()) {
+    awaiting_frame_ = false;
+    // Not from inside this event (it may be a paint).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (on_framed) on_framed();
+        },
+        Qt::QueuedConnection);
+  }
+  return handled;
 }
 
 void InstrumentWindow::closeEvent(QCloseEvent* event) {
@@ -59,6 +77,21 @@ void InstrumentWindow::closeEvent(QCloseEvent* event) {
   if (closed_) return;
   closed_ = true;
   if (on_closed) on_closed();
+}
+
+void set_window_owner(QWidget& window, QWidget* owner) {
+  if (!owner) return;
+  // Owned, not parented: the window keeps its own lifetime and is no child
+  // widget of the owner. Both need their native windows for the link.
+  owner->winId();
+  window.winId();
+  QWindow* mine = window.windowHandle();
+  QWindow* theirs = owner->window()->windowHandle();
+  if (!mine || !theirs || mine->transientParent() == theirs) return;
+  const bool shown = window.isVisible();
+  if (shown) window.hide();
+  mine->setTransientParent(theirs);
+  if (shown) window.show();
 }
 
 void set_client_size(QWidget& window, int width, int height) {

@@ -39,16 +39,32 @@ class CanvasView : public QWidget {
 
 class InstrumentWindow : public QWidget {
  public:
-  InstrumentWindow();
+  // A top-level window owned by `owner` (see set_window_owner); none when null.
+  explicit InstrumentWindow(QWidget* owner);
   // The window's destroyed handler: runs once, when the window closes.
   std::function<void()> on_closed;
+  // Runs once, soon after the window manager has framed the window, when
+  // place_when_framed was called before: a window placed by its frame before
+  // the frame was known is placed again with the real one.
+  std::function<void()> on_framed;
+  void place_when_framed() { awaiting_frame_ = true; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool closed_ = false;
+  bool awaiting_frame_ = false;
 };
+
+// Makes `owner` the window's owner: the window manager keeps an owned window
+// above its owner, so a press on the owner does not bury it. The window must
+// be of owned_window_type: the desktop learns the owner only of such windows,
+// and only when one is shown, so a shown window whose owner changes is shown
+// again. A null owner leaves the window as it is.
+void set_window_owner(QWidget& window, QWidget* owner);
+inline constexpr Qt::WindowType owned_window_type = Qt::Dialog;
 
 // Sets a window's client size and keeps the user from changing it: the
 // controls stand at fixed places.

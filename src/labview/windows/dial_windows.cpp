@@ -91,7 +91,7 @@ void dial_window_closed(int n, bool hand_back_focus) {
 
 void create_dial_window(int n, InstrumentWindowsContext& c) {
   DialParts& parts = module().dials[n - 1];
-  parts.window = new InstrumentWindow;
+  parts.window = new InstrumentWindow(c.owner);
   const std::string number = std::to_string(n);
   parts.back = new CanvasView(parts.window, "后面画板" + number, canvas_left, canvas_top, canvas_width, back_height,
                               assets::dial_window_background);

@@ -39,6 +39,18 @@ QRect screen_rect() {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+std::optional<QSize> frame_size(InstrumentWindow& window) {
+  const QRect frame = window.frameGeometry();
+  const InstrumentWindowsContext* c = context();
+  const QWidget* owner = c ? c->owner : nullptr;
+  if (frame != window.geometry() || !owner) return frame.size();
+  const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+  if (outer == inner) return frame.size();  // no frames here
+  window.place_when_framed();
+  if (window.isVisible()) return std::nullopt;
+  return frame.size() + (outer.size() - inner.size());
+}
+
 void bring_forward(QWidget& window) {
   window.show();
   window.raise();

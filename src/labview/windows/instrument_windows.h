@@ -48,6 +48,9 @@ struct InstrumentWindowsContext {
   std::function<QRect()> display_canvas_screen_rect;  // "显示画板" on the screen
   std::function<QRect()> main_window_screen_rect;     // the main window's frame on the screen
   std::function<void()> focus_display_canvas;         // a closing window hands the focus back
+  // The window that owns the close-up windows (the main window), so that
+  // they stay above it while the user works in it; null: unowned.
+  QWidget* owner = nullptr;
 };
 
 // Takes the context for every routine below and resets the windows' own
@@ -78,7 +81,8 @@ void resize_dial_windows_for_zeroing();
 // Opens the window on the lab's multimeter (or brings it forward), places it
 // and sets its caption. Without a multimeter it opens nothing.
 void open_multimeter_window();
-// At the right edge of the display canvas, level with the main window's top.
+// The frame's right edge on the display canvas's right edge, its top level
+// with the main window's frame (never above the screen's top).
 void place_multimeter_window();
 // Draws the window from its state and the multimeter's needle angle; closes
 // it when the multimeter is gone.
@@ -96,7 +100,7 @@ void on_multimeter_face_mouse_moved(int mx, int my);
 // caller's (it differs by where the window was opened from). A name that no
 // resistance box has opens nothing.
 void open_resistance_box_window();
-// Lower right corner on the display canvas's lower right corner.
+// The frame's lower right corner on the display canvas's lower right corner.
 void place_resistance_box_window();
 // Turns the five knobs to a value's digits, redrawing only the knobs whose
 // digit changed, and writes the value in the status bar. Changes no record.

@@ -1,6 +1,6 @@
-// The multimeter window: the instrument's large face, where the user turns
-// the range selector, the ohm-zero knob and the zero screw. Blue arrows round
-// the control under the mouse show which way a click on that half turns it.
+// The multimeter window: the instrument's large face, with the range
+// selector, ohm-zero knob and zero screw to turn. Blue arrows around the
+// hovered control tell which way a click on that half will turn it.
 #include <QStatusBar>
 
 #include "labview/needle_law.h"
@@ -126,7 +126,7 @@ void multimeter_window_closed() {
 void create_multimeter_window(InstrumentWindowsContext& c, const ComponentRecord& multimeter) {
   MultimeterParts& parts = module().multimeter;
   c.instruments.multimeter_window_open = 1;
-  parts.window = new InstrumentWindow;
+  parts.window = new InstrumentWindow(c.owner);
   parts.back = new CanvasView(parts.window, "多用表底画板", 0, 0, face_width, face_height, 0xFFFFFF);
   parts.back->hide();
   parts.front = new CanvasView(parts.window, "多用表面画板", 0, 0, face_width, face_height, 0xFFFFFF);
@@ -138,6 +138,7 @@ void create_multimeter_window(InstrumentWindowsContext& c, const ComponentRecord
   status->setSizeGripEnabled(false);
   status->setGeometry(0, face_height, face_width, status_height);
   parts.window->on_closed = multimeter_window_closed;
+  parts.window->on_framed = place_multimeter_window;
   set_client_size(*parts.window, face_width, face_height + status_height - c.frame_height_extra);
 
   MultimeterWindowState& s = module().multimeter_state;
@@ -172,18 +173,21 @@ void open_multimeter_window() {
   }
   if (!parts.window) create_multimeter_window(*c, *multimeter);
   if (!parts.window) return;
-  bring_forward(*parts.window);
+  // Placed before it shows, so that the window manager frames it there.
   place_multimeter_window();
+  bring_forward(*parts.window);
   set_multimeter_window_caption(multimeter->label + "设置面板");
 }
 
 void place_multimeter_window() {
   InstrumentWindowsContext* c = context();
-  QWidget* window = multimeter_window();
+  InstrumentWindow* window = module().multimeter.window;
   if (!c || !window || c->instruments.multimeter_window_open != 1) return;
   const QRect canvas = c->display_canvas_screen_rect ? c->display_canvas_screen_rect() : QRect();
   const QRect main = c->main_window_screen_rect ? c->main_window_screen_rect() : QRect();
-  const int left = canvas.x() + canvas.width() - window->frameGeometry().width();
+  const std::optional<QSize> frame = frame_size(*window);
+  if (!frame) return;
+  const int left = canvas.x() + canvas.width() - frame->width();
   window->move(std::max(left, 0), std::max(main.y(), 0));
 }
 

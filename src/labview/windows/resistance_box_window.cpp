@@ -42,7 +42,7 @@ void create_resistance_box_window(InstrumentWindowsContext& c, double ohms) {
   ResistanceBoxParts& parts = module().box;
   c.instruments.resistance_box_window_open = 1;
   module().box_state.drawn = false;
-  parts.window = new InstrumentWindow;
+  parts.window = new InstrumentWindow(c.owner);
   parts.canvas = new CanvasView(parts.window, "电阻箱画板", 0, 0, photo_width, photo_height, 0);
   parts.canvas->canvas().set_background_picture(c.pictures.resistance_box_photo);
   parts.canvas->canvas().clear();
@@ -53,6 +53,7 @@ void create_resistance_box_window(InstrumentWindowsContext& c, double ohms) {
   parts.status->setSizeGripEnabled(false);
   parts.status->setGeometry(0, status_top, photo_width, status_height);
   parts.window->on_closed = resistance_box_window_closed;
+  parts.window->on_framed = place_resistance_box_window;
   set_client_size(*parts.window, photo_width, status_top + status_height - c.frame_height_extra);
   show_resistance_box(ohms);
 }
@@ -79,18 +80,20 @@ void open_resistance_box_window() {
     show_resistance_box(box->resistance);
   else
     create_resistance_box_window(*c, box->resistance);
-  bring_forward(*parts.window);
+  // Placed before it shows, so that the window manager frames it there.
   place_resistance_box_window();
+  bring_forward(*parts.window);
 }
 
 void place_resistance_box_window() {
   InstrumentWindowsContext* c = context();
-  QWidget* window = resistance_box_window();
+  InstrumentWindow* window = module().box.window;
   if (!c || !window || c->instruments.resistance_box_window_open != 1) return;
   const QRect canvas = c->display_canvas_screen_rect ? c->display_canvas_screen_rect() : QRect();
-  const QRect frame = window->frameGeometry();
-  const int left = canvas.x() + canvas.width() - frame.width();
-  const int top = canvas.y() + canvas.height() - frame.height();
+  const std::optional<QSize> frame = frame_size(*window);
+  if (!frame) return;
+  const int left = canvas.x() + canvas.width() - frame->width();
+  const int top = canvas.y() + canvas.height() - frame->height();
   window->move(std::max(left, 0), std::max(top, 0));
 }
 

@@ -51,6 +51,13 @@ bool is_dial_meter(const ComponentRecord& component);
 
 // The screen the windows are placed on.
 QRect screen_rect();
+// The size of a window's frame, for placing it by its frame (a window's
+// position is its frame's). Until the window manager has framed the window
+// the frame is not known: a window not shown yet is taken to get a frame as
+// thick as its owner's, and a shown one gives nothing (moved then, its client
+// area would go where the frame belongs). Either way the window is placed
+// again by its on_framed handler once the frame is there.
+std::optional<QSize> frame_size(InstrumentWindow& window);
 // Brings an open window forward and gives it the focus.
 void bring_forward(QWidget& window);
 // Closes a window, which runs its destroyed handler at once.

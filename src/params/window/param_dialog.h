@@ -1,8 +1,9 @@
-// The parameter dialog: a small modal window that edits one property of the
-// selected lab component, or the label of the selected board element. It
+// The parameter dialog: a small modal window that edits a single property
+// of the lab component in the selection, or the selected board element's
+// label. It
 // lays itself out for the request in one of four modes and hands what its
 // controls hold to the apply routine when OK is clicked; a refusal keeps it
-// open with the edit box emptied and focused.
+// open, its edit box cleared and holding the focus.
 #pragma once
 #include <QPoint>
 #include <functional>

@@ -6,7 +6,7 @@
 //   before its last, in every direction; a zero-length one draws nothing.
 //   Styled pens (dotted, dash-dot-dot, ...) only apply to one-pixel lines and
 //   arcs; a wider styled pen draws solid, as GDI draws it.
-// - A pen wider than one pixel draws round ends and joins: every segment is
+// - A pen more than one pixel wide rounds its ends and joins: every segment is
 //   the set of pixels within half the width of it, so a zero-length line of
 //   width 5 leaves a disc 5 pixels across centred on its point.
 // - Rectangles, ellipses and rounded rectangles given by (left, top, right,

@@ -24,7 +24,7 @@ void layout_pseudo_source(LayoutCall& c) {
   }
 }
 
-// Each member's left edge is truncated where it is drawn. The last member
+// Members are drawn from their truncated left edges. The last member
 // also gets back the fraction its left edge lost, so that its right lead ends
 // where the series ends in reals: on the bus the series is wired to, rather
 // than a pixel short of it when that fraction and the lead's own truncation

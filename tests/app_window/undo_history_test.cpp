@@ -47,14 +47,20 @@ TEST(PackedUndoHistory, EverySnapshotComesBackByteForByte) {
   EXPECT_EQ(step_back(history), nullptr);
 }
 
-// A hundred moves of one component of a lab of two hundred: the history
-// holds far less than the texts it keeps.
-TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
+// The last example's components repeated up to two hundred, with its wires.
+CircuitDocument two_hundred_components() {
   CircuitDocument lab;
   const CircuitDocument example = examples::all_examples().back().lab;
   while (lab.components.size() < 200)
     for (const ComponentRecord& c : example.components) lab.components.push_back(c);
   for (const WireRecord& w : example.wires) lab.wires.push_back(w);
+  return lab;
+}
+
+// A hundred moves of one component of a lab of two hundred: the history
+// holds far less than the texts it keeps.
+TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
+  CircuitDocument lab = two_hundred_components();
   LabUndoHistory history;
   size_t texts = 0;
   for (int move = 0; move < 100; ++move) {
@@ -81,11 +87,7 @@ size_t heap_in_use() {
 // push: a history that kept a buffer per snapshot (an empty one left behind
 // by a move, say) holds hundreds of kilobytes a push.
 TEST(PackedUndoHistory, ItsCountIsWhatTheHeapHoldsAndStaysSmallPerPush) {
-  CircuitDocument lab;
-  const CircuitDocument example = examples::all_examples().back().lab;
-  while (lab.components.size() < 200)
-    for (const ComponentRecord& c : example.components) lab.components.push_back(c);
-  for (const WireRecord& w : example.wires) lab.wires.push_back(w);
+  CircuitDocument lab = two_hundred_components();
   const MainOptions options;
   InstrumentState instruments;
   instruments.dial1_meter_name = "理想电流表1 of a longer name";  // on the heap, in every snapshot

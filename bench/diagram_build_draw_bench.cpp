@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <fstream>
+#include <string>
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
@@ -49,12 +50,24 @@ double resident_mb() {
   return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+// The most the process has held (VmHWM) since the last reset_peak, in MB.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024 / 1e6;
+  return 0;
+}
+
 // Also what the open window adds to the process's resident memory: after
-// the refreshes, and once the window has painted itself as well (which
-// gives it a backing store as large as the window).
+// the refreshes, at its peak during them (meaningful when one size runs
+// alone, since the peak is the process's own), and once the window has
+// painted itself as well (which gives it a backing store as large as the
+// window).
 void refresh(benchmark::State& state, const CircuitDocument& lab) {
   const CircuitDocument board;
   const double resident_before = resident_mb();
+  reset_peak();
   init_diagram_windows(DiagramWindowContext{.lab = lab,
                                             .board = board,
                                             .frame_height_extra = 6,
@@ -76,6 +89,7 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
   state.counters["canvas_h"] = diagram_canvas()->height();
   state.counters["canvas_MB"] = 4.0 * diagram_canvas()->width() * diagram_canvas()->height() / 1e6;
   state.counters["window_MB"] = resident_mb() - resident_before;
+  state.counters["peak_MB"] = peak_mb() - resident_before;
   QCoreApplication::processEvents();
   state.counters["painted_MB"] = resident_mb() - resident_before;
   close_diagram_window();

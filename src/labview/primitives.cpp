@@ -32,6 +32,25 @@ void wire_spans(const Canvas& canvas, const List<PointRecord>& points, int pen_w
   canvas.wide_line_spans(corners, pen_width, spans);
 }
 
+// How far every point of `now` lies from the same point of `before`, when
+// that is one and the same step for all of them; (0, 0) otherwise.
+PointRecord whole_shift(const std::vector<PointRecord>& before, const std::vector<PointRecord>& now) {
+  if (before.size() != now.size() || now.empty()) return {};
+  const PointRecord shift{now[0].x - before[0].x, now[0].y - before[0].y};
+  for (size_t i = 1; i < now.size(); ++i)
+    if (now[i].x - before[i].x != shift.x || now[i].y - before[i].y != shift.y) return {};
+  return shift;
+}
+
+// Whether a wide pen along these points stays clear of the canvas's edges,
+// with a pixel to spare.
+bool inside_canvas(const std::vector<PointRecord>& points, int pen_width, const Canvas& canvas) {
+  const int margin = pen_width / 2 + 2;
+  for (const PointRecord& p : points)
+    if (p.x < margin || p.y < margin || p.x >= canvas.width() - margin || p.y >= canvas.height() - margin) return false;
+  return true;
+}
+
 }  // namespace
 
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour) {
@@ -57,13 +76,23 @@ void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen
   }
   canvas.pen.width = pen_width;
   canvas.pen.colour = colour;
-  if (kept.pen_width != pen_width || kept.canvas_width != canvas.width() || kept.canvas_height != canvas.height() ||
-      kept.points != points.items) {
+  const bool same_frame =
+      kept.pen_width == pen_width && kept.canvas_width == canvas.width() && kept.canvas_height == canvas.height();
+  if (!same_frame || kept.points != points.items) {
+    const PointRecord shift = same_frame ? whole_shift(kept.points, points.items) : PointRecord{};
+    // A wire moved as a whole (the lab panned) covers the same pixels moved
+    // by as much, as long as the canvas's edges cut it neither before nor
+    // after; anything else is worked out afresh.
+    if ((shift.x != 0 || shift.y != 0) && inside_canvas(kept.points, pen_width, canvas) &&
+        inside_canvas(points.items, pen_width, canvas)) {
+      for (CanvasSpan& span : kept.spans) span = {span.y + shift.y, span.x0 + shift.x, span.x1 + shift.x};
+    } else {
+      wire_spans(canvas, points, pen_width, kept.spans);
+    }
     kept.points = points.items;
     kept.pen_width = pen_width;
     kept.canvas_width = canvas.width();
     kept.canvas_height = canvas.height();
-    wire_spans(canvas, points, pen_width, kept.spans);
   }
   canvas.fill_spans(kept.spans, colour);
 }

@@ -472,7 +472,8 @@ TEST_F(Redraw, MultimeterIndexOutsideTheListDrawsNoMultimeter) {
 
 // The wires a redraw keeps from the one before paint what a redraw working
 // every wire out afresh paints, byte for byte, through a run of edits: a
-// component moved under still wires, a wire reshaped, the list shortened at
+// component moved under still wires, wires moved as a whole (a pan), within
+// the canvas and out to its edge, a wire reshaped, the list shortened at
 // its front, a wire added, a colour changed, other pen widths, a wire being
 // drawn on top. Crossing wires of different colours show their list order.
 TEST_F(Redraw, KeptWiresPaintWhatAFreshRedrawPaints) {
@@ -496,6 +497,24 @@ TEST_F(Redraw, KeptWiresPaintWhatAFreshRedrawPaints) {
   } edits[] = {
       {"first redraw", [](test::LabWorld&) {}},
       {"a component moved", [](test::LabWorld& w) { w.at(1).x += 40; }},
+      {"every wire moved as a whole",
+       [](test::LabWorld& w) {
+         for (WireRecord& wire : w.lab.wires)
+           for (PointRecord& p : wire.points) p = {p.x - 7, p.y + 3};
+       }},
+      {"moved back", [](test::LabWorld& w) {
+         for (WireRecord& wire : w.lab.wires)
+           for (PointRecord& p : wire.points) p = {p.x + 7, p.y - 3};
+       }},
+      {"one wire moved away from the edges", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x / 2 + 200, p.y / 2 + 150};
+       }},
+      {"and moved again inside", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x + 13, p.y - 11};
+       }},
+      {"and again, to the edge", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x + 430, p.y + 180};
+       }},
       {"a wire reshaped", [](test::LabWorld& w) { w.lab.wires[2].points[7].y += 30; }},
       {"the first wire removed", [](test::LabWorld& w) { w.lab.wires.items.erase(w.lab.wires.items.begin()); }},
       {"a wire added", [](test::LabWorld& w) { w.lab.wires.push_back(test::wire({{0, 0}, {899, 699}})); }},

@@ -144,13 +144,14 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
   text_background = other.text_background;
   background_colour = other.background_colour;
   image_ = std::move(other.image_);
+  spare_ = std::move(other.spare_);
   background_ = std::move(other.background_);
   bits_ = nullptr;
   other.bits_ = nullptr;
   return *this;
 }
 
-void Canvas::end_painter() {
+void Canvas::end_painter() const {
   if (painter_) painter_->end();
   painter_.reset();
   painter_font_ = nullptr;
@@ -184,6 +185,7 @@ void Canvas::resize(int width, int height) {
   // costs the kernel's zeroing of every page and a copy of the old one.
   if (!image_.isNull() && width == image_.width() && height == image_.height()) return;
   end_painter();
+  spare_ = QImage();
   if (width <= 0 || height <= 0) {
     image_ = QImage();
     bits_ = nullptr;
@@ -220,6 +222,15 @@ void Canvas::fill_box(long long left, long long top, long long right, long long 
 void Canvas::set_background_picture(const Picture& picture) { background_ = picture; }
 
 void Canvas::clear() {
+  // While another canvas shares this picture (a display canvas it was
+  // copied to), clearing needs none of its pixels: the canvas draws into its
+  // spare buffer instead of copying a picture it is about to wipe. The two
+  // buffers take turns, so a redraw copied to a display copies nothing.
+  if (!image_.isNull() && !image_.isDetached()) {
+    end_painter();
+    if (spare_.size() != image_.size() || !spare_.isDetached()) spare_ = canvas_image(width(), height());
+    if (!spare_.isNull()) std::swap(image_, spare_);
+  }
   prepare_write();
   if (!bits_) return;
   image_.fill(colour_to_rgb(background_colour));
@@ -832,6 +843,18 @@ void Canvas::copy_to(Canvas& target, int x, int y, int source_x, int source_y, i
   target.blit(copy, x + (part.x() - source_x), y + (part.y() - source_y), 0, 0, part.width(), part.height(), op);
 }
 
-void Canvas::copy_to(Canvas& target) const { copy_to(target, 0, 0, 0, 0, width(), height()); }
+void Canvas::copy_to(Canvas& target) const {
+  // A whole picture onto a canvas of its size is shared, not copied: either
+  // canvas copies it for itself only when it next draws (and a clear() does
+  // not even need that).
+  if (&target != this && !image_.isNull() && target.image_.size() == image_.size()) {
+    end_painter();  // an image being painted would be copied whole
+    target.end_painter();
+    target.image_ = image_;
+    target.bits_ = nullptr;
+    return;
+  }
+  copy_to(target, 0, 0, 0, 0, width(), height());
+}
 
 }  // namespace ohm

@@ -150,7 +150,7 @@ class Canvas {
   QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
   void prepare_write();
   QPainter& painter();
-  void end_painter();
+  void end_painter() const;
   void fill_span(int y, long long x0, long long x1, QRgb rgb);
   void fill_box(long long left, long long top, long long right, long long bottom, QRgb rgb);
   void thin_line(long long x1, long long y1, long long x2, long long y2, QRgb rgb, const LinePattern* pattern,
@@ -164,13 +164,16 @@ class Canvas {
   void blit(const QImage& source, int x, int y, int source_x, int source_y, int width, int height, RasterOp op);
 
   QImage image_;
+  QImage spare_;  // the buffer a clear() draws into while image_ is shared
   Picture background_;
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
-  std::unique_ptr<QPainter> painter_;
-  const CachedFont* painter_font_ = nullptr;
+  // The painter for text, kept open between calls; ended (also by a const
+  // copy_to, since an image being painted can only be copied deeply).
+  mutable std::unique_ptr<QPainter> painter_;
+  mutable const CachedFont* painter_font_ = nullptr;
   QRgb painter_rgb_ = 0;
-  bool painter_has_pen_ = false;
+  mutable bool painter_has_pen_ = false;
   // Scratch space kept between calls so that drawing allocates nothing.
   std::vector<double> path_;
   std::vector<double> crossings_;

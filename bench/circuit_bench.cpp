@@ -15,95 +15,14 @@
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
 #include "random_circuits.h"
+#include "resistor_networks.h"
 
 namespace ohm {
 namespace {
 
-struct Lab {
-  List<ComponentRecord> components;
-  List<WireRecord> wires;
-  std::vector<std::vector<std::string>> at;  // terminals per graph node
-
-  int node() {
-    at.emplace_back();
-    return static_cast<int>(at.size()) - 1;
-  }
-  void resistor(int up, int down, double resistance) {
-    ComponentRecord c;
-    c.kind = "电阻";
-    c.name = "电阻" + std::to_string(components.size());
-    c.resistance = resistance;
-    at[up].push_back(c.name + "∧");
-    at[down].push_back(c.name + "∨");
-    components.push_back(c);
-  }
-  void source(int up, int down) {
-    ComponentRecord c;
-    c.kind = "电源";
-    c.name = "电源1";
-    c.value = 6;
-    c.resistance = 0.5;
-    at[up].push_back("电源1∧");
-    at[down].push_back("电源1∨");
-    components.push_back(c);
-  }
-  void wire_up() {
-    for (const auto& terminals : at)
-      for (size_t k = 1; k < terminals.size(); ++k) {
-        WireRecord w;
-        w.end_a = terminals[k - 1];
-        w.end_b = terminals[k];
-        wires.push_back(w);
-      }
-  }
-};
-
-// Rungs of a ladder: a series element and a shunt element per step.
-Lab ladder(int elements) {
-  Lab lab;
-  const int ground = lab.node();
-  int from = lab.node();
-  lab.source(from, ground);
-  for (int k = 0; k + 1 < elements; k += 2) {
-    const int to = lab.node();
-    lab.resistor(from, to, 10);
-    lab.resistor(to, ground, 20);
-    from = to;
-  }
-  lab.wire_up();
-  return lab;
-}
-
-void series_parallel(Lab& lab, std::mt19937& random, int x, int y, int count) {
-  if (count == 1) {
-    lab.resistor(x, y, std::pow(10.0, random() % 4));
-    return;
-  }
-  const int parts = std::min(count, 2 + static_cast<int>(random() % 2));
-  std::vector<int> size(parts, count / parts);
-  for (int k = 0; k < count % parts; ++k) ++size[k];
-  if (random() % 2) {
-    int from = x;
-    for (int k = 0; k < parts; ++k) {
-      const int to = k + 1 == parts ? y : lab.node();
-      if (size[k] > 0) series_parallel(lab, random, from, to, size[k]);
-      from = to;
-    }
-  } else {
-    for (int k = 0; k < parts; ++k)
-      if (size[k] > 0) series_parallel(lab, random, x, y, size[k]);
-  }
-}
-
-Lab tree(int elements) {
-  Lab lab;
-  std::mt19937 random(elements);
-  const int s = lab.node(), t = lab.node();
-  lab.source(s, t);
-  series_parallel(lab, random, s, t, elements);
-  lab.wire_up();
-  return lab;
-}
+using bench::Lab;
+using bench::ladder;
+using bench::tree;
 
 // Two rings joined by rungs, one ring element being the source: every node
 // holds three terminals, nothing is series, parallel or a bridge.
@@ -130,9 +49,12 @@ void solve(benchmark::State& state, Lab (*make)(int), const char* expected) {
   NodeList ammeter, nodes;
   build_nodes(lab.components, lab.wires, 0, ammeter, nodes);
   AnalysisState analysis;
-  analysis.source_emf = 6;
-  analysis.source_resistance = 0.5;
   for (auto _ : state) {
+    // A fresh state each time: the reduction itself, not the reuse of the
+    // last one (spice_ratio_bench times that).
+    analysis = AnalysisState{};
+    analysis.source_emf = 6;
+    analysis.source_resistance = 0.5;
     solve_source_circuit(nodes, lab.components, analysis);
     benchmark::DoNotOptimize(analysis.analysis_results);
   }
@@ -276,8 +198,8 @@ BENCHMARK(BM_AnalyseLadderLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity
 BENCHMARK(BM_AnalyseTreeLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
 BENCHMARK(BM_AnalyseTooComplexLab)->Arg(10)->Arg(50)->Arg(200)->Arg(400)->Complexity();
 
-BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
-BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+BENCHMARK(BM_SolveLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Complexity();
+BENCHMARK(BM_SolveSeriesParallelTree)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Complexity();
 BENCHMARK(BM_SolveTooComplex)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 BENCHMARK(BM_BuildNodesLadder)->Arg(10)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 

@@ -74,7 +74,8 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
                                             .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas&) {},
                                             .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; }});
+                                            .focus_board_canvas = [] { return false; },
+                                             .owner = {}});
   open_simplified_diagram(1);
   if (diagram_window() == nullptr) {
     state.SkipWithError("refused");

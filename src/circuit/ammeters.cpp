@@ -17,6 +17,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 int is_meter_element(std::string_view label, int multimeter_on_current) {
   return starts_with_bytes(label, "理想电流计") || starts_with_bytes(label, "理想电流表") ||
                  starts_with_bytes(label, "拟组件") ||
@@ -299,36 +301,73 @@ class NetworkWalk {
 
 }  // namespace
 
-void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
-                      const List<AnalysisResultRecord>& analysis_results) {
-  if (analysis_results.empty()) return;
-  int multimeter_on_current = 0;
-  for (const auto& c : components)
-    if (c.kind == "多用表" && c.state >= 17 && c.state <= 20) multimeter_on_current = 1;
-
-  AnalysisNetwork net(ammeter_nodes, ammeter_mode, multimeter_on_current, components);
-  reduce_meter_networks(net);
-  const NodeList& meter_nodes = net.nodes();
-
+// The meter networks of the last analysis: they depend on the circuit's
+// shape alone (meters have no resistance), so an analysis of the same shape
+// takes them as they are.
+struct AmmeterReduction {
+  ReductionKey key;
+  std::unique_ptr<AnalysisNetwork> net;
+  NodeList meter_nodes;
   List<std::string> networks;
+  std::unique_ptr<NetworkWalk> walk;  // views into meter_nodes and networks
+};
+
+namespace {
+
+std::shared_ptr<AmmeterReduction> meter_networks_of(const NodeList& ammeter_nodes,
+                                                    const List<ComponentRecord>& components, int multimeter_on_current,
+                                                    std::shared_ptr<AmmeterReduction>& last) {
+  if (last && last->key.serves(ammeter_nodes, ammeter_mode, multimeter_on_current, components)) return last;
+  auto fresh = std::make_shared<AmmeterReduction>();
+  fresh->net = std::make_unique<AnalysisNetwork>(ammeter_nodes, ammeter_mode, multimeter_on_current, components);
+  reduce_meter_networks(*fresh->net);
+  fresh->meter_nodes = fresh->net->nodes();
   TextIndex listed;
-  for (const auto& node : meter_nodes) {
+  for (const auto& node : fresh->meter_nodes) {
     if (node.terminals.size() < 2) continue;
     for (const auto& t : node.terminals) {
       if (is_meter_element(t, multimeter_on_current) != 1) continue;
       const std::string_view element = std::string_view(t).substr(0, t.size() >= 2 ? t.size() - 2 : 0);
-      if (listed.try_emplace(element, 0).second) networks.push_back(std::string(element));
+      if (listed.try_emplace(element, 0).second) fresh->networks.push_back(std::string(element));
     }
   }
+  fresh->walk = std::make_unique<NetworkWalk>(fresh->meter_nodes, fresh->networks);
+  if (fresh->net->fell_back()) {
+    last = nullptr;
+    return fresh;
+  }
+  fresh->key = ReductionKey::of(ammeter_nodes, ammeter_mode, multimeter_on_current, components);
+  last = fresh;
+  return fresh;
+}
+
+}  // namespace
+
+void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
+                      const List<AnalysisResultRecord>& analysis_results) {
+  std::shared_ptr<AmmeterReduction> none;
+  ammeter_readings(ammeter_nodes, components, analysis_results, none);
+}
+
+void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
+                      const List<AnalysisResultRecord>& analysis_results, std::shared_ptr<AmmeterReduction>& last) {
+  if (analysis_results.empty()) return;
+  int multimeter_on_current = 0;
+  for (const auto& c : components)
+    if (c.kind == "多用表"sv && c.state >= 17 && c.state <= 20) multimeter_on_current = 1;
+
+  const std::shared_ptr<AmmeterReduction> reduced =
+      meter_networks_of(ammeter_nodes, components, multimeter_on_current, last);
+  const List<std::string>& networks = reduced->networks;
   if (networks.empty()) return;
 
   const ResultTerminals index(analysis_results);
-  const NetworkWalk walk(meter_nodes, networks);
   List<MeterCurrentRecord> meter_currents;
   for (int k = 1; k <= networks.size(); ++k) {
     double current = 0, bound = 0;
-    if (!walk.current(k, index, analysis_results, current, bound)) continue;
-    split_ammeter_current(networks[k], snap_residue(current, bound), net.pseudo_components(), meter_currents);
+    if (!reduced->walk->current(k, index, analysis_results, current, bound)) continue;
+    split_ammeter_current(networks[k], snap_residue(current, bound), reduced->net->pseudo_components(),
+                          meter_currents);
   }
 
   const ComponentsByName by_name(components);

@@ -3,6 +3,7 @@
 // them as contacts; their currents come afterwards from Kirchhoff's current
 // law at the nodes where they meet the resistive parts.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ int is_meter_element(std::string_view label, int multimeter_on_current);
 // `in_circuit` of the meters that get a reading.
 void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
                       const List<AnalysisResultRecord>& analysis_results);
+// The same, taking the meter networks of `last` when the circuit has kept
+// its shape, and keeping this call's there.
+void ammeter_readings(const NodeList& ammeter_nodes, List<ComponentRecord>& components,
+                      const List<AnalysisResultRecord>& analysis_results, std::shared_ptr<AmmeterReduction>& last);
 
 // The nodes around network N: every other network merges its two end
 // nodes, like a short, and drops out.

@@ -1,6 +1,7 @@
 #include "circuit/analyse.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "labedit/terminal_ids.h"
 
 namespace ohm {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -51,36 +54,36 @@ LabFlags reset_components(CircuitDocument& lab, AnalysisState& state) {
     c.current = 0.0;
     c.voltage = 0.0;
     c.measured_resistance = no_reading;
-    if (c.name == "电源1") {
+    if (c.name == "电源1"sv) {
       f.source_present = true;
       state.source_emf = c.value;
       state.source_resistance = c.resistance;
     }
-    if (lab.temp_lamp_present == 1 && c.kind == "温变电灯") {
+    if (lab.temp_lamp_present == 1 && c.kind == "温变电灯"sv) {
       f.temp_lamp = i;
       f.hot_slope = 8 * c.extra_value;
     }
-    if (c.kind == "电铃" || c.kind == "电动机") c.state = 0;
-    const bool multimeter = c.kind == "多用表";
+    if (c.kind == "电铃"sv || c.kind == "电动机"sv) c.state = 0;
+    const bool multimeter = c.kind == "多用表"sv;
     if (starts_with_bytes(c.name, "理想电流表") || starts_with_bytes(c.name, "理想电流计") ||
         (multimeter && c.state >= 17 && c.state <= 20))
       f.ammeter = true;
     if (starts_with_bytes(c.name, "理想电压表") || (multimeter && c.state >= 12 && c.state <= 16))
       f.voltmeter = true;
     if (multimeter && c.state >= 2 && c.state <= 6) f.ohm = true;
-    if (c.kind == "二极管") {
+    if (c.kind == "二极管"sv) {
       f.diode = i;
       f.diodes.push_back(i);
       c.state = 0;
     }
-    if (c.kind == "电热烧瓶") f.flask = true;
+    if (c.kind == "电热烧瓶"sv) f.flask = true;
   }
   return f;
 }
 
 void cool_all_flasks(List<ComponentRecord>& components) {
   for (auto& c : components)
-    if (c.kind == "电热烧瓶") {
+    if (c.kind == "电热烧瓶"sv) {
       c.state = 0;
       c.voltage_rating = 0.0;
       c.extra_value = 20.0;
@@ -95,7 +98,7 @@ bool burn_lamps(const List<AnalysisResultRecord>& results, List<ComponentRecord>
   for (const auto& r : results)
     by_name.each(r.name, [&](int i) {
       ComponentRecord& c = components[i];
-      if ((c.kind != "电灯" && c.kind != "温变电灯") || c.state == 7) return;
+      if ((c.kind != "电灯"sv && c.kind != "温变电灯"sv) || c.state == 7) return;
       if (exceeds(std::fabs(r.potential_a - r.potential_b), 1.2 * c.voltage_rating)) {
         c.state = 7;
         burnt = true;
@@ -134,8 +137,12 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   }
 
   const int ammeter_flag = flags.ammeter ? 1 : 0;
-  NodeList ammeter_nodes, solve_nodes, potential_groups;
-  build_nodes(components, lab.wires, ammeter_flag, ammeter_nodes, solve_nodes);
+  NodeList potential_groups;
+  if (!state.node_build) state.node_build = std::make_shared<NodeBuild>();
+  NodeBuild& built = *state.node_build;
+  build_nodes_reusing(components, lab.wires, ammeter_flag, built);
+  const NodeList& ammeter_nodes = built.ammeter_nodes;
+  const NodeList& solve_nodes = built.solve_nodes;
   // The diodes' states that the node lists were built with: a conducting
   // diode is a contact there, so they must follow every change of any of
   // them, or a diode would end conducting in a circuit solved with it off.
@@ -174,7 +181,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
       for (int i : flags.diodes) components[i].state = 0;
       while (true) {  // the diode: off, then on when it finds a forward voltage
         if (flags.diode && diode_states() != nodes_diode_states) {
-          build_nodes(components, lab.wires, ammeter_flag, ammeter_nodes, solve_nodes);
+          build_nodes_reusing(components, lab.wires, ammeter_flag, built);
           nodes_diode_states = diode_states();
         }
         solve_pass();
@@ -201,8 +208,8 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
     burnt = burn_lamps(results, components, by_name);
   }
 
-  apply_results(results, components);
-  if (flags.ammeter) ammeter_readings(ammeter_nodes, components, results);
+  apply_results(results, components, by_name);
+  if (flags.ammeter) ammeter_readings(ammeter_nodes, components, results, state.ammeter_reduction);
   if (flags.voltmeter) {
     equipotential_groups(results, components, solve_nodes, potential_groups);
     voltmeters_and_diodes(potential_groups, components, results, voltmeter_mode);

@@ -1,6 +1,7 @@
 // The records of the circuit analysis and of the reductions it shares with
 // the simplified diagram.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/list.h"
@@ -59,6 +60,10 @@ constexpr int probe_mode = 2;    // between the multimeter's probes
 constexpr int ammeter_mode = 3;  // networks of ideal ammeters
 constexpr int diagram_mode = 4;  // the simplified diagram, around "拟电源1"
 
+struct AmmeterReduction;
+struct NodeBuild;
+struct SourceReduction;
+
 // The program-wide values of one analysis.
 struct AnalysisState {
   int analysis_running = 0;
@@ -68,6 +73,12 @@ struct AnalysisState {
   double source_emf = 0;
   double source_resistance = 0;
   List<AnalysisResultRecord> analysis_results;
+  // The last node lists, the last reduction of the source circuit and the
+  // last meter networks, reused while the lab keeps its wiring and the
+  // circuit its shape (see nodes.h, solve.cpp and ammeters.cpp).
+  std::shared_ptr<NodeBuild> node_build;
+  std::shared_ptr<SourceReduction> source_reduction;
+  std::shared_ptr<AmmeterReduction> ammeter_reduction;
 };
 
 // The analysis messages.

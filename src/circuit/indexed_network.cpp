@@ -9,7 +9,9 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "circuit/distribution.h"
 #include "circuit/reduction.h"
+#include "circuit/solve.h"
 
 namespace ohm {
 
@@ -46,9 +48,8 @@ int IndexedNetwork::NodeSet::next(int from) const {
 
 IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
                                const List<ComponentRecord>& components)
-    : mode_(mode), multimeter_on_current_(multimeter_on_current), components_(components),
-      component_resistances_(components) {
-  if (!import(nodes)) {
+    : mode_(mode), multimeter_on_current_(multimeter_on_current), components_(&components) {
+  if (!import(nodes, ComponentResistances(components))) {
     fallback_ = std::make_unique<ListNetwork>(nodes, mode, multimeter_on_current, components);
     return;
   }
@@ -58,7 +59,8 @@ IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_o
   index_all();
 }
 
-int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::string>* gone) {
+int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::string>* gone,
+                           const ComponentResistances& resistances) {
   if (const int known = element_of_.find(name); known >= 0) return known;
   // Names the index does not model: the shared routines take them.
   if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
@@ -76,12 +78,17 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
                      (mode_ == probe_mode && starts_with_bytes(t, "多用表"));
     e.dropped[side] = gone && gone->count(t) != 0;
   }
-  if (mode_ == source_mode || mode_ == probe_mode) e.found = component_resistances_.lookup(name, e.resistance);
+  if (mode_ == source_mode || mode_ == probe_mode) {
+    const int at = resistances.locate(name, e.part);
+    e.found = -at;
+    e.resistance = at != 0 ? part_resistance((*components_)[at], e.part) : 0;
+  }
   const int id = static_cast<int>(elements_.size());
   elements_.push_back(e);
   names_.emplace_back(name);
   element_of_.try_emplace(names_.back(), id);
   where_.resize(2 * elements_.size(), -1);
+  slot_.resize(2 * elements_.size(), -1);
   if (e.fixed) fixed_ = id;
   return id;
 }
@@ -91,27 +98,46 @@ int IndexedNetwork::terminal_of(std::string_view text) const {
   const std::string_view mark = text.substr(text.size() - 2);
   const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
   if (side < 0) return -1;
-  const int element = element_of_.find(text.substr(0, text.size() - 2));
+  const int element = element_named(text.substr(0, text.size() - 2));
   return element < 0 ? -1 : 2 * element + side;
 }
 
 std::string IndexedNetwork::text_of(int terminal) const {
-  std::string text = names_[element_of(terminal)];
+  std::string text = name_of(element_of(terminal));
   text += side_of(terminal) == 0 ? up_mark : down_mark;
   return text;
 }
 
-bool IndexedNetwork::import(const NodeList& nodes) {
-  const auto gone = nonconducting_terminals(mode_, components_);
+std::string IndexedNetwork::name_of(int element) const {
+  const int group = elements_[element].found;
+  return group > 0 ? "拟组件" + int_text(group) : names_[element];
+}
+
+int IndexedNetwork::element_named(std::string_view name) const {
+  if (const int element = element_of_.find(name); element >= 0) return element;
+  // Interning refuses names like a group's, so this one can only be a group.
+  if (!starts_with_bytes(name, "拟组件")) return -1;
+  const int group = to_int_saturating(text_to_number(name.substr(6)));
+  if (group < 1 || group > pseudo_counter_ || name.substr(6) != int_text(group)) return -1;
+  return group_element_[group];
+}
+
+bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& resistances) {
+  const auto gone = nonconducting_terminals(mode_, *components_);
   const int n = nodes.size();
   size_t total = 0;
   for (const auto& node : nodes) total += node.terminals.items.size();
   term_data_.resize(total);
   term_begin_.resize(n);
   term_size_.assign(n, 0);
+  term_used_.assign(n, 0);
+  // Each group takes the place of at least two elements, so the groups are
+  // fewer than the elements, which are at most as many as the terminals.
+  // Groups are not indexed by name.
   element_of_.reserve(total / 2 + 1);
-  elements_.reserve(total / 2 + 1);
-  where_.reserve(total + 2);
+  elements_.reserve(total + 1);
+  where_.reserve(2 * total + 2);
+  slot_.reserve(2 * total + 2);
   alive_.assign(n, 1);
   alive_count_ = n;
   int filled = 0;
@@ -122,14 +148,17 @@ bool IndexedNetwork::import(const NodeList& nodes) {
       const std::string_view mark = std::string_view(text).substr(text.size() - 2);
       const int side = mark == up_mark ? 0 : mark == down_mark ? 1 : -1;
       if (side < 0) return false;
-      const int element = intern(std::string_view(text).substr(0, text.size() - 2), gone.empty() ? nullptr : &gone);
+      const int element =
+          intern(std::string_view(text).substr(0, text.size() - 2), gone.empty() ? nullptr : &gone, resistances);
       if (element < 0) return false;
       if (elements_[element].dropped[side]) continue;
       const int t = 2 * element + side;
       if (where_[t] >= 0) return false;  // a terminal twice
       where_[t] = i;
+      slot_[t] = filled;
       term_data_[filled++] = t;
       ++term_size_[i];
+      ++term_used_[i];
     }
   }
   return true;
@@ -158,6 +187,7 @@ void IndexedNetwork::drop_unconnected() {
     if (reached[node] || !alive_[node]) continue;
     for (int t : terms(node)) where_[t] = -1;
     term_size_[node] = 0;
+    term_used_[node] = 0;
     alive_[node] = 0;
     --alive_count_;
   }
@@ -203,9 +233,9 @@ void IndexedNetwork::node_changed(int node, int old_size) {
 
 void IndexedNetwork::refresh_pair(int a, int b) {
   const int i = std::min(a, b), j = std::max(a, b);
-  const auto it = pair_count_.find(pair_key(i, j));
-  const bool ready =
-      it != pair_count_.end() && it->second >= 2 && alive_[i] && alive_[j] && size_of(i) > 2 && size_of(j) > 2;
+  const auto it = pair_elements_.find(pair_key(i, j));
+  const bool ready = it != pair_elements_.end() && it->second.count >= 2 && alive_[i] && alive_[j] &&
+                     size_of(i) > 2 && size_of(j) > 2;
   if (ready)
     parallel_.emplace(i, j);
   else
@@ -217,7 +247,12 @@ void IndexedNetwork::count_element(int element) {
   const int a = where_[up_of(element)], b = where_[down_of(element)];
   if (e.counted || !e.reducible || a < 0 || b < 0 || a == b) return;
   e.counted = true;
-  ++pair_count_[pair_key(a, b)];
+  PairList& list = pair_elements_[pair_key(a, b)];
+  e.pair_prev = -1;
+  e.pair_next = list.first;
+  if (list.first >= 0) elements_[list.first].pair_prev = element;
+  list.first = element;
+  ++list.count;
   refresh_pair(a, b);
 }
 
@@ -226,8 +261,14 @@ void IndexedNetwork::uncount_element(int element) {
   if (!e.counted) return;
   e.counted = false;
   const int a = where_[up_of(element)], b = where_[down_of(element)];
-  const auto it = pair_count_.find(pair_key(a, b));
-  if (--it->second == 0) pair_count_.erase(it);
+  const auto it = pair_elements_.find(pair_key(a, b));
+  PairList& list = it->second;
+  if (e.pair_prev >= 0)
+    elements_[e.pair_prev].pair_next = e.pair_next;
+  else
+    list.first = e.pair_next;
+  if (e.pair_next >= 0) elements_[e.pair_next].pair_prev = e.pair_prev;
+  if (--list.count == 0) pair_elements_.erase(it);
   refresh_pair(a, b);
 }
 
@@ -244,12 +285,12 @@ void IndexedNetwork::remove_terminal(int terminal) {
   const int node = where_[terminal];
   if (node < 0) return;
   uncount_element(element_of(terminal));
-  const auto v = terms(node);
-  const int old_size = static_cast<int>(v.size());
-  const auto at = std::find(v.begin(), v.end(), terminal);
-  std::copy(at + 1, v.end(), at);
+  const int old_size = size_of(node);
+  term_data_[slot_[terminal]] = -1;
   --term_size_[node];
   where_[terminal] = -1;
+  const int holes = term_used_[node] - term_size_[node];
+  if (holes > term_size_[node] || term_size_[node] <= 3) close_holes(node);
   note_presence(element_of(terminal));
   node_changed(node, old_size);
 }
@@ -258,19 +299,31 @@ void IndexedNetwork::replace_terminal(int old_terminal, int new_terminal) {
   const int node = where_[old_terminal];
   if (node < 0) return;
   uncount_element(element_of(old_terminal));
-  const auto v = terms(node);
-  *std::find(v.begin(), v.end(), old_terminal) = new_terminal;
+  term_data_[slot_[old_terminal]] = new_terminal;
+  slot_[new_terminal] = slot_[old_terminal];
   where_[old_terminal] = -1;
   where_[new_terminal] = node;
   note_presence(element_of(old_terminal));
   node_changed(node, size_of(node));
 }
 
+void IndexedNetwork::close_holes(int node) {
+  int to = term_begin_[node];
+  for (int t : terms(node))
+    if (t >= 0) {
+      slot_[t] = to;
+      term_data_[to++] = t;
+    }
+  term_used_[node] = to - term_begin_[node];
+}
+
 void IndexedNetwork::remove_node(int node) {
+  close_holes(node);
   for (int t : terms(node)) uncount_element(element_of(t));
   for (int t : terms(node)) where_[t] = -1;
   for (int t : terms(node)) note_presence(element_of(t));
   term_size_[node] = 0;
+  term_used_[node] = 0;
   alive_[node] = 0;
   --alive_count_;
   classify(node);
@@ -288,29 +341,28 @@ void IndexedNetwork::drop_empty_nodes() {
 
 int IndexedNetwork::new_group(const char* topology, const std::vector<int>& members) {
   ++pseudo_counter_;
-  PseudoComponentRecord group;
-  group.name = "拟组件" + int_text(pseudo_counter_);
-  group.topology = topology;
-  std::vector<double> r;
-  r.reserve(members.size());
-  for (int m : members) {
-    group.members.push_back(text_of(m));
-    r.push_back(elements_[element_of(m)].resistance);
-  }
-  if (mode_ == source_mode || mode_ == probe_mode)
-    group.resistance = combine_resistances(r.data(), static_cast<int>(r.size()), topology);
-
+  group_members_.insert(group_members_.end(), members.begin(), members.end());
+  group_begin_.push_back(static_cast<int>(group_members_.size()));
+  group_topology_.push_back(topology);
   Element e;
-  e.resistance = group.resistance;
+  e.resistance = group_resistance(pseudo_counter_);
   e.found = pseudo_counter_;
   e.reducible = true;  // not the fixed element; a group of meters in mode 3
   const int id = static_cast<int>(elements_.size());
   elements_.push_back(e);
-  names_.push_back(group.name);
-  element_of_.try_emplace(names_.back(), id);
+  group_element_.push_back(id);
   where_.resize(2 * elements_.size(), -1);
-  pseudo_components_.push_back(std::move(group));
+  slot_.resize(2 * elements_.size(), -1);
   return id;
+}
+
+double IndexedNetwork::group_resistance(int group) {
+  if (mode_ != source_mode && mode_ != probe_mode) return 0;
+  member_resistances_.clear();
+  for (int k = group_begin_[group - 1]; k < group_begin_[group]; ++k)
+    member_resistances_.push_back(elements_[element_of(group_members_[k])].resistance);
+  return combine_resistances(member_resistances_.data(), static_cast<int>(member_resistances_.size()),
+                             group_topology_[group]);
 }
 
 // The group takes the places of the two end terminals it replaces.
@@ -332,7 +384,9 @@ int IndexedNetwork::find_shorted(int& changed) {
     shorts_.erase(node);
     if (!alive_[node]) continue;
     // Each element's pair, by the position of its first terminal.
-    copy.assign(terms(node).begin(), terms(node).end());
+    copy.clear();
+    for (int t : terms(node))
+      if (t >= 0) copy.push_back(t);
     pairs.clear();
     for (int t : copy)
       if (where_[other_end(t)] == node && std::find(pairs.begin(), pairs.end(), other_end(t)) == pairs.end())
@@ -400,9 +454,13 @@ int IndexedNetwork::reduce_parallel() {
   std::vector<int> pairs;
   while (!parallel_.empty()) {
     const auto [i, j] = *parallel_.begin();
+    // The elements between the two nodes by their terminals in node i, in
+    // node i's order.
     pairs.clear();
-    for (int a : terms(i))
-      if (elements_[element_of(a)].reducible && where_[other_end(a)] == j) pairs.push_back(a);
+    for (int element = pair_elements_.at(pair_key(i, j)).first; element >= 0;
+         element = elements_[element].pair_next)
+      pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
+    std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });
     // Members listed backwards from how node i holds them.
     const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
     for (size_t p = 1; p < pairs.size(); ++p) {
@@ -463,6 +521,7 @@ int IndexedNetwork::reduce_bridge() {
     for (int node = 0; node < node_total(); ++node) {
       if (!alive_[node]) continue;
       for (int t : terms(node)) {
+        if (t < 0) continue;
         const int e = element_of(t);
         if (seen[e]) continue;
         seen[e] = 1;
@@ -569,14 +628,24 @@ NodeList IndexedNetwork::nodes() const {
     if (!alive_[node]) continue;
     NodeRecord record;
     record.terminals.items.reserve(size_of(node));
-    for (int t : terms(node)) record.terminals.push_back(text_of(t));
+    for (int t : terms(node))
+      if (t >= 0) record.terminals.push_back(text_of(t));
     out.push_back(std::move(record));
   }
   return out;
 }
 
 const List<PseudoComponentRecord>& IndexedNetwork::pseudo_components() const {
-  return fallback_ ? fallback_->pseudo_components() : pseudo_components_;
+  if (fallback_) return fallback_->pseudo_components();
+  for (int n = pseudo_components_.size() + 1; n <= pseudo_counter_; ++n) {
+    PseudoComponentRecord group;
+    group.name = name_of(group_element_[n]);
+    group.topology = group_topology_[n];
+    for (int k = group_begin_[n - 1]; k < group_begin_[n]; ++k) group.members.push_back(text_of(group_members_[k]));
+    group.resistance = elements_[group_element_[n]].resistance;
+    pseudo_components_.push_back(std::move(group));
+  }
+  return pseudo_components_;
 }
 
 int IndexedNetwork::pseudo_counter() const { return fallback_ ? fallback_->pseudo_counter() : pseudo_counter_; }
@@ -584,16 +653,60 @@ int IndexedNetwork::pseudo_counter() const { return fallback_ ? fallback_->pseud
 const NameResolver& IndexedNetwork::resolver() const { return fallback_ ? fallback_->resolver() : resolver_; }
 
 int IndexedNetwork::Resolver::resistance_of(std::string_view name, double& resistance) const {
-  if (const int element = net_.element_of_.find(name); element >= 0) {
+  if (const int element = net_.element_named(name); element >= 0) {
     const Element& e = net_.elements_[element];
     resistance = e.resistance;
     return e.found;
   }
-  if (const int i = pseudo_position(name, net_.pseudo_components_); i != 0) {
-    resistance = net_.pseudo_components_[i].resistance;
-    return i;
+  static const List<PseudoComponentRecord> no_groups;
+  return ohm::resistance_of(*net_.components_, no_groups, name, resistance);
+}
+
+// The reduced network as distribute_over walks it: elements by number.
+class IndexedNetwork::Tree {
+ public:
+  using Ref = int;
+  explicit Tree(const IndexedNetwork& net) : net_(net) {}
+  int resistance_of(int element, double& r) const {
+    r = net_.elements_[element].resistance;
+    return net_.elements_[element].found;
   }
-  return net_.component_resistances_.lookup(name, resistance);
+  std::string name_of(int element) const { return net_.name_of(element); }
+  std::string_view topology(int group) const { return net_.group_topology_[group]; }
+  int member_count(int group) const { return net_.group_begin_[group] - net_.group_begin_[group - 1]; }
+  int member(int group, int k, int& element) const {
+    const int t = net_.group_members_[net_.group_begin_[group - 1] + k];
+    element = element_of(t);
+    return side_of(t);
+  }
+
+ private:
+  const IndexedNetwork& net_;
+};
+
+void IndexedNetwork::distribute(std::string_view name, double potential_a, double potential_b, int circuit,
+                                List<AnalysisResultRecord>& results) const {
+  const int element = fallback_ ? -1 : element_named(name);
+  if (element < 0) {
+    distribute_to_members(resolver(), name, potential_a, potential_b, circuit, results);
+    return;
+  }
+  distribute_over(Tree(*this), element, potential_a, potential_b, circuit, results);
+}
+
+void IndexedNetwork::refresh_values(const List<ComponentRecord>& components) {
+  if (fallback_) return;
+  components_ = &components;
+  const bool resistive = mode_ == source_mode || mode_ == probe_mode;
+  if (!resistive) return;
+  for (Element& e : elements_) {
+    if (e.found < 0) {
+      e.resistance = part_resistance(components[-e.found], e.part);
+    } else if (e.found > 0) {
+      e.resistance = group_resistance(e.found);
+      if (pseudo_components_.valid(e.found)) pseudo_components_[e.found].resistance = e.resistance;
+    }
+  }
 }
 
 }  // namespace ohm

@@ -42,6 +42,13 @@ class IndexedNetwork {
   IndexedNetwork(const IndexedNetwork&) = delete;
   IndexedNetwork& operator=(const IndexedNetwork&) = delete;
 
+  // Sets every resistance anew from the components, elements before the
+  // groups that hold them, each group's sum in its members' order: the
+  // reduction depends on the circuit's shape alone, so a network reduced
+  // for the same node lists serves a new set of values. The list must hold
+  // the same names in the same order as the one the network was made with.
+  void refresh_values(const List<ComponentRecord>& components);
+
   int find_shorted(int& changed);
   int reduce_series();
   int reduce_parallel();
@@ -55,6 +62,10 @@ class IndexedNetwork {
   const List<PseudoComponentRecord>& pseudo_components() const;
   int pseudo_counter() const;
   const NameResolver& resolver() const;
+  // distribute_to_members on this network's names and groups, walking the
+  // groups by number.
+  void distribute(std::string_view name, double potential_a, double potential_b, int circuit,
+                  List<AnalysisResultRecord>& results) const;
 
   // True when the node list was handed to the shared routines.
   bool fell_back() const { return fallback_ != nullptr; }
@@ -77,13 +88,17 @@ class IndexedNetwork {
   struct Element {
     double resistance = 0;
     int found = 0;  // resistance_of's answer: a group's position, or minus a component's
+    ComponentPart part = ComponentPart::whole;  // of the component found
     bool reducible = false;
     bool exempt[2] = {false, false};  // a lone terminal of it stays (the fixed element's poles or probes)
     bool dropped[2] = {false, false};  // the terminal of a part that does not conduct
     bool fixed = false;
-    bool counted = false;  // counted in the pair of nodes it joins
+    bool counted = false;  // listed with the pair of nodes it joins
+    int pair_prev = -1, pair_next = -1;  // its neighbours in that pair's list
     bool listed = false;   // in dangling_
   };
+
+  class Tree;
 
   class Resolver : public NameResolver {
    public:
@@ -95,21 +110,32 @@ class IndexedNetwork {
     const IndexedNetwork& net_;
   };
 
-  bool import(const NodeList& nodes);
+  bool import(const NodeList& nodes, const ComponentResistances& resistances);
   // -1: a name the index does not take. gone: terminals of the parts that
   // carry no current.
-  int intern(std::string_view name, const std::unordered_set<std::string>* gone);
+  int intern(std::string_view name, const std::unordered_set<std::string>* gone,
+             const ComponentResistances& resistances);
   int terminal_of(std::string_view text) const;  // -1: none
   std::string text_of(int terminal) const;
+  // An element's name: a component's or half's as interned, a group's
+  // "拟组件" and its number. Groups get their texts only when asked: the
+  // source solve never needs them.
+  std::string name_of(int element) const;
+  int element_named(std::string_view name) const;  // -1: none
   void drop_unconnected();
   void index_all();
 
   // A node's terminals; nodes only ever lose terminals or swap one for
-  // another, so each keeps the room it started with in one array.
-  std::span<int> terms(int node) { return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])}; }
+  // another, so each keeps the room it started with in one array. A removed
+  // terminal leaves a hole (-1) that is closed up once the holes outnumber
+  // the terminals or three terminals or fewer are left, so a large node
+  // loses a terminal at constant cost, and a small node (the only kind read
+  // by position) has no holes.
+  std::span<int> terms(int node) { return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_used_[node])}; }
   std::span<const int> terms(int node) const {
-    return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_size_[node])};
+    return {term_data_.data() + term_begin_[node], static_cast<size_t>(term_used_[node])};
   }
+  void close_holes(int node);
   int size_of(int node) const { return term_size_[node]; }
   int node_total() const { return static_cast<int>(term_size_.size()); }
   void classify(int node);
@@ -123,22 +149,24 @@ class IndexedNetwork {
   void remove_node(int node);
   void drop_empty_nodes();
   int new_group(const char* topology, const std::vector<int>& members);
+  // A group's resistance from its members' as they stand (0 in mode 3).
+  double group_resistance(int group);
   void place_group_ends(int group, int up_old, int down_old);
 
   int mode_;
   int multimeter_on_current_;
-  const List<ComponentRecord>& components_;
+  const List<ComponentRecord>* components_;
   std::unique_ptr<ListNetwork> fallback_;
-  ComponentResistances component_resistances_;
   Resolver resolver_{*this};
 
   std::vector<Element> elements_;
-  std::deque<std::string> names_;  // by element; stable: element_of_ holds views into it
+  std::deque<std::string> names_;  // by element, the groups' excepted; element_of_ holds views into it
   TextIndex element_of_;
   int fixed_ = -1;
 
   std::vector<int> where_;  // terminal -> node, -1 none
-  std::vector<int> term_data_, term_begin_, term_size_;
+  std::vector<int> term_data_, term_begin_, term_used_, term_size_;
+  std::vector<int> slot_;  // terminal -> its place in term_data_
   std::vector<char> alive_;  // node still in the list (an empty one too)
   int alive_count_ = 0;
 
@@ -146,12 +174,28 @@ class IndexedNetwork {
   NodeSet lone_;    // one terminal
   NodeSet empty_;   // none
   NodeSet shorts_;  // may hold both ends of an element
-  std::unordered_map<uint64_t, int> pair_count_;  // reducible elements joining two nodes
+  // The reducible elements joining two nodes, linked through the elements,
+  // in no order: the terminals' slots give their order within a node.
+  struct PairList {
+    int first = -1;
+    int count = 0;
+  };
+  std::unordered_map<uint64_t, PairList> pair_elements_;
+
   std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
   std::vector<int> dangling_;                     // elements that may have one end left
 
-  List<PseudoComponentRecord> pseudo_components_;
+  // The group records as far as asked for; group N's element is
+  // group_element_[N] and its topology group_topology_[N].
+  mutable List<PseudoComponentRecord> pseudo_components_;
+  std::vector<int> group_element_{-1};
+  std::vector<const char*> group_topology_{nullptr};
   int pseudo_counter_ = 0;
+  // Group N's member terminals: group_members_[group_begin_[N - 1] ..
+  // group_begin_[N]), in the order of its record's members.
+  std::vector<int> group_members_;
+  std::vector<int> group_begin_{0};
+  std::vector<double> member_resistances_;  // group_resistance's scratch
 };
 
 }  // namespace ohm

@@ -11,6 +11,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 bool ohm_range(int selector, OhmRange& range) {
   static constexpr OhmRange ranges[] = {{9.0, 200000}, {1.5, 20000}, {1.5, 2000}, {1.5, 200}, {1.5, 20}};
   if (selector < 2 || selector > 6) return false;
@@ -46,7 +48,7 @@ void network_contains_source_in(std::string_view name, const List<ComponentRecor
     if (half_of != 0 && (matched == 0 || half_of < matched)) matched = half_of;
   }
   if (matched != 0) {
-    if (name == "电源1") found = 1;
+    if (name == "电源1"sv) found = 1;
     return;
   }
   for (const auto& g : groups) {
@@ -132,9 +134,9 @@ ProbeOutcome measure_between_probes(const NodeList& solve_nodes, CircuitDocument
   if (!at_positive) return ProbeOutcome::measured;
   const std::string suffix = terminal_suffix(*at_positive);
   if (suffix == "∧")
-    distribute_to_members(resolver, network, voltage, 0.0, probe_circuit, probe_results);
+    net.distribute(network, voltage, 0.0, probe_circuit, probe_results);
   else if (suffix == "∨")
-    distribute_to_members(resolver, network, 0.0, voltage, probe_circuit, probe_results);
+    net.distribute(network, 0.0, voltage, probe_circuit, probe_results);
   return ProbeOutcome::measured;
 }
 

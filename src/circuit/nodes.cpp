@@ -14,6 +14,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes) {
   for (const auto& w : wires) {
     if (w.end_a.empty() || w.end_b.empty()) continue;
@@ -147,12 +149,12 @@ bool is_ideal_ammeter_name(std::string_view name) {
 }
 
 // Kinds whose `resistance` is the resistance between their two terminals.
-constexpr std::array<const char*, 13> resistive_kinds{"电灯",   "温变电灯", "电铃",    "电阻",   "电阻箱",
+constexpr std::array<std::string_view, 13> resistive_kinds{"电灯",   "温变电灯", "电铃",    "电阻",   "电阻箱",
                                                       "电动机", "流计单",   "流表单",  "流表双", "压表单",
                                                       "压表双", "电阻测试", "电热烧瓶"};
 
 bool is_resistive_kind(std::string_view kind) {
-  for (const char* k : resistive_kinds)
+  for (std::string_view k : resistive_kinds)
     if (kind == k) return true;
   return false;
 }
@@ -164,53 +166,71 @@ bool is_resistive_kind(std::string_view kind) {
 // lamps stay open and ideal voltmeters (resistance 0 by definition) are open.
 bool is_zero_resistance_element(const ComponentRecord& c) {
   if (!is_resistive_kind(c.kind) || exceeds(c.resistance, 0)) return false;
-  if (c.kind == "电阻" && c.state == 1) return false;
-  if ((c.kind == "电灯" || c.kind == "温变电灯") && c.state == 7) return false;
+  if (c.kind == "电阻"sv && c.state == 1) return false;
+  if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state == 7) return false;
   if (starts_with_bytes(c.name, "理想电压表")) return false;
   return true;
 }
 
-// The contact groups of one component, appended to solve_nodes and, unless
-// the contact is that of a meter the ammeter list keeps apart, to
-// ammeter_nodes.
-void add_contact_groups(const ComponentRecord& c, int ammeter_flag, NodeList& ammeter_nodes, NodeList& solve_nodes) {
-  const std::string& n = c.name;
-  const bool rheostat = c.kind == "变阻器";
-  const bool double_throw = c.kind == "双掷";
-  std::vector<NodeRecord> groups;
-  bool solve_only = false;
+// Which contact groups a component makes, as bits: node building needs no
+// more than this and the name, so two labs whose wires and contact codes
+// agree get the same node lists.
+enum ContactBits : unsigned {
+  contact_left_closed = 1,    // [N左∧, N左∨, N右∧]: slider or throw at the left end
+  contact_right_closed = 2,   // [N左∨, N右∧, N右∨]: at the right end
+  contact_slider = 4,         // [N左∨, N右∧]: the slider bar's two ends alone
+  contact_two = 8,            // [N∨, N∧]
+  contact_meter = 16,         // the two-terminal contact is an ideal meter's
+  contact_left_half = 32,     // [N左∧, N左∨]: a rheostat half without resistance
+  contact_right_half = 64,    // [N右∧, N右∨]
+};
 
+unsigned contact_code(const ComponentRecord& c) {
+  const bool rheostat = c.kind == "变阻器"sv;
+  const bool double_throw = c.kind == "双掷"sv;
+  unsigned code = 0;
   if ((rheostat && c.state == 0) || (double_throw && c.state == 1)) {
-    groups.push_back(node_of({n + "左∧", n + "左∨", n + "右∧"}));
+    code = contact_left_closed;
   } else if ((rheostat && c.state == 100) || (double_throw && c.state == 3)) {
-    groups.push_back(node_of({n + "左∨", n + "右∧", n + "右∨"}));
+    code = contact_right_closed;
   } else if ((rheostat && c.state >= 1 && c.state <= 99) || (double_throw && (c.state == 0 || c.state == 2))) {
-    groups.push_back(node_of({n + "左∨", n + "右∧"}));
+    code = contact_slider;
   } else {
-    const bool meter_contact = is_ideal_ammeter_name(n) || (c.kind == "多用表" && c.state >= 17 && c.state <= 20);
-    const bool contact = ((c.kind == "电灯" || c.kind == "温变电灯") && c.state == -1) ||
-                         (c.kind == "电阻" && c.state == -1) || (c.kind == "开关" && c.state == 1) ||
-                         (c.kind == "电阻箱" && near_zero(c.resistance)) || meter_contact ||
-                         (c.kind == "二极管" && c.state == 1) || (c.kind == "电阻测试" && near_zero(c.resistance)) ||
+    const std::string& n = c.name;
+    const bool meter_contact = is_ideal_ammeter_name(n) || (c.kind == "多用表"sv && c.state >= 17 && c.state <= 20);
+    const bool contact = ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state == -1) ||
+                         (c.kind == "电阻"sv && c.state == -1) || (c.kind == "开关"sv && c.state == 1) ||
+                         (c.kind == "电阻箱"sv && near_zero(c.resistance)) || meter_contact ||
+                         (c.kind == "二极管"sv && c.state == 1) || (c.kind == "电阻测试"sv && near_zero(c.resistance)) ||
                          is_zero_resistance_element(c);
-    if (contact) {
-      groups.push_back(node_of({n + "∨", n + "∧"}));
-      solve_only = meter_contact;
-    }
+    if (contact) code = contact_two | (meter_contact ? contact_meter : 0u);
   }
   // A rheostat half without resistance (total 0, or a slider beyond the
   // ends in a file) is a contact too; the slider ends are already joined.
   if (rheostat) {
     const double left = c.resistance * c.state / 100.0;
     const double right = c.resistance * (1.0 - c.state / 100.0);
-    if (!exceeds(left, 0) && c.state != 0) groups.push_back(node_of({n + "左∧", n + "左∨"}));
-    if (!exceeds(right, 0) && c.state != 100) groups.push_back(node_of({n + "右∧", n + "右∨"}));
+    if (!exceeds(left, 0) && c.state != 0) code |= contact_left_half;
+    if (!exceeds(right, 0) && c.state != 100) code |= contact_right_half;
   }
+  return code;
+}
 
-  for (auto& g : groups) {
-    if (ammeter_flag == 1 && !solve_only) ammeter_nodes.push_back(g);
-    solve_nodes.push_back(std::move(g));
-  }
+// The contact groups of one component, appended to solve_nodes and, unless
+// the contact is that of a meter the ammeter list keeps apart, to
+// ammeter_nodes.
+void add_contact_groups(const std::string& n, unsigned code, int ammeter_flag, NodeList& ammeter_nodes,
+                        NodeList& solve_nodes) {
+  auto add = [&](NodeRecord group, bool solve_only) {
+    if (ammeter_flag == 1 && !solve_only) ammeter_nodes.push_back(group);
+    solve_nodes.push_back(std::move(group));
+  };
+  if (code & contact_left_closed) add(node_of({n + "左∧", n + "左∨", n + "右∧"}), false);
+  if (code & contact_right_closed) add(node_of({n + "左∨", n + "右∧", n + "右∨"}), false);
+  if (code & contact_slider) add(node_of({n + "左∨", n + "右∧"}), false);
+  if (code & contact_two) add(node_of({n + "∨", n + "∧"}), (code & contact_meter) != 0);
+  if (code & contact_left_half) add(node_of({n + "左∧", n + "左∨"}), false);
+  if (code & contact_right_half) add(node_of({n + "右∧", n + "右∨"}), false);
 }
 
 }  // namespace
@@ -221,7 +241,8 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
   solve_nodes.clear();
   nodes_from_wires(wires, solve_nodes);
   if (ammeter_flag == 1) ammeter_nodes = solve_nodes;
-  for (const auto& c : components) add_contact_groups(c, ammeter_flag, ammeter_nodes, solve_nodes);
+  for (const auto& c : components)
+    if (const unsigned code = contact_code(c)) add_contact_groups(c.name, code, ammeter_flag, ammeter_nodes, solve_nodes);
   merge_nodes(solve_nodes);
   if (ammeter_flag == 1) merge_nodes(ammeter_nodes);
   // A wire from a terminal to itself (only a file holds one) would leave its
@@ -234,6 +255,36 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
     remove_repeated_labels(solve_nodes);
     if (ammeter_flag == 1) remove_repeated_labels(ammeter_nodes);
   }
+}
+
+void build_nodes_reusing(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                         NodeBuild& built) {
+  bool same = built.ammeter_flag == ammeter_flag && built.wire_ends.size() == 2 * wires.items.size() &&
+              built.contact_codes.size() == components.items.size();
+  for (size_t k = 0; same && k < wires.items.size(); ++k)
+    same = built.wire_ends[2 * k] == wires.items[k].end_a && built.wire_ends[2 * k + 1] == wires.items[k].end_b;
+  size_t named = 0;
+  for (size_t k = 0; same && k < components.items.size(); ++k) {
+    const unsigned code = contact_code(components.items[k]);
+    same = code == built.contact_codes[k] &&
+           (code == 0 || (named < built.contact_names.size() &&
+                          built.contact_names[named++] == components.items[k].name));
+  }
+  if (same && named == built.contact_names.size()) return;
+
+  built.wire_ends.clear();
+  for (const auto& w : wires) {
+    built.wire_ends.push_back(w.end_a);
+    built.wire_ends.push_back(w.end_b);
+  }
+  built.contact_codes.clear();
+  built.contact_names.clear();
+  for (const auto& c : components) {
+    built.contact_codes.push_back(contact_code(c));
+    if (built.contact_codes.back() != 0) built.contact_names.push_back(c.name);
+  }
+  built.ammeter_flag = ammeter_flag;
+  build_nodes(components, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
 }
 
 int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/records.h"
 #include "circuit/analysis_records.h"
@@ -30,6 +31,22 @@ void remove_repeated_labels(NodeList& nodes);
 // it stays empty).
 void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
                  NodeList& ammeter_nodes, NodeList& solve_nodes);
+
+// The node lists of the last analysis and what they were built from: every
+// wire's two ends and each component's contact groups. An edit that keeps
+// all of these (a value, a position, a label) keeps the node lists.
+struct NodeBuild {
+  std::vector<std::string> wire_ends;   // end_a, end_b of each wire in order
+  std::vector<unsigned> contact_codes;  // per component
+  std::vector<std::string> contact_names;  // of the components that make a group
+  int ammeter_flag = -1;  // none built yet
+  NodeList ammeter_nodes, solve_nodes;
+};
+
+// build_nodes into `built`, unless it holds the lists of the same wires and
+// contacts already.
+void build_nodes_reusing(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                         NodeBuild& built);
 
 // 1 when some wire joins the terminal to something: one end at the terminal,
 // the other end not free. A switch between does not matter here.

@@ -16,6 +16,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Deletes every terminal of the set from every node; true when one went.
@@ -107,14 +109,14 @@ std::unordered_set<std::string> nonconducting_terminals(int mode, const List<Com
     for (const char* s : suffixes) gone.insert(c.name + s);
   };
   for (const auto& c : components) {
-    const bool lamp = c.kind == "电灯" || c.kind == "温变电灯";
+    const bool lamp = c.kind == "电灯"sv || c.kind == "温变电灯"sv;
     const bool multimeter_out =
-        c.kind == "多用表" && mode != probe_mode &&
+        c.kind == "多用表"sv && mode != probe_mode &&
         ((c.state >= 7 && c.state <= 16) || c.state == 1 || (mode == source_mode && c.state <= 6));
-    if ((c.kind == "开关" && c.state == 0) || (c.kind == "电阻" && c.state == 1) || (lamp && c.state == 7) ||
-        starts_with_bytes(c.name, "理想电压表") || multimeter_out || (c.kind == "二极管" && c.state == 0))
+    if ((c.kind == "开关"sv && c.state == 0) || (c.kind == "电阻"sv && c.state == 1) || (lamp && c.state == 7) ||
+        starts_with_bytes(c.name, "理想电压表") || multimeter_out || (c.kind == "二极管"sv && c.state == 0))
       drop(c, {"∧", "∨"});
-    if (c.kind == "双掷") {
+    if (c.kind == "双掷"sv) {
       if (c.state == 0 || c.state == 2)
         drop(c, {"左∧", "左∨", "右∧", "右∨"});
       else if (c.state == 1)

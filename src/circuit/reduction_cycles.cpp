@@ -13,6 +13,28 @@ ListNetwork::ListNetwork(const NodeList& nodes, int mode, int multimeter_on_curr
   if (mode == source_mode || mode == probe_mode) drop_unconnected_parts(nodes_, fixed_element(mode));
 }
 
+ReductionKey ReductionKey::of(const NodeList& nodes, int mode, int multimeter_on_current,
+                              const List<ComponentRecord>& components) {
+  ReductionKey key;
+  key.nodes = nodes;
+  key.gone = nonconducting_terminals(mode, components);
+  key.names.reserve(components.items.size());
+  for (const auto& c : components) key.names.push_back(c.name);
+  key.mode = mode;
+  key.multimeter_on_current = multimeter_on_current;
+  return key;
+}
+
+bool ReductionKey::serves(const NodeList& other_nodes, int other_mode, int other_multimeter_on_current,
+                          const List<ComponentRecord>& components) const {
+  if (mode != other_mode || multimeter_on_current != other_multimeter_on_current ||
+      names.size() != components.items.size())
+    return false;
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k] != components.items[k].name) return false;
+  return nodes == other_nodes && gone == nonconducting_terminals(mode, components);
+}
+
 int ListNetwork::find_shorted(int& changed) { return ohm::find_shorted(nodes_, mode_, changed); }
 
 int ListNetwork::reduce_series() {

@@ -11,6 +11,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "app/records.h"
 #include "circuit/analysis_records.h"
@@ -52,6 +54,28 @@ void reduce_meter_networks(Network& net) {
     if (net.drop_dangling()) changed = 1;
   }
 }
+
+// All that a reduction of a node list depends on but its values: the node
+// list, the parts that do not conduct in the mode, and the components'
+// names in their order (which name stands for which component). The groups,
+// their order and what is left are the same for two reductions with equal
+// keys, so the later one may take the earlier one's and compute only its
+// resistances again.
+struct ReductionKey {
+  NodeList nodes;
+  std::unordered_set<std::string> gone;
+  std::vector<std::string> names;
+  int mode = 0;
+  int multimeter_on_current = 0;
+
+  // The key of a reduction about to be made.
+  static ReductionKey of(const NodeList& nodes, int mode, int multimeter_on_current,
+                         const List<ComponentRecord>& components);
+  // Whether a reduction with this key serves those arguments; cheaper than
+  // making their key: the node list is compared, not copied.
+  bool serves(const NodeList& nodes, int mode, int multimeter_on_current,
+              const List<ComponentRecord>& components) const;
+};
 
 // The steps on a copy of a node list, by the shared routines. Preparing the
 // copy drops the parts that do not conduct in the mode and, around a fixed

@@ -33,17 +33,13 @@ int resistance_of(const List<ComponentRecord>& components, const List<PseudoComp
     // Only a half's name is longer than the component's by its "左"/"右".
     if (name.size() == c.name.size() + 2 && name.substr(0, c.name.size()) == c.name) {
       const std::string_view side = name.substr(c.name.size());
-      if (side == "右") {
-        resistance = c.resistance * (1.0 - c.state / 100.0);
-        return -i;
-      }
-      if (side == "左") {
-        resistance = c.resistance * c.state / 100.0;
+      if (side == "右" || side == "左") {
+        resistance = part_resistance(c, side == "右" ? ComponentPart::right : ComponentPart::left);
         return -i;
       }
     }
     if (name == c.name) {
-      resistance = c.resistance;
+      resistance = part_resistance(c, ComponentPart::whole);
       return -i;
     }
   }
@@ -90,22 +86,36 @@ ComponentResistances::ComponentResistances(const List<ComponentRecord>& componen
   for (int i = 1; i <= components.size(); ++i) first_.try_emplace(components[i].name, i);
 }
 
-int ComponentResistances::lookup(std::string_view name, double& resistance) const {
+int ComponentResistances::locate(std::string_view name, ComponentPart& part) const {
   auto first = [&](std::string_view n) { return first_.find(n, 0); };
   const int whole = first(name);
   int half = 0;
   if (name.size() > 2 && (name.ends_with("左") || name.ends_with("右"))) half = first(name.substr(0, name.size() - 2));
   if (half != 0 && (whole == 0 || half < whole)) {
-    const auto& c = components_[half];
-    resistance = name.ends_with("右") ? c.resistance * (1.0 - c.state / 100.0) : c.resistance * c.state / 100.0;
-    return -half;
+    part = name.ends_with("右") ? ComponentPart::right : ComponentPart::left;
+    return half;
   }
-  if (whole != 0) {
-    resistance = components_[whole].resistance;
-    return -whole;
+  part = ComponentPart::whole;
+  return whole;
+}
+
+double part_resistance(const ComponentRecord& c, ComponentPart part) {
+  switch (part) {
+    case ComponentPart::right:
+      return c.resistance * (1.0 - c.state / 100.0);
+    case ComponentPart::left:
+      return c.resistance * c.state / 100.0;
+    case ComponentPart::whole:
+      break;
   }
-  resistance = 0;
-  return 0;
+  return c.resistance;
+}
+
+int ComponentResistances::lookup(std::string_view name, double& resistance) const {
+  ComponentPart part = ComponentPart::whole;
+  const int at = locate(name, part);
+  resistance = at != 0 ? part_resistance(components_[at], part) : 0;
+  return -at;
 }
 
 double solve_bridge(double r1, double r2, double r3, double r4, double r5, double u, double* v1, double* v2, double* v3,

@@ -52,6 +52,11 @@ class ListResolver : public NameResolver {
   const List<PseudoComponentRecord>& pseudo_components_;
 };
 
+// What a name that stands for a component takes of its resistance: all of
+// it, or the half on one side of the slider.
+enum class ComponentPart { whole, left, right };
+double part_resistance(const ComponentRecord& c, ComponentPart part);
+
 // resistance_of's answer for names that are no pseudo-component, with the
 // components found by name: the first component that the name is, or is a
 // half of, decides, as in the scan. The list must outlive the index.
@@ -59,6 +64,8 @@ class ComponentResistances {
  public:
   explicit ComponentResistances(const List<ComponentRecord>& components);
   int lookup(std::string_view name, double& resistance) const;
+  // Which component the name stands for (0: none) and which part of it.
+  int locate(std::string_view name, ComponentPart& part) const;
 
  private:
   const List<ComponentRecord>& components_;

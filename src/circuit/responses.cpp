@@ -8,6 +8,8 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 int lamp_level(double rated_voltage, double potential_a, double potential_b, int state) {
   if (state == 7 || state == -1) return state;
   const double r = rated_voltage;
@@ -42,14 +44,14 @@ void motor_state(int position, List<ComponentRecord>& components, double potenti
 
 namespace {
 
-bool is_lamp(const ComponentRecord& c) { return c.kind == "电灯" || c.kind == "温变电灯"; }
+bool is_lamp(const ComponentRecord& c) { return c.kind == "电灯"sv || c.kind == "温变电灯"sv; }
 
 bool is_resistive_ammeter(const ComponentRecord& c) {
-  return (c.kind == "流计单" || c.kind == "流表单" || c.kind == "流表双") && !gbk_contains(c.name, "理想");
+  return (c.kind == "流计单"sv || c.kind == "流表单"sv || c.kind == "流表双"sv) && !gbk_contains(c.name, "理想");
 }
 
 bool is_resistive_voltmeter(const ComponentRecord& c) {
-  return (c.kind == "压表单" || c.kind == "压表双") && !gbk_contains(c.name, "理想");
+  return (c.kind == "压表单"sv || c.kind == "压表双"sv) && !gbk_contains(c.name, "理想");
 }
 
 // A flask that does not heat is at room temperature at once.
@@ -63,20 +65,25 @@ void cool_flask(ComponentRecord& flask) {
 
 void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components) {
   if (results.empty()) return;
-  const ComponentsByName by_name(components);
+  apply_results(results, components, ComponentsByName(components));
+}
+
+void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components,
+                   const ComponentsByName& by_name) {
+  if (results.empty()) return;
   for (const auto& r : results) {
     by_name.each(r.name, [&](int i) {
       ComponentRecord& c = components[i];
       c.in_circuit = 1;
       if (is_lamp(c)) {
         c.state = lamp_level(c.voltage_rating, r.potential_a, r.potential_b, c.state);
-        if (c.kind == "温变电灯" && (c.state == 7 || near_zero(std::fabs(r.potential_a - r.potential_b))))
+        if (c.kind == "温变电灯"sv && (c.state == 7 || near_zero(std::fabs(r.potential_a - r.potential_b))))
           c.resistance = c.extra_value;
-      } else if (c.kind == "电铃") {
+      } else if (c.kind == "电铃"sv) {
         bell_state(i, components, r.potential_a, r.potential_b);
-      } else if (c.kind == "电动机") {
+      } else if (c.kind == "电动机"sv) {
         motor_state(i, components, r.potential_a, r.potential_b);
-      } else if (c.kind == "电热烧瓶") {
+      } else if (c.kind == "电热烧瓶"sv) {
         c.current = r.current;
         if (exceeds(std::fabs(r.current), 0))
           c.state = 1;
@@ -96,12 +103,12 @@ void apply_results(const List<AnalysisResultRecord>& results, List<ComponentReco
     if (c.in_circuit == 1) continue;
     if (is_lamp(c)) {
       c.state = lamp_level(c.voltage_rating, 0, 0, c.state);
-      if (c.kind == "温变电灯") c.resistance = c.extra_value;
-    } else if (c.kind == "电铃") {
+      if (c.kind == "温变电灯"sv) c.resistance = c.extra_value;
+    } else if (c.kind == "电铃"sv) {
       bell_state(i, components, 0, 0);
-    } else if (c.kind == "电动机") {
+    } else if (c.kind == "电动机"sv) {
       motor_state(i, components, 0, 0);
-    } else if (c.kind == "电热烧瓶") {
+    } else if (c.kind == "电热烧瓶"sv) {
       c.current = 0.0;
       cool_flask(c);
     } else if (is_resistive_ammeter(c)) {

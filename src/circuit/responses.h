@@ -4,6 +4,7 @@
 #pragma once
 #include "app/records.h"
 #include "circuit/analysis_records.h"
+#include "circuit/readings.h"
 
 namespace ohm {
 
@@ -25,5 +26,8 @@ void motor_state(int position, List<ComponentRecord>& components, double potenti
 // then sets every part without a result back to rest. An empty result list
 // (a circuit too complex to solve) changes nothing at all.
 void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components);
+// The same with the components' name index at hand.
+void apply_results(const List<AnalysisResultRecord>& results, List<ComponentRecord>& components,
+                   const ComponentsByName& by_name);
 
 }  // namespace ohm

@@ -1,58 +1,50 @@
 #include "circuit/solve.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/analysis_network.h"
+#include "circuit/distribution.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
+#include "circuit/reduction_cycles.h"
 #include "circuit/resistance.h"
 #include "labedit/terminal_ids.h"
 
 namespace ohm {
 
+namespace {
+
+// A reduced circuit held by names.
+class NamedTree {
+ public:
+  using Ref = std::string;
+  explicit NamedTree(const NameResolver& resolver) : resolver_(resolver) {}
+  int resistance_of(const Ref& name, double& r) const { return resolver_.resistance_of(name, r); }
+  std::string name_of(const Ref& name) const { return name; }
+  std::string_view topology(int group) const { return resolver_.pseudo_components()[group].topology; }
+  int member_count(int group) const { return resolver_.pseudo_components()[group].members.size(); }
+  int member(int group, int k, Ref& element) const {
+    const std::string& text = resolver_.pseudo_components()[group].members[k + 1];
+    element = strip_terminal_suffix(text);
+    const std::string suffix = terminal_suffix(text);
+    return suffix == "∧" ? 0 : suffix == "∨" ? 1 : -1;
+  }
+
+ private:
+  const NameResolver& resolver_;
+};
+
+}  // namespace
+
 void distribute_to_members(const NameResolver& resolver, std::string_view name, double potential_a,
                            double potential_b, int circuit, List<AnalysisResultRecord>& results) {
-  double resistance = 0;
-  const int found = resolver.resistance_of(name, resistance);
-  // Node building makes every element without resistance a contact, so only
-  // a name that is no element at all has none; it carries no current.
-  const double current = near_zero(resistance) ? 0.0 : (potential_a - potential_b) / resistance;
-  if (found <= 0) {
-    results.push_back(AnalysisResultRecord{std::string(name), potential_a, potential_b, current, circuit});
-    return;
-  }
-  const PseudoComponentRecord& group = resolver.pseudo_components()[found];
-  auto member_call = [&](const std::string& member, double first, double second) {
-    const std::string suffix = terminal_suffix(member);
-    const std::string element = strip_terminal_suffix(member);
-    if (suffix == "∧")
-      distribute_to_members(resolver, element, first, second, circuit, results);
-    else if (suffix == "∨")
-      distribute_to_members(resolver, element, second, first, circuit, results);
-  };
-  if (group.topology == "|") {
-    for (const auto& m : group.members) member_call(m, potential_a, potential_b);
-  } else if (group.topology == "-") {
-    double before = 0;  // resistance of the members nearer the "∧" end
-    for (const auto& m : group.members) {
-      double r = 0;
-      resolver.resistance_of(strip_terminal_suffix(m), r);
-      member_call(m, potential_a - current * before, potential_a - current * (before + r));
-      before += r;
-    }
-  } else if (group.topology == "#") {
-    std::array<double, 5> r{};
-    for (int k = 0; k < 5 && k < group.members.size(); ++k)
-      resolver.resistance_of(strip_terminal_suffix(group.members[k + 1]), r[k]);
-    double v1 = 0, v4 = 0;
-    solve_bridge(r[0], r[1], r[2], r[3], r[4], potential_a - potential_b, &v1, nullptr, nullptr, &v4, nullptr);
-    const double a = potential_a, b = potential_b, c = potential_a - v1, d = potential_a - v4;
-    const std::array<std::array<double, 2>, 5> ends{{{a, c}, {c, b}, {c, d}, {a, d}, {d, b}}};
-    for (int k = 0; k < 5 && k < group.members.size(); ++k) member_call(group.members[k + 1], ends[k][0], ends[k][1]);
-  }
+  distribute_over(NamedTree(resolver), std::string(name), potential_a, potential_b, circuit, results);
 }
 
 void distribute_to_members(const List<ComponentRecord>& components,
@@ -92,10 +84,46 @@ const std::string* terminal_at(const NodeRecord& node, int position) {
 
 }  // namespace
 
+// Edits that change only values (a resistance, a slider within its coil, a
+// lamp heating up) keep the circuit's shape, and the source circuit is then
+// reduced as the last time: its groups are taken over and only their
+// resistances computed again, in the same order, so every value comes out
+// the same to the last bit.
+struct SourceReduction {
+  ReductionKey key;
+  std::unique_ptr<AnalysisNetwork> net;
+  CycleEnd end = CycleEnd::reduced;
+};
+
+namespace {
+
+std::shared_ptr<SourceReduction> reduce_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components,
+                                                       std::shared_ptr<SourceReduction>& last) {
+  if (last && last->key.serves(nodes, source_mode, 0, components)) {
+    last->net->refresh_values(components);
+    return last;
+  }
+  auto fresh = std::make_shared<SourceReduction>();
+  fresh->net = std::make_unique<AnalysisNetwork>(nodes, source_mode, 0, components);
+  fresh->end = reduce_around_fixed(*fresh->net);
+  // Node lists the index does not take are rare; they are reduced afresh
+  // every time.
+  if (fresh->net->fell_back()) {
+    last = nullptr;
+    return fresh;
+  }
+  fresh->key = ReductionKey::of(nodes, source_mode, 0, components);
+  last = fresh;
+  return fresh;
+}
+
+}  // namespace
+
 void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& components, AnalysisState& state) {
   state.analysis_results.clear();
-  AnalysisNetwork net(nodes, source_mode, 0, components);
-  switch (reduce_around_fixed(net)) {
+  const std::shared_ptr<SourceReduction> reduction = reduce_source_circuit(nodes, components, state.source_reduction);
+  const AnalysisNetwork& net = *reduction->net;
+  switch (reduction->end) {
     case CycleEnd::fixed_shorted:
       report_short(state);
       return;
@@ -155,9 +183,9 @@ void solve_source_circuit(const NodeList& nodes, const List<ComponentRecord>& co
   if (!at_positive) return;
   const std::string suffix = terminal_suffix(*at_positive);
   if (suffix == "∧")
-    distribute_to_members(resolver, load, terminal_voltage, 0.0, source_circuit, state.analysis_results);
+    net.distribute(load, terminal_voltage, 0.0, source_circuit, state.analysis_results);
   else if (suffix == "∨")
-    distribute_to_members(resolver, load, 0.0, terminal_voltage, source_circuit, state.analysis_results);
+    net.distribute(load, 0.0, terminal_voltage, source_circuit, state.analysis_results);
 }
 
 }  // namespace ohm

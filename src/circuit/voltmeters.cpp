@@ -13,20 +13,22 @@
 
 namespace ohm {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Resistive parts that carry no current join their two sides; switches,
 // the diode and the meters without resistance are decided elsewhere, and a
 // part that is open or shorted has nothing to join.
 bool is_idle_candidate(const ComponentRecord& c) {
-  if (c.name == "电源1" || c.name == "多用表1") return false;
+  if (c.name == "电源1"sv || c.name == "多用表1"sv) return false;
   if (starts_with_bytes(c.name, "理想电压表") || starts_with_bytes(c.name, "理想电流表") ||
       starts_with_bytes(c.name, "理想电流计"))
     return false;
-  if (c.kind == "开关" || c.kind == "双掷" || c.kind == "二极管") return false;
-  if (c.kind == "电阻" && (c.state == 1 || c.state == -1)) return false;
-  if (c.kind == "电阻箱" && near_zero(c.resistance)) return false;
-  if ((c.kind == "电灯" || c.kind == "温变电灯") && (c.state == 7 || c.state == -1)) return false;
+  if (c.kind == "开关"sv || c.kind == "双掷"sv || c.kind == "二极管"sv) return false;
+  if (c.kind == "电阻"sv && (c.state == 1 || c.state == -1)) return false;
+  if (c.kind == "电阻箱"sv && near_zero(c.resistance)) return false;
+  if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && (c.state == 7 || c.state == -1)) return false;
   return true;
 }
 
@@ -125,7 +127,7 @@ void equipotential_groups(const List<AnalysisResultRecord>& analysis_results, co
   std::vector<std::string> candidates;
   for (const auto& c : components) {
     if (!is_idle_candidate(c)) continue;
-    if (c.kind != "变阻器") {
+    if (c.kind != "变阻器"sv) {
       candidates.push_back(c.name);
       continue;
     }
@@ -153,9 +155,9 @@ struct SidePotential {
 };
 
 bool is_measured(const ComponentRecord& c, int mode) {
-  if (c.kind == "二极管") return true;
+  if (c.kind == "二极管"sv) return true;
   if (mode == diode_mode) return false;
-  return starts_with_bytes(c.name, "理想电压表") || (c.kind == "多用表" && c.state >= 12 && c.state <= 16);
+  return starts_with_bytes(c.name, "理想电压表") || (c.kind == "多用表"sv && c.state >= 12 && c.state <= 16);
 }
 
 }  // namespace

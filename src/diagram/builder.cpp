@@ -1,10 +1,13 @@
 #include "diagram/builder.h"
 
+#include <unordered_map>
+
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/floating.h"
 #include "diagram/node_lists.h"
 #include "diagram/three_terminal.h"
+#include "labedit/terminal_ids.h"
 
 namespace ohm {
 
@@ -37,6 +40,53 @@ void drop_terminal_posts(NodeList& nodes) {
   nodes = std::move(kept);
 }
 
+// What the rules take for granted of a document, which only a damaged file
+// breaks: every element has a name of its own that cannot be mistaken for
+// a record's or a terminal's, and every terminal id that
+// reaches the node list names an element of the document by a terminal of
+// its kind, a half's id ("左∧", "左∨", "右∧", "右∨") on a rheostat or a
+// double-throw switch and "∧" or "∨" on any other. A voltmeter carrying a
+// half's id, for one, would be marked like a rheostat, and a rule would
+// then find the same change again and again.
+bool terminals_sound(const CircuitDocument& document, int source) {
+  // A name must not read as one the reduction makes ("拟组件3", "拟电源1"),
+  // hold a terminal's mark, or end as a half does ("左", "右"): its ids
+  // would read as another element's.
+  auto name_sound = [](const std::string& name) {
+    if (name.empty() || starts_with_bytes(name, "拟组件") || starts_with_bytes(name, "拟电源")) return false;
+    for (const char* mark : {"∧", "∨", "○", "◎", "●"})
+      if (gbk_contains(name, mark)) return false;
+    const std::string end = terminal_suffix(name);
+    return end != "左" && end != "右";
+  };
+  std::unordered_map<std::string_view, const ComponentRecord*> by_name;
+  for (const auto& c : document.components)
+    if (!name_sound(c.name) || !by_name.emplace(c.name, &c).second) return false;
+  auto kind_has_halves = [&](const std::string& name, bool halves) {
+    const auto it = by_name.find(name);
+    return it != by_name.end() && (it->second->kind == "变阻器" || it->second->kind == "双掷") == halves;
+  };
+  auto names_a_terminal = [&](const std::string& id) {
+    const std::string suffix = terminal_suffix(id);
+    if (suffix != "∧" && suffix != "∨") return false;
+    const std::string element = strip_terminal_suffix(id);
+    const std::string half = terminal_suffix(element);
+    if (half == "左" || half == "右") return kind_has_halves(strip_terminal_suffix(element), true);
+    return kind_has_halves(element, false);
+  };
+  if (source == lab_document) {
+    // A wire with a free end joins nothing and never reaches the rules.
+    for (const auto& w : document.wires)
+      if (!w.end_a.empty() && !w.end_b.empty() && !(names_a_terminal(w.end_a) && names_a_terminal(w.end_b)))
+        return false;
+  } else {
+    for (const auto& j : document.junctions)
+      for (const auto& t : j.terminals)
+        if (!names_a_terminal(t)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DiagramBuild build_diagram(const CircuitDocument& document, int source, const RuleObserver& observer) {
@@ -55,6 +105,14 @@ DiagramBuild build_diagram(const CircuitDocument& document, int source, const Ru
     return build;
   }
 
+  auto refuse = [&build] {
+    build.result = diagram_refused;
+    build.refusal_text = refusal_too_complex_text;
+    build.refusal_title = refusal_too_complex_title;
+    return std::move(build);
+  };
+  if (!terminals_sound(document, source)) return refuse();
+
   NodeList& prepared = build.prepared_nodes;
   if (source == lab_document)
     nodes_from_wires(document.wires, prepared);
@@ -70,18 +128,13 @@ DiagramBuild build_diagram(const CircuitDocument& document, int source, const Ru
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
-  run_reduction_loop(state, observer);
+  const bool ended = reduce_diagram(state, observer);
 
   build.final_nodes = std::move(state.nodes);
   build.pseudo_components = std::move(state.pseudo_components);
   build.pseudo_counter = state.pseudo_counter;
   build.floating_circuits = std::move(state.floating_circuits);
-  if (build.final_nodes.size() > 2) {
-    build.result = diagram_refused;
-    build.refusal_text = refusal_too_complex_text;
-    build.refusal_title = refusal_too_complex_title;
-    return build;
-  }
+  if (!ended || build.final_nodes.size() > 2) return refuse();
   copy_floating_list(build.floating_circuits, build.numbered_floating_circuits);
   collect_floating_attachments(build.numbered_floating_circuits, build.prepared_nodes, build.pseudo_components,
                                build.floating_attachments);

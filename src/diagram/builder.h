@@ -40,8 +40,11 @@ struct DiagramBuild {
 };
 
 // source: 1 the lab, 2 the schematic board; anything else is refused as a
-// circuit without a power source. The observer, when given, sees every rule
-// call of the reduction loop.
+// circuit without a power source. A document that repeats an element's name
+// or holds a terminal id of no element of its kind (only a damaged file
+// does), or whose reduction runs past its bounds, is refused as beyond the
+// drawing, as is a circuit whose reduction stops at three nodes or more.
+// The observer, when given, sees every rule call of the reduction.
 DiagramBuild build_diagram(const CircuitDocument& document, int source, const RuleObserver& observer = {});
 
 }  // namespace ohm

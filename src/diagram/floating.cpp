@@ -31,6 +31,17 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
   }
 }
 
+int drop_stray_ends(NodeList& nodes) {
+  const int before = nodes.size();
+  std::erase_if(nodes.items, [](const NodeRecord& node) {
+    if (node.terminals.size() != 1) return false;
+    const std::string& label = node.terminals[1];
+    const std::string suffix = terminal_suffix(label);
+    return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
+  });
+  return before - nodes.size();
+}
+
 int source_terminal_open(const NodeList& nodes) {
   for (const auto& node : nodes)
     if (node.terminals.size() == 1 && (node.terminals[1] == "拟电源1∧" || node.terminals[1] == "拟电源1∨")) return 1;

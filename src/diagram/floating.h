@@ -25,6 +25,14 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
 // end left alone), else 0.
 int source_terminal_open(const NodeList& nodes);
 
+// Removes every node that holds exactly one label ending in "∧" or "∨",
+// not of "拟电源1": a terminal whose wire leads nowhere. Such an end carries
+// no current, yet it keeps its element from dangling, so the loop cannot
+// cut that element off. The rules use these ends while they reduce; only
+// a loop that ended with too many nodes loses them. Answers how many nodes
+// went.
+int drop_stray_ends(NodeList& nodes);
+
 // The label of a plain element (as named before the reduction) that stands
 // where the pseudo-component's terminal stands; a plain label resolves to
 // itself, a label without a case to the empty text.

@@ -1,6 +1,7 @@
 #include "diagram/reduction_loop.h"
 
 #include "circuit/reduction.h"
+#include "diagram/floating.h"
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
 
@@ -69,14 +70,19 @@ const DiagramRuleEntry rule_table[] = {
     {12, "reduce_bridge", bridge_rule},
 };
 
+int stray_ends_rule(DiagramReduction& s) { return drop_stray_ends(s.nodes) > 0 ? 1 : 0; }
+const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rule};
+
 }  // namespace
 
 std::span<const DiagramRuleEntry> diagram_rule_table() { return rule_table; }
 
-void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
+bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
                         std::span<const DiagramRuleEntry> table) {
+  RepeatBound cycles(state.nodes);
   bool changed = true;
   while (changed) {
+    if (!cycles.next()) return false;
     changed = false;
     for (const auto& entry : table) {
       // A rung of the ladder runs only while nothing has changed this cycle.
@@ -84,9 +90,22 @@ void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
       state.fired.clear();
       const int result = entry.run(state);
       if (observer) observer(entry, result, state);
+      if (result == rule_ran_away) return false;
       if (result == 1) changed = true;
     }
   }
+  return true;
+}
+
+bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {
+  if (!run_reduction_loop(state, observer)) return false;
+  if (state.nodes.size() <= 2) return true;
+  // Ends that lead nowhere hold nodes of their own that no rule takes;
+  // without them the elements they held dangle and are cut off.
+  state.fired.clear();
+  const int result = stray_ends_entry.run(state);
+  if (observer) observer(stray_ends_entry, result, state);
+  return result == 0 || run_reduction_loop(state, observer);
 }
 
 }  // namespace ohm

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
+#include "diagram/rule_helpers.h"
 
 namespace ohm {
 
@@ -49,7 +50,16 @@ std::span<const DiagramRuleEntry> diagram_rule_table();
 using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int result, const DiagramReduction& state)>;
 
 // Runs cycles until one changes nothing. Only an answer of exactly 1 counts.
-void run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = {},
+// False when the loop ran away instead: a rule answered rule_ran_away, or
+// the cycles went past their bound (see RepeatBound); the build is then
+// refused.
+bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = {},
                         std::span<const DiagramRuleEntry> table = diagram_rule_table());
+
+// The whole reduction of a build: the loop, and when it leaves more than
+// two nodes, the loop once more after drop_stray_ends (reported to the
+// observer as "drop_stray_ends") has taken away the ends that lead
+// nowhere. False when a loop ran away.
+bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer = {});
 
 }  // namespace ohm

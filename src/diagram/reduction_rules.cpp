@@ -162,8 +162,10 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
                                  RuleFirings* fired) {
   int result = 0;
   std::vector<std::string> built;
+  RepeatBound bound(nodes);
   // Phase 1: pairs joined at all three terminals, straight or crossed.
   while (true) {
+    if (!bound.next()) return rule_ran_away;
     const List<std::string> anchors = anchors_of(nodes);
     if (anchors.size() < 2) break;
     const LabelIndex index(nodes);
@@ -318,7 +320,9 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
   const NotationTable& table = single_anchor_table();
   int result = 0;
   bool again = true;
+  RepeatBound bound(nodes);
   while (again) {
+    if (!bound.next()) return rule_ran_away;
     again = false;
     const List<std::string> anchors = anchors_of(nodes);
     if (anchors.empty()) break;
@@ -420,7 +424,9 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
 int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   int result = 0;
+  RepeatBound bound(nodes);
   while (true) {
+    if (!bound.next()) return rule_ran_away;
     std::vector<std::string> candidates;
     {
       const LabelIndex index(nodes);
@@ -464,7 +470,9 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
   const NotationTable& table = anchor_with_element_table();
   int result = 0;
   bool again = true;
+  RepeatBound bound(nodes);
   while (again) {
+    if (!bound.next()) return rule_ran_away;
     again = false;
     const List<std::string> anchors = anchors_of(nodes);
     if (anchors.empty()) break;
@@ -538,7 +546,9 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   const NotationTable& table = dead_end_anchor_table();
   int result = 0;
   bool again = true;
+  RepeatBound bound(nodes);
   while (again) {
+    if (!bound.next()) return rule_ran_away;
     again = false;
     const List<std::string> anchors = anchors_of(nodes);
     const LabelIndex index(nodes);
@@ -569,7 +579,9 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   const NotationTable& table = dead_end_extension_table();
   int result = 0;
   bool again = true;
+  RepeatBound bound(nodes);
   while (again) {
+    if (!bound.next()) return rule_ran_away;
     again = false;
     const LabelIndex index(nodes);
     ContextFacts facts(table.vocabulary);

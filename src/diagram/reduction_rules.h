@@ -2,7 +2,9 @@
 // the analysis's series, parallel, bridge and dangling reductions. Each is
 // a rule of the loop: it rewrites the node list in place, appends records
 // (record k named with k), adds one to the counter for each record, and
-// answers 1 when it changed the circuit, else 0 with nothing changed.
+// answers 1 when it changed the circuit, else 0 with nothing changed; a
+// rule that repeats answers rule_ran_away once its repeats pass their
+// bound (a damaged document), and the build is refused.
 //
 // The guards and recipes of the single-anchor blocks, the anchor-with-
 // element rows and both dead-end tables are rows of table files read by the

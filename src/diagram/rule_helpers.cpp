@@ -60,6 +60,12 @@ int far_end_state(const NodeList& nodes, std::string_view label) {
   return 1;
 }
 
+int list_weight(const NodeList& nodes) {
+  int weight = nodes.size();
+  for (const auto& node : nodes) weight += node.terminals.size();
+  return weight;
+}
+
 LabelIndex::LabelIndex(const NodeList& nodes) : nodes_(nodes) {
   for (int i = 1; i <= nodes.size(); ++i)
     for (const auto& t : nodes[i].terminals) {

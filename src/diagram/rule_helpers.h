@@ -60,6 +60,29 @@ class LabelIndex {
   std::unordered_map<std::string_view, std::vector<int>> where_;  // ascending node positions
 };
 
+// Nodes plus the labels they hold. Every change a rule makes takes labels
+// or nodes away, so this measures how many changes are still possible.
+int list_weight(const NodeList& nodes);
+
+// The bound on every repeat of the reduction: a rule's own loop and the
+// loop's cycles. Each round but the last makes a change and so lowers the
+// list's weight, which bounds the rounds by the weight at the start plus
+// one; a damaged document can make a rule find the same change again and
+// again, and the bound turns that into a refusal instead of a hang.
+class RepeatBound {
+ public:
+  explicit RepeatBound(const NodeList& nodes) : left_(list_weight(nodes) + 2) {}
+  // Counts one round; false once the rounds have gone past the bound.
+  bool next() { return left_-- > 0; }
+
+ private:
+  int left_;
+};
+
+// A rule's answer when its repeats went past their bound: neither a change
+// nor no change, and the build is refused.
+constexpr int rule_ran_away = -1;
+
 // A rename pass: pairs (old, new), an empty new text dropping the label.
 using RenamePass = std::vector<std::pair<std::string, std::string>>;
 

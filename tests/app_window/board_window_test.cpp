@@ -13,14 +13,15 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <array>
 #include <nettle/des.h>
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
-#include "app/window/board_window.h"
 #include "board/board_geometry.h"
+#include "board/window/board_window.h"
 #include "labedit/annotation_measure.h"
 #include "params/window/param_dialog.h"
 #include "labedit/hit_tests.h"
@@ -464,6 +465,93 @@ TEST_F(BoardTest, RenamingThroughTheParameterDialogsOk) {
   EXPECT_NE(board().components[1].label, "R9");
 }
 
+// The name box's dialog belongs to the board: owned by the board window,
+// centred on it, and closing it, by OK or by Escape, leaves the board the
+// active window with its canvas focused.
+TEST_F(BoardTest, TheNameDialogIsTheBoardsAndLeavesTheBoardActive) {
+  open_board();
+  place("电阻", 6, 6);
+  select_board_tool();
+  b().window->activateWindow();
+  for (const bool by_ok : {true, false}) {
+    SCOPED_TRACE(by_ok ? "OK" : "Escape");
+    QWidget* owner = nullptr;
+    QPoint centre, board_centre;
+    set_param_dialog_driver([&](QDialog& d) {
+      owner = d.parentWidget();
+      centre = d.geometry().center();
+      board_centre = b().window->geometry().center();
+      if (by_ok)
+        d.findChild<QPushButton*>(to_qstring("确定修改按钮"))->click();
+      else
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    send(b().window->controls.name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+    set_param_dialog_driver(nullptr);
+    EXPECT_EQ(owner, b().window.data());
+    EXPECT_LE((centre - board_centre).manhattanLength(), 2);
+    EXPECT_EQ(QApplication::activeWindow(), b().window.data());
+    EXPECT_EQ(QApplication::focusWidget(), front());
+  }
+}
+
+// Every printable ASCII character and every separator typed into the
+// board's texts comes back from the saved drawing as typed, less only what
+// would break its record: an annotation (its text and its face) loses "‖",
+// "■", "⊙", "◎", "★" and "▲"; an element's label "‖" and "■", besides its
+// blanks, with a..z made A..Z.
+TEST_F(BoardTest, TypedTextsComeBackFromTheDrawingLessOnlyWhatBreaksTheirRecord) {
+  std::string typed;
+  for (char ch = 0x20; ch < 0x7F; ++ch) typed += ch;
+  const std::vector<std::string> separators = {"‖", "■", "⊙", "◎", "▲", "★", "●", "┇", "|"};
+  for (const std::string& separator : separators) typed += "a" + separator;
+  // The expectation, built apart from the program's own routine.
+  auto without = [&typed](const std::vector<std::string>& breakers, bool as_label) {
+    std::string out;
+    for (size_t i = 0; i < typed.size();) {
+      const size_t length = static_cast<unsigned char>(typed[i]) >= 0x80 ? 2 : 1;
+      const std::string ch = typed.substr(i, length);
+      i += length;
+      if (std::find(breakers.begin(), breakers.end(), ch) != breakers.end()) continue;
+      if (as_label && ch == " ") continue;
+      out += as_label && ch[0] >= 'a' && ch[0] <= 'z' ? std::string(1, static_cast<char>(ch[0] - 'a' + 'A')) : ch;
+    }
+    return out;
+  };
+  const std::string annotation = without({"‖", "■", "⊙", "◎", "★", "▲"}, false);
+  const std::string label = without({"‖", "■"}, true);
+
+  open_board();
+  place("电阻", 6, 6);
+  select_board_tool();
+  click_node(6, 6);
+  set_param_dialog_driver([&](QDialog& d) {
+    auto* edit = d.findChild<QLineEdit*>(to_qstring("参数编辑框"));
+    edit->clear();
+    edit->insert(to_qstring(typed));
+    d.findChild<QPushButton*>(to_qstring("确定修改按钮"))->click();
+  });
+  send(b().window->controls.name_box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(3, 3));
+  set_param_dialog_driver(nullptr);
+  set_board_tool("注释");
+  b().annotation.font.face_name = typed;  // a face of any name, as a drawing may bring
+  click(200, 300);
+  b().window->controls.annotation_box->insertPlainText(to_qstring(typed));
+  reset_board_tools();
+
+  const auto file = folder.path / "texts.aip";
+  dialogs.files.push_back(file);
+  toolbar("保存");
+  toolbar("开始");
+  dialogs.files.push_back(file);
+  toolbar("打开");
+  ASSERT_EQ(board().components.size(), 1);
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().components[1].label, label);
+  EXPECT_EQ(board().annotations[1].text, annotation);
+  EXPECT_EQ(board().annotations[1].font.face_name, annotation);
+}
+
 TEST_F(BoardTest, ADrawingSavedWhileAWireIsDrawnNamesOnlyItsWires) {
   open_board();
   place("电阻", 6, 5);
@@ -511,6 +599,37 @@ TEST_F(BoardTest, DisplayOptionsAreStoredTickedAndRestored) {
   close_board_window();
   open_board();
   EXPECT_EQ(b().options.board_grid_shown, 1);
+}
+
+// Each page's colour bar is a target for picking a colour: all of its 130 x
+// 24 pixels show, inside the window, at the design size and maximised on a
+// 1920 x 1080 screen. The pictures are written for a person to look at.
+TEST_F(BoardTest, TheColourBarsShowWholeAtTheDesignSizeAndMaximised) {
+  open_board();
+  const struct {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"design", board_design_client.width, board_design_client.height}, {"maximised", 1920, 1050}};
+  BoardControls& c = b().window->controls;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    b().window->resize(size.width, size.height);
+    QCoreApplication::processEvents();
+    for (int page = 0; page < 3; ++page) {
+      SCOPED_TRACE(page);
+      c.tabs->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      QLabel* bar = c.colour_bars[page];
+      EXPECT_EQ(bar->size(), QSize(130, 24));
+      EXPECT_EQ(bar->visibleRegion(), QRegion(bar->rect()));
+      const QRect in_window(bar->mapTo(b().window, QPoint(0, 0)), bar->size());
+      EXPECT_TRUE(b().window->rect().contains(in_window)) << in_window.x() << "," << in_window.y();
+    }
+    EXPECT_LE(c.tabs->geometry().right(), b().window->rect().right());
+    c.tabs->setCurrentIndex(0);
+    const std::filesystem::path out = std::filesystem::current_path() / ("board_window_" + std::string(size.name) + ".png");
+    EXPECT_TRUE(b().window->grab().save(QString::fromStdString(out.string())));
+  }
 }
 
 TEST_F(BoardTest, PartBoxPagesAndTheSmallestWindow) {
@@ -674,6 +793,28 @@ TEST_F(BoardTest, AHintBarPressAndAnEditBoxRightPressCommitTheText) {
   toolbar("后退");
   ASSERT_EQ(board().annotations.size(), 1);
   EXPECT_EQ(board().annotations[1].text, "from the hint bar");
+}
+
+// Through the window system, as a real mouse delivers it: the right press in
+// the edit box commits the text and opens no menu, so that the next right
+// press reaches the canvas and ends the annotation tool.
+TEST_F(BoardTest, TheAnnotationBoxHasNoMenuAndTwoRightPressesEndTheTool) {
+  open_board();
+  set_board_tool("注释");
+  click(200, 150);
+  QTextEdit* box = b().window->controls.annotation_box;
+  ASSERT_TRUE(box->isVisible());
+  box->insertPlainText(to_qstring("R1"));
+  QWindow* window = b().window->windowHandle();
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, box->viewport()->mapTo(b().window, QPoint(3, 3)));
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_EQ(menu, nullptr);
+  ASSERT_EQ(board().annotations.size(), 1);
+  EXPECT_EQ(board().annotations[1].text, "R1");
+  EXPECT_EQ(b().tools.board_tool, "注释");
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, front()->mapTo(b().window, QPoint(5, 5)));
+  EXPECT_EQ(b().tools.board_tool, "");
+  if (QWidget* open = QApplication::activePopupWidget()) open->close();
 }
 
 TEST_F(BoardTest, AStoredAnnotationIsDrawnAtTheOriginPlusItsPlace) {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/undo.h"
-#include "app/window/board_window.h"
+#include "board/window/board_window.h"
 #include "diagram/window/diagram_window.h"
 #include "labview/windows/instrument_windows.h"
 #include "platform/qt/qt_text.h"

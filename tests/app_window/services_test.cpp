@@ -166,13 +166,17 @@ TEST_F(Services, FileDialogSpeaksChineseAndShowsWholeDates) {
       const QString text = name.siblingAtColumn(c).data().toString();
       rows[name.data().toString()] << text;
       if (c != 1) texts << text;  // sizes: below
-      if (c == 3) EXPECT_LE(details->fontMetrics().horizontalAdvance(text) + 6, details->header()->sectionSize(c))
-                      << text.toStdString();
+      if (c == 3) {
+        EXPECT_LE(details->fontMetrics().horizontalAdvance(text) + 6, details->header()->sectionSize(c))
+            << text.toStdString();
+      }
     }
   }
   const QRegularExpression latin_word(QStringLiteral("[A-Za-z]{2,}"));
   for (const QString& text : texts)
-    if (!text.contains(QStringLiteral("aie"))) EXPECT_FALSE(text.contains(latin_word)) << text.toStdString();
+    if (!text.contains(QStringLiteral("aie"))) {
+      EXPECT_FALSE(text.contains(latin_word)) << text.toStdString();
+    }
   EXPECT_EQ(rows[QStringLiteral("sub")].value(1), to_qstring("文件夹"));
   EXPECT_EQ(rows[QStringLiteral("blob")].value(1), to_qstring("未知"));
   // Sizes in the units a Chinese desktop writes, not "KiB".

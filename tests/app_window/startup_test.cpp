@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/envelope.h"
-#include "app/window/board_window.h"
+#include "board/window/board_window.h"
 #include "app/main_layout.h"
 #include "examples/examples.h"
 #include "shell_fixture.h"

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "circuit/nodes.h"
 #include "diagram_fixtures.h"
+#include "labedit/terminal_ids.h"
 
 namespace ohm {
 namespace {
@@ -86,6 +88,64 @@ TEST(Builder, RefusesWhenMoreThanTwoNodesRemain) {
   EXPECT_EQ(b.refusal_text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
   EXPECT_EQ(b.refusal_title, "提示");
   EXPECT_EQ(b.final_nodes.size(), 5);
+}
+
+// A terminal whose wire leads nowhere holds a node alone, which no rule
+// takes and which keeps its element from dangling: the loop ends with
+// three nodes. Without such ends the element is cut off and drawn as a
+// floating circuit.
+TEST(Builder, EndsLeadingNowhereFloatInsteadOfRefusing) {
+  struct Case {
+    const char* what;
+    CircuitDocument doc;
+    int source;
+    const char* hung_at;  // a label of the prepared node the floating circuit hung from
+    std::set<std::string> floating;  // the elements drawn in floating circuit 1
+  };
+  const std::vector<Case> cases = {
+      {"a resistor on a wire to nowhere, on the board",
+       testing::board_of(0, {{{}, {"电源1∧", "电阻1∧", "电阻2∧"}}, {{}, {"电阻1∨", "电源1∨"}}, {{}, {"电阻2∨"}}}),
+       board_document, "电阻2∧", {"电阻2"}},
+      {"a rheostat hanging by its end, a resistor across its other half",
+       lab_of({{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "变阻器1右∨"}, {"变阻器1左∧", "电阻2∧"},
+               {"变阻器1左∨", "电阻2∨"}}),
+       lab_document, "电源1∧", {"变阻器1", "电阻2"}},
+  };
+  for (const auto& c : cases) {
+    const DiagramBuild b = build_diagram(c.doc, c.source);
+    ASSERT_EQ(b.result, diagram_drawn) << c.what;
+    EXPECT_EQ(b.final_nodes.size(), 2) << c.what;
+    ASSERT_EQ(b.numbered_floating_circuits.size(), 1) << c.what;
+    // What the floating circuit holds, its records opened down to elements.
+    std::set<std::string> elements;
+    std::vector<std::string> open = {strip_terminal_suffix(b.numbered_floating_circuits[1].label)};
+    while (!open.empty()) {
+      const std::string e = open.back();
+      open.pop_back();
+      if (e.rfind("拟组件", 0) != 0) {
+        elements.insert(e);
+        continue;
+      }
+      for (const auto& r : b.pseudo_components)
+        if (r.name == e)
+          for (const auto& m : r.members) open.push_back(strip_terminal_suffix(m));
+    }
+    EXPECT_EQ(elements, c.floating) << c.what;
+    ASSERT_EQ(b.floating_attachments.size(), 1) << c.what;
+    EXPECT_TRUE(list_contains(b.floating_attachments[1].terminals, c.hung_at)) << c.what;
+  }
+
+  // A stray end on a circuit that no rule takes: still refused.
+  const char* s = "电源1∧";
+  const char* t = "电源1∨";
+  const auto five = lab_of({{s, "电阻1∧"}, {s, "电阻2∧"}, {s, "电阻3∧"}, {t, "电阻4∧"}, {t, "电阻5∧"}, {t, "电阻6∧"},
+                            {"电阻1∨", "电阻4∨"}, {"电阻1∨", "电阻7∧"}, {"电阻1∨", "电阻8∧"}, {"电阻2∨", "电阻5∨"},
+                            {"电阻2∨", "电阻7∨"}, {"电阻2∨", "电阻9∧"}, {"电阻3∨", "电阻6∨"}, {"电阻3∨", "电阻8∨"},
+                            {"电阻3∨", "电阻9∨"}, {s, "电灯1∧"}, {"电灯1∨", "接线柱1∧"}});
+  const DiagramBuild refused = build_diagram(five, lab_document);
+  EXPECT_EQ(refused.result, diagram_refused);
+  EXPECT_EQ(refused.refusal_text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
+  EXPECT_EQ(refused.final_nodes.size(), 5);
 }
 
 TEST(Builder, TwoBuildsNumberAlike) {

@@ -3,6 +3,7 @@
 // against the prepared circuit, by a nodal solve written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "nodal_solve.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
+#include "school_labs.h"
 
 namespace ohm {
 namespace {
@@ -263,15 +265,13 @@ bool labels_unique(const NodeList& nodes, std::string& bad) {
   return true;
 }
 
-int size_of(const NodeList& nodes) {
-  int n = nodes.size();
-  for (const auto& node : nodes) n += node.terminals.size();
-  return n;
-}
-
 struct Totals {
   int builds = 0, refused_source = 0, refused_nodes = 0, checked_records = 0, calls = 0;
   int seam_groups = 0, resolved_terminals = 0, swapped_junctions = 0, paired_records = 0;
+  // The most cycles one run of the loop took, and the largest share of its
+  // bound (nodes + labels at its start, + 2) that a run used.
+  int most_cycles = 0;
+  double largest_share = 0;
   std::map<std::string, int> fired;             // how often each block or case fired
   std::map<std::string, int> checked_kinds;     // records checked electrically, by kind
 };
@@ -393,8 +393,16 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
   previous.nodes = first.prepared_nodes;
   build_pseudo_source(previous.nodes, previous.pseudo_components, previous.pseudo_counter);
   std::vector<int> measurable;
+  int cycles = 0, bound = 0;
   auto observer = [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& now) {
     ++totals.calls;
+    if (entry.place == 1) {
+      if (cycles == 0) bound = list_weight(previous.nodes) + 2;
+      ++cycles;
+      totals.most_cycles = std::max(totals.most_cycles, cycles);
+      totals.largest_share = std::max(totals.largest_share, static_cast<double>(cycles) / bound);
+    }
+    if (std::string(entry.name) == "drop_stray_ends") cycles = 0;  // the loop starts again
     std::string bad;
     EXPECT_TRUE(labels_unique(now.nodes, bad)) << entry.name << " left " << bad;
     EXPECT_EQ(now.pseudo_counter, now.pseudo_components.size()) << entry.name;
@@ -411,7 +419,12 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
       EXPECT_EQ(now.floating_circuits, previous.floating_circuits) << entry.name;
     } else {
       EXPECT_EQ(result, 1) << entry.name;
-      EXPECT_LT(size_of(now.nodes), size_of(previous.nodes)) << entry.name;
+      // Every change lowers nodes + labels, which is what bounds every
+      // repeat of the reduction: a call that made several changes (records
+      // built, blocks fired, groups re-coded) lowers it by as many.
+      const int changes = std::max<int>({1, static_cast<int>(now.fired.size()),
+                                         now.pseudo_counter - previous.pseudo_counter});
+      EXPECT_GE(list_weight(previous.nodes) - list_weight(now.nodes), changes) << entry.name;
       // A record grown in place hangs from one end now: no longer measured.
       std::erase_if(measurable, [&](int k) { return now.pseudo_components[k] != previous.pseudo_components[k]; });
       // Records whose two ends stand in two different nodes after the call.
@@ -507,6 +520,8 @@ void report(const Totals& totals) {
   std::printf("terminals resolved %d, junctions swapped %d, groups of lost wiring skipped %d, reaching paired records "
               "skipped %d\n",
               totals.resolved_terminals, totals.swapped_junctions, totals.seam_groups, totals.paired_records);
+  std::printf("most cycles of one loop %d, largest share of the cycle bound %.3f\n", totals.most_cycles,
+              totals.largest_share);
   std::string fired = "fired:", checked = "checked:";
   for (const auto& [what, count] : totals.fired) fired += " [" + what + "] " + std::to_string(count);
   for (const auto& [kind, count] : totals.checked_kinds) checked += " " + kind + " " + std::to_string(count);
@@ -546,6 +561,14 @@ TEST(DiagramProperties, SchoolCircuits) {
       EXPECT_TRUE(b.floating_circuits.empty());
       check_build(doc, lab_document, gen, totals);
     }
+  // The school labs the window draws, as labs and as drawings.
+  for (const auto& lab : testing::school_labs()) {
+    SCOPED_TRACE(lab.file);
+    const CircuitDocument doc = testing::school_lab(lab.parts, lab.wires);
+    check_build(doc, lab_document, gen, totals);
+    check_build(testing::lab_as_board(doc), board_document, gen, totals);
+  }
+  EXPECT_EQ(totals.refused_nodes, 0);
   report(totals);
 }
 

@@ -49,16 +49,42 @@ TEST(ReductionLoop, LadderRungsOnlyWhileNothingChangedAndOnlyOneCounts) {
        {{"bridge", {1, 1}}},
        {"first", "second", "dangling", "middle", "bridge", "first", "second", "dangling", "middle", "bridge", "first",
         "second", "dangling", "middle", "bridge"}},
-      {"an answer other than 1 is no change", {{"first", {2, -1}}}, {"first", "second", "dangling", "middle", "bridge"}},
+      {"an answer other than 1 is no change", {{"first", {2, 7}}}, {"first", "second", "dangling", "middle", "bridge"}},
   };
   for (const auto& c : cases) {
     scripts = c.scripts;
     calls.clear();
     DiagramReduction state;
+    state.nodes.push_back(NodeRecord{{{"电阻1∧", "电阻2∧"}}});  // room for five cycles
     int observed = 0;
-    run_reduction_loop(state, [&](const DiagramRuleEntry&, int, const DiagramReduction&) { ++observed; }, table);
+    EXPECT_TRUE(
+        run_reduction_loop(state, [&](const DiagramRuleEntry&, int, const DiagramReduction&) { ++observed; }, table));
     EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_EQ(observed, static_cast<int>(c.calls.size())) << c.what;
+  }
+}
+
+// A rule that answers 1 for ever without shrinking anything (what a damaged
+// document did to one rule) stops at nodes + labels + 2 cycles; a rule whose
+// own repeats ran away stops the loop at once.
+TEST(ReductionLoop, RunawaysEnd) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::vector<int>> scripts;
+    size_t calls;
+  };
+  const std::vector<Case> cases = {
+      {"a change that is no change", {{"second", std::vector<int>(100, 1)}}, 5 * 2},
+      {"a rung for ever", {{"bridge", std::vector<int>(100, 1)}}, 5 * 5},
+      {"a rule past its own bound", {{"second", {rule_ran_away}}}, 2},
+  };
+  for (const auto& c : cases) {
+    scripts = c.scripts;
+    calls.clear();
+    DiagramReduction state;
+    state.nodes.push_back(NodeRecord{{{"电阻1∧", "电阻2∧"}}});  // 1 node + 2 labels: 5 cycles
+    EXPECT_FALSE(run_reduction_loop(state, {}, table)) << c.what;
+    EXPECT_EQ(calls.size(), c.calls) << c.what;
   }
 }
 

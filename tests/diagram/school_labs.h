@@ -47,6 +47,19 @@ inline CircuitDocument school_lab(const std::vector<SchoolPart>& parts, const Sc
   return doc;
 }
 
+// A lab as a board drawing: each wire becomes a junction of its two ends.
+inline CircuitDocument lab_as_board(const CircuitDocument& lab) {
+  CircuitDocument board;
+  board.components = lab.components;
+  for (const auto& w : lab.wires) {
+    JunctionRecord j;
+    j.terminals.push_back(w.end_a);
+    j.terminals.push_back(w.end_b);
+    board.junctions.push_back(j);
+  }
+  return board;
+}
+
 inline const std::vector<SchoolLab>& school_labs() {
   static const std::vector<SchoolLab> labs = {
       {"lamp_switch_ammeter",

@@ -29,7 +29,8 @@ TEST(DiagramOfExamples, EachExampleIsDrawnWithSymbols) {
                                               .build = build_diagram_answer,
                                               .save_canvas_picture = [](const Canvas&) {},
                                               .focus_lab_canvas = [] {},
-                                              .focus_board_canvas = [] { return false; }});
+                                              .focus_board_canvas = [] { return false; },
+                                             .owner = {}});
     open_simplified_diagram(1);
     if (diagram_window() == nullptr) {
       // A lab without a power source (the multimeter measuring a resistor) and a

@@ -21,19 +21,21 @@ namespace {
 using testing::school_lab;
 using testing::school_labs;
 
-// Opens the window on the lab as the lab's "电路图" button does and returns
-// a copy of its canvas (null image when the window refused the circuit).
-QImage drawn(const CircuitDocument& doc, int direction = 0) {
-  CircuitDocument board;
+// Opens the window on the lab (source 1) or the drawing (2) as the toolbar's
+// "电路图" button does and returns a copy of its canvas (null image when the
+// window refused the circuit).
+QImage drawn(const CircuitDocument& doc, int direction = 0, int source = 1) {
+  const CircuitDocument none;
   ScriptedDialogs dialogs;
-  init_diagram_windows(DiagramWindowContext{.lab = doc,
-                                            .board = board,
+  init_diagram_windows(DiagramWindowContext{.lab = source == 1 ? doc : none,
+                                            .board = source == 2 ? doc : none,
                                             .frame_height_extra = 6,
                                             .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas&) {},
                                             .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; }});
-  open_simplified_diagram(1);
+                                            .focus_board_canvas = [] { return false; },
+                                            .owner = {}});
+  open_simplified_diagram(source);
   QImage image;
   if (diagram_window() != nullptr) {
     if (direction != 0) on_power_direction_selected(direction);
@@ -148,6 +150,49 @@ TEST(RealDiagrams, SchoolDiagrams) {
       save(im, std::string("school_") + s.file + (direction ? "_right" : "_left"));
     }
   }
+}
+
+// Circuits that were refused for an end leading nowhere now draw, with the
+// part that hung from it as floating circuit 1 under the main diagram.
+TEST(RealDiagrams, EndsLeadingNowhereDrawTheirFloatingCircuit) {
+  // A resistor with one end on a wire to nowhere, on the board.
+  CircuitDocument board = school_lab({{"电阻", "电阻1", "R1"}, {"电阻", "电阻2", "R2"}}, {});
+  for (const std::vector<std::string>& terminals :
+       {std::vector<std::string>{"电源1∧", "电阻1∧", "电阻2∧"}, {"电阻1∨", "电源1∨"}, {"电阻2∨"}}) {
+    JunctionRecord j;
+    for (const auto& t : terminals) j.terminals.push_back(t);
+    board.junctions.push_back(j);
+  }
+  struct Case {
+    const char* file;
+    CircuitDocument doc;
+    int source;
+  };
+  const std::vector<Case> cases = {
+      {"stray_resistor_board", board, 2},
+      // A rheostat hanging from the source's "+" by its right end, a resistor
+      // across its other half.
+      {"stray_rheostat",
+       school_lab({{"电阻", "电阻1", "R1"}, {"变阻器", "变阻器1", "R2"}, {"电阻", "电阻2", "R3"}},
+                  {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "变阻器1右∨"}, {"变阻器1左∧", "电阻2∧"},
+                   {"变阻器1左∨", "电阻2∨"}}),
+       1},
+      // A lamp whose other end goes to a terminal post and no further.
+      {"stray_lamp",
+       school_lab({{"电阻", "电阻1", "R1"}, {"电灯", "电灯1", "L1"}, {"接线柱", "接线柱1", ""}},
+                  {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}}),
+       1},
+  };
+  for (const Case& c : cases)
+    for (int direction : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + (direction ? " right" : " left"));
+      const QImage im = drawn(c.doc, direction, c.source);
+      ASSERT_FALSE(im.isNull()) << "refused";
+      // The floating circuit stands under the main diagram: the lower part
+      // of the canvas holds ink too.
+      EXPECT_GT(ink(im, 0, im.height() / 2, im.width() - 1, im.height() - 1), 100);
+      save(im, std::string(c.file) + (direction ? "_right" : "_left"));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The lab toolbar's "电路图" on the running program: it opens the diagram of
-// the lab, refuses a lab without a power source, and no build changes the
-// documents.
+// the lab, refuses a lab without a power source and a damaged one, and no
+// build changes the documents.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -63,6 +65,49 @@ TEST_F(DiagramToolbarTest, LabButtonOpensTheLabsDiagram) {
   EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab_before);
   EXPECT_EQ(serialise_circuit_text(p().board, board_document), board_before);
   EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// A damaged lab (a voltmeter wired by a half's id, which once made the build
+// run for ever) pressed from the toolbar, and a damaged drawing rebuilt in
+// the open window: each is refused at once as beyond the drawing, the
+// window goes and takes its picture with it.
+TEST_F(DiagramToolbarTest, DamagedDocumentsAreRefusedAtOnce) {
+  start();
+  add("电源");
+  const std::string v = add("压表双").name;  // a dual-range voltmeter
+  wire(v + "∧", "电源1∨");
+  wire(v + "左∧", "电源1∨");
+  const auto expect_refused = [&](size_t messages) {
+    EXPECT_EQ(diagram_window(), nullptr);
+    EXPECT_EQ(diagram_state().diagram_shown, 0);
+    EXPECT_FALSE(diagram_state().diagram_picture.loaded());
+    ASSERT_EQ(dialogs.messages.size(), messages);
+    EXPECT_EQ(dialogs.messages.back().text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
+    EXPECT_EQ(dialogs.messages.back().title, "提示");
+  };
+  auto start_time = std::chrono::steady_clock::now();
+  diagram_item()->trigger();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(), 1.0);
+  expect_refused(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The voltmeter across the source alone draws.
+  p().lab.wires.remove(2);
+  wire(v + "∨", "电源1∧");
+  diagram_item()->trigger();
+  ASSERT_NE(diagram_window(), nullptr);
+  EXPECT_TRUE(diagram_state().diagram_picture.loaded());
+
+  // The drawing: one junction joining the voltmeter's "∧", the source's
+  // "∨" and the voltmeter's half id.
+  JunctionRecord j;
+  for (const std::string& t : {v + "∧", std::string("电源1∨"), v + "左∧"}) j.terminals.push_back(t);
+  p().board.components = p().lab.components;
+  p().board.junctions.push_back(j);
+  start_time = std::chrono::steady_clock::now();
+  EXPECT_EQ(build_simplified_diagram(2), 1);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(), 1.0);
+  expect_refused(2);
 }
 
 // The board's toolbar reaches the same routine with source 2.

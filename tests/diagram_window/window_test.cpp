@@ -98,6 +98,7 @@ class DiagramWindowTest : public ::testing::Test {
               ++board_focus;
               return true;
             },
+        .owner = {},
     });
   }
   void TearDown() override {
@@ -212,7 +213,8 @@ TEST_F(DiagramWindowTest, RefusalWhileTheWindowIsCreated) {
                                                 },
                                             .save_canvas_picture = nullptr,
                                             .focus_lab_canvas = [this] { ++lab_focus; },
-                                            .focus_board_canvas = nullptr});
+                                            .focus_board_canvas = nullptr,
+                                            .owner = {}});
   open_simplified_diagram(1);
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(s().diagram_shown, 0);
@@ -476,8 +478,10 @@ TEST_F(DiagramWindowTest, FramePixelsWithTwoFloatingCircuits) {
 TEST_F(DiagramWindowTest, FramePixelsOfTheClosedSource) {
   next = closed_source();
   open_simplified_diagram(1);
-  for (int y = 58; y < 78; ++y) EXPECT_TRUE(canvas().pixel(30, y) == 0 && canvas().pixel(318, y) == 0) << y;
-  for (int x = 30; x < 318; ++x) EXPECT_EQ(canvas().pixel(x, 78), 0) << x;
+  // The right post runs upwards and fills the corner the bottom line leaves
+  // out; its top row is the source's own lead.
+  for (int y = 58; y < 78; ++y) EXPECT_TRUE(canvas().pixel(30, y) == 0 && canvas().pixel(318, y + 1) == 0) << y;
+  for (int x = 30; x <= 318; ++x) EXPECT_EQ(canvas().pixel(x, 78), 0) << x;
   EXPECT_EQ(dark_pixels(0, 0, 348, 206), 2 * 20 + 288);
   screenshot("diagram_closed_source.png");
 }

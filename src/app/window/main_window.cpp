@@ -201,45 +201,6 @@ bool route_lab_canvas_event(QEvent* event) {
 
 }  // namespace
 
-// ---- CanvasControl ------------------------------------------------------------
-
-CanvasControl::CanvasControl(QWidget* parent, std::string_view name, const Canvas* canvas)
-    : QWidget(parent), canvas_(canvas) {
-  setObjectName(q(name));
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CanvasControl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (canvas_ && canvas_->width() > 0) painter.drawImage(0, 0, canvas_->image());
-  const QSize shown = canvas_ ? QSize(canvas_->width(), canvas_->height()) : QSize();
-  // Beyond the canvas (a control larger than its picture for a moment): the
-  // canvas's own white, never garbage.
-  if (shown.width() < width()) painter.fillRect(shown.width(), 0, width() - shown.width(), height(), Qt::white);
-  if (shown.height() < height()) painter.fillRect(0, shown.height(), width(), height() - shown.height(), Qt::white);
-  painter.end();
-  if (on_first_paint) std::exchange(on_first_paint, nullptr)();
-}
-
-// ---- Spinner ----------------------------------------------------------------
-
-Spinner::Spinner(QWidget* parent, std::string_view name) : QWidget(parent) {
-  setObjectName(q(name));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  for (int step : {1, -1}) {
-    auto* button = new QToolButton(this);
-    button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
-    button->setAutoRepeat(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, this, [this, step] {
-      if (on_step) on_step(step);
-    });
-  }
-}
-
 // ---- the form -----------------------------------------------------------------
 
 MainWindow::MainWindow() {

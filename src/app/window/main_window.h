@@ -17,34 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/qt/canvas.h"
+#include "labview/windows/form_widgets.h"
 
 namespace ohm {
-
-// A control that shows a canvas's picture; the canvas belongs to someone
-// else and may be resized under it.
-class CanvasControl : public QWidget {
- public:
-  CanvasControl(QWidget* parent, std::string_view name, const Canvas* canvas);
-  void set_canvas(const Canvas* canvas) { canvas_ = canvas; }
-  const Canvas* canvas() const { return canvas_; }
-  // Called after the first paint that showed the canvas, once.
-  std::function<void()> on_first_paint;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  const Canvas* canvas_ = nullptr;
-};
-
-// The up-down control of the arrow page: each press of a button reports one
-// step, +1 for the upper button and -1 for the lower.
-class Spinner : public QWidget {
- public:
-  Spinner(QWidget* parent, std::string_view name);
-  std::function<void(int step)> on_step;
-};
 
 // The controls the handlers use often, found once.
 struct MainControls {

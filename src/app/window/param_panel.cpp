@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <string_view>
 
@@ -74,15 +75,21 @@ void focus_named_widget(std::string_view name) {
     }
 }
 
-void run_dialog(const std::string& target_kind, std::function<ParamApplyResult(const ParamDialogInputs&)> apply) {
+// The dialog is owned, and centred, by the window it was asked from, so that
+// closing it returns the user there.
+void run_dialog(const std::string& target_kind, std::function<ParamApplyResult(const ParamDialogInputs&)> apply,
+                QWidget* owner = nullptr) {
   Program& p = program();
   ParamDialogRun run;
   run.request = &param_request();
   run.target_kind = target_kind;
   run.frame_height_extra = p.frame.height_extra;
-  run.parent = p.window;
+  run.parent = owner ? owner : p.window.data();
   run.apply = std::move(apply);
-  run.return_focus = [](bool board) { focus_named_widget(board ? "前绘画板" : "显示画板"); };
+  run.return_focus = [owner = QPointer<QWidget>(run.parent)](bool board) {
+    if (owner) owner->activateWindow();
+    focus_named_widget(board ? "前绘画板" : "显示画板");
+  };
   run_param_dialog(run);
 }
 
@@ -136,7 +143,7 @@ void open_param_dialog_now() {
   });
 }
 
-void open_board_label_dialog(const BoardLabelTarget& board) {
+void open_board_label_dialog(const BoardLabelTarget& board, QWidget* owner) {
   if (!board.elements || !board.elements->valid(board.selected_element)) return;
   ParamRequest& r = param_request();
   r.param_operation = "修改手绘元件名称";
@@ -145,7 +152,7 @@ void open_board_label_dialog(const BoardLabelTarget& board) {
     ParamContext c = param_context();
     c.board = board;
     return apply_param_dialog(c, in);
-  });
+  }, owner);
 }
 
 bool route_panel_row_event(QObject* watched, QEvent* event) {

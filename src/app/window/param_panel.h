@@ -9,6 +9,7 @@
 
 class QEvent;
 class QObject;
+class QWidget;
 
 namespace ohm {
 
@@ -21,8 +22,10 @@ ParamContext param_context();
 
 // The dialog for param_request() on the selected lab component, modally.
 void open_param_dialog_now();
-// The board's name box: "修改手绘元件名称" on the board's selected element.
-void open_board_label_dialog(const BoardLabelTarget& board);
+// The board's name box: "修改手绘元件名称" on the board's selected element,
+// in a dialog owned by `owner` (the board window; the main window when null),
+// which is active again once the dialog is gone.
+void open_board_label_dialog(const BoardLabelTarget& board, QWidget* owner = nullptr);
 
 // A mouse event of a control of the component page, routed to its row; true
 // when the row consumed it.

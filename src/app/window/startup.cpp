@@ -11,13 +11,14 @@
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
-#include "app/window/board_window.h"
 #include "app/window/form_parts.h"
 #include "app/window/main_window.h"
+#include "app/window/param_panel.h"
 #include "app/window/program.h"
 #include "app/window/shell.h"
 #include "assets/assets.h"
 #include "base/number.h"
+#include "board/window/board_window.h"
 #include "circuit/analyse.h"
 #include "diagram/window/diagram_window.h"
 #include "labedit/annotation_measure.h"
@@ -114,6 +115,33 @@ void connect_diagram_window(Program& p, MainWindow& window) {
         if (source == 2 && board_window_is_open()) return board_session().window;
         return main;
       },
+  });
+}
+
+// The board window takes the board's document, the lab's pictures it shows
+// and the shell's services it offers besides the lab's.
+void connect_board_window(Program& p) {
+  init_board_windows(BoardWindowContext{
+      .board = p.board,
+      .text_font = p.text_font,
+      .colour_bar = p.colour_bar_small,
+      .lab_box_pictures = p.component_box_pictures,
+      .frame = p.frame,
+      .focus_lab_canvas =
+          [] {
+            if (Program& q = program(); q.window) q.window->controls.display->setFocus();
+          },
+      .show_lab =
+          [] {
+            if (Program& q = program(); q.window) {
+              if (q.window->isMinimized()) q.window->showNormal();
+              q.window->raise();
+              q.window->activateWindow();
+            }
+          },
+      .save_canvas_picture = [](const Canvas& canvas) { save_canvas_picture(canvas); },
+      .open_help_file = [] { open_help_file(); },
+      .open_label_dialog = [](const BoardLabelTarget& target, QWidget* owner) { open_board_label_dialog(target, owner); },
   });
 }
 
@@ -267,6 +295,7 @@ void init_main_window(const StartUpOptions& options) {
   p.frame.width_extra = design_client_width - window.width();
   connect_instrument_windows(p, window);
   connect_diagram_window(p, window);
+  connect_board_window(p);
   // 2. Nothing is seen and nothing is laid out until the window is maximised.
   p.main_window_not_minimised = 0;
   // 3. Where the options live.

@@ -191,7 +191,9 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
 
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   int result = 0;
+  RepeatBound bound(nodes);
   for (;;) {
+    if (!bound.next()) return rule_ran_away;
     const PairFiring firing = fire_pair_rule(nodes, records, counter);
     if (firing.rule == 0) return result;
     if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);

@@ -12,7 +12,8 @@
 namespace ohm {
 
 // Repeats until nothing fits: each success restarts with fresh anchors from
-// the first pair. Answers 1 when anything fired.
+// the first pair. Answers 1 when anything fired, rule_ran_away when the
+// repeats pass their bound.
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                          RuleFirings* fired = nullptr);
 

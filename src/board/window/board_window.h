@@ -1,19 +1,20 @@
-// The schematic board's window "电路图手绘板": its form, its handlers (the
-// mouse work on "前绘画板", the tools, the part box, the toolbar and menus,
-// the display options, the undo history) and what the lab's side calls to
-// open, raise and close it. The drawing is program().board; the rest of the
-// board's state lives in one BoardSession that the window's life bounds.
+// The schematic board's window "电路图手绘板": its form, the binding of its
+// controls to the board editor's routines (the mouse work on "前绘画板", the
+// tools, the part box, the toolbar and menus, the display options, the undo
+// history) and what the lab's side calls to open, raise and close it. The
+// drawing is the program's board document; the rest of the board's state
+// lives in one BoardSession that the window's life bounds.
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/main_layout.h"
-#include "app/undo.h"
-#include "board/board_redraw.h"
-#include "board/board_state.h"
-#include "labedit/lab_tools.h"
+#include "board/board_editor.h"
+#include "params/param_context.h"
+#include "platform/qt/fonts.h"
 
 class QMenu;
 class QTabWidget;
@@ -32,36 +33,35 @@ class BoardWindow;
 // smallest outer size its layout accepts.
 inline constexpr WindowSize board_design_client = {850, 655};
 inline constexpr WindowSize board_minimum_size = {840, 648};
-inline constexpr int board_box_count = 15;
 
-// The board's undo snapshot: "操作文本" and "当前手绘元件号".
-struct BoardUndoSnapshot {
-  std::string document_text;
-  int selected_element = 0;
-};
-
-struct BoardSession {
-  BoardGrid grid;
-  BoardDisplayOptions options;
-  BoardToolState tools;
-  BoardGestureState gesture;
-  BoardPictures pictures;
-  BoardTarget target;
-  UndoHistory<BoardUndoSnapshot> undo;  // board_undo_stack
-  Canvas arrow_preview{57, 32};         // "手绘箭头画板"
-  List<Picture> box_pictures;           // board_box_pictures, 71 x 23, box order
-  LabAnnotationState annotation;        // the edit box's font and measures
-  int annotation_editing = 0;           // board_annotation_editing
-  int box_offset = 0;                   // board_box_offset
-  int window_open = 0;                  // board_window_open
-  int not_minimised = 1;                // board_not_minimised
+struct BoardSession : BoardEditorState {
   QPointer<BoardWindow> window;
 };
 
 BoardSession& board_session();
 
-// The part box's entries, in box order.
-extern const char* const board_box_kinds[board_box_count];
+// What the board window takes from the rest of the program, handed over once
+// at start-up. Hooks left empty are not called.
+struct BoardWindowContext {
+  CircuitDocument& board;       // the drawing
+  const FontSpec& text_font;    // the canvas font the element names take
+  const Picture& colour_bar;    // the small colour bar, whatever the lab's panel shows
+  const List<Picture>& lab_box_pictures;  // the lab's component box pictures, by entry
+  const FrameCorrections& frame;
+  std::function<void()> focus_lab_canvas;  // "显示画板", when the board window goes
+  std::function<void()> show_lab;          // the main window brought to the front
+  std::function<void(const Canvas&)> save_canvas_picture;
+  std::function<void()> open_help_file;
+  // The name dialog for the selected element, owned by `owner`.
+  std::function<void(const BoardLabelTarget&, QWidget* owner)> open_label_dialog;
+};
+
+// Takes the context for every routine below; closes a board left open.
+void init_board_windows(BoardWindowContext context);
+
+// The editor's view of the board and its bindings to the window's controls.
+BoardEdit board_edit();
+const BoardEditControls& board_edit_controls();
 
 // ---- the lab's side ----------------------------------------------------------
 
@@ -76,7 +76,7 @@ bool board_window_is_open();
 // it, one snapshot pushed. A missing or unreadable file opens an empty board.
 void open_board_with_file(const std::string& path);
 
-// ---- the board's routines ------------------------------------------------------
+// ---- the editor's routines on the program's board and this window's controls ----
 
 void redraw_board_now();
 void push_board_undo();

@@ -1,4 +1,4 @@
-#include "app/window/board_window.h"
+#include "board/window/board_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,49 +9,34 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <cmath>
+#include <optional>
 
-#include "app/catalogue.h"
+#include "app/call_hook.h"
 #include "app/circuit_files.h"
 #include "app/component_box.h"
 #include "app/document_text.h"
 #include "app/settings.h"
-#include "app/window/form_parts.h"
-#include "app/window/main_window.h"
-#include "app/window/param_panel.h"
-#include "app/window/program.h"
-#include "app/window/shell.h"
 #include "assets/assets.h"
-#include "board/board_geometry.h"
-#include "board/board_variants.h"
-#include "board/board_wiring.h"
-#include "board/shape_codes.h"
 #include "diagram/window/diagram_window.h"
-#include "labedit/hit_tests.h"
 #include "labedit/annotation_measure.h"
 #include "labedit/lab_annotation_page.h"
 #include "labedit/lab_arrow_page.h"
 #include "labedit/lab_colouring.h"
 #include "labview/primitives.h"
+#include "labview/windows/form_widgets.h"
+#include "params/settings_panel.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/fonts.h"
-#include <QTextCursor>
-#include "params/settings_panel.h"
-#include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
 
 namespace ohm {
-
-const char* const board_box_kinds[board_box_count] = {"电源", "开关", "双掷", "电灯", "电铃",
-                                                      "电阻", "电阻箱", "变阻器", "电动机", "流计单",
-                                                      "流表双", "压表双", "二极管", "注释", "箭头"};
 
 namespace {
 
@@ -79,75 +64,36 @@ constexpr const char* board_arrow_usage =
 constexpr const char* grid_hint =
     "√图标代表显示虚线网格，双击可隐藏虚线网格并切换成？图标\r\n？图标代表隐藏虚线网格，双击可显示虚线网格并切换成√图标";
 
-// The tool table: tab page (-1 unchanged), pointer, hint (nullptr unchanged).
-struct ToolRow {
-  const char* tool;  // nullptr: a kind of the part box
-  int page;
-  LabPointer pointer;
-  LabPointer bar_pointer;
-  const char* hint;
-};
-const ToolRow tool_rows[] = {
-    {"", 0, LabPointer::hand, LabPointer::paint_brush,
-     "选择工具用于选择元件、移动元件、移动注释文字、移动箭头、移动绘图区、操作开关开合等。右击绘图区可快速切换到选择工具。"},
-    {"导线", 0, LabPointer::arrow, LabPointer::arrow,
-     "绘制导线：点击导线工具，单击元件或导线连接点，移动鼠标画线，每到导线转折点或新连接点单击确认，不单击连接点视为跨过，右击鼠标结束画线。\r\n"
-     "停止画线：画线结束右击绘图区可取消导线工具，切换到选择工具。   导线颜色：画线前点击右下角彩条可预设导线颜色。"},
-    {"删除元件及导线", 0, LabPointer::eraser, LabPointer::paint_brush,
-     "删除工具用法：单击某元件、导线、注释、箭头，可将其删除。双击空白处可删除所有导线、注释文字、箭头。\r\n"
-     "取消删除工具：在绘图区空白处右击鼠标可切换到选择工具。"},
-    {"注释", 1, LabPointer::ibeam, LabPointer::arrow, ""},
-    {"箭头", 2, LabPointer::arrow, LabPointer::arrow, ""},
-    {"染色", -1, LabPointer::paint_brush, LabPointer::paint_brush, nullptr},
-    {nullptr, 0, LabPointer::arrow, LabPointer::paint_brush,
-     "放置元件：点击元件按钮，移动鼠标到绘图区点击，在点击处放置元件；放置毕再点击当前元件设置栏中操作项可翻转、旋转元件。\r\n"
-     "停止放置：右击绘图区可停止放置，并切换到选择工具。"},
-};
-
-const ToolRow& tool_row(const std::string& tool) {
-  for (const ToolRow& row : tool_rows)
-    if (row.tool && tool == row.tool) return row;
-  return tool_rows[std::size(tool_rows) - 1];
-}
-
-// The four display options: key, default, field, on item, off item.
-struct OptionRow {
-  const char* key;
-  const char* default_text;
-  int BoardDisplayOptions::*field;
-  const char* on_item;
-  const char* off_item;
-};
-const OptionRow option_rows[] = {
-    {"XSDBDJ", "Z", &BoardDisplayOptions::board_names_in_circle, "元件名写在圆圈内", "元件名写在圆圈外"},
-    {"XSZFJ", "Z", &BoardDisplayOptions::board_show_meter_signs, "显示正负极", "隐藏正负极"},
-    {"XSSHM", "Z", &BoardDisplayOptions::board_show_names, "显示元件名", "隐藏元件名"},
-    {"XSPBS", "", &BoardDisplayOptions::board_show_slider_p, "显示标识P", "隐藏标识P"},
-};
-
-// The four operation labels with the code each gives.
+// The four operation labels with the operation each gives (in this order).
 struct OperationRow {
   const char* name;
   const char* text;
   int y;
-  int (*turn)(int);
 };
 const OperationRow operation_rows[] = {
-    {"左右翻标签", "左右翻转", 72, flip_code_horizontal},
-    {"上下翻标签", "上下翻转", 92, flip_code_vertical},
-    {"顺时针标签", "顺时针旋转90度", 112, rotate_code_cw},
-    {"逆时针标签", "逆时针旋转90度", 132, rotate_code_ccw},
+    {"左右翻标签", "左右翻转", 72},
+    {"上下翻标签", "上下翻转", 92},
+    {"顺时针标签", "顺时针旋转90度", 112},
+    {"逆时针标签", "逆时针旋转90度", 132},
 };
 
 const char* tag_property = "ohm_board_tag";
 
 BoardSession& s() { return board_session(); }
-CircuitDocument& doc() { return program().board; }
+
+std::optional<BoardWindowContext>& context_slot() {
+  static std::optional<BoardWindowContext> context;
+  return context;
+}
+BoardWindowContext& ctx() { return *context_slot(); }
+CircuitDocument& doc() { return ctx().board; }
 
 BoardView board_view() {
   BoardSession& b = s();
-  return BoardView{doc(), b.grid, b.options, b.tools, b.gesture, b.pictures, program().text_font};
+  return BoardView{doc(), b.grid, b.options, b.tools, b.gesture, b.pictures, ctx().text_font};
 }
+
+BoardEdit edit() { return board_edit(); }
 
 void set_text(QWidget* w, const std::string& text) {
   if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -168,6 +114,7 @@ SettingsPanelTarget board_panel_target() {
 void show_board_element(int index) { fill_settings_panel(board_panel_target(), 2, index); }
 
 void empty_selection_boxes() {
+  if (!s().window) return;
   BoardControls& c = s().window->controls;
   c.name_box->clear();
   c.kind_box->clear();
@@ -181,173 +128,8 @@ void show_board_hint(const std::string& text) {
   if (s().window) s().window->controls.hint->setPlainText(q_lines(text));
 }
 
-// Removes element `index`, freeing slot 1 when it was the source.
-void remove_board_element(int index) {
-  CircuitDocument& d = doc();
-  detach_board_part(d, index);
-  if (d.components[index].kind == "电源") d.kind_counters[1] = 0;
-  d.components.remove(index);
-}
-
-// After an edit: the history cleared when the board is empty, else a snapshot.
-void snapshot_or_clear() {
-  if (is_board_empty(doc()))
-    s().undo.clear();
-  else
-    push_board_undo();
-}
-
-int round_half_away(int value, int spacing) {
-  return static_cast<int>(std::lround(static_cast<double>(value) / spacing));
-}
-
-// The wire tool's press.
-void wire_press(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  BoardGestureState& g = b.gesture;
-  PointRecord node;
-  if (d.components.empty() || !snap_to_grid_node(b.grid, x, y, node)) return;
-  if (g.board_wire_drawing && node.x != g.board_wire_last_node.x && node.y != g.board_wire_last_node.y) {
-    const int dc = std::abs(node.x - g.board_wire_last_node.x), dr = std::abs(node.y - g.board_wire_last_node.y);
-    if (dc >= dr)
-      node.y = g.board_wire_last_node.y;
-    else
-      node.x = g.board_wire_last_node.x;
-  }
-  if (g.board_wire_drawing && node == g.board_wire_last_node) return;
-  int point_index = 0, on_vertex = 0;
-  const int wire = find_wire_at_node(d.wires, node, point_index, on_vertex);
-  const std::string terminal = wire ? std::string() : board_terminal_at_node(d.components, node);
-  if (!g.board_wire_drawing) {
-    if (!wire && terminal.empty()) {
-      const int hit = hit_test_board_part(d.components, b.grid, x, y, 0);
-      if (hit) {
-        b.tools.selected_board_element = hit;
-        reset_board_tools();
-        show_board_element(hit);
-      }
-      return;
-    }
-    g.board_wire_drawing = 1;
-    g.board_pending_wire = WireRecord{};
-    g.board_pending_wire.number = ++d.last_wire_number;
-    g.board_pending_wire.colour = b.tools.board_colour;
-    g.board_pending_wire.points.push_back(node);
-    if (wire)
-      link_wire_to_wire(d, g.board_pending_wire.number, 0, "", wire, node, point_index, on_vertex);
-    else
-      add_board_junction(d.junctions, node, g.board_pending_wire.number, 0, 0, 0, terminal, "");
-  } else {
-    g.board_pending_wire.points.push_back(node);
-    if (wire || !terminal.empty()) {
-      g.board_wire_drawing = 0;
-      if (wire)
-        link_wire_to_wire(d, 0, g.board_pending_wire.number, "", wire, node, point_index, on_vertex);
-      else
-        add_board_junction(d.junctions, node, 0, 0, g.board_pending_wire.number, 0, terminal, "");
-      d.wires.push_back(g.board_pending_wire);
-      g.board_pending_wire.points.clear();
-      g.board_wire_last_node = node;
-      redraw_board_now();
-      push_board_undo();
-      return;
-    }
-  }
-  g.board_wire_last_node = node;
-  redraw_board_now();
-}
-
-void delete_press(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  b.gesture.board_delete_hit = 0;
-  show_page(0);
-  const int ox = b.grid.grid_origin_x, oy = b.grid.grid_origin_y;
-  PointRecord node;
-  int point_index = 0, on_vertex = 0;
-  if (int a = hit_arrow(d.arrows, x, y, ox, oy)) {
-    d.arrows.remove(a);
-  } else if (int n = hit_annotation(d.annotations, x, y, ox, oy)) {
-    d.annotations.remove(n);
-  } else if (int w = snap_to_grid_node(b.grid, x, y, node) ? find_wire_at_node(d.wires, node, point_index, on_vertex)
-                                                              : 0) {
-    remove_board_junction_refs(d.junctions, d.wires[w].number, 0, d.wires[w].number, 0, "", "");
-    d.wires.remove(w);
-  } else if (int e = hit_test_board_part(d.components, b.grid, x, y, 0)) {
-    int& selected = b.tools.selected_board_element;
-    const std::string kept = d.components.valid(selected) ? d.components[selected].name : std::string();
-    const bool was_selected = selected == e;
-    remove_board_element(e);
-    if (was_selected) {
-      selected = 0;
-      empty_selection_boxes();
-    } else if (!kept.empty()) {
-      selected = find_board_part_by_name(d.components, kept);
-    }
-  } else {
-    return;
-  }
-  b.gesture.board_delete_hit = 1;
-  redraw_board_now();
-  snapshot_or_clear();
-}
-
-void place_press(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  show_page(0);
-  if (int hit = hit_test_board_part(d.components, b.grid, x, y, 0)) {
-    show_board_element(hit);
-    reset_board_tools();
-    return;
-  }
-  PointRecord node;
-  if (!snap_to_grid_node(b.grid, x, y, node)) return;
-  const int column = std::min(node.x - 1, b.grid.grid_columns - 2);
-  const int row = std::min(node.y - 1, b.grid.grid_rows - 2);
-  const std::string kind = b.tools.board_tool;
-  const int slot = kind_counter_slot(kind);
-  if (kind == "电源" && d.kind_counters[1] != 0) {
-    show_message("手绘电路图目前只支持一个电源。", "提示：", MessageIcon::information);
-    reset_board_tools();
-    return;
-  }
-  int serial = 0;
-  if (slot > 0) serial = ++d.kind_counters[slot];
-  ComponentRecord record;
-  int temp_lamp = 0;
-  fill_new_component(kind, d.components, 0, serial, column, row, record, false, temp_lamp);
-  d.components.push_back(record);
-  const int index = d.components.size();
-  b.tools.selected_board_element = index;
-  reconnect_board_part(d, index);
-  show_board_element(index);
-  redraw_board_now();
-  push_board_undo();
-}
-
-// Moves the whole drawing by whole cells.
-void pan_board(int dc, int dr) {
-  CircuitDocument& d = doc();
-  const BoardGrid& grid = s().grid;
-  for (ComponentRecord& c : d.components) c.x += dc, c.y += dr;
-  for (WireRecord& w : d.wires)
-    for (PointRecord& point : w.points) point.x += dc, point.y += dr;
-  for (JunctionRecord& j : d.junctions) j.position.x += dc, j.position.y += dr;
-  for (AnnotationRecord& a : d.annotations)
-    a.left += dc * grid.grid_column_spacing, a.top += dr * grid.grid_row_spacing;
-  for (ArrowRecord& a : d.arrows) a.x0 += dc * grid.grid_column_spacing, a.y0 += dr * grid.grid_row_spacing;
-}
-
-// The rheostat drawn with two leads returns to its whole form.
-int whole_rheostat_code(int code) {
-  if (code >= 51 && code <= 58) return 29 + (code - 51) / 2;
-  return code;
-}
-
 void apply_board_option_ticks() {
-  for (const OptionRow& row : option_rows) {
+  for (const BoardOptionRow& row : board_option_rows) {
     const int on = s().options.*row.field;
     if (QAction* a = board_menu_item(row.on_item)) a->setChecked(on != 0);
     if (QAction* a = board_menu_item(row.off_item)) a->setChecked(on == 0);
@@ -393,19 +175,21 @@ class BoardCanvas : public CanvasControl {
 
 QWidget* board_child(QWidget* window, const char* name) { return window->findChild<QWidget*>(q(name)); }
 
+// A page's group box fills the page the tab control gives it, and its colour
+// bar, 130 x 24, sits whole at the page's bottom, above the help text.
+void fit_page_to_tab(BoardControls& c, int page) {
+  const int height = c.page_groups[page]->parentWidget()->height();
+  c.page_groups[page]->resize(c.page_groups[page]->width(), height);
+  c.colour_bars[page]->move(c.colour_bars[page]->x(), height - c.colour_bars[page]->height());
+  c.colour_bars[page]->raise();
+}
+
 void set_background(QWidget* w, int bgr) {
   w->setAutoFillBackground(true);
   QPalette palette = w->palette();
   palette.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
   w->setPalette(palette);
 }
-
-constexpr int arrow_edge_margin = 15;
-constexpr int arrow_start_distance = 2;
-
-const char* board_brush_hint =
-    "颜料刷子用法： 导线按钮、注释按钮、箭头按钮均未按下时用刷子尖点击彩条取色，再用刷子点击现有的导线、注释、箭头可更改其颜色。\r\n"
-    "取消颜料刷子： 在绘图区右击鼠标可切换到选择工具。";
 
 }  // namespace
 
@@ -489,47 +273,9 @@ const AnnotationPageView& board_annotation_page() {
   return page;
 }
 
-void open_board_annotation(int x, int y) {
-  BoardSession& b = s();
-  QTextEdit* box = board_annotation_edit();
-  if (!box) return;
-  LabAnnotationState& a = b.annotation;
-  const AnnotationMeasure empty = measure_annotation_box("", b.target.front, a.font);
-  a.annotation_margin = empty.margin;
-  a.annotation_line_height = empty.line_height;
-  b.annotation_editing = 1;
-  a.annotation_box_width = a.annotation_margin;
-  a.annotation_box_height = a.annotation_line_height + 8;
-  show_page(1);
-  set_board_box_font(a.font);
-  box->blockSignals(true);
-  box->clear();
-  box->blockSignals(false);
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Text, colour_to_qcolor(b.tools.board_colour));
-  box->setPalette(palette);
-  box->setGeometry(x, y - a.annotation_line_height / 2, a.annotation_box_width, a.annotation_box_height);
-  box->show();
-  box->raise();
-  box->setFocus();
-  const QPoint origin = box->viewport()->mapTo(box, box->cursorRect().topLeft());
-  a.lab_caret_point = PointRecord{origin.x(), origin.y()};
-}
+void open_board_annotation(int x, int y) { open_board_text(edit(), board_edit_controls(), x, y); }
 
-void commit_board_annotation() {
-  BoardSession& b = s();
-  const std::optional<AnnotationBox> box = board_annotation_box();
-  if (!box) return;
-  board_annotation_edit()->hide();
-  std::string text = remove_separator_chars(box->text);
-  board_annotation_edit()->clear();
-  if (is_blank_annotation(text)) return;
-  // Stored against the grid origin, so that the text follows the grid.
-  doc().annotations.push_back(annotation_record(b.annotation, *box, b.grid.grid_origin_x, b.grid.grid_origin_y,
-                                                b.tools.board_colour, std::move(text)));
-  redraw_board_now();
-  push_board_undo();
-}
+void commit_board_annotation() { commit_board_text(edit(), board_edit_controls()); }
 
 void draw_board_arrow_preview() {
   BoardSession& b = s();
@@ -577,44 +323,17 @@ void on_board_arrow_spinner(int row, int step) {
     step_arrow_shaft_width(settings, board_arrow_page(), step, line_text("手绘箭柄编辑框"));
 }
 
-void build_board_arrow(int x, int y) {
-  BoardSession& b = s();
-  BoardGestureState& g = b.gesture;
-  ArrowRecord a;
-  a.style = b.tools.board_arrow_style;
-  a.colour = b.tools.board_colour;
-  a.head_length = b.tools.board_arrow_head_length;
-  a.shaft_width = b.tools.board_arrow_shaft_width;
-  // Stored relative to the grid origin, so that the arrow follows the grid.
-  a.x0 = g.board_press_x - b.grid.grid_origin_x;
-  a.y0 = g.board_press_y - b.grid.grid_origin_y;
-  a.dx = x - g.board_press_x;
-  a.dy = y - g.board_press_y;
-  doc().arrows.push_back(a);
-  g.board_press_x = g.board_press_y = g.board_drag_x = g.board_drag_y = 0;
-  push_board_undo();
-}
+void build_board_arrow(int x, int y) { add_board_arrow(edit(), x, y); }
 
 void pick_board_bar_colour(int x, int y) {
   BoardSession& b = s();
-  const Program& p = program();
   // Always the small bar's bitmap, whatever the main window's panel shows.
-  const std::optional<int> colour = bar_colour_at(p.colour_bar_small, p.colour_bar_small, false, x, y);
+  const std::optional<int> colour = bar_colour_at(ctx().colour_bar, ctx().colour_bar, false, x, y);
   if (!colour) return;
-  end_board_wire_now();
-  b.tools.board_colour = *colour;
+  take_board_colour(edit(), board_edit_controls(), *colour);
   if (!b.window) return;
   BoardControls& c = b.window->controls;
   if (QWidget* strip = board_control("手绘导线标签")) set_background(strip, *colour);
-  const std::string& tool = b.tools.board_tool;
-  if (tool != "导线" && tool != "注释" && tool != "箭头") {
-    b.tools.board_tool = "染色";
-    c.front->setCursor(lab_cursor(LabPointer::paint_brush));
-    c.select_radio->setChecked(false);
-    c.delete_radio->setChecked(false);
-    c.wire_radio->setChecked(false);
-    for (QToolButton* button : c.box_buttons) button->setChecked(false);
-  }
   if (c.annotation_box) {
     QPalette palette = c.annotation_box->palette();
     palette.setColor(QPalette::Text, colour_to_qcolor(*colour));
@@ -623,17 +342,83 @@ void pick_board_bar_colour(int x, int y) {
   draw_board_arrow_preview();
 }
 
-void show_board_colour_bar_hint() {
-  const std::string& tool = s().tools.board_tool;
-  if (tool == "箭头" || tool == "注释" || tool == "导线")
-    show_board_hint(lab_colour_bar_hint(tool));
-  else
-    show_board_hint(board_brush_hint);
-}
+void show_board_colour_bar_hint() { show_board_hint(board_colour_bar_hint(s().tools.board_tool)); }
 
 BoardSession& board_session() {
   static BoardSession session;
   return session;
+}
+
+namespace {
+
+// The edit box shown for a new text, empty, in the annotation font and the
+// board's colour, its first line's middle at (x, y).
+void show_board_annotation_box(int x, int y) {
+  BoardSession& b = s();
+  QTextEdit* box = board_annotation_edit();
+  if (!box) return;
+  const LabAnnotationState& a = b.annotation;
+  set_board_box_font(a.font);
+  box->blockSignals(true);
+  box->clear();
+  box->blockSignals(false);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, colour_to_qcolor(b.tools.board_colour));
+  box->setPalette(palette);
+  box->setGeometry(x, y - a.annotation_line_height / 2, a.annotation_box_width, a.annotation_box_height);
+  box->show();
+  box->raise();
+  box->setFocus();
+  const QPoint origin = box->viewport()->mapTo(box, box->cursorRect().topLeft());
+  b.annotation.lab_caret_point = PointRecord{origin.x(), origin.y()};
+}
+
+void show_board_tool_controls(const std::string& tool, const BoardToolLook& look) {
+  if (!s().window) return;
+  BoardControls& c = s().window->controls;
+  c.front->setCursor(lab_cursor(look.pointer));
+  if (look.page >= 0) c.colour_bars[look.page]->setCursor(lab_cursor(look.bar_pointer));
+  c.select_radio->setChecked(tool.empty());
+  c.delete_radio->setChecked(tool == "删除元件及导线");
+  c.wire_radio->setChecked(tool == "导线");
+  sync_board_box_buttons();
+}
+
+}  // namespace
+
+BoardEdit board_edit() { return BoardEdit{doc(), s()}; }
+
+const BoardEditControls& board_edit_controls() {
+  static const BoardEditControls controls = [] {
+    BoardEditControls c;
+    c.redraw = [] { redraw_board_now(); };
+    c.repaint_canvas = [] {
+      if (s().window) s().window->controls.front->update();
+    };
+    c.show_page = [](int page) { show_page(page); };
+    c.show_hint = [](const std::string& text) { show_board_hint(text); };
+    c.show_element = [](int index) { show_board_element(index); };
+    c.empty_selection_boxes = [] { empty_selection_boxes(); };
+    c.show_tool = show_board_tool_controls;
+    c.annotation_box = [] { return board_annotation_box(); };
+    c.hide_annotation_box = [] {
+      if (QTextEdit* box = board_annotation_edit()) {
+        box->hide();
+        box->clear();
+      }
+    };
+    c.open_annotation_box = show_board_annotation_box;
+    c.draw_arrow_preview = [] { draw_board_arrow_preview(); };
+    c.show_option_ticks = [] { apply_board_option_ticks(); };
+    return c;
+  }();
+  return controls;
+}
+
+void init_board_windows(BoardWindowContext context) {
+  close_board_window();
+  context_slot().reset();
+  context_slot().emplace(std::move(context));
 }
 
 QWidget* board_control(std::string_view name) {
@@ -692,7 +477,7 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     const bool off_first = i == 3;
     for (int k = 0; k < 2; ++k) {
       const int on = (k == 0) != off_first ? 1 : 0;
-      add_item(sub, on ? option_rows[i].on_item : option_rows[i].off_item,
+      add_item(sub, on ? board_option_rows[i].on_item : board_option_rows[i].off_item,
                [i, on] { set_board_display_option(i, on); }, true);
     }
   }
@@ -769,6 +554,9 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
   c.annotation_box->setFrameStyle(QFrame::NoFrame);
   c.annotation_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.annotation_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A right press in the box ends the text; an edit menu would swallow the
+  // next right press, which ends the tool.
+  c.annotation_box->setContextMenuPolicy(Qt::NoContextMenu);
   c.annotation_box->hide();
   QObject::connect(c.annotation_box, &QTextEdit::textChanged, this, [] {
     BoardSession& b = s();
@@ -786,9 +574,10 @@ BoardWindow::BoardWindow() : QWidget(nullptr, Qt::Window) {
     auto* box = make<QGroupBox>(page, page_names[i], {0, 0, 132, 506});
     c.page_groups[i] = box;
     c.colour_bars[i] = make<QLabel>(box, bar_names[i], {0, 482, 130, 24});
-    c.colour_bars[i]->setPixmap(picture_pixmap(program().colour_bar_small));
+    c.colour_bars[i]->setPixmap(picture_pixmap(ctx().colour_bar));
     c.colour_bars[i]->setMouseTracking(true);
     c.colour_bars[i]->installEventFilter(this);
+    page->installEventFilter(this);
     c.tabs->addTab(page, q(tab_texts[i]));
   }
   QWidget* page0 = c.page_groups[0];
@@ -903,7 +692,7 @@ BoardWindow::~BoardWindow() {
   b.box_offset = 0;
   b.gesture = BoardGestureState{};
   doc() = CircuitDocument{};
-  if (Program& p = program(); p.window) p.window->controls.display->setFocus();
+  call_hook(ctx().focus_lab_canvas);
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event) {
@@ -977,6 +766,11 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  for (int i = 0; i < 3; ++i)
+    if (type == QEvent::Resize && controls.page_groups[i] && watched == controls.page_groups[i]->parentWidget()) {
+      fit_page_to_tab(controls, i);
+      return false;
+    }
   for (QLabel* bar : controls.colour_bars)
     if (watched == bar) {
       if (left_press) {
@@ -1009,7 +803,7 @@ std::string board_hint_face(const QTextEdit& hint) {
   return from_qstring(family);
 }
 
-void init_board_window(BoardWindow& w) {
+void start_board_session(BoardWindow& w) {
   BoardSession& b = s();
   QScreen* screen = QGuiApplication::primaryScreen();
   const int screen_width = screen ? screen->geometry().width() : 1024;
@@ -1029,7 +823,7 @@ void init_board_window(BoardWindow& w) {
   // The lab's box pictures of the same kinds; the diode has its own.
   b.box_pictures.clear();
   const List<std::string> lab_entries = component_box_entries();
-  const List<Picture>& lab_pictures = program().component_box_pictures;
+  const List<Picture>& lab_pictures = ctx().lab_box_pictures;
   for (const char* kind : board_box_kinds) {
     Picture picture;
     if (std::string_view(kind) == "二极管") {
@@ -1040,8 +834,7 @@ void init_board_window(BoardWindow& w) {
     }
     b.box_pictures.push_back(std::move(picture));
   }
-  for (const OptionRow& row : option_rows)
-    b.options.*row.field = read_setting(row.key, row.default_text).empty() ? 0 : 1;
+  read_board_options(b.options);
   b.tools.board_arrow_style = std::atoi(read_setting("SHJLX", "0").c_str());
   b.tools.board_arrow_head_length = std::atoi(read_setting("SHJRC", "15").c_str());
   b.tools.board_arrow_shaft_width = std::atoi(read_setting("SHJBC", "3").c_str());
@@ -1066,7 +859,7 @@ void init_board_window(BoardWindow& w) {
   w.controls.tabs->setCurrentIndex(0);
   w.controls.front->setCursor(lab_cursor(LabPointer::arrow));
   for (QLabel* bar : w.controls.colour_bars) bar->setCursor(lab_cursor(LabPointer::paint_brush));
-  show_board_hint(tool_row("电源").hint);
+  show_board_hint(board_tool_look("电源").hint);
 }
 
 }  // namespace
@@ -1075,7 +868,7 @@ void layout_board_window() {
   BoardSession& b = s();
   BoardWindow* w = b.window;
   if (!w || !b.not_minimised) return;
-  const int dw = program().frame.width_extra, dh = program().frame.height_extra;
+  const int dw = ctx().frame.width_extra, dh = ctx().frame.height_extra;
   const WindowSize outer{w->width() + design_frame_width, w->height() + design_frame_height};
   if (auto fix = minimum_size_correction(outer, board_minimum_size)) {
     w->resize(fix->width - design_frame_width, fix->height - design_frame_height);
@@ -1086,11 +879,10 @@ void layout_board_window() {
   c.menu_toolbar->resize(W, c.menu_toolbar->height());
   c.toolbar->resize(W, c.toolbar->height());
   const int tab_height = std::max(H - 143 - dh, 1);
-  c.tabs->setGeometry(W - 140 - dw, c.tabs->y(), c.tabs->width(), tab_height);
-  for (int i = 0; i < 3; ++i) {
-    c.page_groups[i]->resize(c.page_groups[i]->width(), tab_height);
-    c.colour_bars[i]->move(c.colour_bars[i]->x(), H - 143 - dh - 24);
-  }
+  // Never past the window's right edge, which would cut the pages' colour
+  // bars; the pages fit their bars to their own height as they are resized.
+  const int tab_left = std::min(W - 140 - dw, w->width() - c.tabs->width());
+  c.tabs->setGeometry(tab_left, c.tabs->y(), c.tabs->width(), tab_height);
   const int cw = std::max(W - 226 - dw, 1), ch = std::max(H - 148 - dh, 1);
   b.target.back.resize(cw, ch);
   b.target.front.resize(cw, ch);
@@ -1174,31 +966,11 @@ void on_board_box_button_clicked(int tag) {
 
 // ---- tools -------------------------------------------------------------------------
 
-void set_board_tool(const std::string& tool) {
-  end_board_wire_now();
-  s().annotation_editing = 0;
-  commit_board_annotation();
-  s().tools.board_tool = tool;
-  select_board_tool();
-}
+void set_board_tool(const std::string& tool) { take_board_tool(edit(), board_edit_controls(), tool); }
 
 void select_board_tool() {
-  BoardSession& b = s();
-  if (!b.window) return;
-  b.annotation_editing = 0;
-  commit_board_annotation();
-  BoardControls& c = b.window->controls;
-  const std::string& tool = b.tools.board_tool;
-  const ToolRow& row = tool_row(tool);
-  show_page(row.page);
-  c.front->setCursor(lab_cursor(row.pointer));
-  if (row.page >= 0) c.colour_bars[row.page]->setCursor(lab_cursor(row.bar_pointer));
-  c.select_radio->setChecked(tool.empty());
-  c.delete_radio->setChecked(tool == "删除元件及导线");
-  c.wire_radio->setChecked(tool == "导线");
-  sync_board_box_buttons();
-  if (tool == "箭头") draw_board_arrow_preview();
-  if (row.hint) show_board_hint(row.hint);
+  if (!s().window) return;
+  show_board_tool(edit(), board_edit_controls());
 }
 
 void reset_board_tools() {
@@ -1206,11 +978,7 @@ void reset_board_tools() {
   select_board_tool();
 }
 
-void end_board_wire_now() {
-  BoardSession& b = s();
-  if (!b.gesture.board_wire_drawing) return;
-  end_board_wire_free(doc(), b.gesture, [] { push_board_undo(); }, [] { redraw_board_now(); });
-}
+void end_board_wire_now() { end_board_wire(edit(), board_edit_controls()); }
 
 // ---- redraw, undo, clearing ---------------------------------------------------------
 
@@ -1221,36 +989,9 @@ void redraw_board_now() {
   b.window->controls.front->update();
 }
 
-void push_board_undo() {
-  BoardSession& b = s();
-  push_snapshot(b.undo, BoardUndoSnapshot{serialise_circuit_text(doc(), board_document), b.tools.selected_board_element});
-}
-
-void clear_board() {
-  BoardSession& b = s();
-  if (b.window) {
-    empty_selection_boxes();
-    show_page(0);
-    b.window->controls.annotation_box->hide();
-    b.window->controls.annotation_box->clear();
-  }
-  b.tools.selected_board_element = 0;
-  doc() = CircuitDocument{};
-  b.gesture = BoardGestureState{};
-  redraw_board_now();
-}
-
-void undo_board() {
-  BoardSession& b = s();
-  clear_board();
-  const BoardUndoSnapshot* top = step_back(b.undo);
-  if (!top) return;
-  parse_circuit_text(top->document_text, board_document, doc());
-  const int selected = top->selected_element;
-  b.tools.selected_board_element = doc().components.valid(selected) ? selected : 0;
-  redraw_board_now();
-  if (b.tools.selected_board_element > 0) show_board_element(b.tools.selected_board_element);
-}
+void push_board_undo() { push_board_snapshot(edit()); }
+void clear_board() { clear_board_drawing(edit(), board_edit_controls()); }
+void undo_board() { step_board_back(edit(), board_edit_controls()); }
 
 // ---- toolbar and menus ----------------------------------------------------------------
 
@@ -1278,15 +1019,9 @@ void on_board_toolbar(int index) {
     }
     case 3: save_circuit_file(doc(), board_document); break;
     case 4: undo_board(); break;
-    case 6: save_canvas_picture(b.target.front); break;
-    case 8:
-      if (Program& p = program(); p.window) {
-        if (p.window->isMinimized()) p.window->showNormal();
-        p.window->raise();
-        p.window->activateWindow();
-      }
-      break;
-    case 10: open_help_file(); break;
+    case 6: call_hook(ctx().save_canvas_picture, b.target.front); break;
+    case 8: call_hook(ctx().show_lab); break;
+    case 10: call_hook(ctx().open_help_file); break;
     case 11: close_board_window(); break;
     case 7: open_simplified_diagram(2); break;
     default: break;
@@ -1307,31 +1042,16 @@ void on_board_menu_toolbar(int index) {
 
 // ---- options ------------------------------------------------------------------------
 
-void set_board_display_option(int option, int on) {
-  if (option < 0 || option >= static_cast<int>(std::size(option_rows))) return;
-  const OptionRow& row = option_rows[option];
-  s().options.*row.field = on ? 1 : 0;
-  write_setting(row.key, on ? "Z" : "");
-  apply_board_option_ticks();
-  redraw_board_now();
-}
+void set_board_display_option(int option, int on) { set_board_option(edit(), board_edit_controls(), option, on); }
 
-void restore_board_display_defaults() {
-  for (const OptionRow& row : option_rows) {
-    s().options.*row.field = *row.default_text ? 1 : 0;
-    write_setting(row.key, row.default_text);
-  }
-  apply_board_option_ticks();
-  redraw_board_now();
-}
+void restore_board_display_defaults() { restore_board_options(edit(), board_edit_controls()); }
 
 void toggle_board_grid() {
   BoardSession& b = s();
-  b.options.board_grid_shown = b.options.board_grid_shown ? 0 : 1;
+  toggle_board_grid_option(edit(), board_edit_controls());
   if (b.window)
     b.window->controls.grid_box->setPixmap(
         value_box_pixmap(b.options.board_grid_shown ? ValueBoxPicture::tick : ValueBoxPicture::question));
-  redraw_board_now();
 }
 
 void on_board_name_box_click() {
@@ -1346,260 +1066,19 @@ void on_board_name_box_click() {
   };
   target.push_board_undo = [] { push_board_undo(); };
   target.redraw_board = [] { redraw_board_now(); };
-  open_board_label_dialog(target);
+  call_hook(ctx().open_label_dialog, target, b.window.data());
   if (s().window) s().window->controls.front->setFocus();
 }
 
 // ---- the canvas's handlers ----------------------------------------------------------
 
-void on_board_mouse_down(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  BoardGestureState& g = b.gesture;
-  b.annotation_editing = 0;
-  commit_board_annotation();
-  g.board_press_x = x;
-  g.board_press_y = y;
-  const std::string& tool = b.tools.board_tool;
-  const int ox = b.grid.grid_origin_x, oy = b.grid.grid_origin_y;
-  if (tool == "导线") {
-    show_page(0);
-    wire_press(x, y);
-  } else if (tool == "删除元件及导线") {
-    delete_press(x, y);
-  } else if (tool == "染色") {
-    show_page(0);
-    PointRecord node;
-    int point_index = 0, on_vertex = 0;
-    if (int a = hit_arrow(d.arrows, x, y, ox, oy)) {
-      d.arrows[a].colour = b.tools.board_colour;
-    } else if (int n = hit_annotation(d.annotations, x, y, ox, oy)) {
-      d.annotations[n].colour = b.tools.board_colour;
-    } else if (int w = snap_to_grid_node(b.grid, x, y, node) ? find_wire_at_node(d.wires, node, point_index, on_vertex)
-                                                                : 0) {
-      d.wires[w].colour = b.tools.board_colour;
-    } else {
-      return;
-    }
-    redraw_board_now();
-    push_board_undo();
-  } else if (tool == "注释") {
-    open_board_annotation(x, y);
-  } else if (tool == "箭头") {
-    show_page(2);
-    g.board_pressed = 1;
-  } else if (tool.empty()) {
-    show_page(0);
-    g.board_pressed = 1;
-    if (int a = hit_arrow(d.arrows, x, y, ox, oy)) {
-      g.board_hit_arrow = a;
-      g.board_drag_origin_x = ox + d.arrows[a].x0;
-      g.board_drag_origin_y = oy + d.arrows[a].y0;
-    } else if (int n = hit_annotation(d.annotations, x, y, ox, oy)) {
-      g.board_hit_annotation = n;
-      g.board_drag_origin_x = ox + d.annotations[n].left;
-      g.board_drag_origin_y = oy + d.annotations[n].top;
-    } else if (int e = hit_test_board_part(d.components, b.grid, x, y, 0)) {
-      g.board_pressed_element = e;
-      b.tools.selected_board_element = e;
-      g.board_drag_origin_x = board_node_pixel_x(b.grid, d.components[e].x);
-      g.board_drag_origin_y = board_node_pixel_y(b.grid, d.components[e].y);
-      g.board_drop_x = g.board_drag_origin_x;
-      g.board_drop_y = g.board_drag_origin_y;
-      show_board_element(e);
-    }
-  } else {
-    place_press(x, y);
-  }
-}
-
-void on_board_mouse_move(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  BoardGestureState& g = b.gesture;
-  const std::string& tool = b.tools.board_tool;
-  if (tool == "箭头" && g.board_pressed) {
-    if (!g.board_arrow_dragging && (std::abs(x - g.board_press_x) >= arrow_start_distance ||
-                                    std::abs(y - g.board_press_y) >= arrow_start_distance))
-      g.board_arrow_dragging = 1;
-    if (!g.board_arrow_dragging) return;
-    g.board_drag_x = x;
-    g.board_drag_y = y;
-    redraw_board_now();
-    const Canvas& front = b.target.front;
-    if (x < arrow_edge_margin || y < arrow_edge_margin || x > front.width() - arrow_edge_margin ||
-        y > front.height() - arrow_edge_margin) {
-      g.board_pressed = 0;
-      g.board_arrow_dragging = 0;
-      build_board_arrow(x, y);
-      redraw_board_now();
-    }
-    return;
-  }
-  if (g.board_wire_drawing) {
-    redraw_board_now();
-    int nx = board_node_pixel_x(b.grid, g.board_wire_last_node.x);
-    int ny = board_node_pixel_y(b.grid, g.board_wire_last_node.y);
-    int ex = x, ey = y;
-    if (!g.board_pending_wire.points.empty() && ex != nx && ey != ny) {
-      if (std::abs(ex - nx) >= std::abs(ey - ny))
-        ey = ny;
-      else
-        ex = nx;
-    }
-    Canvas& front = b.target.front;
-    front.pen = Pen{PenStyle::solid, 2, g.board_pending_wire.colour};
-    front.line(nx, ny, ex, ey);
-    if (b.window) b.window->controls.front->update();
-    return;
-  }
-  if (!tool.empty() || !g.board_pressed) return;
-  if (g.board_hit_arrow || g.board_hit_annotation) {
-    g.board_drop_x = x + g.board_drag_origin_x - g.board_press_x;
-    g.board_drop_y = y + g.board_drag_origin_y - g.board_press_y;
-    if (g.board_hit_arrow) g.board_arrow_moving = 1; else g.board_annotation_dragging = 1;
-    redraw_board_now();
-  } else if (g.board_pressed_element && d.components.valid(g.board_pressed_element)) {
-    g.board_part_dragging = 1;
-    if (!g.board_part_detached) {
-      detach_board_part(d, g.board_pressed_element);
-      ComponentRecord& e = d.components[g.board_pressed_element];
-      e.picture = whole_rheostat_code(e.picture);
-      g.board_part_detached = 1;
-    }
-    g.board_drop_x = x + g.board_drag_origin_x - g.board_press_x;
-    g.board_drop_y = y + g.board_drag_origin_y - g.board_press_y;
-    redraw_board_now();
-  } else if (!g.board_pressed_element) {
-    g.board_panning = 1;
-    g.board_pan_dx = x - g.board_press_x;
-    g.board_pan_dy = y - g.board_press_y;
-    redraw_board_now();
-  }
-}
-
-void on_board_mouse_up(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  BoardGestureState& g = b.gesture;
-  g.board_pressed = 0;
-  const int ox = b.grid.grid_origin_x, oy = b.grid.grid_origin_y;
-  if (g.board_arrow_dragging) {
-    g.board_arrow_dragging = 0;
-    build_board_arrow(x, y);
-    redraw_board_now();
-  } else if (g.board_arrow_moving || g.board_annotation_dragging) {
-    const bool moved = g.board_drop_x != g.board_drag_origin_x || g.board_drop_y != g.board_drag_origin_y;
-    if (g.board_arrow_moving && d.arrows.valid(g.board_hit_arrow)) {
-      d.arrows[g.board_hit_arrow].x0 = g.board_drop_x - ox;
-      d.arrows[g.board_hit_arrow].y0 = g.board_drop_y - oy;
-    } else if (g.board_annotation_dragging && d.annotations.valid(g.board_hit_annotation)) {
-      d.annotations[g.board_hit_annotation].left = g.board_drop_x - ox;
-      d.annotations[g.board_hit_annotation].top = g.board_drop_y - oy;
-    }
-    g.board_arrow_moving = g.board_annotation_dragging = 0;
-    g.board_hit_arrow = g.board_hit_annotation = 0;
-    redraw_board_now();
-    if (moved) push_board_undo();
-  } else if (g.board_part_dragging) {
-    g.board_part_dragging = 0;
-    g.board_part_detached = 0;
-    const std::string name = d.components.valid(g.board_pressed_element) ? d.components[g.board_pressed_element].name
-                                                                         : std::string();
-    if (int under = hit_test_board_part(d.components, b.grid, x, y, g.board_pressed_element))
-      remove_board_element(under);
-    const int index = find_board_part_by_name(d.components, name);
-    if (index) {
-      g.board_pressed_element = index;
-      b.tools.selected_board_element = index;
-      PointRecord node;
-      if (snap_to_grid_node(b.grid, x, y, node)) {
-        d.components[index].x = node.x - 1;
-        d.components[index].y = node.y - 1;
-      }
-      reconnect_board_part(d, index);
-    }
-    redraw_board_now();
-    if (g.board_drop_x != g.board_drag_origin_x || g.board_drop_y != g.board_drag_origin_y) push_board_undo();
-  } else if (g.board_panning) {
-    g.board_panning = 0;
-    g.board_pan_dx = g.board_pan_dy = 0;
-    const int dc = round_half_away(x - g.board_press_x, b.grid.grid_column_spacing);
-    const int dr = round_half_away(y - g.board_press_y, b.grid.grid_row_spacing);
-    pan_board(dc, dr);
-    redraw_board_now();
-    if (dc != 0 || dr != 0) push_board_undo();
-  }
-  g.board_hit_arrow = g.board_hit_annotation = 0;
-  g.board_pressed_element = 0;
-}
-
-void on_board_right_press() {
-  BoardSession& b = s();
-  const std::string& tool = b.tools.board_tool;
-  if (tool == "导线" && b.gesture.board_wire_drawing) {
-    end_board_wire_now();
-    return;
-  }
-  if (tool == "注释" && b.annotation_editing) {
-    b.annotation_editing = 0;
-    commit_board_annotation();
-    return;
-  }
-  if (tool.empty()) return;
-  reset_board_tools();
-}
-
-void on_board_focus_lost() {
-  if (s().tools.board_tool == "导线") end_board_wire_now();
-}
-
-void on_board_double_click(int x, int y) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  show_page(0);
-  const std::string& tool = b.tools.board_tool;
-  if (tool.empty()) {
-    const int e = hit_test_board_part(d.components, b.grid, x, y, 0);
-    if (!e) return;
-    const int code = board_double_click_code(d, b.grid, e, x, y);
-    if (!code) return;
-    const int old = d.components[e].picture;
-    d.components[e].picture = code;
-    d.components[e].state = shape_code_state(code);
-    b.tools.selected_board_element = e;
-    show_board_element(e);
-    // Only a rheostat made whole gains terminals to connect.
-    if (old >= 51 && old <= 58) reconnect_board_part(d, e);
-    redraw_board_now();
-  } else if (tool == "删除元件及导线") {
-    if (b.gesture.board_delete_hit) return;
-    if (d.wires.empty() && d.junctions.empty() && d.annotations.empty() && d.arrows.empty()) return;
-    d.wires.clear();
-    d.junctions.clear();
-    d.annotations.clear();
-    d.arrows.clear();
-    redraw_board_now();
-    snapshot_or_clear();
-  }
-}
-
-void on_board_operation(int operation) {
-  BoardSession& b = s();
-  CircuitDocument& d = doc();
-  end_board_wire_now();
-  reset_board_tools();
-  const int e = b.tools.selected_board_element;
-  if (operation < 1 || operation > static_cast<int>(std::size(operation_rows)) || !d.components.valid(e)) return;
-  const int code = operation_rows[operation - 1].turn(d.components[e].picture);
-  if (!code) return;
-  detach_board_part(d, e);
-  d.components[e].picture = code;
-  d.components[e].state = shape_code_state(code);
-  reconnect_board_part(d, e);
-  redraw_board_now();
-  push_board_undo();
-}
+void on_board_mouse_down(int x, int y) { board_mouse_down(edit(), board_edit_controls(), x, y); }
+void on_board_mouse_move(int x, int y) { board_mouse_move(edit(), board_edit_controls(), x, y); }
+void on_board_mouse_up(int x, int y) { board_mouse_up(edit(), board_edit_controls(), x, y); }
+void on_board_right_press() { board_right_press(edit(), board_edit_controls()); }
+void on_board_focus_lost() { board_focus_lost(edit(), board_edit_controls()); }
+void on_board_double_click(int x, int y) { board_double_click(edit(), board_edit_controls(), x, y); }
+void on_board_operation(int operation) { board_operation(edit(), board_edit_controls(), operation); }
 
 // ---- the lab's side --------------------------------------------------------------------
 
@@ -1615,7 +1094,7 @@ void open_board_window() {
   }
   auto* w = new BoardWindow;
   b.window = w;
-  init_board_window(*w);
+  start_board_session(*w);
   w->show();
   layout_board_window();
   select_board_tool();

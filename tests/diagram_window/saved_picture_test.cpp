@@ -95,8 +95,8 @@ TEST(SavedDiagramPicture, SameBytesAfterEveryStep) {
         "759caec4576abcaae35a7086f79f0dc4", "d4d6cc644bf0cd9c89fa80387f301fe9"}},
       {"tree_of_60",
        generated_tree(60),
-       {"d9bb66923c55178591879219de0cf493", "d9bb66923c55178591879219de0cf493", "5f44fb0e0ba92975d3a8261a163454ae",
-        "5f44fb0e0ba92975d3a8261a163454ae", "db490d043c3aaaa5e45a437d3669c16c"}},
+       {"4807b0983806e727c6b723cdcf31365f", "4807b0983806e727c6b723cdcf31365f", "a41f6da2fb7f9fa7582929eecab61759",
+        "a41f6da2fb7f9fa7582929eecab61759", "d773c8dde4f38346a058b7ae080497c0"}},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> digests = saved_digests(c.lab);

@@ -108,7 +108,14 @@ BENCHMARK(BM_RefreshPlainLab)
     ->Arg(399)
     ->Arg(999)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshMixedLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMixedLab)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ohm

@@ -395,23 +395,43 @@ void Canvas::wide_line_spans(std::span<const CanvasPoint> points, int pen_width,
   const double shift = pen_width % 2 ? 0.5 : 0.0;
   const double radius = pen_width / 2.0;
   const long long right = width() - 1;
+  thread_local std::vector<CanvasSpan> raw;
+  raw.clear();
+  int top = height(), bottom = -1;
   for (size_t i = 1; i < points.size(); ++i)
     capsule_rows(points[i - 1].x + shift, points[i - 1].y + shift, points[i].x + shift, points[i].y + shift, radius,
                  [&](long long j, Span s) {
                    s = clamp_span(s, 0, right);
-                   if (!s.empty())
-                     spans.push_back({static_cast<int>(j), static_cast<int>(s.lo), static_cast<int>(s.hi)});
+                   if (s.empty()) return;
+                   const int y = static_cast<int>(j);
+                   raw.push_back({y, static_cast<int>(s.lo), static_cast<int>(s.hi)});
+                   top = std::min(top, y);
+                   bottom = std::max(bottom, y);
                  });
+  if (raw.empty()) return;
+  // Rows first, by counting (the rows lie within the canvas), then each
+  // row's few spans by their left ends.
+  thread_local std::vector<int> row_start;
+  row_start.assign(static_cast<size_t>(bottom - top) + 2, 0);
+  for (const CanvasSpan& r : raw) ++row_start[static_cast<size_t>(r.y - top) + 1];
+  for (size_t k = 1; k < row_start.size(); ++k) row_start[k] += row_start[k - 1];
+  thread_local std::vector<int> next;
+  next.assign(row_start.begin(), row_start.end() - 1);
+  spans.resize(raw.size());
+  for (const CanvasSpan& r : raw) spans[static_cast<size_t>(next[static_cast<size_t>(r.y - top)]++)] = r;
   // Neighbouring lines overlap at their round ends: each row's spans are
   // merged where they overlap or touch, so that every pixel is kept once.
-  std::sort(spans.begin(), spans.end(),
-            [](const CanvasSpan& a, const CanvasSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
   size_t kept = 0;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    if (kept > 0 && spans[kept - 1].y == spans[i].y && spans[i].x0 <= spans[kept - 1].x1 + 1)
-      spans[kept - 1].x1 = std::max(spans[kept - 1].x1, spans[i].x1);
-    else
-      spans[kept++] = spans[i];
+  for (size_t row = 0; row + 1 < row_start.size(); ++row) {
+    const auto first = spans.begin() + row_start[row], last = spans.begin() + row_start[row + 1];
+    std::sort(first, last, [](const CanvasSpan& a, const CanvasSpan& b) { return a.x0 < b.x0; });
+    const size_t row_kept = kept;
+    for (auto it = first; it != last; ++it) {
+      if (kept > row_kept && it->x0 <= spans[kept - 1].x1 + 1)
+        spans[kept - 1].x1 = std::max(spans[kept - 1].x1, it->x1);
+      else
+        spans[kept++] = *it;
+    }
   }
   spans.resize(kept);
 }

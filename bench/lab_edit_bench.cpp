@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <string>
 
 #include "circuit/analyse.h"
 #include "generated_lab.h"
@@ -109,7 +110,9 @@ void BM_ComponentDragMove(benchmark::State& state) {
     ++step;
     on_lab_canvas_mouse_move(e.state, e.controls, x + step % 50, y + step % 30);
   }
-  state.counters["attached_wires"] = attached;
+  // A label, not a counter: the CSV output wants every run of the file to
+  // carry the same counters, and the other benchmarks here have none.
+  state.SetLabel("attached_wires=" + std::to_string(attached));
 }
 BENCHMARK(BM_ComponentDragMove)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

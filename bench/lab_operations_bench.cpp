@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/catalogue.h"
+#include "base/number.h"
 #include "circuit/analyse.h"
 #include "generated_lab.h"
 #include "labedit/annotation_measure.h"
@@ -115,8 +116,10 @@ void BM_SliderDragMove(benchmark::State& state) {
   press_slider_or_clip(w.state, w.hooks, w.rheostat, w.gesture.press_x, w.gesture.press_y);
   int step = 0;
   for (auto _ : state) move_slider_or_clip(w.state, w.controls, w.hooks, w.gesture.press_x + (++step % 40) - 20);
-  state.counters["components"] = w.lab.components.size();
-  state.counters["ammeter_A"] = w.lab.components[2].current;
+  // A label, not counters: the CSV output wants every run of the file to
+  // carry the same counters, and the other benchmarks here have none.
+  state.SetLabel("components=" + std::to_string(w.lab.components.size()) +
+                 " ammeter_A=" + number_text(w.lab.components[2].current));
 }
 
 void BM_ClipDragMove(benchmark::State& state) {

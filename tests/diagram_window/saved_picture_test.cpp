@@ -42,7 +42,8 @@ std::vector<std::string> saved_digests(const CircuitDocument& lab) {
                                             .build = build_diagram_answer,
                                             .save_canvas_picture = [](const Canvas& c) { save_canvas_picture(c); },
                                             .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; }});
+                                            .focus_board_canvas = [] { return false; },
+                                            .owner = {}});
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("ohm_saved_diagram_" + std::to_string(::getpid()) + ".bmp");
   std::vector<std::string> digests;

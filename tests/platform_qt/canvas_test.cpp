@@ -382,7 +382,9 @@ TEST(CanvasCopies, WholeCopiesStayTheirOwnFrameByFrame) {
     const int ink = frame % 2 ? red : green;
     back.clear();
     EXPECT_EQ(back.pixel(1, 1), white) << frame;
-    if (frame > 0) EXPECT_EQ(display.pixel(12, 12), frame % 2 ? green : red) << frame;  // the frame before
+    if (frame > 0) {
+      EXPECT_EQ(display.pixel(12, 12), frame % 2 ? green : red) << frame;  // the frame before
+    }
     back.text(0, 0, "R1");  // the painter is open on the buffer
     back.fill_rect(10, 10, 20, 20, ink);
     back.copy_to(display);

@@ -11,6 +11,7 @@
 #include "circuit/analyse.h"
 #include "generated_lab.h"
 #include "labedit/lab_editing.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -110,9 +111,7 @@ void BM_ComponentDragMove(benchmark::State& state) {
     ++step;
     on_lab_canvas_mouse_move(e.state, e.controls, x + step % 50, y + step % 30);
   }
-  // A label, not a counter: the CSV output wants every run of the file to
-  // carry the same counters, and the other benchmarks here have none.
-  state.SetLabel("attached_wires=" + std::to_string(attached));
+  label_figures(state, {{"attached_wires", static_cast<double>(attached)}});
 }
 BENCHMARK(BM_ComponentDragMove)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -24,6 +24,7 @@
 #include "labview/lab_pictures.h"
 #include "labview/lab_redraw.h"
 #include "labview/wire_curve.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -116,10 +117,8 @@ void BM_SliderDragMove(benchmark::State& state) {
   press_slider_or_clip(w.state, w.hooks, w.rheostat, w.gesture.press_x, w.gesture.press_y);
   int step = 0;
   for (auto _ : state) move_slider_or_clip(w.state, w.controls, w.hooks, w.gesture.press_x + (++step % 40) - 20);
-  // A label, not counters: the CSV output wants every run of the file to
-  // carry the same counters, and the other benchmarks here have none.
-  state.SetLabel("components=" + std::to_string(w.lab.components.size()) +
-                 " ammeter_A=" + number_text(w.lab.components[2].current));
+  label_figures(state, {{"components", static_cast<double>(w.lab.components.size())},
+                        {"ammeter_A", w.lab.components[2].current}});
 }
 
 void BM_ClipDragMove(benchmark::State& state) {

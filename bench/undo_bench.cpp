@@ -17,6 +17,7 @@
 #include "app/document_text.h"
 #include "app/undo.h"
 #include "labview/wire_curve.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -77,8 +78,8 @@ void BM_PushLabUndoSerialised(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["text_bytes"] = static_cast<double>(text);
-  state.counters["bytes_per_component"] = static_cast<double>(text) / lab.components.size();
+  label_figures(state, {{"text_bytes", static_cast<double>(text)},
+                        {"bytes_per_component", static_cast<double>(text) / lab.components.size()}});
 }
 
 // The push alone, the text already serialised; after 1,000 pushes, what
@@ -98,8 +99,8 @@ void BM_PushLabUndo(benchmark::State& state) {
     push_lab_snapshot(history, std::move(s));
     if (++k == texts.size()) {
       state.PauseTiming();
-      state.counters["history_MB_per_1000"] = history.packed_bytes() / 1e6;
-      state.counters["texts_MB_per_1000"] = 1000.0 * texts[0].size() / 1e6;
+      label_figures(state, {{"history_MB_per_1000", history.packed_bytes() / 1e6},
+                            {"texts_MB_per_1000", 1000.0 * texts[0].size() / 1e6}});
       k = 0;
       history.clear();
       state.ResumeTiming();
@@ -183,9 +184,9 @@ void BM_UndoResidentGrowth(benchmark::State& state) {
       return;
     }
   }
-  state.counters["resident_MB_per_1000"] = figures.resident / 1e6;
-  state.counters["history_MB_per_1000"] = figures.history / 1e6;
-  state.counters["heap_MB_per_1000"] = figures.heap / 1e6;
+  label_figures(state, {{"resident_MB_per_1000", figures.resident / 1e6},
+                        {"history_MB_per_1000", figures.history / 1e6},
+                        {"heap_MB_per_1000", figures.heap / 1e6}});
 }
 
 BENCHMARK(BM_PushLabUndoSerialised)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);

@@ -85,21 +85,8 @@ using testing::GeneratedLab;
 using testing::Graph;
 using testing::LabMaker;
 
-Graph ladder_graph(int elements) {
-  Graph g;
-  g.t = g.add_node();
-  g.s = g.add_node();
-  g.emf = 6;
-  g.internal = 0.5;
-  int from = g.s;
-  for (int k = 0; k + 1 < elements; k += 2) {
-    const int to = g.add_node();
-    g.edges.push_back({from, to, 10});
-    g.edges.push_back({to, g.t, 20});
-    from = to;
-  }
-  return g;
-}
+// The benchmark shapes take a size alone.
+Graph ladder_graph(int elements) { return testing::ladder_graph(elements); }
 
 Graph tree_graph(int elements) {
   testing::Generator gen(elements);

@@ -29,6 +29,26 @@ struct Graph {
   int add_node() { return node_count++; }
 };
 
+// A ladder: a series resistor and a shunt resistor per rung, from the
+// source's + pole, every shunt back to its - pole. With `growth` the k-th
+// resistor of each kind gets k times that many ohms more, so no two rungs
+// are alike.
+inline Graph ladder_graph(int elements, double growth = 0) {
+  Graph g;
+  g.t = g.add_node();
+  g.s = g.add_node();
+  g.emf = 6;
+  g.internal = 0.5;
+  int from = g.s;
+  for (int k = 0; k + 1 < elements; k += 2) {
+    const int to = g.add_node();
+    g.edges.push_back({from, to, 10.0 + growth * k});
+    g.edges.push_back({to, g.t, 20.0 + growth * k});
+    from = to;
+  }
+  return g;
+}
+
 class Generator {
  public:
   explicit Generator(unsigned seed) : random_(seed) {}

@@ -16,6 +16,7 @@
 #include "circuit/solve.h"
 #include "random_circuits.h"
 #include "resistor_networks.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -59,7 +60,7 @@ void solve(benchmark::State& state, Lab (*make)(int), const char* expected) {
     benchmark::DoNotOptimize(analysis.analysis_results);
   }
   if (analysis.analysis_message != expected) state.SkipWithError("unexpected outcome");
-  state.counters["elements"] = lab.components.size() - 1;
+  label_figures(state, {{"elements", lab.components.size() - 1.0}});
   state.SetComplexityN(state.range(0));
 }
 
@@ -84,21 +85,8 @@ using testing::GeneratedLab;
 using testing::Graph;
 using testing::LabMaker;
 
-Graph ladder_graph(int elements) {
-  Graph g;
-  g.t = g.add_node();
-  g.s = g.add_node();
-  g.emf = 6;
-  g.internal = 0.5;
-  int from = g.s;
-  for (int k = 0; k + 1 < elements; k += 2) {
-    const int to = g.add_node();
-    g.edges.push_back({from, to, 10});
-    g.edges.push_back({to, g.t, 20});
-    from = to;
-  }
-  return g;
-}
+// The benchmark shapes take a size alone.
+Graph ladder_graph(int elements) { return testing::ladder_graph(elements); }
 
 Graph tree_graph(int elements) {
   testing::Generator gen(elements);
@@ -143,7 +131,7 @@ void analyse(benchmark::State& state, Graph (*shape)(int), const char* expected)
     benchmark::DoNotOptimize(g.lab.components);
   }
   if (analysis.analysis_message != expected) state.SkipWithError("unexpected outcome");
-  state.counters["components"] = g.lab.components.size();
+  label_figures(state, {{"components", static_cast<double>(g.lab.components.size())}});
   state.SetComplexityN(state.range(0));
 }
 
@@ -176,9 +164,9 @@ void hint_line(benchmark::State& state, Graph (*shape)(int), bool source_cut) {
       ++meters;
       outside += c.in_circuit == 0;
     }
-  state.counters["components"] = g.lab.components.size();
-  state.counters["meters"] = meters;
-  state.counters["outside"] = outside;
+  label_figures(state, {{"components", static_cast<double>(g.lab.components.size())},
+                        {"meters", static_cast<double>(meters)},
+                        {"outside", static_cast<double>(outside)}});
   state.SetComplexityN(state.range(0));
 }
 

@@ -15,17 +15,7 @@ using testing::Extras;
 using testing::Graph;
 using testing::LabMaker;
 
-Graph ladder_graph(int elements) {
-  Graph g;
-  g.t = g.add_node();
-  g.s = g.add_node();
-  for (int k = 0; k + 1 < elements; k += 2) {
-    const int to = g.add_node();
-    g.edges.push_back({k == 0 ? g.s : to - 1, to, 10});
-    g.edges.push_back({to, g.t, 20});
-  }
-  return g;
-}
+using testing::ladder_graph;
 
 Graph tree_graph(int elements) {
   testing::Generator gen(elements);

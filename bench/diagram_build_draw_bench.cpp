@@ -5,8 +5,12 @@
 // with switches, meters, rheostats and dangling parts).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <fstream>
+#include <string>
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
@@ -39,8 +43,31 @@ CircuitDocument mixed_lab(int elements) {
   return doc;
 }
 
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The most the process has held (VmHWM) since the last reset_peak, in MB.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024 / 1e6;
+  return 0;
+}
+
+// Also what the open window adds to the process's resident memory: after
+// the refreshes, at its peak during them (meaningful when one size runs
+// alone, since the peak is the process's own), and once the window has
+// painted itself as well (which gives it a backing store as large as the
+// window).
 void refresh(benchmark::State& state, const CircuitDocument& lab) {
   const CircuitDocument board;
+  const double resident_before = resident_mb();
+  reset_peak();
   init_diagram_windows(DiagramWindowContext{.lab = lab,
                                             .board = board,
                                             .frame_height_extra = 6,
@@ -61,6 +88,11 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
   state.counters["components"] = static_cast<double>(lab.components.size());
   state.counters["canvas_w"] = diagram_canvas()->width();
   state.counters["canvas_h"] = diagram_canvas()->height();
+  state.counters["canvas_MB"] = 4.0 * diagram_canvas()->width() * diagram_canvas()->height() / 1e6;
+  state.counters["window_MB"] = resident_mb() - resident_before;
+  state.counters["peak_MB"] = peak_mb() - resident_before;
+  QCoreApplication::processEvents();
+  state.counters["painted_MB"] = resident_mb() - resident_before;
   close_diagram_window();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -68,8 +100,22 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
 void BM_RefreshPlainLab(benchmark::State& state) { refresh(state, plain_lab(static_cast<int>(state.range(0)))); }
 void BM_RefreshMixedLab(benchmark::State& state) { refresh(state, mixed_lab(static_cast<int>(state.range(0)))); }
 
-BENCHMARK(BM_RefreshPlainLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshMixedLab)->Arg(10)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshPlainLab)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(399)
+    ->Arg(999)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshMixedLab)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ohm

@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <string>
 
 #include "circuit/analyse.h"
 #include "generated_lab.h"
 #include "labedit/lab_editing.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -109,7 +111,7 @@ void BM_ComponentDragMove(benchmark::State& state) {
     ++step;
     on_lab_canvas_mouse_move(e.state, e.controls, x + step % 50, y + step % 30);
   }
-  state.counters["attached_wires"] = attached;
+  label_figures(state, {{"attached_wires", static_cast<double>(attached)}});
 }
 BENCHMARK(BM_ComponentDragMove)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/catalogue.h"
+#include "base/number.h"
 #include "circuit/analyse.h"
 #include "generated_lab.h"
 #include "labedit/annotation_measure.h"
@@ -23,6 +24,7 @@
 #include "labview/lab_pictures.h"
 #include "labview/lab_redraw.h"
 #include "labview/wire_curve.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -115,8 +117,8 @@ void BM_SliderDragMove(benchmark::State& state) {
   press_slider_or_clip(w.state, w.hooks, w.rheostat, w.gesture.press_x, w.gesture.press_y);
   int step = 0;
   for (auto _ : state) move_slider_or_clip(w.state, w.controls, w.hooks, w.gesture.press_x + (++step % 40) - 20);
-  state.counters["components"] = w.lab.components.size();
-  state.counters["ammeter_A"] = w.lab.components[2].current;
+  label_figures(state, {{"components", static_cast<double>(w.lab.components.size())},
+                        {"ammeter_A", w.lab.components[2].current}});
 }
 
 void BM_ClipDragMove(benchmark::State& state) {

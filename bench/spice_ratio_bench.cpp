@@ -299,14 +299,16 @@ int run(int rounds) {
 }  // namespace
 }  // namespace ohm
 
-// Arguments: the number of rounds (31 when none), or "--profile" or
-// "--profile-first", a number of seconds and optionally the start of a
+// Arguments: the number of rounds (31 when none), or "--profile",
+// "--profile-first" or "--profile-rewired", a number of seconds and optionally the start of a
 // network's label ("ladder 800").
 int main(int argc, char** argv) {
   const std::string option = argc > 1 ? argv[1] : "";
-  if (argc > 2 && (option == "--profile" || option == "--profile-first"))
+  if (argc > 2 && (option == "--profile" || option == "--profile-first" || option == "--profile-rewired"))
     return ohm::profile(std::atof(argv[2]), argc > 3 ? argv[3] : "",
-                        option == "--profile" ? ohm::whole_analysis : ohm::first_analysis);
+                        option == "--profile"         ? ohm::whole_analysis
+                        : option == "--profile-first" ? ohm::first_analysis
+                                                      : ohm::rewired_analysis);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
   return ohm::run(rounds);
 }

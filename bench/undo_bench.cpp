@@ -1,10 +1,15 @@
 // The lab's undo history on a generated lab of 200 components (every kind
 // from the catalogue, each with a smoothed wire to its neighbour, or, for
 // longer texts, to a component anywhere on the lab): a push
-// after moving one component, with and without serialising the lab, and
-// what 1,000 such snapshots hold in memory.
+// after moving one component, with and without serialising the lab, what
+// 1,000 such snapshots hold by the history's own count, and how much the
+// process's resident memory grows over them.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -12,6 +17,7 @@
 #include "app/document_text.h"
 #include "app/undo.h"
 #include "labview/wire_curve.h"
+#include "figures_label.h"
 
 namespace ohm {
 namespace {
@@ -72,8 +78,8 @@ void BM_PushLabUndoSerialised(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["text_bytes"] = static_cast<double>(text);
-  state.counters["bytes_per_component"] = static_cast<double>(text) / lab.components.size();
+  label_figures(state, {{"text_bytes", static_cast<double>(text)},
+                        {"bytes_per_component", static_cast<double>(text) / lab.components.size()}});
 }
 
 // The push alone, the text already serialised; after 1,000 pushes, what
@@ -93,8 +99,8 @@ void BM_PushLabUndo(benchmark::State& state) {
     push_lab_snapshot(history, std::move(s));
     if (++k == texts.size()) {
       state.PauseTiming();
-      state.counters["history_MB_per_1000"] = history.packed_bytes() / 1e6;
-      state.counters["texts_MB_per_1000"] = 1000.0 * texts[0].size() / 1e6;
+      label_figures(state, {{"history_MB_per_1000", history.packed_bytes() / 1e6},
+                            {"texts_MB_per_1000", 1000.0 * texts[0].size() / 1e6}});
       k = 0;
       history.clear();
       state.ResumeTiming();
@@ -125,9 +131,68 @@ void BM_UndoStepBack(benchmark::State& state) {
   }
 }
 
+size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// What 1,000 pushes, each after moving one component as a drag ends, add to
+// the process as the kernel counts it (resident pages), beside what the
+// history says it holds and what the heap has handed out. Measured in a
+// child process, so that the heap left by earlier runs neither hides nor
+// inflates the growth; an iteration is one such child.
+void BM_UndoResidentGrowth(benchmark::State& state) {
+  struct Figures {
+    double resident = 0, history = 0, heap = 0;
+  } figures;
+  for (auto _ : state) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(channel[0]);
+      CircuitDocument lab = generated_lab(static_cast<int>(state.range(0)), state.range(1) == 1);
+      LabUndoHistory history;
+      const MainOptions options;
+      const InstrumentState instruments;
+      // The packer's contexts are made at its first use.
+      push_lab_snapshot(history, make_lab_snapshot(lab, options, 1, instruments));
+      push_lab_snapshot(history, make_lab_snapshot(lab, options, 1, instruments));
+      const size_t resident = resident_bytes();
+      const size_t heap = mallinfo2().uordblks + mallinfo2().hblkhd;
+      for (int step = 1; step <= 1000; ++step) {
+        move_one(lab, step);
+        push_lab_snapshot(history, make_lab_snapshot(lab, options, 1, instruments));
+      }
+      const Figures f{static_cast<double>(resident_bytes()) - static_cast<double>(resident),
+                      static_cast<double>(history.packed_bytes()),
+                      static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) - static_cast<double>(heap)};
+      const bool written = write(channel[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+      _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool read_all = child > 0 && read(channel[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!read_all) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+  }
+  label_figures(state, {{"resident_MB_per_1000", figures.resident / 1e6},
+                        {"history_MB_per_1000", figures.history / 1e6},
+                        {"heap_MB_per_1000", figures.heap / 1e6}});
+}
+
 BENCHMARK(BM_PushLabUndoSerialised)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushLabUndo)->Args({200, 0})->Args({200, 1})->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoStepBack)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoResidentGrowth)->Args({200, 0})->Args({200, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ohm

@@ -9,33 +9,7 @@
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh xvfb openbox xdotool wmctrl
-program=${OHMVELD_PROGRAM:-}
-if [ -z "$program" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build >/dev/null
-  program=build/src/app/window/ohmveld
-fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display nobody uses.
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+source tools/virtual-display.sh
 
 # The window of a class or title, waited for; empty when none came.
 window_of() {
@@ -76,8 +50,11 @@ if [ -z "$dialog" ]; then
   echo "FAIL: the save dialog did not appear"
   status=1
 else
-  sleep 0.5
+  # The dialog fills its file list after it shows: keys typed before then
+  # can be lost.
+  sleep 1
   xdotool type --delay 10 "$work/lab.bmp"
+  sleep 0.5
   xdotool key Return
   question=$(window_of --name '^Ohmveld$')
   if [ -z "$question" ]; then

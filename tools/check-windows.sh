@@ -18,32 +18,7 @@
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh xvfb openbox xdotool wmctrl x11-utils
-program=${OHMVELD_PROGRAM:-}
-if [ -z "$program" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build >/dev/null
-  program=build/src/app/window/ohmveld
-fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+source tools/virtual-display.sh x11-utils
 
 status=0
 fail() {

@@ -89,12 +89,23 @@ LabUndoSnapshot make_lab_snapshot(const CircuitDocument& lab, const MainOptions&
   return s;
 }
 
+namespace {
+
+// The bytes a string keeps on the heap: none while it fits in the string
+// itself, else its capacity and the terminating zero.
+size_t heap_bytes(const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; }
+
+size_t heap_bytes(const LabUndoSnapshot& s) {
+  return heap_bytes(s.document_text) + heap_bytes(s.dial1_meter_name) + heap_bytes(s.dial2_meter_name) +
+         heap_bytes(s.resistance_box_name);
+}
+
+}  // namespace
+
 template <>
 size_t UndoHistory<LabUndoSnapshot>::packed_bytes() const {
-  size_t bytes = snapshots.capacity() * sizeof(PackedLabSnapshot) + top_text.capacity();
-  for (const PackedLabSnapshot& s : snapshots)
-    bytes += s.packed_text.capacity() + s.rest.dial1_meter_name.capacity() + s.rest.dial2_meter_name.capacity() +
-             s.rest.resistance_box_name.capacity();
+  size_t bytes = snapshots.capacity() * sizeof(PackedLabSnapshot) + heap_bytes(top_text) + heap_bytes(restored);
+  for (const PackedLabSnapshot& s : snapshots) bytes += heap_bytes(s.packed_text) + heap_bytes(s.rest);
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 // windows were open, so that an undo step brings those back too.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lab_state.h"
@@ -39,6 +40,11 @@ std::string unpack_undo_text(const std::string& packed, const std::string& refer
 // step, having that text in hand, unpacks it: one snapshot is unpacked per
 // step, the one being restored. One history serves every editor: its
 // snapshot record only needs a `document_text`.
+// Empties a text and gives its buffer back: a cleared string keeps its
+// capacity, and a history holding a thousand snapshots must not hold a
+// thousand empty buffers the size of a whole document.
+inline void release_text(std::string& text) { std::string().swap(text); }
+
 template <class Snapshot>
 struct PackedSnapshot {
   std::string packed_text;  // empty for the newest snapshot
@@ -54,8 +60,10 @@ struct UndoHistory {
   bool empty() const { return snapshots.empty(); }
   int size() const { return static_cast<int>(snapshots.size()); }
   void clear() {
-    snapshots.clear();
-    top_text.clear();
+    snapshots = decltype(snapshots)();  // `= {}` would keep the capacity
+    release_text(top_text);
+    Snapshot empty;  // swapped out, so that its strings' buffers go too
+    std::swap(restored, empty);
   }
   // The snapshot at a 1-based place (1 the oldest), unpacked by walking
   // down from the newest (for tests and tools; undo never needs it).
@@ -67,7 +75,8 @@ struct UndoHistory {
     s.document_text = std::move(text);
     return s;
   }
-  // What the history holds in memory, in bytes (defined per snapshot record).
+  // Every byte the history holds in memory, the strings' spare capacity and
+  // the copy in `restored` included (defined per snapshot record).
   size_t packed_bytes() const;
 };
 
@@ -76,8 +85,10 @@ void push_snapshot(UndoHistory<Snapshot>& history, Snapshot snapshot) {
   // The snapshot below the new one is packed against the new one's text.
   if (!history.snapshots.empty())
     history.snapshots.back().packed_text = pack_undo_text(history.top_text, snapshot.document_text);
-  history.top_text = std::move(snapshot.document_text);
-  snapshot.document_text.clear();
+  // Swapped, not moved: moving hands the old top text's buffer back to the
+  // snapshot, which would keep it, empty, for as long as the history lives.
+  history.top_text.swap(snapshot.document_text);
+  release_text(snapshot.document_text);
   history.snapshots.push_back(PackedSnapshot<Snapshot>{std::string(), std::move(snapshot)});
 }
 
@@ -88,14 +99,13 @@ template <class Snapshot>
 const Snapshot* step_back(UndoHistory<Snapshot>& history) {
   if (!history.snapshots.empty()) history.snapshots.pop_back();
   if (history.snapshots.empty()) {
-    history.top_text.clear();
+    history.clear();
     return nullptr;
   }
   // The dropped snapshot's text unpacks the one below it, the new newest.
   PackedSnapshot<Snapshot>& top = history.snapshots.back();
   history.top_text = unpack_undo_text(top.packed_text, history.top_text);
-  top.packed_text.clear();
-  top.packed_text.shrink_to_fit();
+  release_text(top.packed_text);
   history.restored = top.rest;
   history.restored.document_text = history.top_text;
   return &history.restored;

@@ -38,6 +38,7 @@ struct LabFlags {
   bool voltmeter = false;
   bool ohm = false;
   bool flask = false;
+  bool lamp = false;  // a lamp that can still burn
   int temp_lamp = 0;  // position of the temperature-dependent lamp
   double hot_slope = 0;
   int diode = 0;  // position of the diode
@@ -77,6 +78,7 @@ LabFlags reset_components(CircuitDocument& lab, AnalysisState& state) {
       c.state = 0;
     }
     if (c.kind == "电热烧瓶"sv) f.flask = true;
+    if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state != 7) f.lamp = true;
   }
   return f;
 }
@@ -139,6 +141,18 @@ void withdraw_readings(List<ComponentRecord>& components, AnalysisState& state) 
   }
 }
 
+// The node lists know an element by its name alone, so a damaged file whose
+// names repeat, or read as the reductions' own names or as part of a
+// terminal id (see nodes.h), would have one element stand for another: the
+// reductions could then loop or solve a circuit the lab does not hold. The
+// wires' ends are judged where the node lists are built (NodeBuild).
+bool names_sound(const List<ComponentRecord>& components, const ComponentsByName& by_name) {
+  if (by_name.repeats()) return false;
+  for (const auto& c : components)
+    if (!component_name_sound(c.name)) return false;
+  return true;
+}
+
 }  // namespace
 
 RedrawHook set_redraw_hook(RedrawHook hook) { return std::exchange(redraw_hook(), std::move(hook)); }
@@ -153,6 +167,16 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
 
   List<ComponentRecord>& components = lab.components;
   const LabFlags flags = reset_components(lab, state);
+  const ComponentsByName by_name(components);
+  // Names it cannot tell apart put the lab beyond the analysis, as a circuit
+  // it cannot reduce is: no readings, and lamps and flasks left as they were.
+  auto beyond = [&] {
+    for (auto& c : components) c.in_circuit = 0;
+    state.analysis_message = message_too_complex;
+    redraw_lab();
+    state.analysis_running = 0;
+  };
+  if (!names_sound(components, by_name)) return beyond();
 
   // A pole counts as looped when a wire joins it to another terminal,
   // whatever lies between; a probe needs only a wire, whatever its far end.
@@ -173,6 +197,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   if (!state.node_build) state.node_build = std::make_shared<NodeBuild>();
   NodeBuild& built = *state.node_build;
   build_nodes_reusing(components, lab.wires, ammeter_flag, built);
+  if (!built.ends_sound) return beyond();
   const NodeList& ammeter_nodes = built.ammeter_nodes;
   const NodeList& solve_nodes = built.solve_nodes;
   // The diodes' states that the node lists were built with: a conducting
@@ -186,7 +211,6 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
   };
   std::vector<int> nodes_diode_states = diode_states();
   List<AnalysisResultRecord> probe_results;
-  const ComponentsByName by_name(components);
   List<AnalysisResultRecord>& results = state.analysis_results;
 
   // One solve: the source circuit, then the probe circuit. The probes'
@@ -237,7 +261,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
       hot.resistance = std::fabs(lamp->current) * flags.hot_slope + hot.extra_value;
       hot_done = true;
     }
-    burnt = burn_lamps(results, components, by_name);
+    burnt = flags.lamp && burn_lamps(results, components, by_name);
   }
 
   apply_results(results, components, by_name);

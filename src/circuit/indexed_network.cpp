@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <deque>
+#include <functional>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -44,6 +44,70 @@ int IndexedNetwork::NodeSet::next(int from) const {
   }
 }
 
+void IndexedNetwork::PairMap::rehash(size_t capacity) {
+  std::vector<uint64_t> old_keys = std::move(keys_);
+  std::vector<PairList> old_lists = std::move(lists_);
+  keys_.assign(capacity, empty_key);
+  lists_.assign(capacity, PairList{});
+  shift_ = 64 - std::countr_zero(capacity);
+  count_ = 0;
+  for (size_t k = 0; k < old_keys.size(); ++k)
+    if (old_keys[k] != empty_key) (*this)[old_keys[k]] = old_lists[k];
+}
+
+void IndexedNetwork::PairMap::reserve(size_t expected) {
+  size_t capacity = 16;
+  while (capacity < 2 * expected) capacity <<= 1;
+  if (capacity > keys_.size()) rehash(capacity);
+}
+
+IndexedNetwork::PairList* IndexedNetwork::PairMap::find(uint64_t key) {
+  if (keys_.empty()) return nullptr;
+  const size_t mask = keys_.size() - 1;
+  for (size_t at = home(key);; at = (at + 1) & mask) {
+    if (keys_[at] == key) return &lists_[at];
+    if (keys_[at] == empty_key) return nullptr;
+  }
+}
+
+IndexedNetwork::PairList& IndexedNetwork::PairMap::operator[](uint64_t key) {
+  if (2 * (count_ + 1) > keys_.size()) rehash(keys_.empty() ? 16 : 2 * keys_.size());
+  const size_t mask = keys_.size() - 1;
+  for (size_t at = home(key);; at = (at + 1) & mask) {
+    if (keys_[at] == key) return lists_[at];
+    if (keys_[at] == empty_key) {
+      keys_[at] = key;
+      lists_[at] = PairList{};
+      ++count_;
+      return lists_[at];
+    }
+  }
+}
+
+// Removal shifts later entries of the same run back, so a search never
+// stops early at the hole.
+void IndexedNetwork::PairMap::erase(uint64_t key) {
+  if (keys_.empty()) return;
+  const size_t mask = keys_.size() - 1;
+  size_t hole = home(key);
+  while (keys_[hole] != key) {
+    if (keys_[hole] == empty_key) return;
+    hole = (hole + 1) & mask;
+  }
+  for (size_t at = (hole + 1) & mask; keys_[at] != empty_key; at = (at + 1) & mask) {
+    const size_t want = home(keys_[at]);
+    // The entry may move to the hole unless its home lies after the hole
+    // and up to its place, cyclically.
+    const bool stays = hole <= at ? (want > hole && want <= at) : (want > hole || want <= at);
+    if (stays) continue;
+    keys_[hole] = keys_[at];
+    lists_[hole] = lists_[at];
+    hole = at;
+  }
+  keys_[hole] = empty_key;
+  --count_;
+}
+
 // ---- Building the index --------------------------------------------------
 
 IndexedNetwork::IndexedNetwork(const NodeList& nodes, int mode, int multimeter_on_current,
@@ -63,21 +127,28 @@ int IndexedNetwork::intern(std::string_view name, const std::unordered_set<std::
                            const ComponentResistances& resistances) {
   if (const int known = element_of_.find(name); known >= 0) return known;
   // Names the index does not model: the shared routines take them.
-  if (name.empty() || has_marker(name) == 1 || starts_with_bytes(name, "拟组件") ||
-      starts_with_bytes(name, "拟电源"))
-    return -1;
-  const std::string up = std::string(name) + "∧", down = std::string(name) + "∨";
-  const int reducible = is_reducible(up, mode_, multimeter_on_current_);
-  if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
+  if (name.empty() || reads_as_reduction_name(name)) return -1;
   Element e;
-  e.reducible = reducible == 1;
   e.fixed = name == fixed_element(mode_);
-  for (int side = 0; side < 2; ++side) {
-    const std::string& t = side == 0 ? up : down;
-    e.exempt[side] = (mode_ == source_mode && starts_with_bytes(t, "电源1")) ||
-                     (mode_ == probe_mode && starts_with_bytes(t, "多用表"));
-    e.dropped[side] = gone && gone->count(t) != 0;
+  // Outside the meters' mode an element is reducible unless it is the fixed
+  // one; the meters' mode and the terminals that carry no current ask for
+  // the terminal ids, built in place: interning meets every element of
+  // every node list built anew.
+  e.reducible = !e.fixed;
+  if (gone || mode_ == ammeter_mode) {
+    std::string& up = up_text_;
+    std::string& down = down_text_;
+    up.assign(name).append(up_mark);
+    down.assign(name).append(down_mark);
+    const int reducible = is_reducible(up, mode_, multimeter_on_current_);
+    if (reducible != is_reducible(down, mode_, multimeter_on_current_)) return -1;
+    e.reducible = reducible == 1;
+    e.dropped[0] = gone && gone->count(up) != 0;
+    e.dropped[1] = gone && gone->count(down) != 0;
   }
+  // The marks are no part of these prefixes, so both terminals answer alike.
+  e.exempt[0] = e.exempt[1] = (mode_ == source_mode && starts_with_bytes(name, "电源1")) ||
+                              (mode_ == probe_mode && starts_with_bytes(name, "多用表"));
   if (mode_ == source_mode || mode_ == probe_mode) {
     const int at = resistances.locate(name, e.part);
     e.found = -at;
@@ -135,6 +206,7 @@ bool IndexedNetwork::import(const NodeList& nodes, const ComponentResistances& r
   // fewer than the elements, which are at most as many as the terminals.
   // Groups are not indexed by name.
   element_of_.reserve(total / 2 + 1);
+  pair_elements_.reserve(total / 2 + 1);
   elements_.reserve(total + 1);
   where_.reserve(2 * total + 2);
   slot_.reserve(2 * total + 2);
@@ -231,15 +303,19 @@ void IndexedNetwork::node_changed(int node, int old_size) {
       if (elements_[element_of(t)].counted) refresh_pair(node, where_[other_end(t)]);
 }
 
+bool IndexedNetwork::ready_for_parallel(int i, int j) {
+  const PairList* list = pair_elements_.find(pair_key(i, j));
+  return list && list->count >= 2 && alive_[i] && alive_[j] && size_of(i) > 2 && size_of(j) > 2;
+}
+
 void IndexedNetwork::refresh_pair(int a, int b) {
   const int i = std::min(a, b), j = std::max(a, b);
-  const auto it = pair_elements_.find(pair_key(i, j));
-  const bool ready = it != pair_elements_.end() && it->second.count >= 2 && alive_[i] && alive_[j] &&
-                     size_of(i) > 2 && size_of(j) > 2;
-  if (ready)
-    parallel_.emplace(i, j);
-  else
-    parallel_.erase({i, j});
+  if (!ready_for_parallel(i, j)) return;
+  PairList& list = *pair_elements_.find(pair_key(i, j));
+  if (list.queued) return;
+  list.queued = true;
+  parallel_.push_back(pair_key(i, j));
+  std::push_heap(parallel_.begin(), parallel_.end(), std::greater<uint64_t>());
 }
 
 void IndexedNetwork::count_element(int element) {
@@ -261,14 +337,13 @@ void IndexedNetwork::uncount_element(int element) {
   if (!e.counted) return;
   e.counted = false;
   const int a = where_[up_of(element)], b = where_[down_of(element)];
-  const auto it = pair_elements_.find(pair_key(a, b));
-  PairList& list = it->second;
+  PairList& list = *pair_elements_.find(pair_key(a, b));
   if (e.pair_prev >= 0)
     elements_[e.pair_prev].pair_next = e.pair_next;
   else
     list.first = e.pair_next;
   if (e.pair_next >= 0) elements_[e.pair_next].pair_prev = e.pair_prev;
-  if (--list.count == 0) pair_elements_.erase(it);
+  if (--list.count == 0) pair_elements_.erase(pair_key(a, b));
   refresh_pair(a, b);
 }
 
@@ -339,7 +414,7 @@ void IndexedNetwork::drop_empty_nodes() {
   }
 }
 
-int IndexedNetwork::new_group(const char* topology, const std::vector<int>& members) {
+int IndexedNetwork::new_group(const char* topology, std::span<const int> members) {
   ++pseudo_counter_;
   group_members_.insert(group_members_.end(), members.begin(), members.end());
   group_begin_.push_back(static_cast<int>(group_members_.size()));
@@ -407,10 +482,15 @@ int IndexedNetwork::find_shorted(int& changed) {
 int IndexedNetwork::reduce_series() {
   if (fallback_) return fallback_->reduce_series();
   int built = 0;
-  std::deque<int> chain;
+  // The chain grows at both ends: `ahead` holds what came before the seed,
+  // nearest last, and `behind` the seed's two terminals and what follows.
+  std::vector<int>& ahead = chain_ahead_;
+  std::vector<int>& behind = chain_behind_;
+  auto front = [&] { return ahead.empty() ? behind.front() : ahead.back(); };
   for (int seed = seeds_.next(0); seed >= 0; seed = seeds_.next(0)) {
     const int t1 = terms(seed)[0], t2 = terms(seed)[1];
-    chain.assign({other_end(t1), t2});
+    ahead.clear();
+    behind.assign({other_end(t1), t2});
     remove_node(seed);
 
     // The growth pass visits the nodes in order; only a node of two
@@ -420,29 +500,31 @@ int IndexedNetwork::reduce_series() {
     int passed = -1;
     while (true) {
       int next = -1;
-      for (int end : {chain.front(), other_end(chain.back())}) {
+      for (int end : {front(), other_end(behind.back())}) {
         const int node = where_[end];
         if (node > passed && size_of(node) == 2 && (next < 0 || node < next)) next = node;
       }
       if (next < 0) break;
       const int a = terms(next)[0], b = terms(next)[1];
       bool joined = true;
-      if (chain.front() == a && reducible(b))
-        chain.push_front(other_end(b));
-      else if (chain.front() == b && reducible(a))
-        chain.push_front(other_end(a));
-      else if (other_end(chain.back()) == a && reducible(b))
-        chain.push_back(b);
-      else if (other_end(chain.back()) == b && reducible(a))
-        chain.push_back(a);
+      if (front() == a && reducible(b))
+        ahead.push_back(other_end(b));
+      else if (front() == b && reducible(a))
+        ahead.push_back(other_end(a));
+      else if (other_end(behind.back()) == a && reducible(b))
+        behind.push_back(b);
+      else if (other_end(behind.back()) == b && reducible(a))
+        behind.push_back(a);
       else
         joined = false;
       if (joined) remove_node(next);
       passed = next;
     }
 
-    const int group = new_group("-", std::vector<int>(chain.begin(), chain.end()));
-    place_group_ends(group, chain.front(), other_end(chain.back()));
+    members_.assign(ahead.rbegin(), ahead.rend());
+    members_.insert(members_.end(), behind.begin(), behind.end());
+    const int group = new_group("-", members_);
+    place_group_ends(group, members_.front(), other_end(members_.back()));
     built = 1;
   }
   return built;
@@ -453,16 +535,22 @@ int IndexedNetwork::reduce_parallel() {
   int built = 0;
   std::vector<int> pairs;
   while (!parallel_.empty()) {
-    const auto [i, j] = *parallel_.begin();
+    std::pop_heap(parallel_.begin(), parallel_.end(), std::greater<uint64_t>());
+    const uint64_t key = parallel_.back();
+    parallel_.pop_back();
+    const int i = static_cast<int>(key >> 32), j = static_cast<int>(key & 0xFFFFFFFFu);
+    if (PairList* list = pair_elements_.find(key)) list->queued = false;
+    if (!ready_for_parallel(i, j)) continue;
     // The elements between the two nodes by their terminals in node i, in
     // node i's order.
     pairs.clear();
-    for (int element = pair_elements_.at(pair_key(i, j)).first; element >= 0;
+    for (int element = pair_elements_.find(pair_key(i, j))->first; element >= 0;
          element = elements_[element].pair_next)
       pairs.push_back(where_[up_of(element)] == i ? up_of(element) : down_of(element));
     std::sort(pairs.begin(), pairs.end(), [&](int a, int b) { return slot_[a] < slot_[b]; });
     // Members listed backwards from how node i holds them.
-    const int group = new_group("|", std::vector<int>(pairs.rbegin(), pairs.rend()));
+    members_.assign(pairs.rbegin(), pairs.rend());
+    const int group = new_group("|", members_);
     for (size_t p = 1; p < pairs.size(); ++p) {
       remove_terminal(pairs[p]);
       remove_terminal(other_end(pairs[p]));
@@ -590,8 +678,8 @@ int IndexedNetwork::reduce_bridge() {
     }
     if (!found) break;
 
-    const int group =
-        new_group("#", {other_end(best_k), best_l, up_of(best_a), other_end(best_m), best_h});
+    const std::array<int, 5> members{other_end(best_k), best_l, up_of(best_a), other_end(best_m), best_h};
+    const int group = new_group("#", members);
     for (int t : {best_k, best_l, up_of(best_a), best_m, best_h, other_end(best_m), other_end(best_h),
                   down_of(best_a)})
       remove_terminal(t);
@@ -691,6 +779,8 @@ void IndexedNetwork::distribute(std::string_view name, double potential_a, doubl
     distribute_to_members(resolver(), name, potential_a, potential_b, circuit, results);
     return;
   }
+  // At most one result per plain element.
+  results.items.reserve(results.items.size() + names_.size());
   distribute_over(Tree(*this), element, potential_a, potential_b, circuit, results);
 }
 

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -148,7 +147,7 @@ class IndexedNetwork {
   void replace_terminal(int old_terminal, int new_terminal);
   void remove_node(int node);
   void drop_empty_nodes();
-  int new_group(const char* topology, const std::vector<int>& members);
+  int new_group(const char* topology, std::span<const int> members);
   // A group's resistance from its members' as they stand (0 in mode 3).
   double group_resistance(int group);
   void place_group_ends(int group, int up_old, int down_old);
@@ -160,6 +159,7 @@ class IndexedNetwork {
   Resolver resolver_{*this};
 
   std::vector<Element> elements_;
+  std::string up_text_, down_text_;  // intern's scratch
   std::deque<std::string> names_;  // by element, the groups' excepted; element_of_ holds views into it
   TextIndex element_of_;
   int fixed_ = -1;
@@ -179,10 +179,33 @@ class IndexedNetwork {
   struct PairList {
     int first = -1;
     int count = 0;
+    bool queued = false;  // in parallel_
   };
-  std::unordered_map<uint64_t, PairList> pair_elements_;
+  // The lists by pair of nodes: open addressing in flat arrays, since every
+  // step of a reduction adds, finds and drops pairs.
+  class PairMap {
+   public:
+    void reserve(size_t expected);
+    PairList* find(uint64_t key);
+    PairList& operator[](uint64_t key);
+    void erase(uint64_t key);
 
-  std::set<std::pair<int, int>> parallel_;        // pairs of nodes ready for a parallel group
+   private:
+    static constexpr uint64_t empty_key = ~uint64_t{0};
+    size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void rehash(size_t capacity);
+    std::vector<uint64_t> keys_;
+    std::vector<PairList> lists_;
+    int shift_ = 64;
+    size_t count_ = 0;
+  };
+  PairMap pair_elements_;
+
+  // Pairs of nodes that became ready for a parallel group, by pair_key, the
+  // least on top; a pair that is no longer ready stays until it comes up
+  // and is then passed over, which costs less than taking it out.
+  std::vector<uint64_t> parallel_;
+  bool ready_for_parallel(int i, int j);
   std::vector<int> dangling_;                     // elements that may have one end left
 
   // The group records as far as asked for; group N's element is
@@ -196,6 +219,7 @@ class IndexedNetwork {
   std::vector<int> group_members_;
   std::vector<int> group_begin_{0};
   std::vector<double> member_resistances_;  // group_resistance's scratch
+  std::vector<int> members_, chain_ahead_, chain_behind_;  // the steps' scratch
 };
 
 }  // namespace ohm

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,59 +29,98 @@ void nodes_from_wires(const List<WireRecord>& wires, NodeList& nodes) {
   }
 }
 
+namespace {
+
+// Nodes given flat: node i holds texts[first[i] .. first[i + 1]). Views, so
+// that node building can merge the wires' ends and the contact groups
+// without making a node record of each first.
+struct FlatNodes {
+  std::vector<std::string_view> texts;
+  std::vector<int> first{0};
+  int size() const { return static_cast<int>(first.size()) - 1; }
+  void add(std::initializer_list<std::string_view> node) {
+    texts.insert(texts.end(), node.begin(), node.end());
+    first.push_back(static_cast<int>(texts.size()));
+  }
+};
+
 // The plain way (rescan every pair from the start after each fusion) is cubic
 // in the number of nodes. Since a fusion only grows the surviving node, nodes
 // before it never find a partner again; so each node in turn absorbs, lowest
 // first, every later node that shares a terminal with what it holds so far.
 // Terminals are numbered once, and every list lives in flat arrays: node
 // building runs at every analysis and meets hundreds of terminals.
-void merge_nodes(NodeList& nodes) {
-  const int n = nodes.size();
-  if (n < 2) return;
-  size_t total = 0;
-  for (const auto& node : nodes) total += node.terminals.items.size();
-
-  TextIndex id_of(total);
+// `keep(i)` hands on input node i as it is; `make(texts, ids)` a merged one.
+// The merge's working arrays, kept from one call to the next: node
+// building runs at every change of the wiring, and arrays made anew each
+// time would cost fresh pages from the system each time.
+struct MergeScratch {
+  TextIndex id_of;
   std::vector<std::string_view> text_of;
-  text_of.reserve(total);
-  std::vector<int> first(n + 1), ids;  // node i's ids: ids[first[i] .. first[i + 1])
-  ids.reserve(total);
-  for (int i = 0; i < n; ++i) {
-    first[i] = static_cast<int>(ids.size());
-    for (const auto& t : nodes.items[i].terminals) {
-      const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
-      if (added) text_of.push_back(t);
-      ids.push_back(id);
-    }
+  std::vector<int> ids, holder_first, holders, last, fill, held_by, heap, held, added;
+  std::vector<char> alive;
+};
+
+template <class Keep, class Make>
+void merge_flat(const FlatNodes& in, Keep keep, Make make) {
+  const int n = in.size();
+  const std::vector<int>& first = in.first;
+  const size_t total = in.texts.size();
+  thread_local MergeScratch scratch;
+  MergeScratch& w = scratch;
+
+  TextIndex& id_of = w.id_of;
+  // A terminal mostly comes twice, at the two ends of wires: room for half
+  // the texts keeps the index small, and it grows when that is not enough.
+  id_of.reset(total / 2);
+  std::vector<std::string_view>& text_of = w.text_of;
+  text_of.clear();
+  std::vector<int>& ids = w.ids;
+  ids.clear();
+  for (std::string_view t : in.texts) {
+    const auto [id, added] = id_of.try_emplace(t, static_cast<int>(text_of.size()));
+    if (added) text_of.push_back(t);
+    ids.push_back(id);
   }
-  first[n] = static_cast<int>(ids.size());
   const int id_count = static_cast<int>(text_of.size());
 
   // The nodes holding each id, ascending, each once.
-  std::vector<int> holder_first(id_count + 1, 0), holders;
+  std::vector<int>& holder_first = w.holder_first;
+  std::vector<int>& holders = w.holders;
+  holder_first.assign(id_count + 1, 0);
+  bool shared = false;
   {
-    std::vector<int> last(id_count, -1);
+    std::vector<int>& last = w.last;
+    last.assign(id_count, -1);
     for (int i = 0; i < n; ++i)
       for (int k = first[i]; k < first[i + 1]; ++k)
         if (last[ids[k]] != i) last[ids[k]] = i, ++holder_first[ids[k] + 1];
-    bool shared = false;
     for (int id = 0; id < id_count; ++id) {
       shared = shared || holder_first[id + 1] > 1;
       holder_first[id + 1] += holder_first[id];
     }
-    if (!shared) return;
-    holders.resize(holder_first[id_count]);
-    std::vector<int> fill(holder_first.begin(), holder_first.end() - 1);
-    std::fill(last.begin(), last.end(), -1);
-    for (int i = 0; i < n; ++i)
-      for (int k = first[i]; k < first[i + 1]; ++k)
-        if (last[ids[k]] != i) last[ids[k]] = i, holders[fill[ids[k]]++] = i;
+    if (shared) {
+      holders.resize(holder_first[id_count]);
+      std::vector<int>& fill = w.fill;
+      fill.assign(holder_first.begin(), holder_first.end() - 1);
+      std::fill(last.begin(), last.end(), -1);
+      for (int i = 0; i < n; ++i)
+        for (int k = first[i]; k < first[i + 1]; ++k)
+          if (last[ids[k]] != i) last[ids[k]] = i, holders[fill[ids[k]]++] = i;
+    }
+  }
+  if (!shared) {
+    for (int i = 0; i < n; ++i) keep(i);
+    return;
   }
 
-  std::vector<char> alive(n, 1);
-  std::vector<int> held_by(id_count, -1);  // the node that holds an id now
-  std::vector<int> heap, held, added;
-  NodeList merged;
+  std::vector<char>& alive = w.alive;
+  alive.assign(n, 1);
+  std::vector<int>& held_by = w.held_by;  // the node that holds an id now
+  held_by.assign(id_count, -1);
+  std::vector<int>& heap = w.heap;
+  std::vector<int>& held = w.held;
+  std::vector<int>& added = w.added;
   for (int i = 0; i < n; ++i) {
     if (!alive[i]) continue;
     heap.clear();
@@ -94,7 +136,7 @@ void merge_nodes(NodeList& nodes) {
     for (int k = first[i]; k < first[i + 1]; ++k)
       if (held_by[ids[k]] != i) take(ids[k]);
     if (heap.empty()) {  // nothing to absorb: the node stays as it is
-      merged.push_back(std::move(nodes.items[i]));
+      keep(i);
       continue;
     }
     while (!heap.empty()) {
@@ -112,11 +154,39 @@ void merge_nodes(NodeList& nodes) {
         if (held_by[id] != i) take(id);
       alive[j] = 0;
     }
-    NodeRecord node;
-    node.terminals.items.reserve(held.size());
-    for (int id : held) node.terminals.push_back(std::string(text_of[id]));
-    merged.push_back(std::move(node));
+    make(text_of, held);
   }
+}
+
+NodeRecord node_from_ids(const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+  NodeRecord node;
+  node.terminals.items.reserve(held.size());
+  for (int id : held) node.terminals.items.emplace_back(text_of[id]);
+  return node;
+}
+
+
+}  // namespace
+
+void merge_nodes(NodeList& nodes) {
+  const int n = nodes.size();
+  if (n < 2) return;
+  FlatNodes in;
+  size_t total = 0;
+  for (const auto& node : nodes) total += node.terminals.items.size();
+  in.texts.reserve(total);
+  in.first.reserve(n + 1);
+  for (const auto& node : nodes) {
+    for (const auto& t : node.terminals) in.texts.push_back(t);
+    in.first.push_back(static_cast<int>(in.texts.size()));
+  }
+  NodeList merged;
+  merged.items.reserve(n);
+  merge_flat(
+      in, [&](int i) { merged.items.push_back(std::move(nodes.items[i])); },
+      [&](const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+        merged.items.push_back(node_from_ids(text_of, held));
+      });
   nodes = std::move(merged);
 }
 
@@ -137,12 +207,6 @@ void remove_repeated_labels(NodeList& nodes) {
 }
 
 namespace {
-
-NodeRecord node_of(std::initializer_list<std::string> terminals) {
-  NodeRecord node;
-  for (const auto& t : terminals) node.terminals.push_back(t);
-  return node;
-}
 
 bool is_ideal_ammeter_name(std::string_view name) {
   return starts_with_bytes(name, "理想电流表") || starts_with_bytes(name, "理想电流计");
@@ -165,7 +229,7 @@ bool is_resistive_kind(std::string_view kind) {
 // hold such a value; the parameter dialog refuses zero. Broken resistors and
 // lamps stay open and ideal voltmeters (resistance 0 by definition) are open.
 bool is_zero_resistance_element(const ComponentRecord& c) {
-  if (!is_resistive_kind(c.kind) || exceeds(c.resistance, 0)) return false;
+  if (exceeds(c.resistance, 0) || !is_resistive_kind(c.kind)) return false;
   if (c.kind == "电阻"sv && c.state == 1) return false;
   if ((c.kind == "电灯"sv || c.kind == "温变电灯"sv) && c.state == 7) return false;
   if (starts_with_bytes(c.name, "理想电压表")) return false;
@@ -219,32 +283,72 @@ unsigned contact_code(const ComponentRecord& c) {
 // The contact groups of one component, appended to solve_nodes and, unless
 // the contact is that of a meter the ammeter list keeps apart, to
 // ammeter_nodes.
-void add_contact_groups(const std::string& n, unsigned code, int ammeter_flag, NodeList& ammeter_nodes,
-                        NodeList& solve_nodes) {
-  auto add = [&](NodeRecord group, bool solve_only) {
-    if (ammeter_flag == 1 && !solve_only) ammeter_nodes.push_back(group);
-    solve_nodes.push_back(std::move(group));
+// The contact groups of one component, added to solve and, unless the
+// contact is that of a meter the ammeter list keeps apart, to ammeter
+// (when given). Their texts live in `texts`.
+void add_contact_groups(const std::string& n, unsigned code, std::deque<std::string>& texts, FlatNodes* ammeter,
+                        FlatNodes& solve) {
+  auto add = [&](std::initializer_list<const char*> suffixes, bool solve_only) {
+    const size_t from = solve.texts.size();
+    for (const char* suffix : suffixes) {
+      texts.push_back(n + suffix);
+      solve.texts.push_back(texts.back());
+    }
+    solve.first.push_back(static_cast<int>(solve.texts.size()));
+    if (ammeter && !solve_only) {
+      ammeter->texts.insert(ammeter->texts.end(), solve.texts.begin() + from, solve.texts.end());
+      ammeter->first.push_back(static_cast<int>(ammeter->texts.size()));
+    }
   };
-  if (code & contact_left_closed) add(node_of({n + "左∧", n + "左∨", n + "右∧"}), false);
-  if (code & contact_right_closed) add(node_of({n + "左∨", n + "右∧", n + "右∨"}), false);
-  if (code & contact_slider) add(node_of({n + "左∨", n + "右∧"}), false);
-  if (code & contact_two) add(node_of({n + "∨", n + "∧"}), (code & contact_meter) != 0);
-  if (code & contact_left_half) add(node_of({n + "左∧", n + "左∨"}), false);
-  if (code & contact_right_half) add(node_of({n + "右∧", n + "右∨"}), false);
+  if (code & contact_left_closed) add({"左∧", "左∨", "右∧"}, false);
+  if (code & contact_right_closed) add({"左∨", "右∧", "右∨"}, false);
+  if (code & contact_slider) add({"左∨", "右∧"}, false);
+  if (code & contact_two) add({"∨", "∧"}, (code & contact_meter) != 0);
+  if (code & contact_left_half) add({"左∧", "左∨"}, false);
+  if (code & contact_right_half) add({"右∧", "右∨"}, false);
 }
 
-}  // namespace
+// The merged nodes of the flat list, written over the records the list
+// holds already: a rebuild after an edit of the wiring then reuses their
+// room.
+void merge_into(const FlatNodes& in, NodeList& out) {
+  size_t made = 0;
+  out.items.reserve(in.size());
+  auto next = [&]() -> std::vector<std::string>& {
+    if (made == out.items.size()) out.items.emplace_back();
+    return out.items[made++].terminals.items;
+  };
+  merge_flat(
+      in,
+      [&](int i) { next().assign(in.texts.begin() + in.first[i], in.texts.begin() + in.first[i + 1]); },
+      [&](const std::vector<std::string_view>& text_of, const std::vector<int>& held) {
+        std::vector<std::string>& terminals = next();
+        terminals.resize(held.size());
+        for (size_t k = 0; k < held.size(); ++k) terminals[k] = text_of[held[k]];
+      });
+  out.items.resize(made);
+}
 
-void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
-                 NodeList& ammeter_nodes, NodeList& solve_nodes) {
-  ammeter_nodes.clear();
-  solve_nodes.clear();
-  nodes_from_wires(wires, solve_nodes);
-  if (ammeter_flag == 1) ammeter_nodes = solve_nodes;
-  for (const auto& c : components)
-    if (const unsigned code = contact_code(c)) add_contact_groups(c.name, code, ammeter_flag, ammeter_nodes, solve_nodes);
-  merge_nodes(solve_nodes);
-  if (ammeter_flag == 1) merge_nodes(ammeter_nodes);
+// build_nodes with each component's contact code given.
+void build_nodes_coded(const List<ComponentRecord>& components, const std::vector<unsigned>& codes,
+                       const List<WireRecord>& wires, int ammeter_flag, NodeList& ammeter_nodes,
+                       NodeList& solve_nodes) {
+  // One node per wire with both ends joined, then the contact groups.
+  FlatNodes solve, ammeter;
+  solve.texts.reserve(2 * wires.items.size());
+  solve.first.reserve(wires.items.size() + 1);
+  for (const auto& w : wires)
+    if (!w.end_a.empty() && !w.end_b.empty()) solve.add({w.end_a, w.end_b});
+  if (ammeter_flag == 1) ammeter = solve;
+  std::deque<std::string> texts;
+  for (size_t k = 0; k < codes.size(); ++k)
+    if (codes[k] != 0)
+      add_contact_groups(components.items[k].name, codes[k], texts, ammeter_flag == 1 ? &ammeter : nullptr, solve);
+  merge_into(solve, solve_nodes);
+  if (ammeter_flag == 1)
+    merge_into(ammeter, ammeter_nodes);
+  else
+    ammeter_nodes.clear();
   // A wire from a terminal to itself (only a file holds one) would leave its
   // terminal twice in one node, and the parallel reduction would then count
   // that element twice. Merging repeats nothing else: contact groups hold
@@ -255,6 +359,18 @@ void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>
     remove_repeated_labels(solve_nodes);
     if (ammeter_flag == 1) remove_repeated_labels(ammeter_nodes);
   }
+}
+
+}  // namespace
+
+void build_nodes(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
+                 NodeList& ammeter_nodes, NodeList& solve_nodes) {
+  std::vector<unsigned> codes;
+  codes.reserve(components.items.size());
+  for (const auto& c : components) codes.push_back(contact_code(c));
+  ammeter_nodes.clear();
+  solve_nodes.clear();
+  build_nodes_coded(components, codes, wires, ammeter_flag, ammeter_nodes, solve_nodes);
 }
 
 void build_nodes_reusing(const List<ComponentRecord>& components, const List<WireRecord>& wires, int ammeter_flag,
@@ -272,19 +388,25 @@ void build_nodes_reusing(const List<ComponentRecord>& components, const List<Wir
   }
   if (same && named == built.contact_names.size()) return;
 
-  built.wire_ends.clear();
-  for (const auto& w : wires) {
-    built.wire_ends.push_back(w.end_a);
-    built.wire_ends.push_back(w.end_b);
+  std::vector<unsigned> codes;
+  codes.reserve(components.items.size());
+  for (const auto& c : components) codes.push_back(contact_code(c));
+  built.wire_ends.resize(2 * wires.items.size());
+  for (size_t k = 0; k < wires.items.size(); ++k) {
+    built.wire_ends[2 * k] = wires.items[k].end_a;
+    built.wire_ends[2 * k + 1] = wires.items[k].end_b;
   }
-  built.contact_codes.clear();
   built.contact_names.clear();
-  for (const auto& c : components) {
-    built.contact_codes.push_back(contact_code(c));
-    if (built.contact_codes.back() != 0) built.contact_names.push_back(c.name);
-  }
+  for (size_t k = 0; k < codes.size(); ++k)
+    if (codes[k] != 0) built.contact_names.push_back(components.items[k].name);
+  built.contact_codes = std::move(codes);
   built.ammeter_flag = ammeter_flag;
-  build_nodes(components, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
+  built.ends_sound = true;
+  for (std::string_view end : built.wire_ends) {
+    if (end.ends_with("∧") || end.ends_with("∨")) end.remove_suffix(2);
+    if (reads_as_reduction_name(end)) built.ends_sound = false;
+  }
+  build_nodes_coded(components, built.contact_codes, wires, ammeter_flag, built.ammeter_nodes, built.solve_nodes);
 }
 
 int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {
@@ -293,13 +415,13 @@ int pole_wired(const List<WireRecord>& wires, std::string_view terminal) {
   return 0;
 }
 
-// ---- Node and pseudo-component routines ----------------------------------
-
 namespace {
 
 constexpr std::string_view up_mark = "∧";
 constexpr std::string_view down_mark = "∨";
 constexpr std::string_view markers[] = {"○", "●", "◎"};
+static_assert(down_mark[0] == up_mark[0] && markers[0][0] == up_mark[0] && markers[1][0] == up_mark[0] &&
+              markers[2][0] == up_mark[0]);
 
 // The two-byte character at pos equals mark.
 bool char_at(std::string_view text, size_t pos, std::string_view mark) {
@@ -307,6 +429,68 @@ bool char_at(std::string_view text, size_t pos, std::string_view mark) {
 }
 
 }  // namespace
+
+// ---- Names -----------------------------------------------------------------
+
+namespace {
+
+// Whether any of the bytes holds `byte`, eight at a time: the analysis asks
+// reads_as_reduction_name of every name and wire end each time.
+bool holds_byte(std::string_view text, unsigned char byte) {
+  // A byte is found when one of the word's bytes xor-ed with it is zero;
+  // words may overlap, so a short text takes two loads and no loop.
+  auto in_word = [byte](auto word) {
+    using Word = decltype(word);
+    constexpr Word ones = static_cast<Word>(0x0101010101010101ull), highs = static_cast<Word>(0x8080808080808080ull);
+    const Word x = word ^ static_cast<Word>(ones * byte);
+    return ((x - ones) & ~x & highs) != 0;
+  };
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t at = 0; at + 8 <= n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      if (in_word(word)) return true;
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    return in_word(word);
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return in_word(first) || in_word(last);
+  }
+  for (size_t at = 0; at < n; ++at)
+    if (static_cast<unsigned char>(p[at]) == byte) return true;
+  return false;
+}
+
+}  // namespace
+
+bool reads_as_reduction_name(std::string_view name) {
+  // The common answer comes from a byte or two: both prefixes begin alike,
+  // and every mark begins with the same byte, which a plain name seldom
+  // holds.
+  if (!name.empty() && name[0] == "拟"[0] && (name.starts_with("拟组件") || name.starts_with("拟电源"))) return true;
+  if (!holds_byte(name, static_cast<unsigned char>(up_mark[0]))) return false;
+  for (size_t pos = 0; pos < name.size(); pos += gbk_char_length(name, pos)) {
+    if (char_at(name, pos, up_mark) || char_at(name, pos, down_mark)) return true;
+    for (std::string_view m : markers)
+      if (char_at(name, pos, m)) return true;
+  }
+  return false;
+}
+
+bool component_name_sound(std::string_view name) {
+  if (name.empty() || reads_as_reduction_name(name)) return false;
+  // The last two bytes, as a half's name is told from its component's.
+  const std::string_view end = name.size() >= 2 ? name.substr(name.size() - 2) : std::string_view{};
+  return end != "左" && end != "右";
+}
+
+// ---- Node and pseudo-component routines ----------------------------------
 
 void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_view new1, std::string_view old2,
                          std::string_view new2, std::string_view old3, std::string_view new3, std::string_view old4,

@@ -41,6 +41,9 @@ struct NodeBuild {
   std::vector<std::string> contact_names;  // of the components that make a group
   int ammeter_flag = -1;  // none built yet
   NodeList ammeter_nodes, solve_nodes;
+  // No wire's end names an element that reads as a reduction's name (see
+  // reads_as_reduction_name): judged once per build, not per analysis.
+  bool ends_sound = true;
 };
 
 // build_nodes into `built`, unless it holds the lists of the same wires and
@@ -51,6 +54,22 @@ void build_nodes_reusing(const List<ComponentRecord>& components, const List<Wir
 // 1 when some wire joins the terminal to something: one end at the terminal,
 // the other end not free. A switch between does not matter here.
 int pole_wired(const List<WireRecord>& wires, std::string_view terminal);
+
+// ---- Names -----------------------------------------------------------------
+
+// Only a damaged file holds the names below; a program-made name is a kind
+// and a number. The node lists tell elements apart by name alone, so each of
+// these would make one element's terminal read as another's, or as a group's
+// of the reduction.
+
+// True when an element name (a terminal id less its mark) begins as the
+// reductions name their groups ("拟组件3", "拟电源1"), or holds a terminal's
+// mark ("∧", "∨") or one the diagram puts on terminals ("○", "●", "◎").
+bool reads_as_reduction_name(std::string_view name);
+
+// True when a component's name can stand in the node lists: not empty, not
+// read as above, and not ending as a half's name does ("左", "右").
+bool component_name_sound(std::string_view name);
 
 // ---- Node and pseudo-component routines ----------------------------------
 

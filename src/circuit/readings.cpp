@@ -11,7 +11,10 @@ ComponentsByName::ComponentsByName(const List<ComponentRecord>& components)
   last.assign(components.size() + 1, 0);
   for (int i = 1; i <= components.size(); ++i) {
     const auto [head, added] = first_.try_emplace(components[i].name, i);
-    if (!added) next_[last[head]] = i;
+    if (!added) {
+      next_[last[head]] = i;
+      repeats_ = true;
+    }
     last[head] = i;
   }
 }

@@ -18,6 +18,8 @@ class ComponentsByName {
   explicit ComponentsByName(const List<ComponentRecord>& components);
   // The first position with the name, 0 when none.
   int first(std::string_view name) const;
+  // True when two components share a name.
+  bool repeats() const { return repeats_; }
   template <class Visit>
   void each(std::string_view name, Visit visit) const {
     for (int i = first(name); i != 0; i = next_[i]) visit(i);
@@ -26,6 +28,7 @@ class ComponentsByName {
  private:
   TextIndex first_;
   std::vector<int> next_;  // the next position with the same name, 0 none
+  bool repeats_ = false;
 };
 
 // A reading computed from sums and differences of results can be residue

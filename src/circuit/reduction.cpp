@@ -91,7 +91,7 @@ int is_reducible(std::string_view label, int mode, int multimeter_on_current) {
     case source_mode:
     case probe_mode:
     case diagram_mode:
-      return strip_terminal_suffix(label) != fixed_element(mode) ? 1 : 0;
+      return label.size() <= 2 || label.substr(0, label.size() - 2) != fixed_element(mode) ? 1 : 0;
     case ammeter_mode:
       return starts_with_bytes(label, "理想电流计") || starts_with_bytes(label, "理想电流表") ||
                      starts_with_bytes(label, "拟组件") ||

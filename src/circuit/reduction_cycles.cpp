@@ -1,5 +1,8 @@
 #include "circuit/reduction_cycles.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "circuit/reduction.h"
 
 namespace ohm {
@@ -13,10 +16,31 @@ ListNetwork::ListNetwork(const NodeList& nodes, int mode, int multimeter_on_curr
   if (mode == source_mode || mode == probe_mode) drop_unconnected_parts(nodes_, fixed_element(mode));
 }
 
+namespace {
+
+void append_count(std::string& text, size_t count) {
+  const uint32_t n = static_cast<uint32_t>(count);
+  text.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+}  // namespace
+
 ReductionKey ReductionKey::of(const NodeList& nodes, int mode, int multimeter_on_current,
                               const List<ComponentRecord>& components) {
   ReductionKey key;
-  key.nodes = nodes;
+  size_t length = 0;
+  for (const auto& node : nodes) {
+    length += 4;
+    for (const auto& t : node.terminals) length += 4 + t.size();
+  }
+  key.nodes.reserve(length);
+  for (const auto& node : nodes) {
+    append_count(key.nodes, node.terminals.items.size());
+    for (const auto& t : node.terminals) {
+      append_count(key.nodes, t.size());
+      key.nodes += t;
+    }
+  }
   key.gone = nonconducting_terminals(mode, components);
   key.names.reserve(components.items.size());
   for (const auto& c : components) key.names.push_back(c.name);
@@ -32,7 +56,26 @@ bool ReductionKey::serves(const NodeList& other_nodes, int other_mode, int other
     return false;
   for (size_t k = 0; k < names.size(); ++k)
     if (names[k] != components.items[k].name) return false;
-  return nodes == other_nodes && gone == nonconducting_terminals(mode, components);
+  // The other list read against the text as `of` would have written it.
+  const char* at = nodes.data();
+  const char* const stop = at + nodes.size();
+  auto count_is = [&](size_t count) {
+    uint32_t n = 0;
+    if (stop - at < static_cast<std::ptrdiff_t>(sizeof n)) return false;
+    std::memcpy(&n, at, sizeof n);
+    at += sizeof n;
+    return n == count;
+  };
+  for (const auto& node : other_nodes) {
+    if (!count_is(node.terminals.items.size())) return false;
+    for (const auto& t : node.terminals) {
+      if (!count_is(t.size()) || stop - at < static_cast<std::ptrdiff_t>(t.size()) ||
+          std::memcmp(at, t.data(), t.size()) != 0)
+        return false;
+      at += t.size();
+    }
+  }
+  return at == stop && gone == nonconducting_terminals(mode, components);
 }
 
 int ListNetwork::find_shorted(int& changed) { return ohm::find_shorted(nodes_, mode_, changed); }

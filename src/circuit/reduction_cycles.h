@@ -62,7 +62,10 @@ void reduce_meter_networks(Network& net) {
 // keys, so the later one may take the earlier one's and compute only its
 // resistances again.
 struct ReductionKey {
-  NodeList nodes;
+  // The node list in one text: per node its count of terminals, then each
+  // terminal's length and bytes. One block to copy and to compare, where a
+  // copy of the list would make a record per node.
+  std::string nodes;
   std::unordered_set<std::string> gone;
   std::vector<std::string> names;
   int mode = 0;

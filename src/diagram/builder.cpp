@@ -51,17 +51,10 @@ void drop_terminal_posts(NodeList& nodes) {
 bool terminals_sound(const CircuitDocument& document, int source) {
   // A name must not read as one the reduction makes ("拟组件3", "拟电源1"),
   // hold a terminal's mark, or end as a half does ("左", "右"): its ids
-  // would read as another element's.
-  auto name_sound = [](const std::string& name) {
-    if (name.empty() || starts_with_bytes(name, "拟组件") || starts_with_bytes(name, "拟电源")) return false;
-    for (const char* mark : {"∧", "∨", "○", "◎", "●"})
-      if (gbk_contains(name, mark)) return false;
-    const std::string end = terminal_suffix(name);
-    return end != "左" && end != "右";
-  };
+  // would read as another element's. The analysis judges names alike.
   std::unordered_map<std::string_view, const ComponentRecord*> by_name;
   for (const auto& c : document.components)
-    if (!name_sound(c.name) || !by_name.emplace(c.name, &c).second) return false;
+    if (!component_name_sound(c.name) || !by_name.emplace(c.name, &c).second) return false;
   auto kind_has_halves = [&](const std::string& name, bool halves) {
     const auto it = by_name.find(name);
     return it != by_name.end() && (it->second->kind == "变阻器" || it->second->kind == "双掷") == halves;

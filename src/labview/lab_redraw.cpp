@@ -103,8 +103,13 @@ void redraw_lab(const LabView& view, LabViewTarget& target, int rebuild_hint, in
 
   component_pass(view, target, rebuild);
 
-  for (const WireRecord& wire : lab.wires)
-    if (!wire.points.empty()) draw_wire_polyline(canvas, wire.points, view.options.wire_pen_width, wire.colour);
+  target.wire_strokes.resize(static_cast<size_t>(lab.wires.size()));
+  for (int i = 1; i <= lab.wires.size(); ++i) {
+    const WireRecord& wire = lab.wires[i];
+    if (!wire.points.empty())
+      draw_wire_polyline(canvas, wire.points, view.options.wire_pen_width, wire.colour,
+                         target.wire_strokes[static_cast<size_t>(i - 1)]);
+  }
 
   if (lab.components.valid(lab.multimeter_index)) {
     ComponentRecord& multimeter = lab.components[lab.multimeter_index];

@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/lab_state.h"
 #include "app/options.h"
 #include "app/records.h"
 #include "circuit/analysis_records.h"
 #include "labview/lab_pictures.h"
+#include "labview/primitives.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/fonts.h"
 
@@ -30,6 +32,10 @@ struct LabViewTarget {
   std::function<void(const std::string&)> show_lamp_contact;  // "触点位编辑框小" and "触点位编辑框大"
   // What the hint box shows now, when it was set through show_hint_box.
   std::optional<std::string> hint_box_text;
+  // The stored wires' pixels from the last redraw, by place in the list:
+  // while something else moves, the wires that stay put are painted from
+  // here, still in list order.
+  std::vector<WireStroke> wire_strokes;
 };
 
 // Shows a text in the hint box, reaching the control only when the text

@@ -23,12 +23,78 @@ FontSpec font_spec_of(const FontRecord& font) {
   return result;
 }
 
+namespace {
+
+void wire_spans(const Canvas& canvas, const List<PointRecord>& points, int pen_width, std::vector<CanvasSpan>& spans) {
+  thread_local std::vector<CanvasPoint> corners;
+  corners.clear();
+  for (const PointRecord& p : points) corners.push_back({p.x, p.y});
+  canvas.wide_line_spans(corners, pen_width, spans);
+}
+
+// How far every point of `now` lies from the same point of `before`, when
+// that is one and the same step for all of them; (0, 0) otherwise.
+PointRecord whole_shift(const std::vector<PointRecord>& before, const std::vector<PointRecord>& now) {
+  if (before.size() != now.size() || now.empty()) return {};
+  const PointRecord shift{now[0].x - before[0].x, now[0].y - before[0].y};
+  for (size_t i = 1; i < now.size(); ++i)
+    if (now[i].x - before[i].x != shift.x || now[i].y - before[i].y != shift.y) return {};
+  return shift;
+}
+
+// Whether a wide pen along these points stays clear of the canvas's edges,
+// with a pixel to spare.
+bool inside_canvas(const std::vector<PointRecord>& points, int pen_width, const Canvas& canvas) {
+  const int margin = pen_width / 2 + 2;
+  for (const PointRecord& p : points)
+    if (p.x < margin || p.y < margin || p.x >= canvas.width() - margin || p.y >= canvas.height() - margin) return false;
+  return true;
+}
+
+}  // namespace
+
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour) {
   canvas.pen.width = pen_width;
   canvas.pen.colour = colour;
+  if (pen_width > 1) {
+    // A smoothed wire's samples lie five pixels apart, so a wide pen's round
+    // ends overlap several times over; its pixels are painted once instead.
+    thread_local std::vector<CanvasSpan> spans;
+    wire_spans(canvas, points, pen_width, spans);
+    canvas.fill_spans(spans, colour);
+    return;
+  }
   // Separate lines, not one polyline: a styled one-pixel pen starts its
   // pattern afresh at every sample, as each stored sample is its own line.
   for (int k = 2; k <= points.size(); ++k) canvas.line(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
+}
+
+void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour, WireStroke& kept) {
+  if (pen_width <= 1) {
+    draw_wire_polyline(canvas, points, pen_width, colour);
+    return;
+  }
+  canvas.pen.width = pen_width;
+  canvas.pen.colour = colour;
+  const bool same_frame =
+      kept.pen_width == pen_width && kept.canvas_width == canvas.width() && kept.canvas_height == canvas.height();
+  if (!same_frame || kept.points != points.items) {
+    const PointRecord shift = same_frame ? whole_shift(kept.points, points.items) : PointRecord{};
+    // A wire moved as a whole (the lab panned) covers the same pixels moved
+    // by as much, as long as the canvas's edges cut it neither before nor
+    // after; anything else is worked out afresh.
+    if ((shift.x != 0 || shift.y != 0) && inside_canvas(kept.points, pen_width, canvas) &&
+        inside_canvas(points.items, pen_width, canvas)) {
+      for (CanvasSpan& span : kept.spans) span = {span.y + shift.y, span.x0 + shift.x, span.x1 + shift.x};
+    } else {
+      wire_spans(canvas, points, pen_width, kept.spans);
+    }
+    kept.points = points.items;
+    kept.pen_width = pen_width;
+    kept.canvas_width = canvas.width();
+    kept.canvas_height = canvas.height();
+  }
+  canvas.fill_spans(kept.spans, colour);
 }
 
 void draw_needle(Canvas& canvas, const NeedleLine& needle, int pen_width) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <climits>
 #include <string_view>
+#include <vector>
 
 #include "app/list.h"
 #include "app/records.h"
@@ -29,7 +30,25 @@ FontSpec font_spec_of(const FontRecord& font);
 // Sets the pen's width and colour (also for an empty list) and joins each
 // point to the next with its own straight line, in the canvas's pen style;
 // a wide pen's round ends close the joins, and a repeated point leaves a dot.
+// A wide (solid) pen paints the pixels of all those lines in one go, each
+// pixel once; a one-pixel pen draws the lines one by one, so that a styled
+// pen starts its pattern afresh at every sample.
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour);
+
+// A wire's pixels under a wide pen, kept from one redraw to the next: while
+// the wire's samples, the pen's width and the canvas's size stay the same
+// they need not be worked out again.
+struct WireStroke {
+  std::vector<PointRecord> points;
+  int pen_width = 0;
+  int canvas_width = 0;
+  int canvas_height = 0;
+  std::vector<CanvasSpan> spans;
+};
+
+// draw_wire_polyline, taking the pixels from `kept` when it holds this same
+// wire, and keeping them there when it does not.
+void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour, WireStroke& kept);
 
 // A meter's red needle: leaves the pen solid, `pen_width` wide and red, and
 // draws the visible part of the needle when there is one.

@@ -1,6 +1,8 @@
 // The undo history keeps each snapshot's document text compressed: every
 // snapshot comes back byte for byte, with its other values, and a lab's
 // history takes a fraction of the texts' size.
+#include <malloc.h>
+
 #include <random>
 
 #include "app/document_text.h"
@@ -45,14 +47,20 @@ TEST(PackedUndoHistory, EverySnapshotComesBackByteForByte) {
   EXPECT_EQ(step_back(history), nullptr);
 }
 
-// A hundred moves of one component of a lab of two hundred: the history
-// holds far less than the texts it keeps.
-TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
+// The last example's components repeated up to two hundred, with its wires.
+CircuitDocument two_hundred_components() {
   CircuitDocument lab;
   const CircuitDocument example = examples::all_examples().back().lab;
   while (lab.components.size() < 200)
     for (const ComponentRecord& c : example.components) lab.components.push_back(c);
   for (const WireRecord& w : example.wires) lab.wires.push_back(w);
+  return lab;
+}
+
+// A hundred moves of one component of a lab of two hundred: the history
+// holds far less than the texts it keeps.
+TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
+  CircuitDocument lab = two_hundred_components();
   LabUndoHistory history;
   size_t texts = 0;
   for (int move = 0; move < 100; ++move) {
@@ -64,6 +72,54 @@ TEST(PackedUndoHistory, ALabsHistoryIsAFractionOfItsTexts) {
   }
   EXPECT_LT(history.packed_bytes() * 4, texts) << history.packed_bytes() << " of " << texts;
   EXPECT_EQ(history.at(100).document_text, serialise_circuit_text(lab, lab_document));
+}
+
+// What the heap has handed out, as glibc counts it (mapped blocks included).
+size_t heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A lab of two hundred components, moved one component a push as drags
+// end, with the texts serialised as the program serialises them (their
+// buffers grown by doubling, so most hold spare capacity). The history's own
+// count must be what the heap says it holds, and stay well under 10 KB a
+// push: a history that kept a buffer per snapshot (an empty one left behind
+// by a move, say) holds hundreds of kilobytes a push.
+TEST(PackedUndoHistory, ItsCountIsWhatTheHeapHoldsAndStaysSmallPerPush) {
+  CircuitDocument lab = two_hundred_components();
+  const MainOptions options;
+  InstrumentState instruments;
+  instruments.dial1_meter_name = "理想电流表1 of a longer name";  // on the heap, in every snapshot
+  {
+    LabUndoHistory warm_up;  // the packer's contexts are made at their first use
+    push_lab_snapshot(warm_up, make_lab_snapshot(lab, options, 1, instruments));
+    push_lab_snapshot(warm_up, make_lab_snapshot(lab, options, 1, instruments));
+    step_back(warm_up);
+  }
+  constexpr int pushes = 300;
+  // Per allocation glibc adds a header and rounds up to 16 bytes.
+  const auto overhead = [](const LabUndoHistory& h) { return 48 * (3 * static_cast<size_t>(h.size()) + 8); };
+
+  const size_t before = heap_in_use();
+  auto history = std::make_unique<LabUndoHistory>();
+  for (int move = 0; move < pushes; ++move) {
+    lab.components[1 + move * 37 % lab.components.size()].x += 5;
+    push_lab_snapshot(*history, make_lab_snapshot(lab, options, 1, instruments));
+  }
+  const auto check = [&](const char* when) {
+    const size_t held = heap_in_use() - before - sizeof(LabUndoHistory);
+    EXPECT_LE(history->packed_bytes(), held) << when;
+    EXPECT_LE(held, history->packed_bytes() + overhead(*history)) << when;
+  };
+  check("after the pushes");
+  EXPECT_LT(history->packed_bytes() / pushes, 10'000u) << history->packed_bytes();
+  // An undo step keeps a copy of the restored snapshot, which counts too.
+  for (int step = 0; step < 10; ++step) ASSERT_NE(step_back(*history), nullptr);
+  check("after ten steps back");
+  // Emptied, it gives back all but a few odd bytes (the packer's own).
+  history->clear();
+  EXPECT_LT(heap_in_use() - before, 4096u);
 }
 
 // An undo step restores the two recorded options; it writes to the settings

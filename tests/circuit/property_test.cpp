@@ -184,15 +184,7 @@ void check_against_nodal(const Graph& g, const AnalysisState& state, const Nodal
 }
 
 Checked run_circuit(Generator& gen, const Graph& g, const std::string& what) {
-  List<ComponentRecord> lab;
-  List<WireRecord> lab_wires;
-  gen.to_lab(g, lab, lab_wires);
-  NodeList ammeter, nodes;
-  build_nodes(lab, lab_wires, 0, ammeter, nodes);
-  AnalysisState state;
-  state.source_emf = g.emf;
-  state.source_resistance = g.internal;
-  solve_source_circuit(nodes, lab, state);
+  const AnalysisState state = solve_graph(gen, g);
   const NodalSolution nodal = solve_nodal(g);
   Checked c;
   if (state.analysis_message == message_circuit_ok) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/records.h"
+#include "circuit/nodes.h"
+#include "circuit/solve.h"
 #include "circuit_fixtures.h"
 
 namespace ohm::testing {
@@ -26,6 +28,26 @@ struct Graph {
   std::vector<Edge> edges;
   int add_node() { return node_count++; }
 };
+
+// A ladder: a series resistor and a shunt resistor per rung, from the
+// source's + pole, every shunt back to its - pole. With `growth` the k-th
+// resistor of each kind gets k times that many ohms more, so no two rungs
+// are alike.
+inline Graph ladder_graph(int elements, double growth = 0) {
+  Graph g;
+  g.t = g.add_node();
+  g.s = g.add_node();
+  g.emf = 6;
+  g.internal = 0.5;
+  int from = g.s;
+  for (int k = 0; k + 1 < elements; k += 2) {
+    const int to = g.add_node();
+    g.edges.push_back({from, to, 10.0 + growth * k});
+    g.edges.push_back({to, g.t, 20.0 + growth * k});
+    from = to;
+  }
+  return g;
+}
 
 class Generator {
  public:
@@ -574,5 +596,20 @@ class DiagramMaker {
   std::map<std::string, int> counters_;
   std::vector<std::pair<std::string, std::string>> extra_wires_;
 };
+
+// The source solve of a graph, wired as a lab in the generator's random
+// order: what the property tests check and the recorded readings hold.
+inline AnalysisState solve_graph(Generator& gen, const Graph& g) {
+  List<ComponentRecord> lab;
+  List<WireRecord> lab_wires;
+  gen.to_lab(g, lab, lab_wires);
+  NodeList ammeter, nodes;
+  build_nodes(lab, lab_wires, 0, ammeter, nodes);
+  AnalysisState state;
+  state.source_emf = g.emf;
+  state.source_resistance = g.internal;
+  solve_source_circuit(nodes, lab, state);
+  return state;
+}
 
 }  // namespace ohm::testing

@@ -108,15 +108,7 @@ void record_solves(std::ostream& out, unsigned seed, int rounds, Graph (Generato
   Generator gen(seed);
   for (int round = 0; round < rounds; ++round) {
     const Graph g = (gen.*shape)(2 + gen.below(29));
-    List<ComponentRecord> lab;
-    List<WireRecord> lab_wires;
-    gen.to_lab(g, lab, lab_wires);
-    NodeList ammeter, nodes;
-    build_nodes(lab, lab_wires, 0, ammeter, nodes);
-    AnalysisState state;
-    state.source_emf = g.emf;
-    state.source_resistance = g.internal;
-    solve_source_circuit(nodes, lab, state);
+    const AnalysisState state = solve_graph(gen, g);
     out << "solve " << seed << ' ' << round << '\n';
     out << " m " << escaped(state.analysis_message) << '\n';
     record_results(out, state.analysis_results);
@@ -156,27 +148,12 @@ void record_diagram_labs(std::ostream& out, unsigned seed, int rounds) {
   }
 }
 
-Graph ladder_graph(int elements) {
-  Graph g;
-  g.t = g.add_node();
-  g.s = g.add_node();
-  g.emf = 6;
-  g.internal = 0.5;
-  int from = g.s;
-  for (int k = 0; k + 1 < elements; k += 2) {
-    const int to = g.add_node();
-    g.edges.push_back({from, to, 10.0 + k});
-    g.edges.push_back({to, g.t, 20.0 + k});
-    from = to;
-  }
-  return g;
-}
 
 void record_large_labs(std::ostream& out) {
   for (int size : {200, 800}) {
     Generator gen(static_cast<unsigned>(size));
     LabMaker maker(gen);
-    GeneratedLab ladder = maker.make(ladder_graph(size), Extras::all, false);
+    GeneratedLab ladder = maker.make(ladder_graph(size, 1.0), Extras::all, false);
     analyse_and_record(out, "ladder lab " + std::to_string(size), ladder.lab);
     GeneratedLab tree = maker.make(gen.series_parallel_circuit(size), Extras::open_only, false);
     analyse_and_record(out, "tree lab " + std::to_string(size), tree.lab);

@@ -83,7 +83,7 @@ struct Nest {
 TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
   std::mt19937 random(2212);
   std::map<std::pair<std::string, std::string>, int> reached;  // (topology, orientation or side)
-  int nests = 0, slack = 0, dot_off = 0;
+  int nests = 0, dot_off = 0;
   for (int trial = 0; trial < 1200; ++trial) {
     test::DrawnNetlist drawn[2];
     std::vector<RecordedCall> calls[2];
@@ -150,7 +150,7 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
       }
     }
     ++nests;
-    auto problems = test::compare_with_nodes(drawn[1], [&] {
+    const auto problems = test::compare_with_nodes(drawn[1], [&] {
       NodeList out;
       for (const auto& l : drawn[0].nodes) {
         if (l.size() < 2) continue;
@@ -160,26 +160,10 @@ TEST(AnchorRandom, ReversedNestsJoinTheSameTerminals) {
       }
       return out;
     }());
-    if (!problems.empty()) {
-      // Nested truncations can leave a lead two pixels short of its bus; across
-      // such a gap both drawings must still agree.
-      ++slack;
-      const auto a = test::extract_netlist(calls[0], {}, {}, 2);
-      const auto b = test::extract_netlist(calls[1], {}, {}, 2);
-      NodeList out;
-      for (const auto& l : a.nodes) {
-        if (l.size() < 2) continue;
-        NodeRecord r;
-        for (const auto& t : l) r.terminals.push_back(t);
-        out.push_back(r);
-      }
-      problems = test::compare_with_nodes(b, out);
-    }
     for (const std::string& p : problems) ADD_FAILURE() << "trial " << trial << " " << gbk_to_utf8(main) << ": " << p;
     if (::testing::Test::HasFailure()) return;
   }
-  std::printf("anchor nests: %d drawn both ways, %d agreeing only across two pixels, %d dots a pixel off a wire\n",
-              nests, slack, dot_off);
+  std::printf("anchor nests: %d drawn both ways, %d dots a pixel off a wire\n", nests, dot_off);
   EXPECT_LT(dot_off, nests / 10);
   for (const std::string& s : rows_drawn) {
     const bool three = !find_layout_row(s)->variants.empty();

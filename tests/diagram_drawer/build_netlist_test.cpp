@@ -17,6 +17,7 @@
 #include "diagram/builder.h"
 #include "diagram/drawer/layout_table.h"
 #include "diagram/layout/diagram_layout.h"
+#include "build_frame.h"
 #include "netlist_check.h"
 #include "platform/dialogs.h"
 #include "random_circuits.h"
@@ -33,39 +34,17 @@ struct Totals {
   int drawn = 0;
   int refused = 0;
   int with_floating = 0;
-  std::vector<unsigned> gaps;  // builds whose wires miss by the truncation slack alone
-  unsigned seed = 0;
   std::map<std::string, int> kinds;  // topology → records drawn
   std::map<std::string, int> sized;  // topology → records whose size was checked against the row's "Fits"
 };
 
-int multimeter_position(const List<ComponentRecord>& components) {
-  for (const ComponentRecord& c : components)
-    if (c.kind == "多用表") return c.state;
-  return 0;
-}
-
 // Draws one build as the window would, onto a recorder, and returns what is
 // wrong with the drawing.
-std::vector<std::string> drawing_faults(const DiagramBuild& b, int source, int direction, Totals& totals,
-                                        int reach = 1) {
-  const DiagramLayout layout = layout_diagram({.final_nodes = b.final_nodes,
-                                               .pseudo_components = b.pseudo_components,
-                                               .numbered_floating_circuits = b.numbered_floating_circuits,
-                                               .source_direction = direction,
-                                               .cell_width = 96,
-                                               .cell_height = 56,
-                                               .frame_height_extra = 6});
-  if (layout.kind != DiagramCase::main && layout.kind != DiagramCase::source_closed &&
-      layout.kind != DiagramCase::source_open)
-    return {};
+std::vector<std::string> drawing_faults(const DiagramBuild& b, int source, int direction, Totals& totals) {
+  const DiagramLayout layout = test::window_layout(b, direction);
+  if (!test::draws_diagram(layout)) return {};
   DrawingRecorder recorder;
-  const DrawerContext context{.components = &b.component_copies,
-                              .pseudo_components = &b.pseudo_components,
-                              .three_terminal_usage = &b.three_terminal_usage,
-                              .source_direction = direction,
-                              .diagram_source = source,
-                              .multimeter_position = source == 1 ? multimeter_position(b.component_copies) : 0};
+  const DrawerContext context = test::drawer_context(b, source, direction);
   List<NodeRecord> attachments = b.floating_attachments;
   std::vector<test::FloatingPlace> floating;
   bool under_caption = false;
@@ -90,7 +69,7 @@ std::vector<std::string> drawing_faults(const DiagramBuild& b, int source, int d
   std::vector<std::string> faults;
   if (static_cast<int>(floating.size()) != b.numbered_floating_circuits.size())
     faults.push_back("floating circuits drawn: " + std::to_string(floating.size()));
-  const test::DrawnNetlist drawn = test::extract_netlist(recorder.calls, floating, {}, reach);
+  const test::DrawnNetlist drawn = test::extract_netlist(recorder.calls, floating);
   for (std::string& p : test::compare_with_nodes(drawn, b.prepared_nodes)) faults.push_back(std::move(p));
   for (std::string& p : test::check_drawing(recorder.calls)) {
     // Dots on fewer than three arms are counted apart (see DotsOnlyWhereWiresMeet).
@@ -131,14 +110,7 @@ bool check_document(const CircuitDocument& doc, int source, Totals& totals) {
   bool clean = true;
   for (int direction : {0, 1}) {
     Totals discard;
-    std::vector<std::string> faults = drawing_faults(b, source, direction, direction == 0 ? totals : discard);
-    // Two truncations stacking in stretched nests can leave a lead a pixel
-    // short of its bus: counted and named apart from every other fault.
-    if (!faults.empty() && drawing_faults(b, source, direction, discard, 2).empty()) {
-      if (totals.gaps.empty() || totals.gaps.back() != totals.seed) totals.gaps.push_back(totals.seed);
-      continue;
-    }
-    for (const std::string& f : faults) {
+    for (const std::string& f : drawing_faults(b, source, direction, direction == 0 ? totals : discard)) {
       ADD_FAILURE() << "direction " << direction << ": " << f;
       clean = false;
     }
@@ -161,16 +133,10 @@ void report(const char* what, const Totals& t) {
     sized += ' ';
     sized += std::to_string(n);
   }
-  std::string gaps;
-  for (unsigned g : t.gaps) {
-    gaps += ' ';
-    gaps += std::to_string(g);
-  }
   std::printf("%s: %d builds, %d drawn, %d refused, %d with floating circuits, %zu kinds:%s\n"
-              "  %zu kinds sized by their rows' \"Fits\":%s\n"
-              "  %zu with a one-pixel gap, seeds:%s\n",
+              "  %zu kinds sized by their rows' \"Fits\":%s\n",
               what, t.builds, t.drawn, t.refused, t.with_floating, t.kinds.size(), kinds.c_str(), t.sized.size(),
-              sized.c_str(), t.gaps.size(), gaps.c_str());
+              sized.c_str());
 }
 
 TEST(DrawnBuilds, ExampleExperiments) {
@@ -195,7 +161,6 @@ TEST(DrawnBuilds, SchoolLabs) {
   }
   report("school labs", totals);
   EXPECT_EQ(totals.drawn, static_cast<int>(testing::school_labs().size()));
-  EXPECT_TRUE(totals.gaps.empty());
 }
 
 TEST(DrawnBuilds, RandomLabsAndBoards) {
@@ -205,13 +170,11 @@ TEST(DrawnBuilds, RandomLabsAndBoards) {
     testing::DiagramMaker maker(gen);
     const bool board = seed % 2 == 0;
     SCOPED_TRACE(seed);
-    totals.seed = seed;
     if (!check_document(maker.make(board), board ? board_document : lab_document, totals)) break;
   }
   report("random labs and boards", totals);
   EXPECT_GT(totals.drawn, 500);
   EXPECT_GT(totals.with_floating, 20);
-  EXPECT_TRUE(totals.gaps.empty());
 }
 
 TEST(DrawnBuilds, FewAnchorBoards) {
@@ -219,12 +182,10 @@ TEST(DrawnBuilds, FewAnchorBoards) {
   for (unsigned seed = 1; seed <= 1500; ++seed) {
     Generator gen(seed);
     SCOPED_TRACE(seed);
-    totals.seed = seed;
     if (!check_document(testing::few_anchor_board(gen), board_document, totals)) break;
   }
   report("few-anchor boards", totals);
   EXPECT_GT(totals.drawn, 500);
-  EXPECT_LE(totals.gaps.size(), 5u);  // the seeds are fixed: more means a new gap
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "diagram/drawer/canvas_surface.h"
 #include "diagram/drawer/layout_table.h"
 #include "drawer_fixtures.h"
+#include "kind_drawings.h"
 #include "stand_in_pictures.h"
 
 namespace ohm {
 namespace {
 
 using test::DrawerWorld;
+using test::plain_world;
 
 const std::vector<Picture>& pictures() {
   static const std::vector<Picture> p = test::stand_in_pictures();
@@ -131,67 +133,17 @@ void keep(const QString& file, const QString& title, const Canvas& canvas) {
   references().push_back({file, title, canvas.image()});
 }
 
-void plain_world(DrawerWorld& w, int resistors, int rheostats) {
-  for (int k = 1; k <= resistors; ++k) w.component("电阻" + std::to_string(k), std::string("R") + std::to_string(k));
-  for (int k = 1; k <= rheostats; ++k) {
-    w.component("变阻器" + std::to_string(k), std::string("P") + std::to_string(k));
-    w.uses("变阻器" + std::to_string(k), 0);
-  }
-}
-
-struct KindDrawing {
-  std::string symbol;
-  std::vector<std::string> members;
-  std::vector<std::string> sides;
-  double width, height;
-  // (label mark, slider_lead_down, side, source direction)
-  std::vector<std::tuple<std::string, int, std::string, int>> drawings;
-};
-
 TEST(Canvas, ReferenceDrawingsOfEveryKind) {
-  const std::vector<KindDrawing> kinds = {
-      {"*", {"开关1∨", "电源1∧", "开关2∧"}, {}, 3, 1, {{"∧", 0, "", 0}, {"∨", 0, "", 1}}},
-      {"≡",
-       {"变阻器1○", "变阻器2●", "变阻器3○"},
-       {},
-       3.5,
-       3.25,
-       {{"○", 0, "左", 0}, {"○", 0, "右", 0}, {"○", 1, "左", 0}, {"○", 1, "右", 0}}},
-      {"\\", {"变阻器1○", "变阻器2○"}, {"左"}, 2.5, 2.25, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"/", {"变阻器1○", "变阻器2○"}, {"左"}, 2.75, 2.375, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"∴", {"变阻器1○", "变阻器2○"}, {"左"}, 2.5, 2.25, {{"∧", 0, "", 0}}},
-      {"∵", {"变阻器1○", "变阻器2○"}, {"左"}, 2.75, 2.375, {{"∧", 0, "", 0}}},
-      {"$", {"变阻器1○", "电阻1∧"}, {"左"}, 2.75, 2, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"!", {"变阻器1◎", "电阻1∧"}, {"左"}, 2, 2.25, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"^", {"变阻器1◎", "电阻1∧", "电阻2∧"}, {"左"}, 2.5, 2.125, {{"∧", 0, "", 0}}},
-      {"~", {"变阻器1○", "电阻1∧", "电阻2∧"}, {"左"}, 2.25, 2, {{"∧", 0, "", 0}}},
-      {"-", {"电阻1∧", "电阻2∧", "电阻3∨"}, {}, 3, 1, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"|", {"电阻1∧", "电阻2∧", "电阻3∨"}, {}, 1.5, 3, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"#", {"电阻1∧", "电阻2∧", "电阻3∧", "电阻4∧", "电阻5∧"}, {}, 4, 3, {{"∧", 0, "", 0}, {"∨", 0, "", 0}}},
-      {"@", {"电阻1∧"}, {}, 1.25, 1.125, {{"∧", 0, "", 0}}},
-      {"&", {"电阻1∧", "电阻2∧"}, {}, 1.25, 2, {{"∧", 0, "", 0}}},
-  };
   const auto& symbols = topology_symbols();
-  for (const KindDrawing& k : kinds) {
+  for (const test::KindDrawing& k : test::coded_kind_drawings()) {
     const int number = static_cast<int>(std::find(symbols.begin(), symbols.end(), k.symbol) - symbols.begin()) + 1;
     const int cell_w = static_cast<int>(96 * k.width) + 60, cell_h = static_cast<int>(56 * k.height) + 40;
     Canvas canvas = diagram_canvas(cell_w * static_cast<int>(k.drawings.size()), cell_h);
     int left = 0;
     for (const auto& [mark, lead, side, direction] : k.drawings) {
       DrawerWorld w;
-      plain_world(w, 5, 3);
-      w.component("电源1", "电源");
-      w.component("开关1", "S1", 1);
-      w.component("开关2", "S2", 0);
+      const std::string name = test::coded_kind_world(w, k);
       w.context.source_direction = direction;
-      std::string name;
-      if (k.symbol == "*") {
-        w.pseudo.push_back(PseudoComponentRecord{"拟电源1", "*", {}, {}, 0, k.width, k.height});
-        for (auto& m : k.members) w.pseudo[1].members.push_back(m);
-        name = "拟电源1";
-      } else {
-        name = w.group(k.symbol, k.members, k.width, k.height, k.sides);
-      }
       draw_on(canvas, w, name + mark, left + 30, 20, 96 * k.width, 56 * k.height, 0, lead, side);
       left += cell_w;
     }

@@ -188,8 +188,10 @@ TEST(Layouts, SelfLoopAndBundle) {
     resistors(w, 1);
     w.group("@", {"电阻1∧"}, 1.25, 1);
     w.draw("拟组件1∧", 30, 30, 120, 56);
+    // The member stands where its leads fall on the loop's own row 58:
+    // 58 − ⌊24.5⌋ = 34, not the truncated 33.5, whose leads would be on 57.
     expect_drawing(w, {{30, 58, 54, 58}, {54, 58, 54, 84}, {150, 58, 150, 84}, {54, 84, 150, 84}}, {{54, 58}},
-                   {{"电阻1∧", 54, 33, 96, 49}});
+                   {{"电阻1∧", 54, 34, 96, 49}});
   }
   for (std::string mark : {"∧", "∨"}) {
     DrawerWorld w;

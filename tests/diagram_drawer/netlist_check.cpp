@@ -59,14 +59,14 @@ struct Joins {
   void join(int a, int b) { parent[find(a)] = find(b); }
 };
 
-bool touches(const Stroke& a, const Stroke& b, int reach) {
+bool touches(const Stroke& a, const Stroke& b) {
   // 8-neighbours or a shared pixel: the boxes grown by one pixel meet.
   auto box = [](const Stroke& s) {
     return s.horizontal ? std::array<int, 4>{s.from, s.fixed, s.to, s.fixed}
                         : std::array<int, 4>{s.fixed, s.from, s.fixed, s.to};
   };
   const auto p = box(a), q = box(b);
-  return p[0] <= q[2] + reach && q[0] <= p[2] + reach && p[1] <= q[3] + reach && q[1] <= p[3] + reach;
+  return p[0] <= q[2] + 1 && q[0] <= p[2] + 1 && p[1] <= q[3] + 1 && q[1] <= p[3] + 1;
 }
 
 struct Dot {
@@ -78,6 +78,7 @@ std::vector<Stroke> black_lines(const std::vector<RecordedCall>& calls,
   std::vector<Stroke> lines;
   Stroke s;
   for (const RecordedCall& c : calls) {
+    if (c.kind == RecordedCall::join) lines.push_back({true, c.b, c.a, c.a});
     if (c.kind != RecordedCall::line || c.pen_colour != 0) continue;
     if (c.pen_width >= 2) {
       if (c.a == c.c && c.b == c.d) dots.push_back({c.a, c.b});
@@ -99,7 +100,7 @@ int stroke_at(const std::vector<Stroke>& strokes, int x, int y) {
 }  // namespace
 
 DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::vector<FloatingPlace>& floating,
-                             const std::vector<std::array<int, 4>>& frame_lines, int reach) {
+                             const std::vector<std::array<int, 4>>& frame_lines) {
   DrawnNetlist out;
   std::vector<Dot> dots;
   const std::vector<Stroke> strokes = black_lines(calls, frame_lines, dots);
@@ -112,7 +113,7 @@ DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::
     for (int j = i + 1; j < n; ++j) {
       const Stroke& a = strokes[i];
       const Stroke& b = strokes[j];
-      if (!touches(a, b, reach)) continue;
+      if (!touches(a, b)) continue;
       if (a.horizontal != b.horizontal) {
         const Stroke& h = a.horizontal ? a : b;
         const Stroke& v = a.horizontal ? b : a;

@@ -28,11 +28,10 @@ struct DrawnNetlist {
 };
 
 // `frame_lines` are lines drawn outside the drawer (the builder's buses),
-// each x1, y1, x2, y2 with the canvas's rule for their pixels.
-// `reach` is how far apart two strokes may end and still be joined: 1 is the
-// rule (8-neighbours); 2 forgives the slack of two stacked truncations.
+// each x1, y1, x2, y2 with the canvas's rule for their pixels. Strokes are
+// joined where they share a pixel or are 8-neighbours.
 DrawnNetlist extract_netlist(const std::vector<RecordedCall>& calls, const std::vector<FloatingPlace>& floating,
-                             const std::vector<std::array<int, 4>>& frame_lines = {}, int reach = 1);
+                             const std::vector<std::array<int, 4>>& frame_lines = {});
 
 // Disagreements between the two partitions, on every terminal that shares a
 // node in either; elements of the node list not drawn exactly once.

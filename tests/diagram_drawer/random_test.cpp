@@ -354,14 +354,14 @@ TEST(RandomDiagrams, BridgeDotInAStretchedRectangle) {
     w.component(std::string("电阻") + std::to_string(k), std::string("R") + std::to_string(k));
   w.group("#", {"电阻1∧", "电阻2∧", "电阻3∧", "电阻4∧", "电阻5∧"}, 4, 3);
   w.draw("拟组件1∧", 30, 30, 384, 171.6);
-  // The lower junction: the wire at ⌊30 + 114.4⌋ + 28.6, the dot at 30 + 171.6 − 28.6.
+  // The lower junction: the wire at ⌊30 + 114.4⌋ + 28.6; the dot, at
+  // 30 + 171.6 − 28.6 = 173 as written, sits where the member it meets
+  // floors that row, on the wire.
   EXPECT_TRUE(w.has_line(150, 172, 294, 172));
   bool dot = false;
-  for (const auto& c : w.own(RecordedCall::line)) dot = dot || (c.pen_width == 5 && c.a == 270 && c.b == 173);
+  for (const auto& c : w.own(RecordedCall::line)) dot = dot || (c.pen_width == 5 && c.a == 270 && c.b == 172);
   EXPECT_TRUE(dot);
-  const auto problems = test::check_drawing(w.recorder.calls);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_TRUE(dot_off_its_wire(w, problems[0]));
+  EXPECT_TRUE(test::check_drawing(w.recorder.calls).empty());
   // What the drawing joins is still the bridge.
   NodeList nodes;
   for (std::vector<std::string> l : std::vector<std::vector<std::string>>{{"电阻1∧", "电阻4∧"},
@@ -409,7 +409,7 @@ TEST(RandomDiagrams, LeadReachesTheBusInAStretchedParallel) {
 TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
   std::mt19937 random(20261212);
   std::map<std::string, int> used;
-  int drawings = 0, slack_only = 0;
+  int drawings = 0;
   for (int trial = 0; trial < 1500; ++trial) {
     DrawerWorld w;
     Builder b{w, random, {}, 0, 0, {}};
@@ -421,18 +421,7 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
     ++drawings;
     for (auto& [t, n] : b.used) used[t] += n;
     const NodeList nodes = node_list(b);
-    // Nested truncations can leave a member's lead two pixels short of the
-    // bus it ends on (a parallel group's member, itself a series, in a
-    // stretched box). So: the drawing never joins what the nodes keep apart;
-    // what it keeps apart the nodes join only across such a gap (reach 2
-    // joins it); such drawings are counted.
-    std::vector<std::string> problems;
-    const auto strict = test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes);
-    for (const std::string& p : strict)
-      if (p.find("only in the node list") == std::string::npos) problems.push_back(p);
-    if (!strict.empty()) ++slack_only;
-    for (const std::string& p : test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}, {}, 2), nodes))
-      if (p.find("only in the node list") != std::string::npos) problems.push_back(p + " (also across two pixels)");
+    std::vector<std::string> problems = test::compare_with_nodes(test::extract_netlist(w.recorder.calls, {}), nodes);
     for (const std::string& p : test::check_drawing(w.recorder.calls))
       if (!dot_off_its_wire(w, p)) problems.push_back(p);
     if (!problems.empty()) {
@@ -453,10 +442,8 @@ TEST(RandomDiagrams, DrawnNetlistEqualsTheNodes) {
     }
   }
   EXPECT_GT(drawings, 1000);
-  EXPECT_LE(slack_only, 38);  // the seed is fixed: more means a new gap
   RecordProperty("drawings", drawings);
-  RecordProperty("apart_by_two_truncations", slack_only);
-  std::printf("random diagrams: %d drawn, %d with a lead two pixels short of its bus\n", drawings, slack_only);
+  std::printf("random diagrams: %d drawn\n", drawings);
   for (std::string t : {"-", "|", "#", "@", "&", "≡", "\\", "/", "∴", "∵", "$", "!", "^", "~"})
     EXPECT_GT(used[t], 0) << gbk_to_utf8(t);
 }

@@ -175,7 +175,7 @@ TEST(DiagramLayout, SourceAlone) {
   EXPECT_EQ(out.kind, DiagramCase::source_closed);
   EXPECT_EQ(out.canvas_width, 348);
   EXPECT_EQ(out.canvas_height, 207);
-  expect_steps(out, {element("拟电源1∧", 30, 30, 288, 56, 0), pen0, line(30, 58, 30, 78), line(318, 58, 318, 78),
+  expect_steps(out, {element("拟电源1∧", 30, 30, 288, 56, 0), pen0, line(30, 58, 30, 78), line(318, 78, 318, 58),
                      line(30, 78, 318, 78)});
 
   Layout open;

@@ -4,6 +4,7 @@
 // closing, the canvas bound, and the frame's pixels. Builds are injected; the
 // dialogs are scripted.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -398,6 +399,51 @@ TEST_F(DiagramWindowTest, CanvasBound) {
   EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
+// A refresh at the same size draws into the same pixels, and the kept
+// picture is those pixels, not a copy: a large diagram is held once.
+TEST_F(DiagramWindowTest, RefreshKeepsTheCanvasAndThePictureSharesIt) {
+  next = answer(3, 2, {});
+  open_simplified_diagram(1);
+  const uchar* pixels = canvas().image().constBits();
+  EXPECT_EQ(s().diagram_picture.image.constBits(), pixels);
+  control<QPushButton>("刷新按钮")->click();
+  EXPECT_EQ(canvas().image().constBits(), pixels);
+  EXPECT_EQ(s().diagram_picture.image.constBits(), pixels);
+}
+
+// A canvas within the bound that the memory cannot hold (the address space
+// is capped for the moment) is refused like one beyond it, and the window
+// goes; with the memory back the same diagram opens.
+TEST_F(DiagramWindowTest, CanvasThatCannotBeAllocatedIsRefused) {
+  const DiagramBuildAnswer big = answer(300, 40);  // 28,860 x 2,382 pixels: 275 MB
+  next = answer();
+  open_simplified_diagram(1);
+  ASSERT_NE(window(), nullptr);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit capped = saved;
+  capped.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{64} << 20);
+  if (saved.rlim_cur != RLIM_INFINITY && capped.rlim_cur > saved.rlim_cur) GTEST_SKIP() << "already capped";
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+  next = big;
+  control<QPushButton>("刷新按钮")->click();
+  const bool gone = window() == nullptr;
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(s().diagram_shown, 0);
+  EXPECT_FALSE(s().diagram_picture.loaded());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, beyond_drawing_text);
+  EXPECT_EQ(dialogs.messages[0].title, beyond_drawing_title);
+  flush();
+  open_simplified_diagram(1);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(canvas().width(), 28860);
+  EXPECT_EQ(canvas().height(), 2376 + extra);
+}
+
 TEST_F(DiagramWindowTest, FramePixelsOfTheSmallestDiagram) {
   open_simplified_diagram(1);
   // Outside the drawer's two rectangles: the buses between them and nothing else.
@@ -432,8 +478,10 @@ TEST_F(DiagramWindowTest, FramePixelsWithTwoFloatingCircuits) {
 TEST_F(DiagramWindowTest, FramePixelsOfTheClosedSource) {
   next = closed_source();
   open_simplified_diagram(1);
-  for (int y = 58; y < 78; ++y) EXPECT_TRUE(canvas().pixel(30, y) == 0 && canvas().pixel(318, y) == 0) << y;
-  for (int x = 30; x < 318; ++x) EXPECT_EQ(canvas().pixel(x, 78), 0) << x;
+  // The right post runs upwards and fills the corner the bottom line leaves
+  // out; its top row is the source's own lead.
+  for (int y = 58; y < 78; ++y) EXPECT_TRUE(canvas().pixel(30, y) == 0 && canvas().pixel(318, y + 1) == 0) << y;
+  for (int x = 30; x <= 318; ++x) EXPECT_EQ(canvas().pixel(x, 78), 0) << x;
   EXPECT_EQ(dark_pixels(0, 0, 348, 206), 2 * 20 + 288);
   screenshot("diagram_closed_source.png");
 }

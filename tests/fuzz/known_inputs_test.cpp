@@ -59,7 +59,7 @@ const Expectation expectations[] = {
     {"board-half-id-on-a-meter.txt", nullptr, false},
     {"lab-half-id-on-a-meter.txt", message_open_loop, false},
     {"board-duplicate-names.txt", nullptr, false},
-    {"lab-duplicate-names.txt", message_source_shorted, false},
+    {"lab-duplicate-names.txt", message_too_complex, false},
     {"lab-emf-of-400-digits.txt", message_circuit_ok, true},
     {"lab-emf-overflows.txt", message_too_complex, true},
     {"lab-motor-of-huge-rating.txt", message_circuit_ok, true},

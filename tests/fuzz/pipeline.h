@@ -87,6 +87,7 @@ struct CheckingSurface : DiagramSurface {
     if (check_texts) require(!spells_non_number(gbk), "the diagram draws a text that spells a non-number");
   }
   void picture(int, int, int) override { ++calls; }
+  void join(int, int) override { ++calls; }
 };
 
 inline int lab_multimeter_position(const List<ComponentRecord>& components) {

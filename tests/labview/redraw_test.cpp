@@ -9,6 +9,7 @@
 #include "lab_fixtures.h"
 #include "labview/component_layout.h"
 #include "labview/needle_law.h"
+#include "labview/wire_curve.h"
 
 namespace ohm {
 namespace {
@@ -467,6 +468,78 @@ TEST_F(Redraw, MultimeterIndexOutsideTheListDrawsNoMultimeter) {
   world.lab.multimeter_index = -1;
   world.redraw(1);
   EXPECT_EQ(canvas().pixel(10, 10), component_colour(13));
+}
+
+// The wires a redraw keeps from the one before paint what a redraw working
+// every wire out afresh paints, byte for byte, through a run of edits: a
+// component moved under still wires, wires moved as a whole (a pan), within
+// the canvas and out to its edge, a wire reshaped, the list shortened at
+// its front, a wire added, a colour changed, other pen widths, a wire being
+// drawn on top. Crossing wires of different colours show their list order.
+TEST_F(Redraw, KeptWiresPaintWhatAFreshRedrawPaints) {
+  world.add(part("电阻", 200, 200));
+  world.add(part("电灯", 420, 260));
+  List<PointRecord> curve;
+  List<PointRecord> vertices;
+  for (PointRecord p : {PointRecord{20, 500}, {300, 120}, {600, 520}, {880, 150}}) vertices.push_back(p);
+  smooth_wire_points(vertices, 5.0, curve);
+  WireRecord across;
+  across.points = curve;
+  across.colour = test::blue;
+  world.lab.wires.push_back(test::wire({{100, 100}, {700, 600}}, "", "", test::red));
+  world.lab.wires.push_back(across);
+  world.lab.wires.push_back(test::wire({{100, 600}, {700, 100}, {705, 98}, {705, 98}}, "", "", test::green));
+  world.lab.wires.push_back(test::wire({{-20, 300}, {450, 690}, {930, 300}}, "", "", 0x808000));
+
+  const struct Edit {
+    const char* what;
+    void (*apply)(test::LabWorld&);
+  } edits[] = {
+      {"first redraw", [](test::LabWorld&) {}},
+      {"a component moved", [](test::LabWorld& w) { w.at(1).x += 40; }},
+      {"every wire moved as a whole",
+       [](test::LabWorld& w) {
+         for (WireRecord& wire : w.lab.wires)
+           for (PointRecord& p : wire.points) p = {p.x - 7, p.y + 3};
+       }},
+      {"moved back", [](test::LabWorld& w) {
+         for (WireRecord& wire : w.lab.wires)
+           for (PointRecord& p : wire.points) p = {p.x + 7, p.y - 3};
+       }},
+      {"one wire moved away from the edges", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x / 2 + 200, p.y / 2 + 150};
+       }},
+      {"and moved again inside", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x + 13, p.y - 11};
+       }},
+      {"and again, to the edge", [](test::LabWorld& w) {
+         for (PointRecord& p : w.lab.wires[1].points) p = {p.x + 430, p.y + 180};
+       }},
+      {"a wire reshaped", [](test::LabWorld& w) { w.lab.wires[2].points[7].y += 30; }},
+      {"the first wire removed", [](test::LabWorld& w) { w.lab.wires.items.erase(w.lab.wires.items.begin()); }},
+      {"a wire added", [](test::LabWorld& w) { w.lab.wires.push_back(test::wire({{0, 0}, {899, 699}})); }},
+      {"a colour changed", [](test::LabWorld& w) { w.lab.wires[1].colour = test::red; }},
+      {"width 3", [](test::LabWorld& w) { w.options.wire_pen_width = 3; }},
+      {"width 6", [](test::LabWorld& w) { w.options.wire_pen_width = 6; }},
+      {"width 5 with a wire being drawn",
+       [](test::LabWorld& w) {
+         w.options.wire_pen_width = 5;
+         w.gesture.wire_drawing = 1;
+         for (int k = 0; k < 60; ++k) w.gesture.pending_wire_points.push_back({300 + 7 * k, 400 + (k % 7) * 3});
+       }},
+      {"width 0", [](test::LabWorld& w) { w.options.wire_pen_width = 0; }},
+      {"width 4 again", [](test::LabWorld& w) { w.options.wire_pen_width = 4; }},
+  };
+  for (const Edit& edit : edits) {
+    edit.apply(world);
+    world.redraw(0);
+    const QImage kept = canvas().image().copy();
+    world.target.wire_strokes.clear();
+    world.redraw(0);
+    EXPECT_EQ(kept, canvas().image()) << edit.what;
+  }
+  // Where the added wire crosses the green one, the later in the list is on top.
+  EXPECT_EQ(canvas().pixel(424, 330), 0x0000C0);
 }
 
 }  // namespace

@@ -123,5 +123,47 @@ TEST(WirePolyline, RepeatedSamplesOfAWidePenLeaveRoundDots) {
   EXPECT_EQ(c.pixel(18, 18), test::white);
 }
 
+// Wires that a pen might paint differently if it took a short cut: a
+// smoothed curve with its truncated, sometimes repeated samples, sharp turns
+// back on itself, a wire leaving the canvas on every side, a lone point and
+// a zero-length pair.
+std::vector<List<PointRecord>> awkward_wires() {
+  List<PointRecord> curve;
+  smooth_wire_points(points({{10, 20}, {60, 110}, {120, 30}, {170, 95}}), 5.0, curve);
+  List<PointRecord> steep;
+  smooth_wire_points(points({{30, 5}, {34, 60}, {29, 118}}), 5.0, steep);
+  return {curve,
+          steep,
+          points({{40, 40}, {80, 42}, {41, 44}, {81, 46}, {81, 46}, {60, 90}, {61, 90}}),
+          points({{-10, 60}, {30, 70}, {20, -8}, {150, 10}, {195, 60}, {140, 130}, {100, 118}}),
+          points({{90, 60}}),
+          points({{100, 70}, {100, 70}})};
+}
+
+// However draw_wire_polyline paints a wire, the pixels must be those of one
+// line per pair of samples as the canvas draws lines, at every wire width
+// the options offer (and 0, the thinnest), over a picture it must not touch
+// elsewhere; wires drawn one after the other keep their order.
+TEST(WirePolyline, PaintsExactlyTheLinesBetweenItsSamples) {
+  const std::vector<List<PointRecord>> wires = awkward_wires();
+  const auto backdrop = [](Canvas& c) {
+    for (int y = 0; y < c.height(); y += 3) c.fill_rect(0, y, c.width(), y + 1, 0x30A050);
+  };
+  for (int width : {0, 1, 2, 3, 4, 5, 6}) {
+    Canvas drawn(190, 120), lines(190, 120);
+    backdrop(drawn);
+    backdrop(lines);
+    for (size_t k = 0; k < wires.size(); ++k) {
+      const int colour = 0x0000C0 + static_cast<int>(k) * 0x202000;
+      draw_wire_polyline(drawn, wires[k], width, colour);
+      lines.pen.width = width;
+      lines.pen.colour = colour;
+      for (int i = 2; i <= wires[k].size(); ++i)
+        lines.line(wires[k][i - 1].x, wires[k][i - 1].y, wires[k][i].x, wires[k][i].y);
+    }
+    EXPECT_EQ(drawn.image(), lines.image()) << "width " << width;
+  }
+}
+
 }  // namespace
 }  // namespace ohm

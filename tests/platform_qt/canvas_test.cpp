@@ -372,6 +372,36 @@ TEST(CanvasCopies, ACopyHeldElsewhereIsNotChangedByLaterDrawing) {
   EXPECT_EQ(c.pixel(15, 15), red);
 }
 
+// A whole copy onto a canvas of the same size shares the picture: frame
+// after frame drawn on a back canvas (cleared, drawn, copied) the display
+// shows each frame as it was copied, whatever either canvas draws next, and
+// the back canvas keeps its last picture too.
+TEST(CanvasCopies, WholeCopiesStayTheirOwnFrameByFrame) {
+  Canvas back(40, 30, white), display(40, 30, black);
+  for (int frame = 0; frame < 4; ++frame) {
+    const int ink = frame % 2 ? red : green;
+    back.clear();
+    EXPECT_EQ(back.pixel(1, 1), white) << frame;
+    if (frame > 0) {
+      EXPECT_EQ(display.pixel(12, 12), frame % 2 ? green : red) << frame;  // the frame before
+    }
+    back.text(0, 0, "R1");  // the painter is open on the buffer
+    back.fill_rect(10, 10, 20, 20, ink);
+    back.copy_to(display);
+    EXPECT_EQ(display.image(), back.image()) << frame;
+    back.set_pixel(15, 15, grey);  // the back canvas drawn on after the copy
+    EXPECT_EQ(display.pixel(15, 15), ink) << frame;
+    EXPECT_EQ(back.pixel(12, 12), ink) << frame;
+  }
+  display.set_pixel(12, 12, grey);
+  EXPECT_EQ(back.pixel(12, 12), red);
+  // Of another size, the copy is clipped into the target's own picture.
+  Canvas small(10, 10, black);
+  back.copy_to(small);
+  EXPECT_EQ(small.width(), 10);
+  EXPECT_EQ(small.pixel(1, 1), back.pixel(1, 1));
+}
+
 // A canvas the size of a screen has a buffer of its own kind (huge pages);
 // it must behave as a small one: growing keeps the drawing and fills the rest
 // with the background, a copy held elsewhere survives later drawing, and a

@@ -10,6 +10,7 @@ void CanvasSurface::set_font_size(int points) { canvas.font.size = points; }
 void CanvasSurface::set_font_bold(bool bold) { canvas.font.bold = bold; }
 void CanvasSurface::line(int x1, int y1, int x2, int y2) { canvas.line(x1, y1, x2, y2); }
 void CanvasSurface::ellipse(int left, int top, int right, int bottom) { canvas.ellipse(left, top, right, bottom); }
+void CanvasSurface::join(int x, int y) { canvas.set_pixel(x, y, 0); }
 void CanvasSurface::text(int x, int y, std::string_view gbk) { canvas.text(x, y, gbk); }
 
 void CanvasSurface::picture(int n, int x, int y) {

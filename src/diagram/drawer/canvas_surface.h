@@ -23,6 +23,7 @@ struct CanvasSurface : DiagramSurface {
   void ellipse(int left, int top, int right, int bottom) override;
   void text(int x, int y, std::string_view gbk) override;
   void picture(int n, int x, int y) override;
+  void join(int x, int y) override;
 };
 
 }  // namespace ohm

@@ -44,6 +44,8 @@ struct DiagramSurface {
   virtual void text(int x, int y, std::string_view gbk) = 0;
   // Symbol picture n (1..59) with its top-left at (x, y), white-keyed.
   virtual void picture(int n, int x, int y) = 0;
+  // One black pixel where wires meet that none of their lines covers.
+  virtual void join(int x, int y) = 0;
 
   virtual void element_begin(const ElementCall&) {}
   virtual void element_end(const ElementCall&) {}

@@ -1,6 +1,8 @@
 // The element drawer: look-up, frame values, a plain component with its
 // leads and attachment marks, and the dispatch by topology.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -143,6 +145,118 @@ void draw_plain_component(LayoutCall& call, std::string_view name) {
   }
 }
 
+// Passes every call on and keeps the black one-pixel wires of one whole
+// drawing. A line stops before its last point, so where two wires meet at a
+// line's last point, or one pixel beyond it, the meeting pixel may belong to
+// neither line: a bend drawn as two lines that both end in its corner, two
+// wires running into one point from both sides, a wire whose end was floored
+// one pixel short of the lead it runs to. Those pixels, and only those (a
+// free end stays as the layout put it), are drawn once the drawing is done.
+struct JoiningSurface : DiagramSurface {
+  struct Wire {
+    int x1, y1, x2, y2;
+  };
+  DiagramSurface& out;
+  std::vector<Wire> wires;
+  int pen_width = 0;
+  int pen_colour = 0;
+
+  explicit JoiningSurface(DiagramSurface& s) : out(s) {}
+  void set_pen_width(int width) override { out.set_pen_width(pen_width = width); }
+  void set_pen_colour(int colour) override { out.set_pen_colour(pen_colour = colour); }
+  void set_text_colour(int colour) override { out.set_text_colour(colour); }
+  void set_font_face(std::string_view face) override { out.set_font_face(face); }
+  void set_font_size(int points) override { out.set_font_size(points); }
+  void set_font_bold(bool bold) override { out.set_font_bold(bold); }
+  void line(int x1, int y1, int x2, int y2) override {
+    out.line(x1, y1, x2, y2);
+    if (pen_width <= 1 && pen_colour == 0 && (x1 == x2) != (y1 == y2)) wires.push_back({x1, y1, x2, y2});
+  }
+  void ellipse(int left, int top, int right, int bottom) override { out.ellipse(left, top, right, bottom); }
+  void text(int x, int y, std::string_view gbk) override { out.text(x, y, gbk); }
+  void picture(int n, int x, int y) override { out.picture(n, x, y); }
+  void join(int x, int y) override { out.join(x, y); }
+  void element_begin(const ElementCall& c) override { out.element_begin(c); }
+  void element_end(const ElementCall& c) override { out.element_end(c); }
+  void component_drawn(std::string_view label, std::string_view side, int slider_lead_down, int cx,
+                       int cy) override {
+    out.component_drawn(label, side, slider_lead_down, cx, cy);
+  }
+  void mark_drawn(int number, int x, int y) override { out.mark_drawn(number, x, y); }
+
+  // Wires by the row (horizontal) or column (vertical) they run on, and by
+  // the point they leave out; filled once the drawing is done.
+  std::unordered_map<int, std::vector<size_t>> on_row, on_column;
+  std::unordered_map<long long, std::vector<size_t>> ending_at;
+  static long long key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+
+  void index_wires() {
+    for (size_t i = 0; i < wires.size(); ++i) {
+      const Wire& w = wires[i];
+      (w.y1 == w.y2 ? on_row[w.y1] : on_column[w.x1]).push_back(i);
+      ending_at[key(w.x2, w.y2)].push_back(i);
+    }
+  }
+
+  // The pixels wire `skip` does not count: every other wire's first point up
+  // to the one before its last.
+  bool covered(int x, int y, size_t skip) const {
+    auto runs_over = [&](const std::unordered_map<int, std::vector<size_t>>& index, int fixed, int along, bool row) {
+      const auto it = index.find(fixed);
+      if (it == index.end()) return false;
+      for (size_t i : it->second) {
+        if (i == skip) continue;
+        const Wire& w = wires[i];
+        const int from = row ? w.x1 : w.y1, to = row ? w.x2 : w.y2;
+        if (from < to ? along >= from && along < to : along <= from && along > to) return true;
+      }
+      return false;
+    };
+    return runs_over(on_row, y, x, true) || runs_over(on_column, x, y, false);
+  }
+
+  bool side_touches(int x, int y, int dx, int dy, size_t self) const {
+    return covered(x - dy, y + dx, self) || covered(x + dy, y - dx, self);
+  }
+
+  // The point each wire leaves out, when it is bare and another wire covers
+  // one of its neighbours, or another wire leaves out the point beside it
+  // (two ends truncated towards each other); the wire's last pixel must not
+  // already touch another wire through an edge. A first point is drawn, so
+  // it needs nothing; a wire that starts a pixel away from another, like the
+  // open slider lead of a group, stays apart.
+  void draw_joins() {
+    index_wires();
+    const size_t none = wires.size();
+    std::vector<char> open(wires.size(), 0);
+    for (size_t i = 0; i < wires.size(); ++i) {
+      const Wire& w = wires[i];
+      const int dx = (w.x2 > w.x1) - (w.x2 < w.x1), dy = (w.y2 > w.y1) - (w.y2 < w.y1);
+      open[i] = !covered(w.x2, w.y2, none) && !side_touches(w.x2 - dx, w.y2 - dy, dx, dy, i);
+    }
+    auto left_out_at = [&](int x, int y, size_t self) {
+      const auto it = ending_at.find(key(x, y));
+      if (it == ending_at.end()) return false;
+      for (size_t j : it->second)
+        if (j != self && open[j]) return true;
+      return false;
+    };
+    std::vector<std::pair<int, int>> joins;
+    for (size_t i = 0; i < wires.size(); ++i) {
+      if (!open[i]) continue;
+      const Wire& w = wires[i];
+      const int dx = (w.x2 > w.x1) - (w.x2 < w.x1), dy = (w.y2 > w.y1) - (w.y2 < w.y1);
+      bool meets = covered(w.x2 + dx, w.y2 + dy, i) || side_touches(w.x2, w.y2, dx, dy, i);
+      for (auto [nx, ny] : {std::pair{dx, dy}, {-dy, dx}, {dy, -dx}})
+        meets = meets || left_out_at(w.x2 + nx, w.y2 + ny, i);
+      if (meets) joins.push_back({w.x2, w.y2});
+    }
+    std::sort(joins.begin(), joins.end());
+    joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+    for (const auto& [x, y] : joins) out.join(x, y);
+  }
+};
+
 }  // namespace
 
 void compute_frame(LayoutCall& c) {
@@ -167,6 +281,17 @@ void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context,
   static thread_local int depth = 0;
   const int limit = (context.pseudo_components ? context.pseudo_components->size() : 0) + 2;
   if (depth >= limit) return;
+  if (depth == 0) {
+    // The whole drawing goes through one joining surface, so that the
+    // meeting pixels of wires drawn by different members are found too.
+    JoiningSurface joining(surface);
+    ++depth;
+    draw_diagram_element(joining, context, attachments, label, x, y, W, H, attachment_mark_layout,
+                         slider_lead_down, side);
+    --depth;
+    joining.draw_joins();
+    return;
+  }
   struct Nesting {
     Nesting() { ++depth; }
     ~Nesting() { --depth; }

@@ -16,6 +16,43 @@ struct Run {
   LayoutCall& call;
   const LayoutRow& row;
   std::vector<double> sizes;
+  // The rectangles of the members the drawing places, so that a wire meeting
+  // a member's lead uses the pixel the member floors it to.
+  struct Placed {
+    double X, Y, w, h;
+  };
+  std::vector<Placed> placed;
+
+  void collect_members(const std::vector<LayoutStep>& list) {
+    for (const LayoutStep& s : list) {
+      if (s.kind == LayoutStep::place)
+        placed.push_back({value(s.exprs[0]), value(s.exprs[1]), value(s.exprs[2]), value(s.exprs[3])});
+      else if (s.kind == LayoutStep::condition)
+        collect_members(holds(s) ? s.then_steps : s.else_steps);
+      else if (s.kind == LayoutStep::group_call)
+        collect_members(row.groups[s.value]);
+    }
+  }
+
+  // A row (or column) where a member's lead runs: its centre row (slider
+  // column) or its top and bottom edges (left and right ends), as the member
+  // draws them: its own edge truncated first. The drawing's own frame values
+  // stay as they are, since the drawing around meets them there.
+  int snapped(double v, bool row_value) const {
+    const double own[] = {row_value ? call.y + call.H / 2 : call.x + call.W / 2,
+                          row_value ? static_cast<double>(call.y) : static_cast<double>(call.x),
+                          row_value ? call.y + call.H : call.x + call.W};
+    for (double o : own)
+      if (std::abs(v - o) < 1e-7) return pixel(v);
+    for (const Placed& m : placed) {
+      const double start = row_value ? m.Y : m.X, extent = row_value ? m.h : m.w;
+      const int first = pixel(start);
+      if (std::abs(v - (start + extent / 2)) < 1e-7) return pixel(first + extent / 2);
+      if (std::abs(v - (start + extent)) < 1e-7) return pixel(first + extent);
+      if (std::abs(v - start) < 1e-7) return first;
+    }
+    return pixel(v);
+  }
 
   double member_units(int k, bool width) const {
     if (k < 1 || k > call.members.size()) return 0;
@@ -148,10 +185,12 @@ struct Run {
           out.set_pen_width(s.value);  // 0, or 5 around a written-out run of dots
           break;
         case LayoutStep::hline:
-          hline(call, value(s.exprs[0]), value(s.exprs[1]), value(s.exprs[2]));
+          diagram_hline(out, snapped(value(s.exprs[0]), false), snapped(value(s.exprs[1]), false),
+                        snapped(value(s.exprs[2]), true));
           break;
         case LayoutStep::vline:
-          vline(call, value(s.exprs[0]), value(s.exprs[1]), value(s.exprs[2]));
+          diagram_vline(out, snapped(value(s.exprs[0]), false), snapped(value(s.exprs[1]), true),
+                        snapped(value(s.exprs[2]), true));
           break;
         case LayoutStep::dots: {
           // One run for the dots of one step, however it was split.
@@ -161,7 +200,7 @@ struct Run {
                                           list[i + 1].number != s.number || s.number == 0);
           if (first) out.set_pen_width(5);
           for (size_t d = 0; d + 1 < s.exprs.size(); d += 2)
-            diagram_dot(out, pixel(value(s.exprs[d])), pixel(value(s.exprs[d + 1])));
+            diagram_dot(out, snapped(value(s.exprs[d]), false), snapped(value(s.exprs[d + 1]), true));
           if (last) out.set_pen_width(0);
           break;
         }
@@ -185,13 +224,14 @@ struct Run {
 }  // namespace
 
 double layout_row_value(LayoutCall& call, const LayoutRow& row, int expr) {
-  Run run{call, row, {}};
+  Run run{call, row, {}, {}};
   return run.value(expr);
 }
 
 void run_layout_row(LayoutCall& call, const LayoutRow& row) {
-  Run run{call, row, {}};
+  Run run{call, row, {}, {}};
   run.compute_sizes({});
+  run.collect_members(row.before);
   run.steps(row.before);
   if (call.members.size() != row.member_count || call.sides.size() < row.sides_needed) return;
   if (!row.variants.empty()) {
@@ -204,11 +244,16 @@ void run_layout_row(LayoutCall& call, const LayoutRow& row) {
         chosen = &v;
         break;
       }
-    if (chosen) run.steps(chosen->steps);
+    if (chosen) {
+      run.collect_members(chosen->steps);
+      run.steps(chosen->steps);
+    }
   } else if (is_up(call) && row.has_up) {
+    run.collect_members(row.up);
     run.steps(row.up);
   } else if (is_down(call) && row.has_down) {
     if (!row.down_sizes.empty()) run.compute_sizes(row.down_sizes);
+    run.collect_members(row.down);
     run.steps(row.down);
     if (!row.down_sizes.empty()) run.compute_sizes({});
   }

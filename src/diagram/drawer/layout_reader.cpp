@@ -820,7 +820,8 @@ std::vector<LayoutStep> mirror_steps(LayoutRow& row, const std::vector<LayoutSte
 // (X, y+H−a−h, w, h), a point (X, y+a) becomes (X, y+H−a) and ⌊E⌋ + d on a
 // member's top edge ⌊E′⌋ + (h − d); a three-terminal member is passed lead↓;
 // the slider terminal's lead, which ends on the top edge y, ends one pixel
-// below the rectangle. A condition keeps its truth, so it stays as written.
+// below the rectangle and is drawn towards that end. A condition keeps its
+// truth, so it stays as written.
 struct Reflection {
   LayoutRow& row;
   std::vector<const LayoutStep*> members;
@@ -891,6 +892,10 @@ struct Reflection {
       case LayoutStep::vline:
         m.exprs[1] = y_of(s.exprs[1], true);
         m.exprs[2] = y_of(s.exprs[2], true);
+        // The terminal's lead is drawn towards its point below the rectangle,
+        // which a line leaves out: a wire that meets the terminal on the
+        // rectangle's bottom edge then has no pixel sticking out under it.
+        if (is_top_edge(row.exprs[s.exprs[1]])) std::swap(m.exprs[1], m.exprs[2]);
         break;
       case LayoutStep::dots:
         for (size_t i = 1; i < s.exprs.size(); i += 2) m.exprs[i] = y_of(s.exprs[i], false);

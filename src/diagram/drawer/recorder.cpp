@@ -41,6 +41,10 @@ void DrawingRecorder::picture(int n, int x, int y) {
   RecordedCall& r = add(RecordedCall::picture);
   r.a = x, r.b = y, r.c = n;
 }
+void DrawingRecorder::join(int x, int y) {
+  RecordedCall& r = add(RecordedCall::join);
+  r.a = x, r.b = y;
+}
 void DrawingRecorder::element_begin(const ElementCall& call) {
   RecordedCall& r = add(RecordedCall::begin_element);
   r.text = std::string(call.label);

@@ -9,8 +9,8 @@
 namespace ohm {
 
 struct RecordedCall {
-  enum Kind { line, ellipse, write, picture, begin_element, end_element, component, mark } kind = line;
-  int a = 0, b = 0, c = 0, d = 0;  // line x1 y1 x2 y2; ellipse box; text/picture x y (picture c = n)
+  enum Kind { line, ellipse, write, picture, begin_element, end_element, component, mark, join } kind = line;
+  int a = 0, b = 0, c = 0, d = 0;  // line x1 y1 x2 y2; ellipse box; text/picture/join x y (picture c = n)
   std::string text;                // text; a hook's label
   std::string side;                // hooks
   double width = 0, height = 0;    // begin/end of an element
@@ -46,6 +46,7 @@ struct DrawingRecorder : DiagramSurface {
   void ellipse(int left, int top, int right, int bottom) override;
   void text(int x, int y, std::string_view gbk) override;
   void picture(int n, int x, int y) override;
+  void join(int x, int y) override;
   void element_begin(const ElementCall& call) override;
   void element_end(const ElementCall& call) override;
   void component_drawn(std::string_view label, std::string_view side, int slider_lead_down, int cx, int cy) override;

@@ -173,8 +173,10 @@ DiagramLayout layout_diagram(const DiagramLayoutInput& in) {
   if (closed) {
     steps.setting(DiagramStepKind::pen_width, 0);
     const double top = ch / 2.0 + 30, bottom = ch / 2.0 + 50;
+    // A line leaves out its last point: the right post runs upwards, so that
+    // the bottom line's last point, the corner, is its first.
     steps.shape(DiagramStepKind::line, frame_margin, top, frame_margin, bottom);
-    steps.shape(DiagramStepKind::line, wp - frame_margin, top, wp - frame_margin, bottom);
+    steps.shape(DiagramStepKind::line, wp - frame_margin, bottom, wp - frame_margin, top);
     steps.shape(DiagramStepKind::line, frame_margin, bottom, wp - frame_margin, bottom);
   }
   if (fn >= 1) floating_steps(steps, in, 95, 115);

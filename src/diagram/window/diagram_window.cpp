@@ -255,12 +255,13 @@ int build_simplified_diagram(int source) {
 
   Parts& w = m.parts;
   Canvas& canvas = w.canvas->canvas();
+  // The last picture shares the canvas's pixels; let go of it before the
+  // canvas is cleared, or the clearing would first copy the whole canvas.
+  s.diagram_picture = Picture{};
   if (layout.resize) {
-    // Refused before anything is sized when the memory is not there.
-    if (QImage(layout.canvas_width, layout.canvas_height, QImage::Format_RGB32).isNull())
-      return refuse(beyond_drawing_text, beyond_drawing_title);
     w.window->resize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
-    // The canvas takes the size the diagram needs, whatever the window got.
+    // The canvas takes the size the diagram needs, whatever the window got;
+    // one that could not be allocated is refused.
     layout_diagram_window(layout.window_width, layout.window_height);
     if (canvas.width() != layout.canvas_width || canvas.height() != layout.canvas_height)
       return refuse(beyond_drawing_text, beyond_drawing_title);
@@ -277,7 +278,10 @@ int build_simplified_diagram(int source) {
   for (const DiagramStep& step : layout.steps) run_step(canvas, surface, drawer, step);
   w.canvas->update();
 
-  s.diagram_picture = make_picture(canvas.image());
+  // Shared, not copied: nothing draws on the canvas again before the next
+  // build, which lets go of it first. Only ever drawn opaque, so it needs
+  // no runs of non-white pixels.
+  s.diagram_picture.image = canvas.image();
   if (c.owner) set_window_owner(*w.window, c.owner(source));
   w.window->show();
   return 0;
@@ -317,8 +321,11 @@ void layout_diagram_window(int width, int height) {
   w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
   // What a smaller window cut off comes back when it grows again; a build
   // clears the canvas after sizing it, so this never shows an old diagram.
+  // A canvas that kept its size still holds the picture itself.
   const Picture& last = diagram_state().diagram_picture;
-  if (last.loaded()) w.canvas->canvas().draw_picture(last, 0, 0, PictureMode::opaque);
+  Canvas& canvas = w.canvas->canvas();
+  if (last.loaded() && last.image.cacheKey() != canvas.image().cacheKey())
+    canvas.draw_picture(last, 0, 0, PictureMode::opaque);
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

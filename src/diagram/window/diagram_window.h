@@ -68,6 +68,8 @@ struct DiagramState {
   int source_direction = 0;  // 0 "左侧", 1 "右侧"
   int diagram_cell_width = 96;
   int diagram_cell_height = 56;
+  // The last finished diagram. It shares the canvas's pixels (no copy) for
+  // as long as the canvas keeps them; drawn opaque only, it has no runs.
   Picture diagram_picture;
   int diagram_window_minimised = 0;
   List<DiagramUsageRecord> three_terminal_usage;

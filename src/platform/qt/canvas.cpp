@@ -144,13 +144,14 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
   text_background = other.text_background;
   background_colour = other.background_colour;
   image_ = std::move(other.image_);
+  spare_ = std::move(other.spare_);
   background_ = std::move(other.background_);
   bits_ = nullptr;
   other.bits_ = nullptr;
   return *this;
 }
 
-void Canvas::end_painter() {
+void Canvas::end_painter() const {
   if (painter_) painter_->end();
   painter_.reset();
   painter_font_ = nullptr;
@@ -180,7 +181,11 @@ QPainter& Canvas::painter() {
 }
 
 void Canvas::resize(int width, int height) {
+  // The same size keeps the picture as it is: a large canvas made afresh
+  // costs the kernel's zeroing of every page and a copy of the old one.
+  if (!image_.isNull() && width == image_.width() && height == image_.height()) return;
   end_painter();
+  spare_ = QImage();
   if (width <= 0 || height <= 0) {
     image_ = QImage();
     bits_ = nullptr;
@@ -217,6 +222,15 @@ void Canvas::fill_box(long long left, long long top, long long right, long long 
 void Canvas::set_background_picture(const Picture& picture) { background_ = picture; }
 
 void Canvas::clear() {
+  // While another canvas shares this picture (a display canvas it was
+  // copied to), clearing needs none of its pixels: the canvas draws into its
+  // spare buffer instead of copying a picture it is about to wipe. The two
+  // buffers take turns, so a redraw copied to a display copies nothing.
+  if (!image_.isNull() && !image_.isDetached()) {
+    end_painter();
+    if (spare_.size() != image_.size() || !spare_.isDetached()) spare_ = canvas_image(width(), height());
+    if (!spare_.isNull()) std::swap(image_, spare_);
+  }
   prepare_write();
   if (!bits_) return;
   image_.fill(colour_to_rgb(background_colour));
@@ -309,7 +323,10 @@ void Canvas::thin_line(long long x1, long long y1, long long x2, long long y2, Q
 
 // The pixels whose centres lie within `radius` of the segment A-B (given in
 // pixel-centre coordinates): a capsule, so ends and joins come out round.
-void Canvas::wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb) {
+// Handed row by row, within the canvas's rows, to take(row, span), the span
+// not yet clipped to the canvas's columns.
+template <typename Take>
+void Canvas::capsule_rows(double ax, double ay, double bx, double by, double radius, Take take) const {
   if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > width()) return;
   const long long first = std::max(to_pixel(std::ceil(std::min(ay, by) - radius - 0.5 - eps)), 0LL);
   const long long last =
@@ -362,8 +379,68 @@ void Canvas::wide_segment(double ax, double ay, double bx, double by, double rad
       }
     }
     const Span s = centres_within(lo, hi);
-    if (!s.empty()) fill_span(static_cast<int>(j), s.lo, s.hi, rgb);
+    if (!s.empty()) take(j, s);
   }
+}
+
+void Canvas::wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb) {
+  capsule_rows(ax, ay, bx, by, radius, [&](long long j, Span s) { fill_span(static_cast<int>(j), s.lo, s.hi, rgb); });
+}
+
+void Canvas::wide_line_spans(std::span<const CanvasPoint> points, int pen_width, std::vector<CanvasSpan>& spans) const {
+  spans.clear();
+  if (image_.isNull() || pen_width <= 1) return;
+  // As line() places a wide pen: odd widths centre on the pixel, even ones
+  // on its top-left corner.
+  const double shift = pen_width % 2 ? 0.5 : 0.0;
+  const double radius = pen_width / 2.0;
+  const long long right = width() - 1;
+  thread_local std::vector<CanvasSpan> raw;
+  raw.clear();
+  int top = height(), bottom = -1;
+  for (size_t i = 1; i < points.size(); ++i)
+    capsule_rows(points[i - 1].x + shift, points[i - 1].y + shift, points[i].x + shift, points[i].y + shift, radius,
+                 [&](long long j, Span s) {
+                   s = clamp_span(s, 0, right);
+                   if (s.empty()) return;
+                   const int y = static_cast<int>(j);
+                   raw.push_back({y, static_cast<int>(s.lo), static_cast<int>(s.hi)});
+                   top = std::min(top, y);
+                   bottom = std::max(bottom, y);
+                 });
+  if (raw.empty()) return;
+  // Rows first, by counting (the rows lie within the canvas), then each
+  // row's few spans by their left ends.
+  thread_local std::vector<int> row_start;
+  row_start.assign(static_cast<size_t>(bottom - top) + 2, 0);
+  for (const CanvasSpan& r : raw) ++row_start[static_cast<size_t>(r.y - top) + 1];
+  for (size_t k = 1; k < row_start.size(); ++k) row_start[k] += row_start[k - 1];
+  thread_local std::vector<int> next;
+  next.assign(row_start.begin(), row_start.end() - 1);
+  spans.resize(raw.size());
+  for (const CanvasSpan& r : raw) spans[static_cast<size_t>(next[static_cast<size_t>(r.y - top)]++)] = r;
+  // Neighbouring lines overlap at their round ends: each row's spans are
+  // merged where they overlap or touch, so that every pixel is kept once.
+  size_t kept = 0;
+  for (size_t row = 0; row + 1 < row_start.size(); ++row) {
+    const auto first = spans.begin() + row_start[row], last = spans.begin() + row_start[row + 1];
+    std::sort(first, last, [](const CanvasSpan& a, const CanvasSpan& b) { return a.x0 < b.x0; });
+    const size_t row_kept = kept;
+    for (auto it = first; it != last; ++it) {
+      if (kept > row_kept && it->x0 <= spans[kept - 1].x1 + 1)
+        spans[kept - 1].x1 = std::max(spans[kept - 1].x1, it->x1);
+      else
+        spans[kept++] = *it;
+    }
+  }
+  spans.resize(kept);
+}
+
+void Canvas::fill_spans(std::span<const CanvasSpan> spans, int colour) {
+  prepare_write();
+  if (!bits_) return;
+  const QRgb rgb = colour_to_rgb(colour);
+  for (const CanvasSpan& s : spans) fill_span(s.y, s.x0, s.x1, rgb);
 }
 
 // A path given in pixel coordinates (x, y pairs), drawn with the pen.
@@ -786,6 +863,18 @@ void Canvas::copy_to(Canvas& target, int x, int y, int source_x, int source_y, i
   target.blit(copy, x + (part.x() - source_x), y + (part.y() - source_y), 0, 0, part.width(), part.height(), op);
 }
 
-void Canvas::copy_to(Canvas& target) const { copy_to(target, 0, 0, 0, 0, width(), height()); }
+void Canvas::copy_to(Canvas& target) const {
+  // A whole picture onto a canvas of its size is shared, not copied: either
+  // canvas copies it for itself only when it next draws (and a clear() does
+  // not even need that).
+  if (&target != this && !image_.isNull() && target.image_.size() == image_.size()) {
+    end_painter();  // an image being painted would be copied whole
+    target.end_painter();
+    target.image_ = image_;
+    target.bits_ = nullptr;
+    return;
+  }
+  copy_to(target, 0, 0, 0, 0, width(), height());
+}
 
 }  // namespace ohm

@@ -58,6 +58,13 @@ struct CanvasPoint {
   int y = 0;
 };
 
+// A run of pixels of one row, from x0 to x1 inclusive.
+struct CanvasSpan {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+
 // A one-pixel pen's dash pattern (defined with the canvas).
 struct LinePattern;
 
@@ -90,6 +97,7 @@ class Canvas {
   const QImage& image() const { return image_; }
 
   // Keeps what fits of the present picture; new parts get the background.
+  // A canvas that cannot be allocated is left empty (width and height 0).
   void resize(int width, int height);
 
   // The picture behind everything, drawn opaque from the top-left corner by
@@ -103,6 +111,13 @@ class Canvas {
   // Lines from each point to the next; a styled pen's pattern runs on
   // across the corners.
   void polyline(std::span<const CanvasPoint> points);
+  // The pixels that lines from each point to the next, drawn one by one with
+  // a pen `pen_width` (more than 1) wide, would cover, clipped to the
+  // canvas: each pixel once, row by row from the top. Filled in one colour
+  // they are exactly those lines, without painting a pixel twice where the
+  // lines' round ends overlap.
+  void wide_line_spans(std::span<const CanvasPoint> points, int pen_width, std::vector<CanvasSpan>& spans) const;
+  void fill_spans(std::span<const CanvasSpan> spans, int colour);
   // A point in the pen's colour: one pixel, or a disc as wide as the pen.
   void dot(int x, int y);
 
@@ -135,11 +150,13 @@ class Canvas {
   QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * stride_); }
   void prepare_write();
   QPainter& painter();
-  void end_painter();
+  void end_painter() const;
   void fill_span(int y, long long x0, long long x1, QRgb rgb);
   void fill_box(long long left, long long top, long long right, long long bottom, QRgb rgb);
   void thin_line(long long x1, long long y1, long long x2, long long y2, QRgb rgb, const LinePattern* pattern,
                  long long& phase);
+  template <typename Take>
+  void capsule_rows(double ax, double ay, double bx, double by, double radius, Take take) const;
   void wide_segment(double ax, double ay, double bx, double by, double radius, QRgb rgb);
   void stroke_path(std::span<const double> xy, bool closed);
   template <typename SpanOf>
@@ -147,13 +164,16 @@ class Canvas {
   void blit(const QImage& source, int x, int y, int source_x, int source_y, int width, int height, RasterOp op);
 
   QImage image_;
+  QImage spare_;  // the buffer a clear() draws into while image_ is shared
   Picture background_;
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
-  std::unique_ptr<QPainter> painter_;
-  const CachedFont* painter_font_ = nullptr;
+  // The painter for text, kept open between calls; ended (also by a const
+  // copy_to, since an image being painted can only be copied deeply).
+  mutable std::unique_ptr<QPainter> painter_;
+  mutable const CachedFont* painter_font_ = nullptr;
   QRgb painter_rgb_ = 0;
-  bool painter_has_pen_ = false;
+  mutable bool painter_has_pen_ = false;
   // Scratch space kept between calls so that drawing allocates nothing.
   std::vector<double> path_;
   std::vector<double> crossings_;

@@ -1,6 +1,8 @@
 // The pseudo-source, series, parallel and bundle layouts: each loops over its
 // members, so each stays code written in the shared steps. The bridge and
 // the self loop are rows of basic_layouts.table.
+#include <cmath>
+
 #include "circuit/nodes.h"
 #include "diagram/drawer/layout_steps.h"
 
@@ -34,7 +36,14 @@ void layout_series(LayoutCall& c) {
   double P = 0;
   auto place = [&](const std::string& member, int k, bool last) {
     double Wk = member_width(c, k);
-    if (last) Wk += (c.x + P) - pixel(c.x + P);
+    if (last) {
+      // The last member gets back what its truncated left edge lost, and
+      // ends on the series' own right edge, not a rounding error short of
+      // it, when the widths add up to the series.
+      double right = c.x + P + Wk;
+      if (std::abs(right - (c.x + c.W)) < 1e-6) right = c.x + c.W;
+      Wk = right - pixel(c.x + P);
+    }
     place_member(c, member, c.x + P, c.y, Wk, c.H);
     P += member_width(c, k);
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +29,18 @@ constexpr std::string_view flask_kind = "电热烧瓶";
 
 // ---------------------------------------------------------------- writing
 
+// Every number written must read back as the value it stands for. The dialogs
+// and the analysis keep the stored fields finite; should an infinite value
+// still reach the writer, it goes out as the largest finite value of its sign
+// ("%.13g" gives 1.797693134862e+308), which reads back as a value just as
+// far out of reach, where an infinite text would read back as no number, 0,
+// and turn an open part into a short. A NaN, which means nothing, is 0.
+double storable_real(double value) {
+  if (std::isnan(value)) return 0.0;
+  if (std::isinf(value)) return std::copysign(1.797693134862e308, value);
+  return value;
+}
+
 struct RecordWriter {
   std::string& out;
   std::string_view sep;
@@ -36,7 +49,7 @@ struct RecordWriter {
     out += sep;
   }
   void integer(long long value) { field(int_text(value)); }
-  void real(double value) { field(number_text(value)); }
+  void real(double value) { field(number_text(storable_real(value))); }
   void flag(int value) { field(bool_text(value != 0)); }
   void end() { out += record_end; }
 };

@@ -63,7 +63,11 @@ double text_to_number(std::string_view raw) {
     }
   }
   const std::string number = text.substr(start, end - start);
-  return std::strtod(number.c_str(), nullptr);
+  // Beyond the range of a double the digits say nothing the program can hold:
+  // the text counts as no number rather than as an infinite value, which no
+  // reading, document or drawing could carry.
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
 }
 
 double round_half_away(double value, int decimals) {

@@ -17,7 +17,7 @@ std::string bool_text(bool value);      // "真" / "假"
 
 // The longest valid number at the text's start, read once full-width
 // digits, signs and decimal point are folded; leading blanks are skipped; no
-// number gives 0.
+// number gives 0, and so does a number beyond the range of a finite double.
 double text_to_number(std::string_view text);
 // Full-width digits, signs, point and "ｅ"/"Ｅ" folded to their ASCII forms.
 std::string fold_full_width(std::string_view text);

@@ -109,6 +109,38 @@ bool burn_lamps(const List<AnalysisResultRecord>& results, List<ComponentRecord>
   return burnt;
 }
 
+// Finite values can still overflow in the solve (a huge EMF across a tiny
+// resistance) and then turn into NaN further on.
+bool outputs_finite(const List<ComponentRecord>& components, const List<AnalysisResultRecord>& results) {
+  for (const auto& r : results)
+    if (!std::isfinite(r.potential_a) || !std::isfinite(r.potential_b) || !std::isfinite(r.current)) return false;
+  for (const auto& c : components)
+    for (double v : {c.current, c.voltage, c.measured_resistance, c.resistance, c.voltage_rating, c.extra_value})
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// A circuit whose numbers ran out of range is one the program cannot solve:
+// it says so and shows no reading rather than an infinite or meaningless one.
+void withdraw_readings(List<ComponentRecord>& components, AnalysisState& state) {
+  state.analysis_results.clear();
+  state.analysis_message = message_too_complex;
+  state.source_shorted = 0;
+  for (auto& c : components) {
+    c.in_circuit = 0;
+    c.current = 0.0;
+    c.voltage = 0.0;
+    c.measured_resistance = no_reading;
+    // The hot lamp's resistance and the flask's heat came out of the solve.
+    if (c.kind == "温变电灯" && std::isfinite(c.extra_value)) c.resistance = c.extra_value;
+    if (c.kind == "电热烧瓶") {
+      c.state = 0;
+      c.voltage_rating = 0.0;
+      c.extra_value = 20.0;
+    }
+  }
+}
+
 // The node lists know an element by its name alone, so a damaged file whose
 // names repeat, or read as the reductions' own names or as part of a
 // terminal id (see nodes.h), would have one element stand for another: the
@@ -238,6 +270,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
     equipotential_groups(results, components, solve_nodes, potential_groups);
     voltmeters_and_diodes(potential_groups, components, results, voltmeter_mode);
   }
+  if (!outputs_finite(components, results)) withdraw_readings(components, state);
   redraw_lab();
   state.analysis_running = 0;
 }

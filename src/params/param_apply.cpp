@@ -50,6 +50,18 @@ ParamApplyResult refuse(const char* text, const char* title) {
   return r;
 }
 
+// The motor's resistance at its rated voltage for a rated power. Nothing
+// when it does not fit a double (a huge rated voltage over a small power):
+// an infinite resistance would be stored and read back as no number, 0,
+// turning a motor that ran into a short.
+std::optional<double> motor_resistance(double rated_voltage, double power) {
+  double r = rated_voltage * rated_voltage / power;
+  // The square alone may overflow where the quotient fits.
+  if (!std::isfinite(r)) r = rated_voltage * (rated_voltage / power);
+  if (!std::isfinite(r)) return std::nullopt;
+  return r;
+}
+
 // ---- list requests ------------------------------------------------------------
 
 void apply_list_request(Edit& e, ComponentRecord& t, int p) {
@@ -112,7 +124,7 @@ constexpr CommonValuesRow common_values_rows[] = {
 constexpr double lamp_pair_resistance[] = {8, 12};
 constexpr double lamp_pair_voltage[] = {2.5, 3.8};
 
-void apply_common_values(Edit& e, ComponentRecord& t, int p) {
+ParamApplyResult apply_common_values(Edit& e, ComponentRecord& t, int p) {
   const ParamRequest& r = e.c.request;
   const std::string& op = r.param_operation;
   if (is_meter_request(op)) {
@@ -135,8 +147,12 @@ void apply_common_values(Edit& e, ComponentRecord& t, int p) {
       if (op != row.request || (*row.kind != '\0' && t.kind != row.kind)) continue;
       const double old_value = row.against_rating ? r.param_voltage_rating : r.param_value;
       if (p >= 0 && p < 5) {
+        if (op == "修改额定功率") {
+          const std::optional<double> resistance = motor_resistance(t.voltage_rating, row.values[p]);
+          if (!resistance) return refuse(refusal_bad_input, "提示");
+          t.resistance = *resistance;
+        }
         t.*row.field = row.values[p];
-        if (op == "修改额定功率") t.resistance = t.voltage_rating * t.voltage_rating / t.extra_value;
       }
       e.undo_when_changed(old_value, t.*row.field);
       break;
@@ -144,6 +160,7 @@ void apply_common_values(Edit& e, ComponentRecord& t, int p) {
   }
   e.analyse();
   e.refill();
+  return e.result;
 }
 
 // ---- typed input --------------------------------------------------------------
@@ -225,9 +242,12 @@ ParamApplyResult apply_typed_value(Edit& e, ComponentRecord& t, const std::strin
   }
   for (const TypedValueRow& row : typed_value_rows) {
     if (op != row.request) continue;
-    if (is_meter_request(op)) make_meter_real(e.c, t);
     // The power decides the motor's resistance at its rated voltage.
-    if (op == "修改额定功率") t.resistance = t.voltage_rating * t.voltage_rating / v;
+    std::optional<double> resistance;
+    if (op == "修改额定功率" && !(resistance = motor_resistance(t.voltage_rating, v)))
+      return refuse(refusal_bad_input, "提示");
+    if (is_meter_request(op)) make_meter_real(e.c, t);
+    if (resistance) t.resistance = *resistance;
     t.*row.field = v;
     // The panel shows the value as typed, blanks removed, not reformatted.
     e.show(row.box, typed, row.colour);
@@ -242,10 +262,9 @@ ParamApplyResult apply_typed_input(Edit& e, ComponentRecord& t, const std::strin
   const std::string& op = e.c.request.param_operation;
   if (typed.empty()) return refuse(refusal_bad_input, "提示");
   if (typed == "0" || typed == "≈0") return apply_zero_rule(e, t);
+  // A number beyond the range of a double reads as no number, and is refused
+  // with the rest of what is not a positive value.
   const double v = text_to_number(typed);
-  // A number beyond the double range would be stored as an infinite value,
-  // which the document cannot carry: refused like any unreadable input.
-  if (!std::isfinite(v)) return refuse(refusal_bad_input, "提示");
   if (v > tolerance) return apply_typed_value(e, t, typed, v);
   if ((typed == "∞" || typed == "无穷大") && op == "修改电压表内阻") {
     make_meter_ideal(e.c, t);
@@ -316,8 +335,7 @@ ParamApplyResult apply_param_dialog(ParamContext& context, const ParamDialogInpu
     return e.result;
   }
   if (in.common_radio_shown && in.common_radio_on) {
-    apply_common_values(e, *t, p);
-    return e.result;
+    return apply_common_values(e, *t, p);
   }
   if (!in.free_radio_on) return e.result;
   if (in.edit_text.empty()) {

@@ -28,28 +28,85 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
   return bytes.str();
 }
 
-bool write_whole_file(const fs::path& path, const std::string& bytes) {
-  fs::path temp = path;
-  temp += ".tmp-" + std::to_string(getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
+namespace {
+
+// The file a write to `path` lands in: saving through a symbolic link
+// updates the file it names and keeps the link. Nothing when the links go
+// round in a circle.
+std::optional<fs::path> write_target(fs::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+// A file made read-only stays as it is. The write bits decide as well as
+// access(): the administrator may write anything, and would otherwise
+// replace a read-only file without a word.
+bool is_read_only(const fs::path& path, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// A new file beside the target under a short name of its own, so that any
+// name the folder accepts for the target can be saved (a name of 255 bytes
+// leaves no room to lengthen it). Answers the open descriptor, or -1.
+int create_temporary(const fs::path& folder, fs::path& temp) {
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder / (".save-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool write_all(int fd, const std::string& bytes) {
   size_t done = 0;
-  while (ok && done < bytes.size()) {
+  while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_whole_file(const fs::path& requested, const std::string& bytes) {
+  const std::optional<fs::path> target = write_target(requested);
+  if (!target) return false;
+  struct stat old {};
+  const bool replacing = ::stat(target->c_str(), &old) == 0;
+  if (replacing && (!S_ISREG(old.st_mode) || is_read_only(*target, old))) return false;
+
+  const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+  fs::path temp;
+  const int fd = create_temporary(folder, temp);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes);
+  // The new content takes the place of the old file with its permissions
+  // and, where the system lets us, its owner and group.
+  // (The owner first: changing it clears the set-id bits that the mode then
+  // restores.)
+  if (ok && replacing) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), target->c_str()) != 0) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  const int dir = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

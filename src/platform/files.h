@@ -12,8 +12,11 @@ namespace ohm {
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk
-// and renames it over the target. On failure the temporary file is removed,
-// the target is untouched and false is returned.
+// and renames it over the target. A symbolic link is followed: the file it
+// names is replaced and the link stays. A replaced file keeps its
+// permissions; a read-only file (or anything but a plain file) is not
+// replaced. On failure the temporary file is removed, the target is
+// untouched and false is returned.
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes);
 
 // The folder that holds the running program.

@@ -183,6 +183,39 @@ TEST(CircuitFiles, CancelledDialogsChangeNothing) {
   EXPECT_EQ(dialogs.file_requests.size(), 2);
 }
 
+TEST(CircuitFiles, SavingAtTheEdgesOfTheFileSystem) {
+  TempDir dir;
+  const CircuitDocument lab = fixtures::sample_lab();
+  const std::string text = serialise_circuit_text(lab, lab_document);
+  // A name of 255 bytes with its extension, typed with or without it.
+  const fs::path longest = dir.path / (std::string(251, 'x') + ".aie");
+  ScriptedDialogs dialogs;
+  dialogs.files = {longest, dir.path / std::string(251, 'y')};
+  ASSERT_EQ(save_circuit_file(lab, lab_document), FileResult::done);
+  EXPECT_EQ(read_document_file(longest), text);
+  ASSERT_EQ(save_circuit_file(lab, lab_document), FileResult::done);
+  EXPECT_EQ(read_document_file(dir.path / (std::string(251, 'y') + ".aie")), text);
+  EXPECT_EQ(dir.file_count(), 2);
+
+  // Through a link: the file it names gets the document, the link stays.
+  fs::create_symlink(longest.filename(), dir.path / "link.aie");
+  const CircuitDocument empty;
+  dialogs.files = {dir.path / "link.aie"};
+  ASSERT_EQ(save_circuit_file(empty, lab_document), FileResult::done);
+  EXPECT_TRUE(fs::is_symlink(dir.path / "link.aie"));
+  EXPECT_EQ(file_bytes(longest), "");
+
+  // A read-only file is refused like any save that fails.
+  fs::permissions(longest, fs::perms(0444));
+  dialogs.files = {longest};
+  EXPECT_EQ(save_circuit_file(lab, lab_document), FileResult::failed);
+  EXPECT_EQ(file_bytes(longest), "");
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].title, "提示");
+  EXPECT_EQ(dialogs.messages[0].text, "无法保存文件：" + utf8_to_gbk(longest.string()));
+  EXPECT_EQ(dir.file_count(), 3);
+}
+
 TEST(CircuitFiles, FailedSaveLeavesNoFile) {
   TempDir dir;
   const fs::path target = dir.path / "missing" / "lab.aie";

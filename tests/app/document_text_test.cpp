@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "app/catalogue.h"
 #include "base/number.h"
@@ -102,6 +104,55 @@ TEST(DocumentText, SamplesReadBackWhole) {
     const CircuitDocument back = read(serialise_circuit_text(doc, document), document);
     EXPECT_EQ(back, doc) << document;
   }
+}
+
+// Every real field, at the edges of what a double holds, reads back as the
+// same "%.13g" text, finite and of the same sign; what cannot be written as
+// itself goes out as the nearest value that can.
+TEST(DocumentText, RealFieldsReadBackAtTheirExtremes) {
+  constexpr double max = std::numeric_limits<double>::max();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double extremes[] = {max, 1e-7, std::nextafter(1e-7, 1.0), std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(), 0.0, -0.0};
+  double ComponentRecord::*const fields[] = {&ComponentRecord::value, &ComponentRecord::resistance,
+                                             &ComponentRecord::current_rating, &ComponentRecord::voltage_rating,
+                                             &ComponentRecord::extra_value};
+  for (double ComponentRecord::*field : fields) {
+    for (double magnitude : extremes) {
+      for (double v : {magnitude, -magnitude}) {
+        CircuitDocument lab;
+        fixtures::add(lab, "电阻", 1, 0, 0).*field = v;
+        const double back = read(serialise_circuit_text(lab, lab_document)).components[1].*field;
+        EXPECT_TRUE(std::isfinite(back)) << v;
+        EXPECT_EQ(number_text(back), number_text(v)) << v;
+        EXPECT_EQ(std::signbit(back), std::signbit(v)) << v;
+      }
+    }
+    const struct {
+      double written, read;
+    } unwritable[] = {{inf, 1.797693134862e308}, {-inf, -1.797693134862e308}, {std::nan(""), 0}};
+    for (const auto& u : unwritable) {
+      CircuitDocument lab;
+      fixtures::add(lab, "电阻", 1, 0, 0).*field = u.written;
+      EXPECT_EQ(read(serialise_circuit_text(lab, lab_document)).components[1].*field, u.read) << u.written;
+    }
+  }
+}
+
+// A number beyond a finite double is no number: 0 in every field, so that
+// nothing read ever holds an infinite value.
+TEST(DocumentText, NumbersBeyondADoubleReadAsZero) {
+  const std::string huge = "1" + std::string(400, '0');
+  const CircuitDocument lab = read("电源1■电源■" + huge + "■-" + huge + "■" + huge + "■1e999■" + huge + "■-" + huge +
+                                   "■" + huge + "■1e400■-1e400■假■" + huge + "■" + huge + "■" + huge + "■" + huge +
+                                   "■E1■" + huge + "■5.7■‖" + huge + "⊙电源1∨⊙" + huge + "|1e400┇⊙" + huge + "⊙‖");
+  const ComponentRecord& c = lab.components[1];
+  for (double v : {c.value, c.resistance, c.current_rating, c.voltage_rating, c.extra_value}) EXPECT_EQ(v, 0);
+  for (int v : {c.state, c.aux_state, c.x, c.y, c.probe1_x, c.probe1_y, c.probe2_x, c.probe2_y, c.picture})
+    EXPECT_EQ(v, 0);
+  ASSERT_EQ(lab.wires.size(), 1);
+  EXPECT_EQ(lab.wires[1].points, (List<PointRecord>{{{0, 0}}}));
+  EXPECT_EQ(lab.wires[1].colour, 0);
 }
 
 TEST(DocumentText, ArrowStyleIsOptional) {

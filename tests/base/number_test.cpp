@@ -31,7 +31,15 @@ TEST(Numbers, ReadingText) {
       {"3e", 3},         {"3e+", 3},         {"  42", 42},     {"7电阻", 7},       {"1.5e-3.2", 0.0015},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(text_to_number(c.text), c.value) << c.text;
-  EXPECT_TRUE(std::isinf(text_to_number("1e400")));
+  // Beyond a finite double is no number at all, in every field that reads one.
+  const std::string four_hundred_digits = "1" + std::string(399, '0');
+  for (const std::string& huge : {std::string("1e400"), std::string("-1e400"), four_hundred_digits,
+                                  "-" + four_hundred_digits, std::string("１ｅ４００")}) {
+    EXPECT_EQ(text_to_number(huge), 0) << huge;
+    EXPECT_EQ(text_to_int(huge), 0) << huge;
+  }
+  EXPECT_EQ(text_to_number("1e-400"), 0);
+  EXPECT_EQ(text_to_number("1.7976931348623157e308"), std::numeric_limits<double>::max());
 }
 
 TEST(Numbers, NumberTextReadsBackExactly) {

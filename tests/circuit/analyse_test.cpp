@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "base/number.h"
 #include "circuit/ammeters.h"
@@ -58,6 +59,42 @@ TEST(AnalyseCircuit, MetersInASimpleLoop) {
     EXPECT_DOUBLE_EQ(b["理想电压表1"].voltage, 6);
     EXPECT_EQ(b["电阻1"].in_circuit, 1);
   }
+}
+
+// Finite values that overflow in the solve: the circuit is beyond the
+// program, and no reading shows an infinite or NaN value.
+TEST(AnalyseCircuit, AnOverflowingSolveGivesNoReading) {
+  struct Case {
+    const char* what;
+    double emf, resistance;
+  };
+  const Case cases[] = {
+      {"1e308 V across a microohm", 1e308, 1e-6},
+      {"the largest double across 1 ohm and back", std::numeric_limits<double>::max(), 0.5},
+  };
+  for (const auto& c : cases) {
+    LabBuilder b = meters_loop(15, 2);
+    b["电源1"].value = c.emf;
+    b["电阻1"].resistance = c.resistance;
+    LabAnalysis state;
+    analyse(b.lab, state);
+    EXPECT_EQ(state.analysis_message, message_too_complex) << c.what;
+    // The wired meters say they are in no live circuit; none reads a value.
+    EXPECT_EQ(state.hint_text.rfind(message_too_complex, 0), 0) << c.what;
+    EXPECT_EQ(state.hint_text.find("实际"), std::string::npos) << c.what;
+    EXPECT_TRUE(state.analysis_results.empty()) << c.what;
+    for (const auto& m : b.lab.components) {
+      EXPECT_EQ(m.in_circuit, 0) << c.what << " " << m.name;
+      EXPECT_TRUE(std::isfinite(m.current) && std::isfinite(m.voltage)) << c.what << " " << m.name;
+    }
+  }
+  // Large but in range: solved as usual.
+  LabBuilder b = meters_loop(15, 2);
+  b["电源1"].value = 1e300;
+  LabAnalysis state;
+  analyse(b.lab, state);
+  EXPECT_EQ(state.analysis_message, message_circuit_ok);
+  EXPECT_DOUBLE_EQ(b["理想电流表1"].current, 2e299);
 }
 
 TEST(AnalyseCircuit, ABurntLampStaysBurntAndOpensTheLoop) {

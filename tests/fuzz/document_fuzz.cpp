@@ -44,13 +44,12 @@ void check_text(const std::string& text, int document) {
   require(doc.multimeter_index >= 0 && doc.multimeter_index <= doc.components.size());
   if (doc.multimeter_index > 0) require(doc.components[doc.multimeter_index].kind == "多用表");
 
+  // A number beyond a double reads as no number, so nothing read is infinite
+  // and whatever is written reads back to the same text.
+  require(all_finite(doc));
   const std::string first = serialise_circuit_text(doc, document);
   const CircuitDocument again = read(first, document);
-  const std::string second = serialise_circuit_text(again, document);
-  // A number too large for a double reads as infinity, which is written in a
-  // form that no longer reads as a number; from then on the text is stable.
-  if (all_finite(doc)) require(first == second);
-  else require(serialise_circuit_text(read(second, document), document) == second);
+  require(serialise_circuit_text(again, document) == first);
 
   // Reading into a document that holds something appends, or on refusal
   // keeps it exactly.

@@ -1,6 +1,7 @@
-// Writes the fuzzer's seed corpus with the program's own writer: the sample
-// lab and board as texts and as files, and texts in the older forms the
-// reader still accepts. Usage: make_seeds <folder>
+// Writes the fuzzers' seed corpus with the program's own writer: the sample
+// lab and board as texts and as files, texts in the older forms the reader
+// still accepts, the documents that once broke what follows the reader, and
+// a few random circuits. Usage: make_seeds <folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "../app/document_fixtures.h"
 #include "app/document_text.h"
 #include "app/envelope.h"
+#include "known_inputs.h"
 
 int main(int argc, char** argv) {
   using namespace ohm;
@@ -32,5 +34,14 @@ int main(int argc, char** argv) {
       "电阻2■单压表■0■0■1■2■0■5■0■0■0■真■0■0■0■0■R2■14■‖"
       "电阻1∧◎◎1|2┇3|4┇◎0◎‖");
   put("refused.txt", "电阻1■电阻■0■0■1■2■0■5■0■0■0■假■0■0■0■‖");
+  for (const auto& known : fuzz::known_inputs()) put(known.name, known.text);
+  // Random circuits: the marker byte, a seed, and pairs of damage.
+  for (int seed = 1; seed <= 8; ++seed) {
+    std::string random = "\xFF";
+    random += static_cast<char>(seed);
+    random += std::string(3, '\0');
+    if (seed > 4) random += std::string("\x01\x06\x0C\x02\x00\x0B", 6);
+    put(("random-" + std::to_string(seed) + ".bin").c_str(), random);
+  }
   return 0;
 }

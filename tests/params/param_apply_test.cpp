@@ -145,6 +145,38 @@ TEST(ParamApply, TypedValuesGoToTheirFieldAndBoxAsTyped) {
   EXPECT_EQ(a.panel.at("电阻值编辑框").colour, 255);
 }
 
+// A value that fits a double can still give a derived value that does not:
+// a motor rated at 1 followed by 200 zeros volts and 1 W would have an
+// infinite resistance, which the file could not carry.
+TEST(ParamValidation, DerivedValuesBeyondADoubleAreRefused) {
+  const std::string huge_voltage = "1" + std::string(200, '0');
+  const auto motor_at = [&](ParamWorld& w) -> ComponentRecord& {
+    ComponentRecord& motor = w.select("电动机");
+    w.request.param_voltage_rating = motor.voltage_rating;
+    EXPECT_FALSE(w.type("修改额定电压", huge_voltage).refusal);
+    EXPECT_DOUBLE_EQ(motor.voltage_rating, 1e200);
+    w.calls.clear();
+    w.panel.controls.clear();
+    return motor;
+  };
+  ParamWorld typed;
+  ComponentRecord& motor = motor_at(typed);
+  ParamWorld listed;
+  motor_at(listed);
+  for (ParamWorld* w : {&typed, &listed}) {
+    const std::string before = w->document();
+    const ParamApplyResult r = w == &typed ? w->type("修改额定功率", "1") : w->choose("修改额定功率", 0);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(*r.refusal, (ParamRefusal{refusal_bad_input, "提示"}));
+    EXPECT_EQ(w->document(), before);
+    EXPECT_TRUE(w->calls.empty());
+    EXPECT_TRUE(w->panel.controls.empty());
+  }
+  // A power large enough keeps the resistance in range.
+  EXPECT_FALSE(typed.type("修改额定功率", "1e110").refusal);
+  EXPECT_DOUBLE_EQ(motor.resistance, 1e290);
+}
+
 TEST(ParamApply, UnchangedValuesPushNoSnapshot) {
   ParamWorld w;
   ComponentRecord& r = w.select("电阻");

@@ -32,6 +32,84 @@ TEST(Files, FailedWriteKeepsTheTarget) {
   EXPECT_FALSE(read_whole_file(dir.path / "nothing-here").has_value());
 }
 
+size_t entries(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+
+fs::perms mode_of(const fs::path& p) { return fs::status(p).permissions(); }
+
+// The temporary file must not lengthen the name: every name the folder
+// accepts can be saved, up to the 255 bytes a name may have.
+TEST(Files, LongestNamesSave) {
+  TempDir dir;
+  for (size_t length : {246u, 250u, 255u}) {
+    const fs::path file = dir.path / std::string(length, 'n');
+    ASSERT_TRUE(write_whole_file(file, "old")) << length;
+    ASSERT_TRUE(write_whole_file(file, "new")) << length;
+    EXPECT_EQ(read_whole_file(file), "new") << length;
+    fs::remove(file);
+    EXPECT_EQ(entries(dir.path), 0) << length;
+  }
+  EXPECT_FALSE(write_whole_file(dir.path / std::string(256, 'n'), "x"));
+  EXPECT_EQ(entries(dir.path), 0);
+}
+
+TEST(Files, WritingThroughALinkReplacesTheFileItNames) {
+  TempDir dir;
+  fs::create_directories(dir.path / "real");
+  const fs::path file = dir.path / "real" / "lab.aie";
+  ASSERT_TRUE(write_whole_file(file, "old"));
+  fs::create_symlink("real/lab.aie", dir.path / "link.aie");            // relative
+  fs::create_symlink(dir.path / "link.aie", dir.path / "chain.aie");    // a link to a link
+  fs::create_symlink("real/later.aie", dir.path / "dangling.aie");      // names a file not yet there
+  ASSERT_TRUE(write_whole_file(dir.path / "link.aie", "one"));
+  EXPECT_EQ(read_whole_file(file), "one");
+  ASSERT_TRUE(write_whole_file(dir.path / "chain.aie", "two"));
+  EXPECT_EQ(read_whole_file(file), "two");
+  ASSERT_TRUE(write_whole_file(dir.path / "dangling.aie", "three"));
+  EXPECT_EQ(read_whole_file(dir.path / "real" / "later.aie"), "three");
+  for (const char* link : {"link.aie", "chain.aie", "dangling.aie"})
+    EXPECT_TRUE(fs::is_symlink(dir.path / link)) << link;
+  EXPECT_EQ(entries(dir.path), 4);
+  EXPECT_EQ(entries(dir.path / "real"), 2);
+
+  // Links that go round in a circle name no file.
+  fs::create_symlink("b", dir.path / "a");
+  fs::create_symlink("a", dir.path / "b");
+  EXPECT_FALSE(write_whole_file(dir.path / "a", "x"));
+  EXPECT_EQ(entries(dir.path), 6);
+}
+
+TEST(Files, AReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  const fs::path file = dir.path / "lab.aie";
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0755)}) {
+    ASSERT_TRUE(write_whole_file(file, "old"));
+    fs::permissions(file, mode);
+    ASSERT_TRUE(write_whole_file(file, "new"));
+    EXPECT_EQ(mode_of(file), mode);
+    EXPECT_EQ(read_whole_file(file), "new");
+  }
+}
+
+// Tests may run as the administrator, who may write any file: the refusal
+// must come from the file's own permission bits.
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  const fs::path file = dir.path / "lab.aie";
+  ASSERT_TRUE(write_whole_file(file, "kept"));
+  fs::permissions(file, fs::perms(0444));
+  fs::create_symlink("lab.aie", dir.path / "link.aie");
+  EXPECT_FALSE(write_whole_file(file, "new"));
+  EXPECT_FALSE(write_whole_file(dir.path / "link.aie", "new"));
+  EXPECT_EQ(read_whole_file(file), "kept");
+  EXPECT_EQ(mode_of(file), fs::perms(0444));
+  EXPECT_EQ(entries(dir.path), 2);
+  // Nor is a folder or anything else that is not a plain file.
+  fs::create_directories(dir.path / "folder.aie");
+  EXPECT_FALSE(write_whole_file(dir.path / "folder.aie", "new"));
+  EXPECT_TRUE(fs::is_directory(dir.path / "folder.aie"));
+  EXPECT_EQ(entries(dir.path), 3);
+}
+
 TEST(Files, HiddenListNamesTheFileOnce) {
   TempDir dir;
   const fs::path file = dir.path / "settings.ifo";

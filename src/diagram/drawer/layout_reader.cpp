@@ -1082,7 +1082,7 @@ struct RowReader {
       for (LayoutStep& m : mirrored)
         if (m.kind == LayoutStep::place && m.member == without_lead) m.lead = 0;
       for (const auto& [member, place] : stated_places) {
-        auto it = std::find_if(mirrored.begin(), mirrored.end(), [&](const LayoutStep& m) {
+        auto it = std::find_if(mirrored.begin(), mirrored.end(), [&member = member](const LayoutStep& m) {
           return m.kind == LayoutStep::place && m.member == member.first;
         });
         if (it == mirrored.end() || it->flip != member.second)

@@ -131,14 +131,11 @@ void withdraw_readings(List<ComponentRecord>& components, AnalysisState& state) 
     c.current = 0.0;
     c.voltage = 0.0;
     c.measured_resistance = no_reading;
-    // The hot lamp's resistance and the flask's heat came out of the solve.
-    if (c.kind == "温变电灯" && std::isfinite(c.extra_value)) c.resistance = c.extra_value;
-    if (c.kind == "电热烧瓶") {
-      c.state = 0;
-      c.voltage_rating = 0.0;
-      c.extra_value = 20.0;
-    }
+    // The hot lamp's resistance came out of the solve.
+    if (c.kind == "温变电灯"sv && std::isfinite(c.extra_value)) c.resistance = c.extra_value;
   }
+  // So did the flasks' heat.
+  cool_all_flasks(components);
 }
 
 // The node lists know an element by its name alone, so a damaged file whose

@@ -138,17 +138,6 @@ void withdraw_readings(List<ComponentRecord>& components, AnalysisState& state) 
   cool_all_flasks(components);
 }
 
-// The node lists know an element by its name alone, so a damaged file whose
-// names repeat, or read as the reductions' own names or as part of a
-// terminal id (see nodes.h), would have one element stand for another: the
-// reductions could then loop or solve a circuit the lab does not hold. The
-// wires' ends are judged where the node lists are built (NodeBuild).
-bool names_sound(const List<ComponentRecord>& components, const ComponentsByName& by_name) {
-  if (by_name.repeats()) return false;
-  for (const auto& c : components)
-    if (!component_name_sound(c.name)) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -173,6 +162,7 @@ void analyse_circuit(CircuitDocument& lab, AnalysisState& state) {
     redraw_lab();
     state.analysis_running = 0;
   };
+  // The wires' ends are judged where the node lists are built (NodeBuild).
   if (!names_sound(components, by_name)) return beyond();
 
   // A pole counts as looped when a wire joins it to another terminal,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/nodes.h"
+
 namespace ohm {
 
 ComponentsByName::ComponentsByName(const List<ComponentRecord>& components)
@@ -28,6 +30,13 @@ double snap_residue(double value, double bound) {
 
 double potential_difference(double potential_a, double potential_b) {
   return snap_residue(potential_a - potential_b, std::max(std::fabs(potential_a), std::fabs(potential_b)));
+}
+
+bool names_sound(const List<ComponentRecord>& components, const ComponentsByName& by_name) {
+  if (by_name.repeats()) return false;
+  for (const auto& c : components)
+    if (!component_name_sound(c.name)) return false;
+  return true;
 }
 
 }  // namespace ohm

@@ -31,6 +31,14 @@ class ComponentsByName {
   bool repeats_ = false;
 };
 
+// True when every component has a name of its own that the node lists can
+// hold (component_name_sound). A damaged file whose names repeat, or read as
+// the reductions' own names or as part of a terminal id, would have one
+// element stand for another: the reductions could then loop or solve a
+// circuit the document does not hold. The analysis and the diagram builder
+// both refuse such a document.
+bool names_sound(const List<ComponentRecord>& components, const ComponentsByName& by_name);
+
 // A reading computed from sums and differences of results can be residue
 // (2.2e-16 A through the galvanometer of a balanced bridge) or "-0", which
 // the hint line would show as a current that is not there. The residue of a

@@ -1,9 +1,8 @@
 #include "diagram/builder.h"
 
-#include <unordered_map>
-
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "circuit/readings.h"
 #include "diagram/floating.h"
 #include "diagram/node_lists.h"
 #include "diagram/three_terminal.h"
@@ -52,12 +51,13 @@ bool terminals_sound(const CircuitDocument& document, int source) {
   // A name must not read as one the reduction makes ("拟组件3", "拟电源1"),
   // hold a terminal's mark, or end as a half does ("左", "右"): its ids
   // would read as another element's. The analysis judges names alike.
-  std::unordered_map<std::string_view, const ComponentRecord*> by_name;
-  for (const auto& c : document.components)
-    if (!component_name_sound(c.name) || !by_name.emplace(c.name, &c).second) return false;
+  const ComponentsByName by_name(document.components);
+  if (!names_sound(document.components, by_name)) return false;
   auto kind_has_halves = [&](const std::string& name, bool halves) {
-    const auto it = by_name.find(name);
-    return it != by_name.end() && (it->second->kind == "变阻器" || it->second->kind == "双掷") == halves;
+    const int i = by_name.first(name);
+    if (i == 0) return false;
+    const std::string& kind = document.components[i].kind;
+    return (kind == "变阻器" || kind == "双掷") == halves;
   };
   auto names_a_terminal = [&](const std::string& id) {
     const std::string suffix = terminal_suffix(id);

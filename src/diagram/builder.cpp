@@ -39,6 +39,16 @@ void drop_terminal_posts(NodeList& nodes) {
   nodes = std::move(kept);
 }
 
+// A three-terminal element's terminal whose node holds nothing else (a wire
+// to a post that goes no further, a board wire to nowhere) carries no
+// current and joins nothing. Counted as wired it would make a variable
+// resistor look like a divider, which no rule can undo later; without it
+// the element is classified and drawn as if that wire were not there.
+void drop_lone_marked_ends(NodeList& nodes) {
+  std::erase_if(nodes.items,
+                [](const NodeRecord& node) { return node.terminals.size() == 1 && has_marker(node.terminals[1]); });
+}
+
 // What the rules take for granted of a document, which only a damaged file
 // breaks: every element has a name of its own that cannot be mistaken for
 // a record's or a terminal's, and every terminal id that
@@ -116,6 +126,7 @@ DiagramBuild build_diagram(const CircuitDocument& document, int source, const Ru
   remove_repeats(prepared);
   if (source == lab_document) drop_terminal_posts(prepared);
   keep_source_nodes(prepared);
+  drop_lone_marked_ends(prepared);
   classify_three_terminal(prepared, build.three_terminal_usage);
 
   DiagramReduction state;

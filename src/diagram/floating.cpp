@@ -1,5 +1,6 @@
 #include "diagram/floating.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -31,14 +32,22 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
   }
 }
 
+namespace {
+
+bool is_stray_end(const NodeRecord& node) {
+  if (node.terminals.size() != 1) return false;
+  const std::string& label = node.terminals[1];
+  const std::string suffix = terminal_suffix(label);
+  return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
+}
+
+}  // namespace
+
+bool holds_stray_end(const NodeList& nodes) { return std::any_of(nodes.begin(), nodes.end(), is_stray_end); }
+
 int drop_stray_ends(NodeList& nodes) {
   const int before = nodes.size();
-  std::erase_if(nodes.items, [](const NodeRecord& node) {
-    if (node.terminals.size() != 1) return false;
-    const std::string& label = node.terminals[1];
-    const std::string suffix = terminal_suffix(label);
-    return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
-  });
+  std::erase_if(nodes.items, is_stray_end);
   return before - nodes.size();
 }
 

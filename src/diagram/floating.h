@@ -29,9 +29,11 @@ int source_terminal_open(const NodeList& nodes);
 // not of "拟电源1": a terminal whose wire leads nowhere. Such an end carries
 // no current, yet it keeps its element from dangling, so the loop cannot
 // cut that element off. The rules use these ends while they reduce; only
-// a loop that ended with too many nodes loses them. Answers how many nodes
-// went.
+// a loop that ended with too many nodes, or with two that the frame could
+// not draw, loses them. Answers how many nodes went.
 int drop_stray_ends(NodeList& nodes);
+// Whether drop_stray_ends would remove a node.
+bool holds_stray_end(const NodeList& nodes);
 
 // The label of a plain element (as named before the reduction) that stands
 // where the pseudo-component's terminal stands; a plain label resolves to

@@ -98,14 +98,24 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
 }
 
 bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {
-  if (!run_reduction_loop(state, observer)) return false;
-  if (state.nodes.size() <= 2) return true;
   // Ends that lead nowhere hold nodes of their own that no rule takes;
-  // without them the elements they held dangle and are cut off.
-  state.fired.clear();
-  const int result = stray_ends_entry.run(state);
-  if (observer) observer(stray_ends_entry, result, state);
-  return result == 0 || run_reduction_loop(state, observer);
+  // without them the elements they held dangle and are cut off. Beyond two
+  // nodes the circuit would be refused; at two, a lone end beside the
+  // source's node would leave a blank canvas (the frame draws only two
+  // nodes of two labels each), where the part hanging from the source can
+  // be drawn as its floating circuit. What hangs there may itself end in
+  // such an end once reduced, so this repeats while it finds one; every
+  // round takes nodes away, so it stops.
+  while (true) {
+    if (!run_reduction_loop(state, observer)) return false;
+    if (state.nodes.size() < 2) return true;
+    if (state.nodes.size() == 2 && !(source_terminal_open(state.nodes) == 0 && holds_stray_end(state.nodes)))
+      return true;
+    state.fired.clear();
+    const int result = stray_ends_entry.run(state);
+    if (observer) observer(stray_ends_entry, result, state);
+    if (result == 0) return true;
+  }
 }
 
 }  // namespace ohm

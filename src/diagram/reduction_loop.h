@@ -56,8 +56,9 @@ using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int resul
 bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = {},
                         std::span<const DiagramRuleEntry> table = diagram_rule_table());
 
-// The whole reduction of a build: the loop, and when it leaves more than
-// two nodes, the loop once more after drop_stray_ends (reported to the
+// The whole reduction of a build: the loop, and while it leaves more than
+// two nodes, or two of which one is a lone end while the source is not
+// left open, the loop again after drop_stray_ends (reported to the
 // observer as "drop_stray_ends") has taken away the ends that lead
 // nowhere. False when a loop ran away.
 bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer = {});

@@ -13,6 +13,7 @@
 
 #include "app/circuit_files.h"
 #include "base/text.h"
+#include "diagram_fixtures.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
@@ -247,6 +248,67 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
       EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
     }
   }
+}
+
+// Circuits hanging from the source's "+" alone and ending in a rheostat,
+// and circuits with a three-terminal element's spare end on a wire that
+// goes nowhere, each as a lab and as a board in both source directions. The
+// first once left the canvas blank; the second were refused. Each now
+// draws its circuit, the hanging part as floating circuit 1 of an open
+// source where the "−" pole is left unwired.
+TEST(PixelReadBack, HangingRheostatsAndSpareEnds) {
+  using Wires = std::vector<std::pair<const char*, const char*>>;
+  struct Case {
+    const char* name;
+    int floating;
+    Wires wires;
+  };
+  const char* e = "电源1∧";
+  const char* slider = "变阻器1左∨";
+  const std::vector<Case> cases = {
+      {"variable resistor", 1, {{e, "变阻器1左∧"}, {slider, "变阻器1右∨"}}},
+      {"variable resistor, resistor across", 1, {{e, "变阻器1左∧"}, {slider, "变阻器1右∨"}, {slider, "电阻1∧"},
+                                                 {"电阻1∨", "变阻器1右∨"}}},
+      {"lamp and variable resistor", 1, {{e, "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}, {slider, "变阻器1右∨"}}},
+      {"lamp, variable resistor, resistor across", 1, {{e, "电灯1∧"}, {"电灯1∨", "变阻器1左∧"},
+                                                       {slider, "变阻器1右∨"}, {slider, "电阻1∧"},
+                                                       {"电阻1∨", "变阻器1右∨"}}},
+      {"source, switch, lamp, rheostat, spare end to a post", 0,
+       {{e, "开关1∧"}, {"开关1∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}, {slider, "电源1∨"},
+        {"变阻器1右∨", "接线柱1∧"}}},
+      {"double-throw switch, spare throw to a post", 0,
+       {{e, "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"双掷开关1右∨", "接线柱1∧"}}},
+  };
+  for (const Case& c : cases)
+    for (int source : {lab_document, board_document}) {
+      SCOPED_TRACE(std::string(c.name) + (source == lab_document ? " (lab)" : " (board)"));
+      CircuitDocument doc;
+      doc.components.push_back(testing::part("电源", "电源1"));
+      std::vector<std::string> ids;
+      for (const auto& [a, b] : c.wires) {
+        ids.insert(ids.end(), {a, b});
+        if (source == lab_document) {
+          doc.wires.push_back(testing::wire(a, b));
+          continue;
+        }
+        // On the board a post is a wire that goes nowhere: its junction
+        // holds the other end alone.
+        JunctionRecord j;
+        j.terminals.push_back(a);
+        if (!gbk_contains(b, "接线柱")) j.terminals.push_back(b);
+        doc.junctions.push_back(j);
+      }
+      testing::declare_named_parts(doc, ids, true);
+      const DiagramBuild b = build_diagram(doc, source);
+      ASSERT_EQ(b.result, diagram_drawn);
+      EXPECT_EQ(b.numbered_floating_circuits.size(), c.floating);
+      for (int direction : {0, 1}) {
+        const test::PixelVerdict v = test::check_pixels(doc, source, b, direction);
+        EXPECT_TRUE(v.drawn) << "direction " << direction;
+        for (const std::string& d : v.differences) ADD_FAILURE() << "direction " << direction << ": " << d;
+        EXPECT_TRUE(v.loose_ends.empty()) << "direction " << direction;
+      }
+    }
 }
 
 // The check itself: a fault planted in a correct picture is found.

@@ -182,6 +182,13 @@ TEST(RealDiagrams, EndsLeadingNowhereDrawTheirFloatingCircuit) {
        school_lab({{"电阻", "电阻1", "R1"}, {"电灯", "电灯1", "L1"}, {"接线柱", "接线柱1", ""}},
                   {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}}),
        1},
+      // The source's "−" left unwired, a lamp and a rheostat used as a
+      // variable resistor hanging from its "+": an open source with its
+      // floating circuit.
+      {"hanging_lamp_and_variable_resistor",
+       school_lab({{"电灯", "电灯1", "L1"}, {"变阻器", "变阻器1", "R1"}},
+                  {{"电源1∧", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}, {"变阻器1左∨", "变阻器1右∨"}}),
+       1},
   };
   for (const Case& c : cases)
     for (int direction : {0, 1}) {
@@ -193,6 +200,48 @@ TEST(RealDiagrams, EndsLeadingNowhereDrawTheirFloatingCircuit) {
       EXPECT_GT(ink(im, 0, im.height() / 2, im.width() - 1, im.height() - 1), 100);
       save(im, std::string(c.file) + (direction ? "_right" : "_left"));
     }
+}
+
+// A three-terminal element's spare end on a wire that goes nowhere (a
+// terminal post holding nothing else in the lab, a wire to nowhere on the
+// board) changes nothing of the diagram: each circuit is drawn pixel for
+// pixel as the same circuit without that wire, in both source directions.
+TEST(RealDiagrams, SpareEndsOnStrayWiresDrawAsWithout) {
+  struct Case {
+    const char* file;
+    std::vector<testing::SchoolPart> parts;
+    testing::SchoolWires wires;  // the stray wire last
+  };
+  const std::vector<Case> cases = {
+      {"spare_end_variable_resistor",
+       {{"开关", "开关1", "S"}, {"电灯", "电灯1", "L"}, {"变阻器", "变阻器1", "P"}, {"接线柱", "接线柱1", ""}},
+       {{"电源1∧", "开关1∧"}, {"开关1∨", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}, {"变阻器1左∨", "电源1∨"},
+        {"变阻器1右∨", "接线柱1∧"}}},
+      {"spare_end_slider",
+       {{"电灯", "电灯1", "L"}, {"变阻器", "变阻器1", "P"}, {"接线柱", "接线柱1", ""}},
+       {{"电源1∧", "电灯1∧"}, {"电灯1∨", "变阻器1左∧"}, {"变阻器1右∨", "电源1∨"}, {"变阻器1右∧", "接线柱1∧"}}},
+      {"spare_throw",
+       {{"电灯", "电灯1", "L"}, {"双掷", "双掷开关1", "S"}, {"接线柱", "接线柱1", ""}},
+       {{"电源1∧", "双掷开关1左∨"}, {"双掷开关1左∧", "电灯1∧"}, {"电灯1∨", "电源1∨"}, {"双掷开关1右∨", "接线柱1∧"}}},
+  };
+  for (const Case& c : cases) {
+    testing::SchoolWires without = c.wires;
+    without.pop_back();
+    const CircuitDocument lab = school_lab(c.parts, c.wires), plain_lab = school_lab(c.parts, without);
+    // On the board the stray wire's junction holds the spare end alone.
+    CircuitDocument board = testing::lab_as_board(lab), plain_board = testing::lab_as_board(plain_lab);
+    board.junctions.back().terminals.items.pop_back();
+    for (int source : {1, 2})
+      for (int direction : {0, 1}) {
+        SCOPED_TRACE(std::string(c.file) + (source == 1 ? " lab" : " board") + (direction ? " right" : " left"));
+        const QImage with_stray = drawn(source == 1 ? lab : board, direction, source);
+        const QImage plain = drawn(source == 1 ? plain_lab : plain_board, direction, source);
+        ASSERT_FALSE(with_stray.isNull()) << "refused";
+        EXPECT_GT(ink(with_stray, 0, 0, with_stray.width() - 1, with_stray.height() - 1), 400);
+        EXPECT_TRUE(with_stray == plain);
+        if (source == 1) save(with_stray, std::string(c.file) + (direction ? "_right" : "_left"));
+      }
+  }
 }
 
 }  // namespace

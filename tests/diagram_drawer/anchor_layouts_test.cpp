@@ -575,6 +575,29 @@ TEST(AnchorLayouts, SliderTerminalOnePixelBelowTheRectangleWhenDown) {
   }
 }
 
+// Reflected, the anchor of ┾ lies on the frame's top edge: y + H less the
+// offsets of the members below it, which in doubles comes out a hair short of
+// y for this stretched frame (uH = 301 / 3.375). It is still placed on y,
+// with the wires on its leads, and nothing is drawn above the frame.
+TEST(AnchorLayouts, ReflectedMemberFlushWithTheTopStaysInside) {
+  DrawerWorld w;
+  parts(w, 2, 1);
+  const std::string column = w.group("|", {"电阻1∨", "电阻2∨"}, 1.5, 2);
+  const std::string g = w.group("┾", {"变阻器1○", column + "∨"}, 3, 3.375);
+  w.draw(g + "●", 352, 122, 288, 301, 0, 1, "左");
+  const auto placed = w.placed();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].label, "变阻器1○");
+  EXPECT_EQ(placed[0].x, 520);
+  EXPECT_EQ(placed[0].y, 122);
+  for (const std::string& problem : test::check_drawing(w.recorder.calls, {})) ADD_FAILURE() << problem;
+  // The wire from the left bus meets the anchor's left lead on its row.
+  int lead_row = -1;
+  for (const auto& c : w.of(RecordedCall::component))
+    if (c.text == "变阻器1○") lead_row = c.b;
+  EXPECT_TRUE(w.has_line(376, lead_row, 520, lead_row)) << lead_row;
+}
+
 TEST(AnchorLayouts, StatedDownDrawingsKeepTheFeedingMemberUnflippedLeftOfTheAnchor) {
   for (auto [symbol, count] : {std::pair<std::string, int>{"★", 4}, {"▲", 5}, {"◆", 6}}) {
     DrawerWorld w;

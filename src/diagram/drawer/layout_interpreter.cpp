@@ -34,6 +34,18 @@ struct Run {
     }
   }
 
+  // Truncation to whole pixels, except on the frame's own left and top edges.
+  // A reflected or mirrored member that sits flush against the far edge gets
+  // its near edge as the frame's size less the offsets of the others, which
+  // in reals is exactly x or y but in doubles can come out a hair short of
+  // it; truncated, that would put the member, and every wire on its edge, one
+  // pixel outside the frame. Only those hair-short values are moved.
+  int frame_pixel(double v) const {
+    for (const int edge : {call.x, call.y})
+      if (v < edge && edge - v < tolerance) return edge;
+    return pixel(v);
+  }
+
   // A row (or column) where a member's lead runs: its centre row (slider
   // column) or its top and bottom edges (left and right ends), as the member
   // draws them: its own edge truncated first. The drawing's own frame values
@@ -43,15 +55,15 @@ struct Run {
                           row_value ? static_cast<double>(call.y) : static_cast<double>(call.x),
                           row_value ? call.y + call.H : call.x + call.W};
     for (double o : own)
-      if (std::abs(v - o) < 1e-7) return pixel(v);
+      if (std::abs(v - o) < 1e-7) return frame_pixel(v);
     for (const Placed& m : placed) {
       const double start = row_value ? m.Y : m.X, extent = row_value ? m.h : m.w;
-      const int first = pixel(start);
+      const int first = frame_pixel(start);
       if (std::abs(v - (start + extent / 2)) < 1e-7) return pixel(first + extent / 2);
       if (std::abs(v - (start + extent)) < 1e-7) return pixel(first + extent);
       if (std::abs(v - start) < 1e-7) return first;
     }
-    return pixel(v);
+    return frame_pixel(v);
   }
 
   double member_units(int k, bool width) const {
@@ -92,7 +104,7 @@ struct Run {
       case LayoutAtom::named:
         return a.arg < static_cast<int>(sizes.size()) ? sizes[a.arg] : 0;
       case LayoutAtom::floor:
-        return pixel(value(a.arg));
+        return frame_pixel(value(a.arg));
       case LayoutAtom::group:
         return value(a.arg);
       case LayoutAtom::max: {
@@ -142,8 +154,8 @@ struct Run {
     if (s.member > call.members.size()) return;
     const std::string& m = call.members[s.member];
     const std::string label = s.flip ? opposite_terminal(m) : m;
-    place_member(call, label, value(s.exprs[0]), value(s.exprs[1]), value(s.exprs[2]), value(s.exprs[3]), s.lead,
-                 side_of(s.side));
+    place_member(call, label, frame_pixel(value(s.exprs[0])), frame_pixel(value(s.exprs[1])), value(s.exprs[2]),
+                 value(s.exprs[3]), s.lead, side_of(s.side));
   }
 
   bool holds(const LayoutStep& s) const {
@@ -169,11 +181,11 @@ struct Run {
       if (s.kind == LayoutStep::place && (s.mirrored || s.reflected)) order.push_back(&s);
     if (order.size() > 1)
       std::stable_sort(order.begin(), order.end(), [&](const LayoutStep* a, const LayoutStep* b) {
-        const int top_a = a->reflected ? pixel(value(a->exprs[1])) : 0;
-        const int top_b = b->reflected ? pixel(value(b->exprs[1])) : 0;
+        const int top_a = a->reflected ? frame_pixel(value(a->exprs[1])) : 0;
+        const int top_b = b->reflected ? frame_pixel(value(b->exprs[1])) : 0;
         if (top_a != top_b) return top_a < top_b;
-        const int left_a = a->mirrored ? pixel(value(a->exprs[0])) : 0;
-        const int left_b = b->mirrored ? pixel(value(b->exprs[0])) : 0;
+        const int left_a = a->mirrored ? frame_pixel(value(a->exprs[0])) : 0;
+        const int left_b = b->mirrored ? frame_pixel(value(b->exprs[0])) : 0;
         return left_a < left_b;
       });
     size_t next_mirrored = 0;

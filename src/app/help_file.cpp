@@ -35,7 +35,8 @@ std::optional<fs::path> ensure_help_file(const std::vector<fs::path>& folders, s
   for (const fs::path& folder : folders) {
     if (folder.empty()) continue;
     const fs::path path = folder / name;
-    if (const std::optional<std::string> present = read_whole_file(path);
+    // A file of another size cannot be the document: no need to read it.
+    if (const std::optional<std::string> present = read_whole_file(path, document.size());
         present && md5_hex(*present) == expected_md5)
       return path;
     std::error_code ec;

@@ -8,24 +8,44 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace ohm {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
-  // A folder opens as a stream but reads as nothing, which would pass for an
-  // empty file.
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
+std::optional<std::string> read_whole_file(const fs::path& path, size_t largest) {
+  // Only a plain file is read. A look before opening keeps us from opening a
+  // device at all (opening some has effects of its own), and the look at the
+  // open descriptor settles it, whatever took the name in between. Opening
+  // never waits: without O_NONBLOCK a pipe with no writer would hold the
+  // program in open() for ever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<unsigned long long>(st.st_size) <= largest) {
+    // No more than the size the file had when opened: a file still growing
+    // is read as it was, and a read never runs on without end.
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    bool failed = false;
+    while (done < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;  // shortened meanwhile: what is there
+      done += static_cast<size_t>(n);
+    }
+    if (!failed) {
+      data.resize(done);
+      bytes = std::move(data);
+    }
+  }
+  ::close(fd);
+  return bytes;
 }
 
 namespace {
@@ -142,9 +162,8 @@ bool is_on_removable_media(const fs::path& dir) {
   if (ec) return false;
   // A partition has no "removable" of its own: ask the whole disk above it.
   for (int level = 0; level < 2 && !device.empty(); ++level, device = device.parent_path()) {
-    std::ifstream flag(device / "removable");
-    int value = 0;
-    if (flag >> value) return value == 1;
+    if (const std::optional<std::string> flag = read_whole_file(device / "removable"))
+      return std::atoi(flag->c_str()) == 1;
   }
   return false;
 }

@@ -2,14 +2,26 @@
 // half-written file behind, the program's own folder and whether it runs
 // from removable media.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace ohm {
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// The largest file read as a document. A lab of 100,000 components, far more
+// than any lesson draws, takes about 45 MB; reading it builds records several
+// times that size. 256 MB leaves a wide margin above that and still turns
+// away a file that could only exhaust memory.
+constexpr size_t largest_document_bytes = size_t{256} << 20;
+
+// The whole file, or nothing when it cannot be read. Only a plain file is
+// read (a symbolic link counts as the file it names); a pipe, a device, a
+// folder or a file of more than `largest` bytes cannot be read, and none of
+// them makes the call wait. The file is read up to the size it had when
+// opened.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path,
+                                           size_t largest = largest_document_bytes);
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk
 // and renames it over the target. A symbolic link is followed: the file it

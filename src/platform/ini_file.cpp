@@ -162,16 +162,24 @@ std::optional<std::string> ini_text_with_value(std::string_view text, std::strin
   return joined;
 }
 
+namespace {
+
+// The store holds a few dozen short entries, a few kilobytes in all; a file
+// a thousand times that size is no store of ours and is not read.
+constexpr size_t largest_store_bytes = size_t{4} << 20;
+
+}  // namespace
+
 std::optional<std::string> read_ini_value(const std::filesystem::path& file, std::string_view section,
                                           std::string_view key) {
-  const auto text = read_whole_file(file);
+  const auto text = read_whole_file(file, largest_store_bytes);
   if (!text) return std::nullopt;
   return ini_text_value(*text, section, key);
 }
 
 bool write_ini_value(const std::filesystem::path& file, std::string_view section, std::string_view key,
                      std::string_view value) {
-  auto old_text = read_whole_file(file);
+  auto old_text = read_whole_file(file, largest_store_bytes);
   std::error_code ec;
   // A file that is there but cannot be read must not be replaced by one that
   // holds only the new entry.

@@ -8,6 +8,7 @@
 #include "app/document_text.h"
 #include "app/envelope.h"
 #include "base/text.h"
+#include "../platform/not_a_file.h"
 #include "document_fixtures.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -134,6 +135,27 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
     ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
     EXPECT_EQ(dialogs.messages[0].title, "提示");
     EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(path.string()));
+  }
+}
+
+// A name that leads to no plain file is refused as quickly as a missing one,
+// for a lab and a drawing alike, and the open document stays.
+TEST(CircuitFiles, OpeningWhatIsNoFileWaitsForNothing) {
+  for (const auto& [document, extension] : {std::pair{lab_document, ".aie"}, std::pair{board_document, ".aip"}}) {
+    TempDir dir;
+    for (const not_a_file::Case& c : not_a_file::make(dir.path, extension)) {
+      const not_a_file::Watchdog watchdog("打开 " + c.name);
+      CircuitDocument open = document == lab_document ? fixtures::sample_lab() : fixtures::sample_board();
+      const CircuitDocument before = open;
+      ScriptedDialogs dialogs;
+      dialogs.files = {c.path};
+      EXPECT_EQ(open_circuit_file(open, document).result, FileResult::failed) << c.name;
+      EXPECT_EQ(open, before) << c.name;
+      ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
+      EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(c.path.string())) << c.name;
+      EXPECT_EQ(read_document_file(c.path), std::nullopt) << c.name;
+      EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <array>
 #include <nettle/des.h>
+#include "../platform/not_a_file.h"
 
 #include "app/circuit_files.h"
 #include "app/document_text.h"
@@ -370,6 +371,27 @@ TEST_F(BoardTest, OpenAndSaveRoundTripAndACancelledOpenKeepsTheHistory) {
   ASSERT_TRUE(bytes.has_value());
   ASSERT_EQ(bytes->size() % 8, 0u);
   EXPECT_EQ(read_envelope_independently(*bytes), text);
+}
+
+// The board's "打开" of a name that is no plain file: refused at once with
+// the message, the drawing and its history kept.
+TEST_F(BoardTest, OpeningWhatIsNoFileKeepsTheDrawing) {
+  open_board();
+  place("电阻", 6, 5);
+  const std::string text = board_text();
+  const int snapshots = b().undo.size();
+  for (const not_a_file::Case& c : not_a_file::make(folder.path, ".aip")) {
+    SCOPED_TRACE(c.name);
+    const not_a_file::Watchdog watchdog("the board's 打开 " + c.name);
+    dialogs.messages.clear();
+    dialogs.files.push_back(c.path);
+    toolbar("打开");
+    EXPECT_LT(watchdog.seconds(), 1.0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(c.path.string()));
+    EXPECT_EQ(board_text(), text);
+    EXPECT_EQ(b().undo.size(), snapshots);
+  }
 }
 
 // Every list of two drawings equal record by record, each difference named.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <cstdlib>
 
+#include "../platform/not_a_file.h"
 #include "app/envelope.h"
 #include "board/window/board_window.h"
 #include "app/main_layout.h"
@@ -143,6 +144,47 @@ TEST_F(StartUp, CommandLineDocument) {
     }
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A document named on the command line that is no plain file opens as the
+// empty document, silently, as a missing one does; and the lab's "打开"
+// refuses it with its message and keeps the lab. Neither waits on a pipe nor
+// reads a device without end.
+TEST_F(StartUp, NamesThatAreNoFileOpenNothingAndWaitForNothing) {
+  namespace fs = std::filesystem;
+  for (const char* extension : {".aie", ".aip"}) {
+    const fs::path place = folder.path / (std::string("command-line") + extension);
+    fs::create_directories(place);
+    for (const not_a_file::Case& c : not_a_file::make(place, extension)) {
+      if (c.path.extension() != extension) continue;  // the devices' own names name no document
+      SCOPED_TRACE(c.name + extension);
+      const not_a_file::Watchdog watchdog("command line " + c.name + extension);
+      start({c.path.string()});
+      EXPECT_TRUE(p().lab.components.empty());
+      EXPECT_TRUE(p().board.components.empty());
+      EXPECT_EQ(p().lab_undo.size(), 1);
+      if (std::string(extension) == ".aie") EXPECT_EQ(p().tools.current_tool, "");
+      if (std::string(extension) == ".aip") EXPECT_FALSE(board_session().window.isNull());
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  start();
+  p().lab = examples::all_examples().front().lab;
+  push_lab_undo();
+  const std::string lab = serialise_circuit_text(p().lab, lab_document);
+  for (const not_a_file::Case& c : not_a_file::make(folder.path, ".aie")) {
+    SCOPED_TRACE(c.name);
+    const not_a_file::Watchdog watchdog("打开 " + c.name);
+    dialogs.messages.clear();
+    dialogs.files.push_back(c.path);
+    on_lab_toolbar(2);
+    EXPECT_LT(watchdog.seconds(), 1.0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(c.path.string()));
+    EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab);
+    EXPECT_EQ(p().lab_undo.size(), 2);
+  }
 }
 
 // The file dialogs start where the user works: beside the document last

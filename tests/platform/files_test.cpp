@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
+#include "not_a_file.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -30,6 +34,63 @@ TEST(Files, FailedWriteKeepsTheTarget) {
   TempDir dir;
   EXPECT_FALSE(write_whole_file(dir.path / "missing-folder" / "a.aie", "x"));
   EXPECT_FALSE(read_whole_file(dir.path / "nothing-here").has_value());
+}
+
+// Only a plain file is read, links followed; anything else is refused at
+// once, however it was named.
+TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {
+  TempDir dir;
+  ASSERT_TRUE(write_whole_file(dir.path / "plain.aie", std::string("lab\0bytes", 9)));
+  ASSERT_TRUE(write_whole_file(dir.path / "empty.aie", ""));
+  fs::create_symlink("plain.aie", dir.path / "to-plain.aie");
+  fs::create_symlink(dir.path / "to-plain.aie", dir.path / "chain.aie");
+  fs::create_symlink("empty.aie", dir.path / "to-empty.aie");
+  fs::create_symlink("gone.aie", dir.path / "dangling.aie");
+  fs::create_symlink("loop.aie", dir.path / "loop.aie");
+  // Larger than any document, yet no disk space taken.
+  {
+    const fs::path huge = dir.path / "huge.aie";
+    ASSERT_TRUE(write_whole_file(huge, ""));
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(largest_document_bytes) + 1), 0);
+  }
+  struct Case {
+    std::string name;
+    fs::path path;
+    std::optional<std::string> read;
+  };
+  std::vector<Case> cases = {
+      {"plain", dir.path / "plain.aie", std::string("lab\0bytes", 9)},
+      {"empty", dir.path / "empty.aie", ""},
+      {"link", dir.path / "to-plain.aie", std::string("lab\0bytes", 9)},
+      {"link to a link", dir.path / "chain.aie", std::string("lab\0bytes", 9)},
+      {"link to empty", dir.path / "to-empty.aie", ""},
+      {"dangling link", dir.path / "dangling.aie", std::nullopt},
+      {"link to itself", dir.path / "loop.aie", std::nullopt},
+      {"past the document bound", dir.path / "huge.aie", std::nullopt},
+  };
+  for (const not_a_file::Case& c : not_a_file::make(dir.path, ".aie")) cases.push_back({c.name, c.path, std::nullopt});
+  for (const Case& c : cases) {
+    const not_a_file::Watchdog watchdog("read_whole_file " + c.name);
+    EXPECT_EQ(read_whole_file(c.path), c.read) << c.name;
+    EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+  }
+  // A pipe is refused even while a writer holds it open.
+  const fs::path pipe = dir.path / "pipe.aie";
+  const not_a_file::Watchdog watchdog("a pipe with a writer");
+  const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "x", 1), 1);
+  EXPECT_EQ(read_whole_file(pipe), std::nullopt);
+  ::close(writer);
+}
+
+TEST(Files, ReadingStopsAtTheBoundGiven) {
+  TempDir dir;
+  const fs::path file = dir.path / "five";
+  ASSERT_TRUE(write_whole_file(file, "12345"));
+  EXPECT_EQ(read_whole_file(file, 5), "12345");
+  EXPECT_EQ(read_whole_file(file, 4), std::nullopt);
+  EXPECT_EQ(read_whole_file(file, 0), std::nullopt);
 }
 
 size_t entries(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "not_a_file.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 
@@ -97,6 +98,26 @@ TEST(IniFile, FileRoundTripAndFailures) {
   // A folder where the file should be cannot be replaced by a file.
   fs::create_directories(dir.path / "taken.ini");
   EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "s", "k", "v"));
+}
+
+// A store that is no plain file, or far too large to be one of ours, is an
+// unreadable store: nothing read, nothing written over it, nothing waited for.
+TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
+  TempDir dir;
+  const fs::path huge = dir.path / "huge.ini";
+  ASSERT_TRUE(write_whole_file(huge, "[s]\r\nk=v\r\n"));
+  ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 20), 0);
+  std::vector<not_a_file::Case> cases = not_a_file::make(dir.path, ".ini");
+  cases.push_back({"64 MB", huge});
+  for (const not_a_file::Case& c : cases) {
+    const not_a_file::Watchdog watchdog("settings store " + c.name);
+    const fs::file_status before = fs::symlink_status(c.path);
+    EXPECT_FALSE(read_ini_value(c.path, "s", "k").has_value()) << c.name;
+    EXPECT_FALSE(write_ini_value(c.path, "s", "k", "v")) << c.name;
+    EXPECT_EQ(fs::symlink_status(c.path).type(), before.type()) << c.name;
+    EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+  }
+  EXPECT_EQ(fs::file_size(huge), uintmax_t{64} << 20);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QFontInfo>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 
 #include "base/text.h"
 #include "platform/qt/canvas.h"
@@ -48,6 +51,30 @@ TEST(Fonts, ProgramFacesResolveToInstalledFamilies) {
   EXPECT_EQ(font_pixel_size(9), 12);
   EXPECT_EQ(font_pixel_size(10), 13);
   EXPECT_EQ(font_pixel_size(15), 20);
+}
+
+// A document may name any font size; the em asked of the font engine stays
+// between one pixel and the largest a canvas is drawn with.
+TEST(Fonts, PixelSizeOfAnySizeADocumentNames) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double points;
+    int pixels;
+  };
+  const Case cases[] = {
+      {0, 1},        {1, 1},          {-1, 1},          {-9, 12},         {6144, 8192},     {6145, 8192},
+      {1.6e9, 8192}, {-1.6e9, 8192},  {INT_MAX, 8192},  {-INT_MAX, 8192}, {INT_MIN, 8192},  {inf, 8192},
+      {-inf, 8192},  {std::nan(""), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(font_pixel_size(c.points), c.pixels) << c.points;
+
+  // Text in such a font is drawn and measured without a fault.
+  Canvas canvas(60, 40);
+  canvas.font.size = INT_MAX;
+  canvas.text(0, 0, "电路");
+  const TextExtent extent = canvas.text_extent("电路");
+  EXPECT_GT(extent.width, 0);
+  EXPECT_LE(extent.height, 4 * 8192);
 }
 
 QImage rendered(const char* face, const char* text) {

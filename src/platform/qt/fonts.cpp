@@ -1,11 +1,13 @@
 #include "platform/qt/fonts.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
 #include <fontconfig/fontconfig.h>
 
+#include "base/number.h"
 #include "platform/qt/qt_text.h"
 
 namespace ohm {
@@ -34,9 +36,18 @@ bool is_installed_family(const QString& family) {
 
 }  // namespace
 
+// The tallest em we ask the font engine for. It is above the side of any
+// screen a classroom has (an 8K screen is 7,680 pixels wide), so every size a
+// canvas can show keeps its own height; and it stays well inside what the
+// engine computes with: FreeType holds pixels per em in 16 bits (65,535), and
+// Qt measures text in 26.6 fixed point, 2^25 pixels, which a line of 4,096
+// em-wide characters at this size still fits. A document may name any size
+// at all, up to the int range and beyond.
+constexpr int largest_font_pixels = 8192;
+
 int font_pixel_size(double points) {
   const double pixels = std::floor(std::fabs(points) * 96.0 / 72.0 + 0.5);
-  return pixels < 1 ? 1 : static_cast<int>(pixels);
+  return std::clamp(to_int_saturating(pixels), 1, largest_font_pixels);
 }
 
 QStringList font_families_for(const std::string& face) {

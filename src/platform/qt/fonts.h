@@ -24,7 +24,9 @@ struct FontSpec {
 };
 
 // Height of the em in pixels for a size in points at 96 dpi, rounded as
-// Windows rounds it (9 points give 12 pixels); never below 1.
+// Windows rounds it (9 points give 12 pixels); never below 1 nor above the
+// largest em the font engine is asked for (8,192 pixels), whatever the size
+// (a negative size counts as its magnitude; NaN as nothing).
 int font_pixel_size(double points);
 
 // The installed families that stand for a face, best first; the last one is

@@ -1,0 +1,75 @@
+// Names that lead to something other than a plain file, for the tests of
+// every place that reads a file: each must be refused, and at once. A read
+// that waits on a pipe or runs on through a device must fail the tests, not
+// hold them: the watchdog ends the test run when a call overstays.
+#pragma once
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ohm::not_a_file {
+
+struct Case {
+  std::string name;
+  std::filesystem::path path;
+};
+
+// Makes them in `folder`, each name ending in `extension` (".aie", ".ini"):
+// a pipe nobody writes to, a folder, links to those and to the endless and
+// the empty device, and the devices named as they are.
+inline std::vector<Case> make(const std::filesystem::path& folder, const std::string& extension) {
+  namespace fs = std::filesystem;
+  const fs::path pipe = folder / ("pipe" + extension);
+  const fs::path sub = folder / ("folder" + extension);
+  ::mkfifo(pipe.c_str(), 0644);
+  fs::create_directories(sub);
+  const struct {
+    const char* name;
+    fs::path target;
+  } links[] = {{"to-pipe", pipe}, {"to-folder", sub}, {"to-zero", "/dev/zero"}, {"to-null", "/dev/null"},
+               {"to-urandom", "/dev/urandom"}};
+  std::vector<Case> cases = {{"pipe", pipe}, {"folder", sub}, {"/dev/zero", "/dev/zero"}, {"/dev/null", "/dev/null"}};
+  for (const auto& l : links) {
+    const fs::path link = folder / (l.name + extension);
+    fs::create_symlink(l.target, link);
+    cases.push_back({l.name, link});
+  }
+  return cases;
+}
+
+// While alive, a call that does not come back within `seconds` ends the
+// test run with the case's name.
+class Watchdog {
+ public:
+  explicit Watchdog(const std::string& what, unsigned seconds = 5) {
+    std::strncpy(what_, what.c_str(), sizeof what_ - 1);
+    struct sigaction action {};
+    action.sa_handler = &Watchdog::overstayed;
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::alarm(seconds);
+  }
+  ~Watchdog() { ::alarm(0); }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+
+ private:
+  static void overstayed(int) {
+    const char prefix[] = "\nwaited for ever on: ";
+    (void)!::write(2, prefix, sizeof prefix - 1);
+    (void)!::write(2, what_, std::strlen(what_));
+    (void)!::write(2, "\n", 1);
+    ::_exit(1);
+  }
+  static inline char what_[256] = {};
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace ohm::not_a_file

@@ -1,8 +1,10 @@
 // What a teacher waits for after an edit with the simplified diagram open:
 // the window's refresh, that is the build from the lab, the frame layout and
 // the drawing onto its canvas with the 59 real symbol pictures, on generated
-// labs of growing size (plain resistor trees, and the same trees decorated
-// with switches, meters, rheostats and dangling parts).
+// labs of growing size: plain resistor trees, the same trees decorated with
+// switches, meters, rheostats and dangling parts, and labs as a classroom
+// builds them, every part with the label the program gives it, so that the
+// diagram writes its labels and the numbers of its floating circuits.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "classroom_lab.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -99,6 +102,9 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
 
 void BM_RefreshPlainLab(benchmark::State& state) { refresh(state, plain_lab(static_cast<int>(state.range(0)))); }
 void BM_RefreshMixedLab(benchmark::State& state) { refresh(state, mixed_lab(static_cast<int>(state.range(0)))); }
+void BM_RefreshClassroomLab(benchmark::State& state) {
+  refresh(state, testing::classroom_lab(static_cast<int>(state.range(0))));
+}
 
 BENCHMARK(BM_RefreshPlainLab)
     ->Arg(10)
@@ -113,6 +119,13 @@ BENCHMARK(BM_RefreshMixedLab)
     ->Arg(40)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshClassroomLab)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(100)
     ->Arg(400)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QWidget>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
+#include "platform/qt/qt_text.h"
+#include "classroom_lab.h"
 #include "school_labs.h"
 
 namespace ohm {
@@ -22,11 +26,9 @@ using testing::school_lab;
 using testing::school_labs;
 
 // Opens the window on the lab (source 1) or the drawing (2) as the toolbar's
-// "电路图" button does and returns a copy of its canvas (null image when the
-// window refused the circuit).
-QImage drawn(const CircuitDocument& doc, int direction = 0, int source = 1) {
-  const CircuitDocument none;
-  ScriptedDialogs dialogs;
+// "电路图" button does, through the real build.
+void open_window(const CircuitDocument& doc, int source) {
+  static const CircuitDocument none;
   init_diagram_windows(DiagramWindowContext{.lab = source == 1 ? doc : none,
                                             .board = source == 2 ? doc : none,
                                             .frame_height_extra = 6,
@@ -36,6 +38,13 @@ QImage drawn(const CircuitDocument& doc, int direction = 0, int source = 1) {
                                             .focus_board_canvas = [] { return false; },
                                             .owner = {}});
   open_simplified_diagram(source);
+}
+
+// The window opened on the circuit, and a copy of its canvas (null image
+// when the window refused the circuit).
+QImage drawn(const CircuitDocument& doc, int direction = 0, int source = 1) {
+  ScriptedDialogs dialogs;
+  open_window(doc, source);
   QImage image;
   if (diagram_window() != nullptr) {
     if (direction != 0) on_power_direction_selected(direction);
@@ -241,6 +250,76 @@ TEST(RealDiagrams, SpareEndsOnStrayWiresDrawAsWithout) {
         EXPECT_TRUE(with_stray == plain);
         if (source == 1) save(with_stray, std::string(c.file) + (direction ? "_right" : "_left"));
       }
+  }
+}
+
+// The kept picture is the canvas's own buffer, not a copy, from the opening
+// through refreshes, resizes and a minimise, on diagrams that write labels
+// and floating-circuit numbers: a copy would double what a large diagram
+// holds, and would make every resize redraw the whole picture. The windows
+// are written into the build folder as they open (`window_*.png`).
+TEST(RealDiagrams, ThePictureIsTheCanvasThroughRefreshResizeAndRestore) {
+  struct Case {
+    std::string name;
+    CircuitDocument doc;
+    int source;
+  };
+  std::vector<Case> cases;
+  for (const testing::SchoolLab& s : school_labs()) cases.push_back({s.file, school_lab(s.parts, s.wires), 1});
+  const testing::SchoolLab& floating = school_labs()[3];
+  ASSERT_EQ(std::string(floating.file), "two_floating_branches");
+  cases.push_back({"floating_on_the_board", testing::lab_as_board(school_lab(floating.parts, floating.wires)), 2});
+  cases.push_back({"classroom_40", testing::classroom_lab(40), 1});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs;
+    open_window(c.doc, c.source);
+    QWidget* window = diagram_window();
+    ASSERT_NE(window, nullptr) << "refused";
+    const Canvas& canvas = *diagram_canvas();
+    const QImage& picture = diagram_state().diagram_picture.image;
+    const auto expect_shared = [&](const char* after) {
+      EXPECT_EQ(picture.cacheKey(), canvas.image().cacheKey()) << after;
+      EXPECT_EQ(picture.constBits(), canvas.image().constBits()) << after;
+    };
+    expect_shared("opening");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QString::fromStdString(std::string(OHM_REVIEW_DIR "/window_") + c.name + ".png")));
+    expect_shared("painting");
+    const QImage drawn = canvas.image().copy();
+    window->findChild<QPushButton*>(to_qstring("刷新按钮"))->click();
+    expect_shared("a refresh");
+    EXPECT_EQ(canvas.image(), drawn);
+
+    // A size event that leaves the canvas as it is touches no pixel.
+    const qint64 before = canvas.image().cacheKey();
+    const QSize client = window->size();
+    layout_diagram_window(client.width() + window_frame_width, client.height() + window_frame_height);
+    EXPECT_EQ(canvas.image().cacheKey(), before);
+    expect_shared("a resize to the same size");
+
+    window->resize(client + QSize(30, 20));
+    QCoreApplication::processEvents();
+    expect_shared("growing");
+    EXPECT_EQ(canvas.image().copy(0, 0, drawn.width(), drawn.height()), drawn);
+    // Smaller, the canvas cannot hold the diagram; back at its size it is
+    // the whole diagram, held once again.
+    window->resize(150, 120);
+    QCoreApplication::processEvents();
+    window->resize(client);
+    QCoreApplication::processEvents();
+    expect_shared("shrinking and growing back");
+    EXPECT_EQ(canvas.image(), drawn);
+
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    expect_shared("a restore");
+    EXPECT_EQ(canvas.image(), drawn);
+
+    close_diagram_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

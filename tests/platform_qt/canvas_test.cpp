@@ -362,10 +362,14 @@ TEST(CanvasCopies, BlockCopyAndSourceOr) {
   EXPECT_EQ(back.pixel(6, 7), green);
 }
 
+// A copy taken after text shares the buffer (Qt would copy an image being
+// painted on whole), and later drawing leaves it as it was.
 TEST(CanvasCopies, ACopyHeldElsewhereIsNotChangedByLaterDrawing) {
   Canvas c(20, 20);
   c.text(0, 0, "R1");  // the painter is open on the buffer
   const QImage shown = c.image();
+  EXPECT_EQ(shown.cacheKey(), c.image().cacheKey());
+  EXPECT_EQ(shown.constBits(), c.image().constBits());
   c.fill_rect(0, 0, 20, 20, red);
   c.text(0, 0, "R1");
   EXPECT_EQ(shown.pixel(15, 15), colour_to_rgb(white));

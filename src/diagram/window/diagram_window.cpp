@@ -282,6 +282,8 @@ int build_simplified_diagram(int source) {
   // build, which lets go of it first. Only ever drawn opaque, so it needs
   // no runs of non-white pixels.
   s.diagram_picture.image = canvas.image();
+  s.diagram_width = canvas.width();
+  s.diagram_height = canvas.height();
   if (c.owner) set_window_owner(*w.window, c.owner(source));
   w.window->show();
   return 0;
@@ -320,12 +322,19 @@ void layout_diagram_window(int width, int height) {
   if (!window_alive() || !w.canvas || !w.refresh || !w.save) return;
   w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
   // What a smaller window cut off comes back when it grows again; a build
-  // clears the canvas after sizing it, so this never shows an old diagram.
-  // A canvas that kept its size still holds the picture itself.
-  const Picture& last = diagram_state().diagram_picture;
+  // lets go of the picture before it sizes the canvas, so this never shows
+  // an old diagram. A canvas that kept its size still holds the picture
+  // itself. Any canvas large enough for the whole diagram becomes the
+  // picture again once it shows it, so that a large diagram is held once;
+  // only a canvas too small for it leaves the picture pixels of its own,
+  // to give back what the window cut off.
+  DiagramState& s = diagram_state();
+  Picture& last = s.diagram_picture;
   Canvas& canvas = w.canvas->canvas();
-  if (last.loaded() && last.image.cacheKey() != canvas.image().cacheKey())
+  if (last.loaded() && last.image.cacheKey() != canvas.image().cacheKey()) {
     canvas.draw_picture(last, 0, 0, PictureMode::opaque);
+    if (canvas.width() >= s.diagram_width && canvas.height() >= s.diagram_height) last.image = canvas.image();
+  }
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

@@ -68,9 +68,13 @@ struct DiagramState {
   int source_direction = 0;  // 0 "左侧", 1 "右侧"
   int diagram_cell_width = 96;
   int diagram_cell_height = 56;
-  // The last finished diagram. It shares the canvas's pixels (no copy) for
-  // as long as the canvas keeps them; drawn opaque only, it has no runs.
+  // The last finished diagram. It shares the canvas's pixels (no copy)
+  // whenever the canvas holds the whole diagram; drawn opaque only, it has
+  // no runs. The diagram fills its top-left diagram_width x diagram_height
+  // pixels (the canvas's size when it was drawn); beyond them it is white.
   Picture diagram_picture;
+  int diagram_width = 0;
+  int diagram_height = 0;
   int diagram_window_minimised = 0;
   List<DiagramUsageRecord> three_terminal_usage;
   List<Picture> diagram_symbol_pictures;  // 59 while the window exists

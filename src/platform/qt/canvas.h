@@ -94,7 +94,13 @@ class Canvas {
 
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
-  const QImage& image() const { return image_; }
+  // The picture as it stands. The text painter is ended first: Qt copies an
+  // image that is being painted on deeply, so a copy taken while it was open
+  // would cost the whole buffer instead of sharing it.
+  const QImage& image() const {
+    end_painter();
+    return image_;
+  }
 
   // Keeps what fits of the present picture; new parts get the background.
   // A canvas that cannot be allocated is left empty (width and height 0).

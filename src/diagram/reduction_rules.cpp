@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "base/number.h"
@@ -400,11 +401,28 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   List<std::string> names;
   collect_component_names(nodes, names);
-  int result = 0;
-  // Built again after each record: the renames move the labels it points at.
-  auto index = std::make_unique<LabelIndex>(nodes);
-  for (const auto& x : names) {
-    if (x == source_name || !index->joined(x + "∧", x + "∨")) continue;
+  // A record renames only its own element's two labels, so whether a later
+  // element's ends share a node, and which nodes hold its labels, are what
+  // the list shows before the first record: both are read once, and each
+  // record's renames touch only the nodes that hold its element.
+  struct Loop {
+    std::string name;
+    std::vector<int> holders;
+  };
+  std::vector<Loop> loops;
+  {
+    const LabelIndex index(nodes);
+    for (const auto& x : names) {
+      const std::string up = x + "∧", down = x + "∨";
+      if (x == source_name || !index.joined(up, down)) continue;
+      Loop loop{x, index.holding(up)};
+      for (int k : index.holding(down)) loop.holders.push_back(k);
+      std::sort(loop.holders.begin(), loop.holders.end());
+      loop.holders.erase(std::unique(loop.holders.begin(), loop.holders.end()), loop.holders.end());
+      loops.push_back(std::move(loop));
+    }
+  }
+  for (const auto& [x, holders] : loops) {
     const std::string n = next_record_name(counter);
     RecordRecipe recipe;
     recipe.topology = "@";
@@ -412,13 +430,10 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
     recipe.width = pseudo_width(x, records) + 0.25;
     recipe.height = pseudo_height(x, records) + 0.125;
     recipe.passes = {{{x + "∧", n + "∧"}, {x + "∨", ""}}};
-    index.reset();
-    build_record(recipe, nodes, records, counter);
-    index = std::make_unique<LabelIndex>(nodes);
+    build_record(recipe, nodes, records, counter, holders);
     note(fired, "self_loop");
-    result = 1;
   }
-  return result;
+  return loops.empty() ? 0 : 1;
 }
 
 int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,

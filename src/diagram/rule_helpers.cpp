@@ -147,6 +147,31 @@ void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const 
   }
 }
 
+bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
+  std::unordered_map<std::string_view, std::string_view> to;
+  for (const auto& [old_label, new_label] : renames)
+    if (!old_label.empty() && !to.emplace(old_label, new_label).second) return false;
+  for (const auto& [old_label, new_label] : renames)
+    if (!new_label.empty() && to.count(new_label) != 0) return false;
+  int last = 0;
+  for (int k : holders) {
+    if (k == last) continue;
+    last = k;
+    auto& terminals = nodes[k].terminals;
+    List<std::string> rewritten;
+    rewritten.items.reserve(terminals.items.size());
+    for (auto& t : terminals) {
+      const auto it = to.find(t);
+      if (it == to.end())
+        rewritten.push_back(std::move(t));
+      else if (!it->second.empty())
+        rewritten.push_back(std::string(it->second));
+    }
+    terminals = std::move(rewritten);
+  }
+  return true;
+}
+
 namespace {
 
 void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {

@@ -112,6 +112,14 @@ void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoCompon
 // kept, no counter raised) and applies the passes.
 void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
 
+// Applies passes whose old labels are all different from each other, and
+// from every new label, as one pass over the given nodes (ascending
+// positions, which must hold every old label found anywhere), each node
+// rewritten once: the same nodes as the passes applied one after another.
+// False, with nothing changed, when two pairs name one old label or a new
+// label is also an old one, where the order of the passes would matter.
+bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
+
 // Applies one pass to every node (or to the given nodes only), five pairs
 // to a call, pairs with an empty old text left out.
 void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders = {});

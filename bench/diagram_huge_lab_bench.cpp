@@ -82,8 +82,14 @@ void build(benchmark::State& state, const std::string& shape) {
     b = build_diagram(doc, lab_document);
     benchmark::DoNotOptimize(b);
   }
+  // The loop's cycles, outside the timing: each runs every rule once.
+  int cycles = 0;
+  build_diagram(doc, lab_document, [&](const DiagramRuleEntry& entry, int, const DiagramReduction&) {
+    if (entry.place == 1) ++cycles;
+  });
   state.counters["components"] = static_cast<double>(doc.components.size());
   state.counters["records"] = b.pseudo_counter;
+  state.counters["cycles"] = cycles;
   state.counters["drawn"] = b.result == diagram_drawn ? 1 : 0;
 }
 

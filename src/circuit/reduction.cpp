@@ -4,6 +4,8 @@
 #include <array>
 #include <deque>
 #include <queue>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,12 +32,6 @@ bool erase_labels(NodeList& nodes, const std::unordered_set<std::string>& gone) 
     erased = erased || node.terminals.items.size() != before;
   }
   return erased;
-}
-
-bool holds(const NodeRecord& node, std::string_view terminal) {
-  for (const auto& t : node.terminals)
-    if (t == terminal) return true;
-  return false;
 }
 
 std::string group_name(int number) { return "拟组件" + int_text(number); }
@@ -169,20 +165,47 @@ int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const Li
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   auto reducible = [&](std::string_view t) { return is_reducible(t, mode, multimeter_on_current) == 1; };
   auto skipped = [&](const NodeRecord& node) {
-    return (mode == diagram_mode && node_has_marker(node)) || node.terminals.size() != 2;
+    return node.terminals.size() != 2 || (mode == diagram_mode && node_has_marker(node));
   };
-  int built = 0;
-  while (true) {
-    int seed = 0;
-    for (int i = 1; i <= nodes.size() && seed == 0; ++i) {
+  auto seeds = [&](const NodeRecord& node) {
+    if (skipped(node)) return false;
+    const auto& t1 = node.terminals[1];
+    const auto& t2 = node.terminals[2];
+    return strip_terminal_suffix(t1) != strip_terminal_suffix(t2) && reducible(t1) && reducible(t2);
+  };
+  // Each chain is found as a pass over the whole list would find it, but
+  // the pass only visits the nodes that hold the chain's open ends: nodes
+  // are marked gone instead of being taken out, each label knows the places
+  // that hold it (a rename adds the new label's places; stale ones are told
+  // by their text), and the nodes that can seed a chain are kept in order.
+  const int n = nodes.size();
+  std::vector<char> gone(n + 1, 0);
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> where;  // label -> (node, position)
+  std::set<int> seed_nodes;
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= nodes[i].terminals.size(); ++k) where[nodes[i].terminals[k]].emplace_back(i, k);
+    if (seeds(nodes[i])) seed_nodes.insert(i);
+  }
+  // The first node after `after` that is still there, takes part and meets
+  // `extends` with its two labels.
+  auto next_holding = [&](const std::string& label, int after, auto extends) {
+    int best = 0;
+    const auto it = where.find(label);
+    if (it == where.end()) return best;
+    for (const auto& [i, k] : it->second) {
+      if (i <= after || gone[i] || (best != 0 && i >= best)) continue;
       const auto& node = nodes[i];
-      if (skipped(node)) continue;
-      const auto& t1 = node.terminals[1];
-      const auto& t2 = node.terminals[2];
-      if (strip_terminal_suffix(t1) != strip_terminal_suffix(t2) && reducible(t1) && reducible(t2)) seed = i;
+      if (k > node.terminals.size() || node.terminals[k] != label || skipped(node)) continue;
+      if (extends(node.terminals[1], node.terminals[2])) best = i;
     }
-    if (seed == 0) return built;
+    return best;
+  };
 
+  int built = 0;
+  while (!seed_nodes.empty()) {
+    const int seed = *seed_nodes.begin();
+    seed_nodes.erase(seed_nodes.begin());
+    gone[seed] = 1;
     const std::string t1 = nodes[seed].terminals[1];
     const std::string t2 = nodes[seed].terminals[2];
     std::deque<std::string> chain{opposite_terminal(t1), t2};
@@ -198,33 +221,38 @@ int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const Li
       width += pseudo_width(e, pseudo_components);
       height = max_with_tolerance(height, pseudo_height(e, pseudo_components));
     };
-    nodes.remove(seed);
 
-    // One pass; each node sees the chain as the nodes before it left it.
-    NodeList rest;
-    rest.items.reserve(nodes.items.size());
-    for (auto& node : nodes) {
-      if (skipped(node)) {
-        rest.push_back(std::move(node));
-        continue;
-      }
-      const std::string& a = node.terminals[1];
-      const std::string& b = node.terminals[2];
-      if (chain.front() == a && reducible(b)) {
-        chain.push_front(opposite_terminal(b));
-        add_member(b);
-      } else if (chain.front() == b && reducible(a)) {
-        chain.push_front(opposite_terminal(a));
-        add_member(a);
-      } else if (opposite_terminal(chain.back()) == a && reducible(b)) {
-        chain.push_back(b);
-        add_member(b);
-      } else if (opposite_terminal(chain.back()) == b && reducible(a)) {
-        chain.push_back(a);
-        add_member(a);
+    // The pass in list order: each node sees the chain as the nodes before
+    // it left it, and a node holding both open ends extends the front.
+    std::string back_open = opposite_terminal(chain.back());
+    for (int at = 0;;) {
+      const std::string& front = chain.front();
+      const int f = next_holding(front, at, [&](const std::string& a, const std::string& b) {
+        return (front == a && reducible(b)) || (front == b && reducible(a));
+      });
+      const int b = next_holding(back_open, at, [&](const std::string& x, const std::string& y) {
+        return (back_open == x && reducible(y)) || (back_open == y && reducible(x));
+      });
+      if (f == 0 && b == 0) break;
+      at = f != 0 && (b == 0 || f <= b) ? f : b;
+      const std::string& x = nodes[at].terminals[1];
+      const std::string& y = nodes[at].terminals[2];
+      if (at == f && front == x && reducible(y)) {
+        add_member(y);
+        chain.push_front(opposite_terminal(y));
+      } else if (at == f) {
+        add_member(x);
+        chain.push_front(opposite_terminal(x));
+      } else if (back_open == x && reducible(y)) {
+        add_member(y);
+        chain.push_back(y);
       } else {
-        rest.push_back(std::move(node));
+        add_member(x);
+        chain.push_back(x);
       }
+      back_open = opposite_terminal(chain.back());
+      gone[at] = 1;
+      seed_nodes.erase(at);
     }
 
     PseudoComponentRecord group;
@@ -240,92 +268,155 @@ int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const Li
     const std::string down_end = opposite_terminal(group.members.back());
     const std::string up = group.name + "∧", down = group.name + "∨";
     pseudo_components.push_back(std::move(group));
-    for (auto& node : rest)
-      if (holds(node, up_end) || holds(node, down_end)) replace_node_labels(node, up_end, up, down_end, down);
-    nodes = std::move(rest);
+    // The chain's two ends take the group's names wherever they remain (the
+    // up end first when both are one label).
+    std::vector<int> touched;
+    for (const auto& [old_label, new_label] : {std::pair{&up_end, &up}, std::pair{&down_end, &down}}) {
+      const auto it = where.find(*old_label);
+      if (it == where.end()) continue;
+      const auto places = it->second;
+      for (const auto& [i, k] : places) {
+        if (gone[i] || k > nodes[i].terminals.size() || nodes[i].terminals[k] != *old_label) continue;
+        nodes[i].terminals[k] = *new_label;
+        where[*new_label].emplace_back(i, k);
+        touched.push_back(i);
+      }
+    }
+    for (int i : touched) {
+      if (seeds(nodes[i]))
+        seed_nodes.insert(i);
+      else
+        seed_nodes.erase(i);
+    }
     built = 1;
   }
+  if (built == 0) return 0;
+  NodeList rest;
+  rest.items.reserve(nodes.items.size());
+  for (int i = 1; i <= n; ++i)
+    if (!gone[i]) rest.push_back(std::move(nodes[i]));
+  nodes = std::move(rest);
+  return built;
 }
 
 int reduce_parallel(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                     List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
-  int built = 0;
-  std::string opposite;
+  // A group only changes its own two nodes i < j, and leaves no second pair
+  // between them, so no node before i gains a group: the search goes on from
+  // node i where it stopped instead of starting over. Every terminal gets a
+  // slot in one flat numbering and the changes are marked on the slots; the
+  // nodes are rewritten once at the end, so a node of thousands of branches
+  // is not walked again for every branch it loses.
+  enum : char { kept, dropped, renamed };
+  const int n = nodes.size();
+  std::vector<int> first(n + 2, 0);  // node i's slots: first[i] .. first[i + 1] - 1
+  for (int i = 1; i <= n; ++i) first[i + 1] = first[i] + nodes[i].terminals.size();
+  const int total = first[n + 1];
+  std::vector<int> owner(total);
+  std::vector<const std::string*> label(total);
+  std::vector<char> state(total, kept);
+  std::vector<int> alive(n + 1, 0);  // the terminals a node holds as the steps so far left it
   TerminalIndex where;
-  std::vector<int> partners;  // later nodes holding the other end, once per pair
-  while (true) {
-    // Where each terminal of the nodes that can take part lies, so that the
-    // partner nodes of a node are found without scanning every later node.
-    size_t count = 0;
-    for (const auto& node : nodes)
-      if (node.terminals.size() > 2) count += node.terminals.items.size();
-    where.reset(count);
-    for (int i = 1; i <= nodes.size(); ++i)
-      if (nodes[i].terminals.size() > 2)
-        for (const auto& t : nodes[i].terminals) where.add(t, i);
-
-    int group_i = 0, group_j = 0;
-    for (int i = 1; i <= nodes.size() && group_i == 0; ++i) {
-      if (nodes[i].terminals.size() <= 2) continue;
-      partners.clear();
-      for (const auto& a : nodes[i].terminals) {
-        if (a.empty() || has_marker(a)) continue;
-        // The other end of an unmarked label carries no marker either.
-        opposite = opposite_terminal(a);
-        if (is_reducible(a, mode, multimeter_on_current) != 1) continue;
-        where.each(opposite, [&](int j) {
-          if (j > i) partners.push_back(j);
-        });
-      }
-      // The earliest node that two pairs share.
-      std::sort(partners.begin(), partners.end());
-      for (size_t k = 1; k < partners.size() && group_j == 0; ++k)
-        if (partners[k] == partners[k - 1]) group_j = partners[k];
-      if (group_j != 0) group_i = i;
+  where.reset(total);
+  for (int i = 1; i <= n; ++i) {
+    alive[i] = nodes[i].terminals.size();
+    for (int s = first[i]; s < first[i + 1]; ++s) {
+      owner[s] = i;
+      label[s] = &nodes[i].terminals.items[s - first[i]];
+      where.add(*label[s], s);
     }
-    if (group_i == 0) return built;
-
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& a : nodes[group_i].terminals) {
-      if (a.empty() || has_marker(a)) continue;
-      const std::string opposite = opposite_terminal(a);
-      for (const auto& b : nodes[group_j].terminals) {
-        if (b.empty() || has_marker(b)) continue;
-        if (opposite == b && is_reducible(a, mode, multimeter_on_current) == 1) pairs.emplace_back(a, b);
-      }
-    }
-
-    ++pseudo_counter;
-    PseudoComponentRecord group;
-    group.name = group_name(pseudo_counter);
-    group.topology = "|";
-    std::deque<std::string> members;
-    double width = 0, height = 0;
-    for (size_t p = 0; p < pairs.size(); ++p) {
-      const auto& [a, b] = pairs[p];
-      members.push_front(a);
-      if (mode == diagram_mode) {
-        const std::string e = strip_terminal_suffix(a);
-        width = max_with_tolerance(pseudo_width(e, pseudo_components), width);
-        height += pseudo_height(e, pseudo_components);
-      }
-      if (p == 0) {
-        replace_node_labels(nodes[group_i], a, group.name + "∧");
-        replace_node_labels(nodes[group_j], b, group.name + "∨");
-      } else {
-        replace_node_labels(nodes[group_i], a, "");
-        replace_node_labels(nodes[group_j], b, "");
-      }
-    }
-    for (auto& m : members) group.members.push_back(std::move(m));
-    if (mode == source_mode || mode == probe_mode)
-      group.resistance = equivalent_resistance(components, pseudo_components, group.members, "|");
-    if (mode == diagram_mode) width += 0.5;
-    group.width = width;
-    group.height = height;
-    pseudo_components.push_back(std::move(group));
-    built = 1;
   }
+  std::vector<std::pair<int, std::string>> new_labels;  // slot, group terminal
+
+  struct Pair {
+    int j, slot_a, slot_b;
+    bool operator<(const Pair& o) const { return std::tie(j, slot_a, slot_b) < std::tie(o.j, o.slot_a, o.slot_b); }
+  };
+  std::vector<Pair> partners, pairs;
+  std::string opposite;
+  int built = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (alive[i] <= 2) continue;
+    // Each pair of an element between node i and a later node that can take
+    // part, in the order the pair list of that node would hold them.
+    partners.clear();
+    for (int s = first[i]; s < first[i + 1]; ++s) {
+      const std::string& a = *label[s];
+      if (state[s] != kept || a.empty() || has_marker(a)) continue;
+      // The other end of an unmarked label carries no marker either.
+      if (is_reducible(a, mode, multimeter_on_current) != 1) continue;
+      opposite = opposite_terminal(a);
+      where.each(opposite, [&](int t) {
+        if (owner[t] > i && state[t] == kept && alive[owner[t]] > 2) partners.push_back({owner[t], s, t});
+      });
+    }
+    std::sort(partners.begin(), partners.end());
+    for (size_t k = 0; k < partners.size() && alive[i] > 2;) {
+      const int j = partners[k].j;
+      pairs.clear();
+      for (; k < partners.size() && partners[k].j == j; ++k)
+        if (state[partners[k].slot_a] == kept && state[partners[k].slot_b] == kept) pairs.push_back(partners[k]);
+      if (pairs.size() < 2 || alive[j] <= 2) continue;
+
+      ++pseudo_counter;
+      PseudoComponentRecord group;
+      group.name = group_name(pseudo_counter);
+      group.topology = "|";
+      std::deque<std::string> members;
+      double width = 0, height = 0;
+      for (const auto& p : pairs) {
+        const std::string& a = *label[p.slot_a];
+        members.push_front(a);
+        if (mode == diagram_mode) {
+          const std::string e = strip_terminal_suffix(a);
+          width = max_with_tolerance(pseudo_width(e, pseudo_components), width);
+          height += pseudo_height(e, pseudo_components);
+        }
+      }
+      // The first pair's ends become the group's, every other end goes (a
+      // label twice in a node goes, or is renamed, everywhere in it).
+      const std::string a0 = *label[pairs[0].slot_a], b0 = *label[pairs[0].slot_b];
+      auto change = [&](int slot, const std::string& first_end, const char* mark) {
+        if (state[slot] != kept) return;
+        if (*label[slot] == first_end) {
+          state[slot] = renamed;
+          new_labels.emplace_back(slot, group.name + mark);
+        } else {
+          state[slot] = dropped;
+          --alive[owner[slot]];
+        }
+      };
+      for (const auto& p : pairs) {
+        change(p.slot_a, a0, "∧");
+        change(p.slot_b, b0, "∨");
+      }
+      for (auto& m : members) group.members.push_back(std::move(m));
+      if (mode == source_mode || mode == probe_mode)
+        group.resistance = equivalent_resistance(components, pseudo_components, group.members, "|");
+      if (mode == diagram_mode) width += 0.5;
+      group.width = width;
+      group.height = height;
+      pseudo_components.push_back(std::move(group));
+      built = 1;
+    }
+  }
+  if (built == 0) return 0;
+
+  std::vector<std::string> rewritten(total);
+  for (auto& [slot, text] : new_labels) rewritten[slot] = std::move(text);
+  for (int i = 1; i <= n; ++i) {
+    bool changed = false;
+    for (int s = first[i]; s < first[i + 1] && !changed; ++s) changed = state[s] != kept;
+    if (!changed) continue;
+    List<std::string> terminals;
+    terminals.items.reserve(alive[i]);
+    for (int s = first[i]; s < first[i + 1]; ++s) {
+      if (state[s] == kept) terminals.push_back(std::move(nodes[i].terminals.items[s - first[i]]));
+      if (state[s] == renamed) terminals.push_back(std::move(rewritten[s]));
+    }
+    nodes[i].terminals = std::move(terminals);
+  }
+  return built;
 }
 
 namespace {

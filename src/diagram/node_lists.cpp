@@ -1,7 +1,12 @@
 #include "diagram/node_lists.h"
 
+#include <algorithm>
+#include <climits>
+#include <queue>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/text.h"
 #include "circuit/nodes.h"
@@ -62,29 +67,55 @@ void mark_terminals(NodeRecord& node) {
 }
 
 void keep_source_nodes(NodeList& nodes) {
-  std::unordered_set<std::string> reached{"电源1"};
-  NodeList kept, pending = std::move(nodes), rest;
-  bool moved = true;
-  while (moved) {
-    moved = false;
-    rest.clear();
-    for (auto& node : pending) {
-      bool hit = false;
-      for (const auto& t : node.terminals)
-        if (reached.count(strip_terminal_suffix(t))) {
-          hit = true;
-          break;
-        }
-      if (!hit) {
-        rest.push_back(std::move(node));
-        continue;
-      }
-      for (const auto& t : node.terminals) reached.insert(strip_terminal_suffix(t));
-      kept.push_back(std::move(node));
-      moved = true;
+  // Passes over the list, each taking every node that holds an element
+  // already reached (reached earlier in the same pass counts), would take
+  // one pass per step along a chain listed out of order. Instead each node
+  // gets the pass and place at which such passes would take it: a node i
+  // reached through an element that node j brought in during pass k is
+  // taken in pass k when it comes after j, else in pass k + 1. The earliest
+  // such time is found as a shortest path, and the nodes kept in that order.
+  const int n = nodes.size();
+  std::unordered_map<std::string, std::vector<int>> holders;  // element -> nodes listing it, ascending
+  std::vector<std::vector<std::string>> elements(n + 1);
+  for (int i = 1; i <= n; ++i)
+    for (const auto& t : nodes[i].terminals) {
+      std::string e = strip_terminal_suffix(t);
+      auto& at = holders[e];
+      if (at.empty() || at.back() != i) at.push_back(i);
+      elements[i].push_back(std::move(e));
     }
-    std::swap(pending, rest);
+  using Time = std::pair<int, int>;  // pass, place in the list
+  constexpr Time never{INT_MAX, INT_MAX};
+  std::vector<Time> taken(n + 1, never);
+  std::vector<char> settled(n + 1, 0);
+  std::priority_queue<Time, std::vector<Time>, std::greater<>> pending;  // a time names its node by its place
+  auto offer = [&](int i, Time t) {
+    if (t < taken[i]) {
+      taken[i] = t;
+      pending.push(t);
+    }
+  };
+  if (const auto it = holders.find("电源1"); it != holders.end())
+    for (int i : it->second) offer(i, {1, i});
+  std::unordered_set<std::string_view> reached;
+  while (!pending.empty()) {
+    const auto [pass, i] = pending.top();
+    pending.pop();
+    if (settled[i] || taken[i] != Time{pass, i}) continue;
+    settled[i] = 1;
+    for (const auto& e : elements[i]) {
+      if (!reached.insert(e).second) continue;
+      for (int j : holders.find(e)->second)
+        if (!settled[j]) offer(j, {j > i ? pass : pass + 1, j});
+    }
   }
+  std::vector<int> order;
+  for (int i = 1; i <= n; ++i)
+    if (settled[i]) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return taken[a] < taken[b]; });
+  NodeList kept;
+  kept.items.reserve(order.size());
+  for (int i : order) kept.push_back(std::move(nodes[i]));
   nodes = std::move(kept);
 }
 

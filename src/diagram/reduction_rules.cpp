@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "base/number.h"
@@ -400,25 +401,47 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   List<std::string> names;
   collect_component_names(nodes, names);
-  int result = 0;
-  // Built again after each record: the renames move the labels it points at.
-  auto index = std::make_unique<LabelIndex>(nodes);
-  for (const auto& x : names) {
-    if (x == source_name || !index->joined(x + "∧", x + "∨")) continue;
+  // A record renames only its own element's two labels, so whether a later
+  // element's ends share a node, and which nodes hold its labels, are what
+  // the list shows before the first record: both are read once, and each
+  // record's renames touch only the nodes that hold its element.
+  struct Loop {
+    std::string name;
+    std::vector<int> holders;  // nodes holding either end
+  };
+  std::vector<Loop> loops;
+  {
+    const LabelIndex index(nodes);
+    for (const auto& x : names) {
+      const std::string up = x + "∧", down = x + "∨";
+      if (x == source_name || !index.joined(up, down)) continue;
+      Loop loop{x, index.holding(up)};
+      for (int k : index.holding(down)) loop.holders.push_back(k);
+      std::sort(loop.holders.begin(), loop.holders.end());
+      loop.holders.erase(std::unique(loop.holders.begin(), loop.holders.end()), loop.holders.end());
+      loops.push_back(std::move(loop));
+    }
+  }
+  RenamePass renames;
+  std::vector<int> holders;
+  for (const auto& loop : loops) {
     const std::string n = next_record_name(counter);
     RecordRecipe recipe;
     recipe.topology = "@";
-    recipe.members = {x + "∧"};
-    recipe.width = pseudo_width(x, records) + 0.25;
-    recipe.height = pseudo_height(x, records) + 0.125;
-    recipe.passes = {{{x + "∧", n + "∧"}, {x + "∨", ""}}};
-    index.reset();
+    recipe.members = {loop.name + "∧"};
+    recipe.width = pseudo_width(loop.name, records) + 0.25;
+    recipe.height = pseudo_height(loop.name, records) + 0.125;
     build_record(recipe, nodes, records, counter);
-    index = std::make_unique<LabelIndex>(nodes);
+    renames.emplace_back(loop.name + "∧", n + "∧");
+    renames.emplace_back(loop.name + "∨", "");
+    holders.insert(holders.end(), loop.holders.begin(), loop.holders.end());
     note(fired, "self_loop");
-    result = 1;
   }
-  return result;
+  // Every element's own labels: no two renames meet, so all go in one pass.
+  std::sort(holders.begin(), holders.end());
+  if (!apply_disjoint_renames(renames, nodes, holders))
+    for (const auto& pair : renames) apply_rename_pass({pair}, nodes);
+  return loops.empty() ? 0 : 1;
 }
 
 int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
@@ -428,6 +451,7 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
   while (true) {
     if (!bound.next()) return rule_ran_away;
     std::vector<std::string> candidates;
+    std::vector<int> holders;  // the nodes the renames below touch
     {
       const LabelIndex index(nodes);
       for (const auto& node : nodes) {
@@ -438,6 +462,10 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
             candidates.push_back(t);
         if (candidates.size() >= 2) break;
       }
+      if (candidates.size() >= 2)
+        for (const auto& c : candidates)
+          for (const auto& label : {c, opposite_terminal(c)})
+            holders.insert(holders.end(), index.holding(label).begin(), index.holding(label).end());
     }
     if (candidates.size() < 2) return result;
     RecordRecipe recipe;
@@ -453,10 +481,18 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     recipe.height = height;
     recipe.members = candidates;
     const std::string n = next_record_name(counter);
-    for (size_t k = 0; k < candidates.size(); ++k)
-      recipe.passes.push_back({{candidates[k], k == 0 ? n + "∧" : std::string()},
-                               {opposite_terminal(candidates[k]), ""}});
+    RenamePass renames;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      renames.emplace_back(candidates[k], k == 0 ? n + "∧" : std::string());
+      renames.emplace_back(opposite_terminal(candidates[k]), "");
+    }
+    // A bundle of hundreds of branches would otherwise walk its node once
+    // per branch; the pairs are taken one pass each only where two of them
+    // name one label.
+    std::sort(holders.begin(), holders.end());
     build_record(recipe, nodes, records, counter);
+    if (!apply_disjoint_renames(renames, nodes, holders))
+      for (size_t k = 0; k < renames.size(); k += 2) apply_rename_pass({renames[k], renames[k + 1]}, nodes);
     note(fired, "dangling_bundle");
     result = 1;
   }

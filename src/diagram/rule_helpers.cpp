@@ -126,19 +126,50 @@ int LabelIndex::far_end_state(std::string_view label) const {
 
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes) {
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders) {
   std::vector<const std::pair<std::string, std::string>*> pairs;
   for (const auto& p : pass)
     if (!p.first.empty()) pairs.push_back(&p);
   if (pairs.empty()) return;
   const std::string none;
-  for (auto& node : nodes)
+  auto rename = [&](NodeRecord& node) {
     for (size_t k = 0; k < pairs.size(); k += 5) {
       auto old_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->first : none; };
       auto new_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->second : none; };
       replace_node_labels(node, old_at(0), new_at(0), old_at(1), new_at(1), old_at(2), new_at(2), old_at(3),
                           new_at(3), old_at(4), new_at(4));
     }
+  };
+  if (holders.empty()) {
+    for (auto& node : nodes) rename(node);
+  } else {
+    for (int k : holders) rename(nodes[k]);
+  }
+}
+
+bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
+  std::unordered_map<std::string_view, std::string_view> to;
+  for (const auto& [old_label, new_label] : renames)
+    if (!old_label.empty() && !to.emplace(old_label, new_label).second) return false;
+  for (const auto& [old_label, new_label] : renames)
+    if (!new_label.empty() && to.count(new_label) != 0) return false;
+  int last = 0;
+  for (int k : holders) {
+    if (k == last) continue;
+    last = k;
+    auto& terminals = nodes[k].terminals;
+    List<std::string> rewritten;
+    rewritten.items.reserve(terminals.items.size());
+    for (auto& t : terminals) {
+      const auto it = to.find(t);
+      if (it == to.end())
+        rewritten.push_back(std::move(t));
+      else if (!it->second.empty())
+        rewritten.push_back(std::string(it->second));
+    }
+    terminals = std::move(rewritten);
+  }
+  return true;
 }
 
 namespace {
@@ -161,14 +192,14 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
 }  // namespace
 
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter) {
+                  int& pseudo_counter, std::span<const int> holders) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes);
+  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes, holders);
 }
 
 void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record) {

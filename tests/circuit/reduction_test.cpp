@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <random>
 #include <set>
 
@@ -506,6 +507,171 @@ TEST(BridgeReduction, FindsTheSameBridgeAsTheTupleSearch) {
     bridges += !expected.empty();
   }
   EXPECT_GT(bridges, 30);  // the rounds do exercise bridges
+}
+
+
+// ---- Indexed series and parallel steps against the plain search ------------
+
+namespace plain {
+
+// The series step as a whole-list search per chain: the first node that can
+// seed, then one pass over the rest in list order.
+int reduce_series(NodeList& nodes, int mode, List<PseudoComponentRecord>& groups, int& counter) {
+  auto reducible = [&](std::string_view t) { return is_reducible(t, mode, 0) == 1; };
+  auto skipped = [&](const NodeRecord& n) {
+    return (mode == diagram_mode && node_has_marker(n)) || n.terminals.size() != 2;
+  };
+  int built = 0;
+  while (true) {
+    int seed = 0;
+    for (int i = 1; i <= nodes.size() && seed == 0; ++i) {
+      const auto& n = nodes[i];
+      if (!skipped(n) && strip_terminal_suffix(n.terminals[1]) != strip_terminal_suffix(n.terminals[2]) &&
+          reducible(n.terminals[1]) && reducible(n.terminals[2]))
+        seed = i;
+    }
+    if (seed == 0) return built;
+    const std::string t1 = nodes[seed].terminals[1], t2 = nodes[seed].terminals[2];
+    std::deque<std::string> chain{opposite_terminal(t1), t2};
+    nodes.remove(seed);
+    NodeList rest;
+    for (auto& n : nodes) {
+      if (skipped(n)) {
+        rest.push_back(n);
+        continue;
+      }
+      const std::string a = n.terminals[1], b = n.terminals[2];
+      if (chain.front() == a && reducible(b))
+        chain.push_front(opposite_terminal(b));
+      else if (chain.front() == b && reducible(a))
+        chain.push_front(opposite_terminal(a));
+      else if (opposite_terminal(chain.back()) == a && reducible(b))
+        chain.push_back(b);
+      else if (opposite_terminal(chain.back()) == b && reducible(a))
+        chain.push_back(a);
+      else
+        rest.push_back(n);
+    }
+    PseudoComponentRecord g;
+    for (const auto& m : chain) g.members.push_back(m);
+    g.name = "拟组件" + std::to_string(++counter);
+    g.topology = "-";
+    const std::string up_end = g.members[1], down_end = opposite_terminal(g.members.back());
+    for (auto& n : rest) replace_node_labels(n, up_end, g.name + "∧", down_end, g.name + "∨");
+    groups.push_back(g);
+    nodes = rest;
+    built = 1;
+  }
+}
+
+// The parallel step as the search over every pair of nodes, started again
+// from the first node after each group.
+int reduce_parallel(NodeList& nodes, int mode, List<PseudoComponentRecord>& groups, int& counter) {
+  int built = 0;
+  while (true) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    int gi = 0, gj = 0;
+    for (int i = 1; i <= nodes.size() && gi == 0; ++i)
+      for (int j = i + 1; j <= nodes.size() && gi == 0; ++j) {
+        if (nodes[i].terminals.size() <= 2 || nodes[j].terminals.size() <= 2) continue;
+        pairs.clear();
+        for (const auto& a : nodes[i].terminals)
+          for (const auto& b : nodes[j].terminals)
+            if (!a.empty() && !has_marker(a) && !b.empty() && !has_marker(b) && opposite_terminal(a) == b &&
+                is_reducible(a, mode, 0) == 1)
+              pairs.emplace_back(a, b);
+        if (pairs.size() >= 2) gi = i, gj = j;
+      }
+    if (gi == 0) return built;
+    PseudoComponentRecord g;
+    g.name = "拟组件" + std::to_string(++counter);
+    g.topology = "|";
+    std::deque<std::string> members;
+    for (size_t p = 0; p < pairs.size(); ++p) {
+      members.push_front(pairs[p].first);
+      replace_node_labels(nodes[gi], pairs[p].first, p == 0 ? g.name + "∧" : "");
+      replace_node_labels(nodes[gj], pairs[p].second, p == 0 ? g.name + "∨" : "");
+    }
+    for (const auto& m : members) g.members.push_back(m);
+    groups.push_back(g);
+    built = 1;
+  }
+}
+
+}  // namespace plain
+
+// Random node lists of the kinds that trip an index: labels held by two
+// nodes, marked labels, the fixed element, chains
+// rings, listed out of order, big nodes sharing many elements with several others.
+NodeList random_node_list(std::mt19937& random) {
+  const int node_count = 2 + random() % 9;
+  const int elements = 1 + random() % 24;
+  std::vector<Texts> raw(node_count);
+  auto some_node = [&] { return static_cast<int>(random() % node_count); };
+  for (int e = 0; e < elements; ++e) {
+    const int roll = random() % 20;
+    // The fixed elements of the modes once each, as the first two.
+    const std::string name = e == 0 && roll < 10 ? "拟电源1" : e == 1 && roll < 10 ? "电源1" : "R" + std::to_string(e);
+    if (roll == 12) {  // a marked three-terminal element
+      for (const char* m : {"○", "◎", "●"}) raw[some_node()].push_back(name + m);
+      continue;
+    }
+    const int up = some_node(), down = random() % 3 == 0 ? (up + 1) % node_count : some_node();
+    raw[up].push_back(name + "∧");
+    raw[down].push_back(name + "∨");
+    // Held by a second node as well (never twice by one node: the builder
+    // takes such repeats out, and a parallel group would then be found
+    // again and again).
+    if (random() % 15 == 0) raw[(up + 1 + random() % (node_count - 1)) % node_count].push_back(name + "∧");
+  }
+  if (random() % 3 == 0) {  // a ring of elements through nodes of two terminals each
+    const int ring = 2 + random() % 6;
+    const size_t at = raw.size();
+    raw.resize(at + ring);
+    for (int k = 0; k < ring; ++k) {
+      const std::string name = "L" + std::to_string(k);
+      const bool turned = random() % 2;
+      raw[at + k].push_back(name + (turned ? "∨" : "∧"));
+      raw[at + (k + 1) % ring].push_back(name + (turned ? "∧" : "∨"));
+    }
+  }
+  for (auto& node : raw) std::shuffle(node.begin(), node.end(), random);
+  std::shuffle(raw.begin(), raw.end(), random);
+  std::erase_if(raw, [](const Texts& t) { return t.empty(); });
+  return nodes_of(raw);
+}
+
+TEST(IndexedSteps, SeriesAndParallelAsThePlainSearch) {
+  std::mt19937 random(5);
+  int series_groups = 0, parallel_groups = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const NodeList start = random_node_list(random);
+    for (int mode : {source_mode, ammeter_mode, diagram_mode}) {
+      for (int step = 0; step < 2; ++step) {
+        NodeList expected = start, found = start;
+        List<PseudoComponentRecord> expected_groups, found_groups;
+        int expected_counter = 3, found_counter = 3;
+        const int want = step == 0 ? plain::reduce_series(expected, mode, expected_groups, expected_counter)
+                                   : plain::reduce_parallel(expected, mode, expected_groups, expected_counter);
+        const int got = step == 0 ? reduce_series(found, mode, 0, {}, found_groups, found_counter)
+                                  : reduce_parallel(found, mode, 0, {}, found_groups, found_counter);
+        const std::string what = "round " + std::to_string(round) + " mode " + std::to_string(mode) +
+                                 (step == 0 ? " series" : " parallel");
+        ASSERT_EQ(got, want) << what;
+        ASSERT_EQ(texts_of(found), texts_of(expected)) << what;
+        ASSERT_EQ(found_counter, expected_counter) << what;
+        ASSERT_EQ(found_groups.size(), expected_groups.size()) << what;
+        for (int k = 1; k <= found_groups.size(); ++k) {
+          EXPECT_EQ(found_groups[k].name, expected_groups[k].name) << what;
+          EXPECT_EQ(texts_of(found_groups[k].members), texts_of(expected_groups[k].members)) << what;
+        }
+        (step == 0 ? series_groups : parallel_groups) += found_groups.size();
+      }
+    }
+  }
+  // The rounds do build many groups of both kinds.
+  EXPECT_GT(series_groups, 2000);
+  EXPECT_GT(parallel_groups, 2000);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "diagram/three_terminal.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/text.h"
 #include "circuit/nodes.h"
@@ -33,28 +36,34 @@ struct Usage {
 int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& records) {
   List<std::string> names;
   marked_elements(nodes, names);
+  // Where each marked label lies, read once: an element's renames touch only
+  // its own three labels, so the positions of every later element's labels
+  // stay as they were, and the rename visits only the nodes that hold them.
+  std::unordered_map<std::string, std::vector<int>> where;
+  for (int k = 1; k <= nodes.size(); ++k)
+    for (const auto& t : nodes[k].terminals)
+      if (has_marker(t)) {
+        auto& at = where[t];
+        if (at.empty() || at.back() != k) at.push_back(k);
+      }
+  static const std::vector<int> nowhere;
+  auto holders = [&](const std::string& label) -> const std::vector<int>& {
+    const auto it = where.find(label);
+    return it == where.end() ? nowhere : it->second;
+  };
   int apart = 0;
   for (const auto& x : names) {
     const std::string l = std::string(x).append("○"), m = std::string(x).append("◎"), r = std::string(x).append("●");
-    bool found_l = false, found_m = false, found_r = false;
-    bool joined_lmr = false, joined_lm = false, joined_lr = false, joined_mr = false;
-    for (const auto& node : nodes) {
-      if (found_l && found_m && found_r) break;
-      const bool here_l = !found_l && list_contains(node.terminals, l);
-      const bool here_m = !found_m && list_contains(node.terminals, m);
-      const bool here_r = !found_r && list_contains(node.terminals, r);
-      if (here_l && here_m && here_r)
-        joined_lmr = true;
-      else if (here_l && here_m)
-        joined_lm = true;
-      else if (here_l && here_r)
-        joined_lr = true;
-      else if (here_m && here_r)
-        joined_mr = true;
-      found_l = found_l || here_l;
-      found_m = found_m || here_m;
-      found_r = found_r || here_r;
-    }
+    const auto &at_l = holders(l), &at_m = holders(m), &at_r = holders(r);
+    // Only the first node holding each label counts, as a walk from the
+    // first node would see it.
+    const bool found_l = !at_l.empty(), found_m = !at_m.empty(), found_r = !at_r.empty();
+    const int first_l = found_l ? at_l.front() : -1, first_m = found_m ? at_m.front() : -2,
+              first_r = found_r ? at_r.front() : -3;  // 1-based; the misses never meet
+    const bool joined_lmr = first_l == first_m && first_m == first_r;
+    const bool joined_lm = !joined_lmr && first_l == first_m;
+    const bool joined_lr = !joined_lmr && !joined_lm && first_l == first_r;
+    const bool joined_mr = !joined_lmr && !joined_lm && !joined_lr && first_m == first_r;
     const bool joined = joined_lmr || joined_lm || joined_lr || joined_mr;
     Usage u{};
     if (found_l && found_m && found_r && !joined)
@@ -96,7 +105,14 @@ int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& rec
     rename(l, u.left);
     rename(m, u.middle);
     rename(r, u.right);
-    apply_rename_pass(pass, nodes);
+    std::vector<int> at;
+    at.reserve(at_l.size() + at_m.size() + at_r.size());
+    for (const auto* h : {&at_l, &at_m, &at_r}) at.insert(at.end(), h->begin(), h->end());
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    // No node holds any of them: nothing to rename (an empty span would
+    // mean every node).
+    if (!at.empty()) apply_rename_pass(pass, nodes, at);
   }
   return apart;
 }

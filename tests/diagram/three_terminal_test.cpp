@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "circuit/nodes.h"
+
 #include "diagram_fixtures.h"
 
 namespace ohm {
@@ -65,6 +69,87 @@ struct SourceCase {
   double width;
   std::vector<Texts> after;
 };
+
+// The classification as a walk over every node for every element, kept
+// here to hold the indexed one against it where a label lies in several
+// nodes, an element shares nodes with others, or a label is missing.
+namespace plain {
+
+void classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& records) {
+  List<std::string> names;
+  marked_elements(nodes, names);
+  for (const auto& x : names) {
+    const std::string l = x + "○", m = x + "◎", r = x + "●";
+    int first_l = 0, first_m = 0, first_r = 0;
+    for (int k = nodes.size(); k >= 1; --k) {
+      if (list_contains(nodes[k].terminals, l)) first_l = k;
+      if (list_contains(nodes[k].terminals, m)) first_m = k;
+      if (list_contains(nodes[k].terminals, r)) first_r = k;
+    }
+    auto meet = [](int a, int b) { return a != 0 && a == b; };
+    struct Row {
+      int usage, a, b;
+      const char *left, *middle, *right;
+    } u{};
+    if (meet(first_l, first_m) && meet(first_m, first_r))
+      u = {1, 0, 0, "∧", "", ""};
+    else if (meet(first_l, first_m))
+      u = {2, 1, 0, "∧", "", "∨"};
+    else if (meet(first_m, first_r))
+      u = {2, 0, 0, "∨", "", "∧"};
+    else if (meet(first_l, first_r))
+      u = {3, 0, 0, "∧", "∨", ""};
+    else if (first_l && first_m && first_r)
+      u = {0, 0, 0, nullptr, nullptr, nullptr};
+    else if (first_l && first_r)
+      u = {4, 1, 0, "∧", nullptr, "∨"};
+    else if (first_l && first_m)
+      u = {5, 0, 1, "∨", "∧", nullptr};
+    else if (first_m && first_r)
+      u = {5, 0, 0, nullptr, "∧", "∨"};
+    else if (first_m)
+      u = {6, 0, 0, nullptr, "∧", nullptr};
+    else if (first_l)
+      u = {4, 1, 0, "∧", nullptr, nullptr};
+    else
+      u = {4, 0, 0, nullptr, nullptr, "∧"};
+    records.push_back(ThreeTerminalUsageRecord{x, u.usage, u.a, u.b});
+    auto to = [&](const char* suffix) { return suffix == nullptr || *suffix == 0 ? std::string() : x + suffix; };
+    for (auto& node : nodes) {
+      List<std::string> kept;
+      for (const auto& t : node.terminals) {
+        const char* suffix = t == l ? u.left : t == m ? u.middle : t == r ? u.right : nullptr;
+        if (suffix == nullptr)
+          kept.push_back(t);
+        else if (*suffix != 0)
+          kept.push_back(to(suffix));
+      }
+      node.terminals = kept;
+    }
+  }
+}
+
+}  // namespace plain
+
+// Random lists of two or three elements whose labels may repeat across
+// nodes, may be missing, or share a node with another element's labels.
+TEST(ClassifyThreeTerminal, AsTheWalkOverEveryNode) {
+  std::mt19937 random(11);
+  const Texts labels = {"X○", "X◎", "X●", "Y○", "Y◎", "Y●", "Z○", "Z◎", "Z●", "a∧", "b∨"};
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<Texts> start(1 + random() % 5);
+    for (auto& node : start) {
+      node.resize(1 + random() % 4);
+      for (auto& t : node) t = labels[random() % labels.size()];
+    }
+    NodeList expected = nodes_of(start), found = nodes_of(start);
+    List<ThreeTerminalUsageRecord> expected_records, found_records;
+    plain::classify_three_terminal(expected, expected_records);
+    classify_three_terminal(found, found_records);
+    ASSERT_EQ(found_records.items, expected_records.items) << round;
+    ASSERT_EQ(texts_of(found), texts_of(expected)) << round;
+  }
+}
 
 TEST(BuildPseudoSource, SwitchesAtThePoles) {
   const std::vector<SourceCase> cases = {

@@ -17,7 +17,9 @@ program=${OHMVELD_PROGRAM:-}
 if [ -z "$program" ]; then
   tools/install-deps.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build
-  program=build/src/app/window/ohmveld
+  # Only the program and the sound module it loads: the tests and benchmarks
+  # are test.sh's.
+  cmake --build build --target ohmveld ohm_audio
+  program=build/src/app/ohmveld
 fi
 exec "$program" "${args[@]}"

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "base/number.h"
 #include "circuit/analyse.h"
 #include "generated_lab.h"
 #include "labedit/annotation_measure.h"
 #include "labedit/lab_editing.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "labedit/lab_annotation_page.h"
 #include "labedit/lab_arrow_page.h"
 #include "labedit/lab_sliders.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 
 namespace ohm::bench {
 

@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/catalogue.h"
-#include "app/settings.h"
-#include "app/window/main_window.h"
-#include "app/window/program.h"
-#include "app/window/shell.h"
+#include "model/catalogue.h"
+#include "model/settings.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/shell.h"
 #include "platform/files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/sound.h"

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
-#include "app/undo.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
+#include "model/undo.h"
 #include "labview/wire_curve.h"
 #include "figures_label.h"
 

@@ -47,7 +47,7 @@ esac
 reader_sources=(
   src/base/text.cpp src/base/number.cpp
   src/platform/dialogs.cpp src/platform/random.cpp src/platform/files.cpp
-  src/app/document_text.cpp src/app/envelope.cpp src/app/catalogue.cpp
+  src/model/document_text.cpp src/model/envelope.cpp src/model/catalogue.cpp src/model/list.cpp
   src/board/shape_codes.cpp # the seeds place drawing symbols
 )
 # What follows the reader, without any window: the analysis, the lab view and
@@ -55,7 +55,7 @@ reader_sources=(
 after_sources=(
   src/platform/qt/canvas.cpp src/platform/qt/fonts.cpp src/platform/qt/jpeg.cpp src/platform/qt/picture.cpp
   src/platform/qt/qt_text.cpp
-  src/labedit/terminal_ids.cpp src/labedit/hit_tests.cpp
+  src/model/terminal_ids.cpp src/labedit/hit_tests.cpp
   src/circuit/*.cpp src/labview/*.cpp
   src/board/board_geometry.cpp src/board/board_wiring.cpp src/board/board_variants.cpp src/board/board_redraw.cpp
   src/diagram/*.cpp src/diagram/pair_rules/*.cpp src/diagram/layout/diagram_layout.cpp

@@ -9,7 +9,7 @@ program=${OHMVELD_PROGRAM:-}
 if [ -z "$program" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build >/dev/null
-  program=build/src/app/window/ohmveld
+  program=build/src/app/ohmveld
 fi
 
 work=$(mktemp -d)

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
-#include "app/records.h"
+#include "model/options.h"
+#include "model/records.h"
 
 namespace ohm {
 

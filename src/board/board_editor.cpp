@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/call_hook.h"
-#include "app/catalogue.h"
-#include "app/document_text.h"
-#include "app/settings.h"
+#include "base/call_hook.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
+#include "model/settings.h"
 #include "board/board_geometry.h"
 #include "board/board_variants.h"
 #include "board/board_wiring.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/list.h"
-#include "app/records.h"
-#include "app/undo.h"
+#include "model/list.h"
+#include "model/records.h"
+#include "model/undo.h"
 #include "board/board_redraw.h"
 #include "board/board_state.h"
 #include "labedit/lab_tools.h"

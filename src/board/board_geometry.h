@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "board/board_state.h"
 #include "board/shape_codes.h"
 

@@ -14,7 +14,7 @@
 #pragma once
 #include <functional>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "board/board_state.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/fonts.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "app/records.h"
+#include "model/records.h"
 
 namespace ohm {
 

@@ -2,7 +2,7 @@
 // rheostat is wired, and the code a double click with the select tool gives.
 // The turn and mirror tables themselves are shape_codes.h.
 #pragma once
-#include "app/records.h"
+#include "model/records.h"
 #include "board/board_state.h"
 
 namespace ohm {

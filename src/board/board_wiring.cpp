@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "board/board_geometry.h"
-#include "circuit/nodes.h"
+#include "model/list.h"
 
 namespace ohm {
 

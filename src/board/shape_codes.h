@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "board/symbol_marks.h"
 
 namespace ohm {

@@ -13,7 +13,7 @@
 #include "circuit/nodes.h"
 #include "circuit/readings.h"
 #include "circuit/text_index.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

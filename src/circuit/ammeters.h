@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

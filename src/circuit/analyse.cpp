@@ -14,7 +14,7 @@
 #include "circuit/responses.h"
 #include "circuit/solve.h"
 #include "circuit/voltmeters.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

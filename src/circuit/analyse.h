@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/list.h"
+#include "model/list.h"
 
 namespace ohm {
 

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/reduction_cycles.h"
 #include "circuit/resistance.h"

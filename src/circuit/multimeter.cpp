@@ -7,7 +7,7 @@
 #include "circuit/readings.h"
 #include "circuit/resistance.h"
 #include "circuit/solve.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -13,7 +13,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/text_index.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 
@@ -594,18 +594,6 @@ void collect_component_names(const NodeList& nodes, List<std::string>& names) {
       std::string element = strip_terminal_suffix(t);
       if (!element.empty() && seen.insert(element).second) names.push_back(std::move(element));
     }
-}
-
-int list_contains(const List<std::string>& list, std::string_view text) {
-  for (const auto& t : list)
-    if (t == text) return 1;
-  return 0;
-}
-
-int int_list_contains(const List<int>& list, int value) {
-  for (int v : list)
-    if (v == value) return 1;
-  return 0;
 }
 
 int drop_empty_nodes(NodeList& nodes) {

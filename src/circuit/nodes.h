@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {
@@ -110,12 +110,6 @@ double max_with_tolerance(double a, double b);
 
 // Each element of the node list once, in order of first appearance.
 void collect_component_names(const NodeList& nodes, List<std::string>& names);
-
-int list_contains(const List<std::string>& list, std::string_view text);
-
-// 1 when some entry equals the value (stopping at the first), else 0; shared by the
-// diagram's board nodes and the board's junction bookkeeping.
-int int_list_contains(const List<int>& list, int value);
 
 // Removes nodes without terminals; 1 when one was removed.
 int drop_empty_nodes(NodeList& nodes);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/text_index.h"
 

@@ -14,7 +14,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/resistance.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

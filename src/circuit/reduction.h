@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/resistance.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/text_index.h"
 

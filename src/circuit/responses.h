@@ -2,7 +2,7 @@
 // heating flask, the readings of meters with an internal resistance and the
 // in-circuit mark.
 #pragma once
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/readings.h"
 

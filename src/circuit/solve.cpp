@@ -14,7 +14,7 @@
 #include "circuit/reduction.h"
 #include "circuit/reduction_cycles.h"
 #include "circuit/resistance.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

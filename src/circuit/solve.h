@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "circuit/resistance.h"
 

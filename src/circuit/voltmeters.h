@@ -2,7 +2,7 @@
 // voltmeters, the multimeter on a volt range, a diode that is off, parts
 // that hang off a circuit), and the readings taken from them.
 #pragma once
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

@@ -6,7 +6,7 @@
 #include "diagram/floating.h"
 #include "diagram/node_lists.h"
 #include "diagram/three_terminal.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

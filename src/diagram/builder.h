@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "diagram/diagram_records.h"
 #include "diagram/reduction_loop.h"

@@ -9,7 +9,7 @@
 #include "circuit/nodes.h"
 #include "diagram/rule_helpers.h"
 #include "diagram/table_rows.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "circuit/nodes.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -2,7 +2,7 @@
 // junctions, the markers of three-terminal elements, and the part of the
 // circuit that the power source reaches.
 #pragma once
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

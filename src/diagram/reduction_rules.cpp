@@ -10,7 +10,7 @@
 #include "circuit/nodes.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/table_rows.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

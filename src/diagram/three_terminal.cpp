@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/rule_helpers.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "platform/qt/canvas.h"
 
 namespace ohm {

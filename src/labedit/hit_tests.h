@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/lab_state.h"
-#include "app/records.h"
+#include "model/lab_state.h"
+#include "model/records.h"
 
 namespace ohm {
 

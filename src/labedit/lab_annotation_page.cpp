@@ -1,6 +1,6 @@
 #include "labedit/lab_annotation_page.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 #include "base/number.h"
 #include "labedit/annotation_measure.h"
 

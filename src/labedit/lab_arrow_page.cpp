@@ -1,6 +1,6 @@
 #include "labedit/lab_arrow_page.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 #include <cmath>
 
 #include "base/number.h"

@@ -1,6 +1,6 @@
 #include "labedit/lab_colouring.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 
 namespace ohm {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/lab_state.h"
-#include "app/list.h"
+#include "model/lab_state.h"
+#include "model/list.h"
 
 namespace ohm {
 

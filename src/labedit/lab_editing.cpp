@@ -1,12 +1,12 @@
 #include "labedit/lab_editing.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "labedit/lab_annotation_page.h"
@@ -14,7 +14,7 @@
 #include "labedit/lab_colouring.h"
 #include "labedit/lab_operations.h"
 #include "labedit/lab_sliders.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "labview/callout_layout.h"
 #include "labview/primitives.h"
 #include "labview/wire_curve.h"

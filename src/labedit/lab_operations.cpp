@@ -1,12 +1,12 @@
 #include "labedit/lab_operations.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 
 #include <array>
 
 #include "base/text.h"
 #include "labedit/lab_editing.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "params/panel_rows.h"
 #include "platform/random.h"
 

@@ -1,10 +1,10 @@
 #include "labedit/lab_sliders.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 
 #include <cstdio>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "base/number.h"
 
 namespace ohm {

@@ -1,8 +1,8 @@
 #include "labedit/lab_tools.h"
 
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 
-#include "app/document_text.h"
+#include "model/document_text.h"
 #include "base/text.h"
 #include "labview/callout_layout.h"
 #include "params/range_reset.h"

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "app/component_box.h"
-#include "app/document_text.h"
-#include "app/lab_state.h"
-#include "app/options.h"
-#include "app/records.h"
+#include "model/component_box.h"
+#include "model/document_text.h"
+#include "model/lab_state.h"
+#include "model/options.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "labview/lab_redraw.h"
 #include "params/panel_view.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <functional>
 
-#include "app/lab_state.h"
-#include "app/records.h"
+#include "model/lab_state.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-#include "app/records.h"
+#include "model/records.h"
 
 namespace ohm {
 

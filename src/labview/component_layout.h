@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 
 namespace ohm {
 

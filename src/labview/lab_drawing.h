@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/options.h"
-#include "app/records.h"
+#include "model/options.h"
+#include "model/records.h"
 #include "labview/lab_pictures.h"
 #include "platform/qt/canvas.h"
 

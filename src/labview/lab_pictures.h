@@ -8,7 +8,7 @@
 #pragma once
 #include <span>
 
-#include "app/list.h"
+#include "model/list.h"
 #include "platform/qt/picture.h"
 
 namespace ohm {

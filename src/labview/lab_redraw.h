@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lab_state.h"
-#include "app/options.h"
-#include "app/records.h"
+#include "model/lab_state.h"
+#include "model/options.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "labview/lab_pictures.h"
 #include "labview/primitives.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/list.h"
-#include "app/records.h"
+#include "model/list.h"
+#include "model/records.h"
 #include "labview/needle_law.h"
 #include "platform/qt/canvas.h"
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
 #include "base/text.h"
 
 namespace ohm {

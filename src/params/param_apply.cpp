@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "base/number.h"
 #include "params/kind_change.h"
 

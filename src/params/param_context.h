@@ -3,13 +3,13 @@
 // call, as hooks. The program binds the hooks to its window and routines;
 // tests bind fakes and watch the calls. Hooks left empty are not called.
 #pragma once
-#include "app/call_hook.h"
+#include "base/call_hook.h"
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "app/lab_state.h"
-#include "app/records.h"
+#include "model/lab_state.h"
+#include "model/records.h"
 #include "params/panel_view.h"
 #include "params/param_request.h"
 

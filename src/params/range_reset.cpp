@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

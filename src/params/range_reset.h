@@ -4,7 +4,7 @@
 // settings panel right for the selected component, because several callers
 // leave the panel as it is afterwards.
 #pragma once
-#include "app/records.h"
+#include "model/records.h"
 #include "params/panel_view.h"
 
 namespace ohm {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "params/panel_view.h"
 
 namespace ohm {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/document_text.h"
-#include "app/records.h"
+#include "model/document_text.h"
+#include "model/records.h"
 #include "base/text.h"
 #include "board/shape_codes.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/document_text.h"
+#include "model/document_text.h"
 #include "board/board_editor.h"
 #include "board/board_geometry.h"
 

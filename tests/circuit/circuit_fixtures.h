@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm::testing {

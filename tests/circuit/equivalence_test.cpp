@@ -11,7 +11,7 @@
 #include "circuit/readings.h"
 #include "circuit/reduction.h"
 #include "circuit/solve.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "random_circuits.h"
 
 namespace ohm {

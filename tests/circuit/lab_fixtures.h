@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/records.h"
+#include "model/catalogue.h"
+#include "model/records.h"
 #include "circuit/analyse.h"
 #include "circuit/hint_text.h"
 

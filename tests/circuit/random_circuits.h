@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
 #include "circuit_fixtures.h"

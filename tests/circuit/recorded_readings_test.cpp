@@ -24,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/circuit_files.h"
+#include "model/circuit_files.h"
 #include "circuit/analyse.h"
 #include "circuit/hint_text.h"
 #include "circuit/nodes.h"

@@ -10,7 +10,7 @@
 
 #include "circuit/nodes.h"
 #include "circuit_fixtures.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 namespace {

@@ -17,8 +17,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/circuit_files.h"
-#include "app/document_text.h"
+#include "model/circuit_files.h"
+#include "model/document_text.h"
 #include "diagram/builder.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"

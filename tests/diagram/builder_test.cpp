@@ -6,7 +6,7 @@
 
 #include "circuit/nodes.h"
 #include "diagram_fixtures.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 namespace {

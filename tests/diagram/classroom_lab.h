@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/records.h"
+#include "model/catalogue.h"
+#include "model/records.h"
 #include "random_circuits.h"
 
 namespace ohm::testing {

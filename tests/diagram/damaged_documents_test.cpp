@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/circuit_files.h"
-#include "app/document_text.h"
-#include "app/envelope.h"
+#include "model/circuit_files.h"
+#include "model/document_text.h"
+#include "model/envelope.h"
 #include "diagram/builder.h"
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"

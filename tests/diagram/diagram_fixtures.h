@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit_fixtures.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "base/text.h"
 
 namespace ohm::testing {

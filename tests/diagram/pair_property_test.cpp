@@ -15,7 +15,7 @@
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "nodal_solve.h"
 #include "random_circuits.h"
 

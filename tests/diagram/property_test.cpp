@@ -18,7 +18,7 @@
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
 #include "diagram/three_terminal.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "diagram_fixtures.h"
 #include "nodal_solve.h"
 #include "random_circuits.h"

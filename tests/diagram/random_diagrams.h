@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "circuit_fixtures.h"
 #include "random_circuits.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 
 namespace ohm::testing {
 

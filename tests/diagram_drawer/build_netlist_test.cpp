@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "app/circuit_files.h"
+#include "model/circuit_files.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "diagram/builder.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "diagram/builder.h"
 #include "diagram/drawer/drawing.h"
 

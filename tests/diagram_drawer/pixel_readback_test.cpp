@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/circuit_files.h"
+#include "model/circuit_files.h"
 #include "base/text.h"
 #include "diagram_fixtures.h"
 #include "random_circuits.h"

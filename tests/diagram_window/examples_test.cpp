@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/circuit_files.h"
+#include "model/circuit_files.h"
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"

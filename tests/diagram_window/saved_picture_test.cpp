@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/shell.h"
+#include "app/shell.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "random_circuits.h"

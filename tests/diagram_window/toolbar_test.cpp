@@ -11,8 +11,8 @@
 #include <QEvent>
 #include <QToolBar>
 
-#include "../app_window/shell_fixture.h"
-#include "app/document_text.h"
+#include "../app/shell_fixture.h"
+#include "model/document_text.h"
 #include "diagram/window/diagram_window.h"
 
 namespace ohm::test {

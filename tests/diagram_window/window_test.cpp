@@ -17,9 +17,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/document_text.h"
-#include "app/window/program.h"
-#include "app/window/shell.h"
+#include "model/document_text.h"
+#include "app/program.h"
+#include "app/shell.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"

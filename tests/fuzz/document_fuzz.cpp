@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/document_text.h"
-#include "app/envelope.h"
+#include "model/document_text.h"
+#include "model/envelope.h"
 #include "base/text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/document_text.h"
+#include "model/document_text.h"
 #include "pipeline.h"
 #include "platform/qt/canvas.h"
 #include "random_documents.h"

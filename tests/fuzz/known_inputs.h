@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
 #include "board/shape_codes.h"
 
 namespace ohm::fuzz {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "../app/document_fixtures.h"
-#include "app/document_text.h"
-#include "app/envelope.h"
+#include "../model/document_fixtures.h"
+#include "model/document_text.h"
+#include "model/envelope.h"
 #include "known_inputs.h"
 
 int main(int argc, char** argv) {

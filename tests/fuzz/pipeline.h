@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "base/number.h"
 #include "board/board_geometry.h"
 #include "board/board_wiring.h"

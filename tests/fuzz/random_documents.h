@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../circuit/random_circuits.h"
-#include "app/document_text.h"
-#include "app/envelope.h"
+#include "model/document_text.h"
+#include "model/envelope.h"
 #include "board/shape_codes.h"
 
 namespace ohm::fuzz {

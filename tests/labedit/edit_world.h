@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/component_box.h"
+#include "model/component_box.h"
 #include "labedit/lab_edit_hooks.h"
 #include "labedit/lab_tools.h"
 

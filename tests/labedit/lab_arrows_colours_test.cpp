@@ -1,7 +1,7 @@
 // The arrow tool and page, the colour bars and the colouring tool.
 #include <gtest/gtest.h>
 
-#include "app/document_text.h"
+#include "model/document_text.h"
 #include "edit_world.h"
 #include "labedit/lab_arrow_page.h"
 #include "labedit/lab_colouring.h"

@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
 #include "base/text.h"
 #include "edit_world.h"
 #include "labedit/lab_annotation_page.h"

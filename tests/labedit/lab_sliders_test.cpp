@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "base/number.h"
 #include "edit_world.h"
 #include "labedit/lab_sliders.h"

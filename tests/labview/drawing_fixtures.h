@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/list.h"
+#include "model/list.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/colour.h"
 

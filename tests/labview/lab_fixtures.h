@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lab_state.h"
-#include "app/options.h"
+#include "model/lab_state.h"
+#include "model/options.h"
 #include "assets/assets.h"
 #include "base/number.h"
 #include "drawing_fixtures.h"

@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "../app_window/canvas_events.h"
+#include "../app/canvas_events.h"
 #include "param_gui_fixture.h"
 
 namespace ohm::test {

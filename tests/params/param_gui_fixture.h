@@ -15,9 +15,9 @@
 #include <functional>
 #include <set>
 
-#include "../app_window/shell_fixture.h"
-#include "app/document_text.h"
-#include "app/window/param_panel.h"
+#include "../app/shell_fixture.h"
+#include "model/document_text.h"
+#include "app/param_panel.h"
 #include "labview/windows/instrument_windows.h"
 #include "params/panel_rows.h"
 #include "params/window/param_dialog.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
 #include "params/param_apply.h"
 #include "params/param_context.h"
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "app/catalogue.h"
-#include "app/document_text.h"
-#include "app/envelope.h"
+#include "model/catalogue.h"
+#include "model/document_text.h"
+#include "model/envelope.h"
 #include "labedit/annotation_measure.h"
 #include "labedit/hit_tests.h"
 #include "labview/wire_curve.h"

@@ -18,11 +18,11 @@
 #include <QToolButton>
 #include <optional>
 
-#include "app/call_hook.h"
-#include "app/circuit_files.h"
-#include "app/component_box.h"
-#include "app/document_text.h"
-#include "app/settings.h"
+#include "base/call_hook.h"
+#include "model/circuit_files.h"
+#include "model/component_box.h"
+#include "model/document_text.h"
+#include "model/settings.h"
 #include "assets/assets.h"
 #include "diagram/window/diagram_window.h"
 #include "labedit/annotation_measure.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_layout.h"
+#include "model/main_layout.h"
 #include "board/board_editor.h"
 #include "params/param_context.h"
 #include "platform/qt/fonts.h"

@@ -4,7 +4,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "diagram/drawer/drawing.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 #include "labview/label_layout.h"
 
 namespace ohm {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/list.h"
-#include "app/records.h"
+#include "model/list.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "diagram/diagram_records.h"
 #include "diagram/rule_helpers.h"

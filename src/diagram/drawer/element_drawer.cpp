@@ -9,7 +9,7 @@
 #include "circuit/nodes.h"
 #include "diagram/drawer/layout_steps.h"
 #include "diagram/drawer/layout_table.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

@@ -5,7 +5,7 @@
 
 #include "base/number.h"
 #include "circuit/nodes.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

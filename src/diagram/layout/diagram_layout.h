@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "app/list.h"
+#include "model/list.h"
 #include "circuit/analysis_records.h"
 
 namespace ohm {

@@ -1,7 +1,7 @@
 #include "diagram/pair_rules/pair_features.h"
 
 #include "circuit/nodes.h"
-#include "labedit/terminal_ids.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 

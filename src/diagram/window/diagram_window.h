@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/list.h"
-#include "app/records.h"
+#include "model/list.h"
+#include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "diagram/diagram_records.h"
 #include "platform/qt/canvas.h"

@@ -20,9 +20,9 @@
 #include <functional>
 #include <string>
 
-#include "app/lab_state.h"
-#include "app/options.h"
-#include "app/records.h"
+#include "model/lab_state.h"
+#include "model/options.h"
+#include "model/records.h"
 #include "labview/lab_pictures.h"
 #include "labview/windows/instrument_controls.h"
 

@@ -1,0 +1,198 @@
+// The help document's copy, the stored option texts and the file dialog's
+// filter.
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTreeView>
+#include <map>
+#include <memory>
+
+#include "app/help_file.h"
+#include "app/option_store.h"
+#include "app/qt_dialogs.h"
+#include "shell_fixture.h"
+
+namespace ohm::test {
+namespace {
+
+ino_t inode(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(HelpFile, IntactCopyIsUsedDamagedOneRestored) {
+  TempFolder folder;
+  const std::string document = "compiled help";
+  const std::string md5 = md5_hex(document);
+  EXPECT_EQ(md5_hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  const std::filesystem::path copy = folder.path / "help.chm";
+
+  // Missing: written.
+  EXPECT_EQ(ensure_help_file({folder.path}, "help.chm", document, md5), copy);
+  EXPECT_EQ(read_whole_file(copy), document);
+  // Intact: opened as it is, not written again.
+  const ino_t before = inode(copy);
+  EXPECT_EQ(ensure_help_file({folder.path}, "help.chm", document, md5), copy);
+  EXPECT_EQ(inode(copy), before);
+  // Edited, truncated, replaced: restored.
+  for (const std::string damaged : {"compiled hel", "compiled help!", "other"}) {
+    ASSERT_TRUE(write_whole_file(copy, damaged));
+    EXPECT_EQ(ensure_help_file({folder.path}, "help.chm", document, md5), copy);
+    EXPECT_EQ(read_whole_file(copy), document);
+  }
+}
+
+TEST(HelpFile, ReadOnlyProgramFolderFallsBackThenFails) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  TempFolder program, data;
+  std::filesystem::permissions(program.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string document = "compiled help";
+  EXPECT_EQ(ensure_help_file({program.path, data.path}, "help.chm", document, md5_hex(document)),
+            data.path / "help.chm");
+  std::filesystem::permissions(data.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::remove(data.path / "help.chm");
+  EXPECT_EQ(ensure_help_file({program.path, data.path}, "help.chm", document, md5_hex(document)), std::nullopt);
+}
+
+TEST(HelpFile, NoFolderTakesItIsReported) {
+  // A file where the folders should be: nothing can be written under it.
+  TempFolder folder;
+  const std::filesystem::path blocker = folder.path / "blocker";
+  ASSERT_TRUE(write_whole_file(blocker, "x"));
+  EXPECT_EQ(ensure_help_file({blocker / "a", blocker / "b"}, "help.chm", "doc", md5_hex("doc")), std::nullopt);
+}
+
+using Services = ShellTest;
+
+TEST_F(Services, UnwritableHelpIsReported) {
+  start();
+  // The program folder is a file: no copy can go beside the program; the
+  // user's data folder is another file.
+  const std::filesystem::path blocker = folder.path / "blocker";
+  ASSERT_TRUE(write_whole_file(blocker, "x"));
+  p().program_dir = blocker / "program";
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string saved = data_home ? data_home : "";
+  ::setenv("XDG_DATA_HOME", (blocker / "data").c_str(), 1);
+  open_help_file();
+  if (data_home)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "提示");
+}
+
+// What a setter stores is what start-up reads back.
+TEST(OptionStore, StoredTextsReadBack) {
+  TempFolder folder;
+  set_settings_file(folder.path / "o.ini", false);
+  MainOptions o;
+  o.large_panel_shown = false;
+  o.bulb_effect_off = true;
+  o.manual_zeroing = true;
+  o.wire_pen_width = 3;
+  o.short_hint_text_only = true;
+  o.large_label_font = false;
+  o.rheostat_marking_mode = 2;
+  o.label_visibility = "全部隐藏";
+  o.lab_arrow_style = 1;
+  o.lab_arrow_head_length = 22;
+  o.lab_arrow_shaft_width = 5;
+  for (const char* key : {"XSDMB", "SHBBY", "SDTL", "DXCX", "BXSZH", "SYJDZT", "BZQBS", "XSYJBQ", "SWJLX", "SWJRC",
+                          "SWJBC"})
+    write_setting(key, stored_option_text(key, o));
+  MainOptions read;
+  read_main_options(read);
+  EXPECT_EQ(read.large_panel_shown, o.large_panel_shown);
+  EXPECT_EQ(read.bulb_effect_off, o.bulb_effect_off);
+  EXPECT_EQ(read.manual_zeroing, o.manual_zeroing);
+  EXPECT_EQ(read.wire_pen_width, o.wire_pen_width);
+  EXPECT_EQ(read.short_hint_text_only, o.short_hint_text_only);
+  EXPECT_EQ(read.large_label_font, o.large_label_font);
+  EXPECT_EQ(read.rheostat_marking_mode, o.rheostat_marking_mode);
+  EXPECT_EQ(read.label_visibility, o.label_visibility);
+  EXPECT_EQ(read.lab_arrow_style, o.lab_arrow_style);
+  EXPECT_EQ(read.lab_arrow_head_length, o.lab_arrow_head_length);
+  EXPECT_EQ(read.lab_arrow_shaft_width, o.lab_arrow_shaft_width);
+  set_settings_file({}, false);
+}
+
+// The file dialog as a person sees it, whatever the environment's locale:
+// its texts Chinese (the file list's types, sizes and dates too), the date
+// whole in its column. Only the names of files and folders stay as they are.
+TEST_F(Services, FileDialogSpeaksChineseAndShowsWholeDates) {
+  start();
+  std::filesystem::create_directories(folder.path / "sub");
+  ASSERT_TRUE(write_whole_file(folder.path / "a.aie", std::string(5000, 'x')));
+  ASSERT_TRUE(write_whole_file(folder.path / "blob", std::string("\x01\x02\x00\xFF", 4)));
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "保存实验文件：";
+  request.filter = "所有文件|*";
+  request.folder = folder.path;
+  const std::unique_ptr<QFileDialog> dialog(make_file_dialog(request, nullptr));
+  dialog->show();
+  auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(details, nullptr);
+  const QAbstractItemModel* list = details->model();
+  // The folder is read on a thread of the toolkit's.
+  for (int k = 0; k < 200 && list->rowCount(details->rootIndex()) < 3; ++k) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  ASSERT_EQ(list->rowCount(details->rootIndex()), 3);
+  details->doItemsLayout();
+  QCoreApplication::processEvents();
+
+  QStringList texts;
+  for (const QLabel* l : dialog->findChildren<QLabel*>())
+    if (l->isVisible()) texts << l->text();
+  for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+    if (b->isVisible()) texts << b->text() << b->toolTip();
+  for (int c = 0; c < list->columnCount(); ++c) texts << list->headerData(c, Qt::Horizontal).toString();
+  std::map<QString, QStringList> rows;  // by file name: size, type, date
+  for (int r = 0; r < list->rowCount(details->rootIndex()); ++r) {
+    const QModelIndex name = list->index(r, 0, details->rootIndex());
+    for (int c = 1; c < list->columnCount(); ++c) {
+      const QString text = name.siblingAtColumn(c).data().toString();
+      rows[name.data().toString()] << text;
+      if (c != 1) texts << text;  // sizes: below
+      if (c == 3) {
+        EXPECT_LE(details->fontMetrics().horizontalAdvance(text) + 6, details->header()->sectionSize(c))
+            << text.toStdString();
+      }
+    }
+  }
+  const QRegularExpression latin_word(QStringLiteral("[A-Za-z]{2,}"));
+  for (const QString& text : texts)
+    if (!text.contains(QStringLiteral("aie"))) {
+      EXPECT_FALSE(text.contains(latin_word)) << text.toStdString();
+    }
+  EXPECT_EQ(rows[QStringLiteral("sub")].value(1), to_qstring("文件夹"));
+  EXPECT_EQ(rows[QStringLiteral("blob")].value(1), to_qstring("未知"));
+  // Sizes in the units a Chinese desktop writes, not "KiB".
+  EXPECT_EQ(rows[QStringLiteral("a.aie")].value(0), QStringLiteral("4.88 kB"));
+  EXPECT_EQ(rows[QStringLiteral("blob")].value(0), to_qstring("4 字节"));
+  const QDateTime modified = QFileInfo(QString::fromStdString((folder.path / "a.aie").string())).lastModified();
+  EXPECT_EQ(rows[QStringLiteral("a.aie")].value(2), modified.toString(QStringLiteral("yyyy/M/d HH:mm")));
+  details->window()->grab().save(QStringLiteral("file_dialog.png"));
+}
+
+TEST(QtDialogs, FiltersInTheDialogsForm) {
+  EXPECT_EQ(from_qstring(qt_file_filter("电路实验文件(*.aie)|*.aie")), "电路实验文件(*.aie)");
+  EXPECT_EQ(from_qstring(qt_file_filter(
+                "图片文件(*.BMP)|*.BMP|支持的图象文件(JPG,BMP,GIF)|*.jpg;*.bmp;*.gif|所有文件(*.*)|*.*")),
+            "图片文件(*.BMP);;支持的图象文件(JPG,BMP,GIF) (*.jpg *.bmp *.gif);;所有文件(*.*)");
+}
+
+}  // namespace
+}  // namespace ohm::test

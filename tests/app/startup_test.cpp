@@ -1,0 +1,245 @@
+// Start-up: the state and the form after an empty store, a portable store
+// and a document named on the command line.
+#include <QAction>
+#include <cstdlib>
+
+#include "../platform/not_a_file.h"
+#include "model/envelope.h"
+#include "board/window/board_window.h"
+#include "model/main_layout.h"
+#include "examples/examples.h"
+#include "shell_fixture.h"
+
+namespace ohm::test {
+namespace {
+
+using StartUp = ShellTest;
+
+TEST_F(StartUp, EmptyStoreGivesEveryDefaultAndTick) {
+  start();
+  const MainOptions& o = p().options;
+  EXPECT_TRUE(o.large_panel_shown);
+  EXPECT_FALSE(o.bulb_effect_off);
+  EXPECT_FALSE(o.manual_zeroing);
+  EXPECT_EQ(o.wire_pen_width, 4);
+  EXPECT_FALSE(o.short_hint_text_only);
+  EXPECT_TRUE(o.large_label_font);
+  EXPECT_EQ(o.rheostat_marking_mode, 0);
+  EXPECT_EQ(o.label_visibility, "全部显示");
+  EXPECT_EQ(o.lab_arrow_style, 0);
+  EXPECT_EQ(o.lab_arrow_head_length, 15);
+  EXPECT_EQ(o.lab_arrow_shaft_width, 3);
+
+  const char* ticked[] = {"大面板", "灯泡发黑（默认）", "已调零免操作", "中",         "文字提示加着火效果",
+                          "显示所有元件标签", "大字体",   "隐藏全部标识"};
+  const char* unticked[] = {"小面板", "灯泡外观无变化", "需手动调零", "特粗", "粗", "细", "仅文字提示",
+                            "只隐藏电源标签", "隐藏所有元件标签", "小字体", "显示全部标识", "只显动触头标识"};
+  for (const char* text : ticked) {
+    ASSERT_NE(item(text), nullptr) << text;
+    EXPECT_TRUE(item(text)->isChecked()) << text;
+  }
+  for (const char* text : unticked) EXPECT_FALSE(item(text)->isChecked()) << text;
+
+  EXPECT_TRUE(m().tabs_large->isVisibleTo(p().window));
+  EXPECT_FALSE(m().tabs_small->isVisibleTo(p().window));
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("实物箭刃编辑框大")->text()), "15");
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("实物箭柄编辑框小")->text()), "3");
+  // Reading the options writes nothing.
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+
+  EXPECT_EQ(from_qstring(p().window->windowTitle()), "Ohmveld V5.8");
+  EXPECT_EQ(p().tools.current_tool, "电源");
+  EXPECT_TRUE(m().box_buttons.front()->isChecked());
+  EXPECT_EQ(m().box_buttons.front()->property("tag").toString(), QStringLiteral("1"));
+  EXPECT_FALSE(p().box.page_up);
+  EXPECT_EQ(p().hint.default_hint_text, standard_hint_text);
+  EXPECT_EQ(hint_bar_text(), standard_hint_text);
+  EXPECT_EQ(p().lab_undo.size(), 1);
+  EXPECT_TRUE(p().lab.components.empty());
+  EXPECT_EQ(p().frame.width_extra, 0);
+  EXPECT_EQ(p().frame.height_extra, 0);
+  EXPECT_EQ(p().portable_mode, 0);
+  EXPECT_GT(p().annotation.annotation_margin, 0);
+  EXPECT_GT(p().annotation.annotation_line_height, 0);
+  EXPECT_EQ(p().default_text_font.face_name, "宋体");
+  EXPECT_EQ(p().default_text_font.size, 9);
+  EXPECT_TRUE(m().animation_timer->isActive());
+  EXPECT_EQ(m().animation_timer->interval(), 100);
+
+  // The toolbar: "退出" inserted last, at index 11; every item enabled.
+  const QList<QAction*> actions = m().lab_toolbar->actions();
+  ASSERT_EQ(actions.size(), 12);
+  EXPECT_EQ(from_qstring(actions[11]->text()), "退出");
+  EXPECT_EQ(from_qstring(actions[11]->toolTip()), "退出实验室");
+  EXPECT_TRUE(actions[0]->isSeparator() && actions[5]->isSeparator() && actions[9]->isSeparator());
+  EXPECT_TRUE(actions[7]->isEnabled());
+  EXPECT_TRUE(actions[8]->isEnabled());
+  EXPECT_TRUE(actions[1]->isEnabled());
+}
+
+TEST_F(StartUp, PortableStoreIsReadRepairedAndWrittenBeside) {
+  const std::filesystem::path ifo = folder.path / gbk_to_utf8("设置信息.ifo");
+  set_settings_file(ifo, true);
+  write_setting("XSDMB", "1");
+  write_setting("DXCX", "T");
+  write_setting("SYJDZT", "X");
+  write_setting("XSYJBQ", "隐藏");
+  write_setting("SWJRC", "22");
+  start({}, SettingsPlace{ifo, 1});
+
+  EXPECT_EQ(p().portable_mode, 1);
+  EXPECT_FALSE(p().options.large_panel_shown);
+  EXPECT_TRUE(m().tabs_small->isVisibleTo(p().window));
+  EXPECT_TRUE(item("小面板")->isChecked());
+  EXPECT_EQ(p().options.wire_pen_width, 6);
+  EXPECT_TRUE(item("特粗")->isChecked());
+  EXPECT_FALSE(p().options.large_label_font);
+  EXPECT_TRUE(item("小字体")->isChecked());
+  EXPECT_EQ(from_qstring(main_control_as<QLineEdit>("实物箭刃编辑框小")->text()), "22");
+  // An unknown label visibility is repaired in the store too.
+  EXPECT_EQ(p().options.label_visibility, "全部显示");
+  EXPECT_EQ(stored("XSYJBQ"), "全部显示");
+  EXPECT_TRUE(item("显示所有元件标签")->isChecked());
+
+  item("粗")->trigger();
+  EXPECT_EQ(stored("DXCX"), "C");
+  const std::optional<std::string> hidden = read_whole_file(folder.path / ".hidden");
+  ASSERT_TRUE(hidden.has_value());
+  EXPECT_NE(hidden->find(gbk_to_utf8("设置信息.ifo")), std::string::npos);
+}
+
+// The command line: only the last three bytes count, case-sensitive.
+TEST_F(StartUp, CommandLineDocument) {
+  const std::filesystem::path lamp = folder.path / "lamp.aie";
+  const std::filesystem::path no_dot = folder.path / "lampaie";
+  const std::filesystem::path upper = folder.path / "lamp.AIE";
+  const std::string bytes = examples::experiment_file_bytes(examples::all_examples().front().lab);
+  for (const auto& path : {lamp, no_dot, upper}) ASSERT_TRUE(write_whole_file(path, bytes));
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool opened;
+    bool select_tool;
+  };
+  const Case cases[] = {
+      {{lamp.string()}, true, true},
+      {{no_dot.string()}, true, true},
+      {{upper.string()}, false, false},
+      {{(folder.path / "missing.aie").string()}, false, true},
+      {{lamp.string(), upper.string()}, true, true},
+      {{(folder.path / "drawing.aip").string()}, false, false},
+  };
+  for (const Case& c : cases) {
+    start(c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    EXPECT_EQ(p().lab.components.empty(), !c.opened);
+    EXPECT_EQ(p().tools.current_tool, c.select_tool ? "" : "电源");
+    EXPECT_EQ(m().select_radio->isChecked(), c.select_tool);
+    EXPECT_EQ(p().lab_undo.size(), 1);
+    if (c.opened) {
+      EXPECT_EQ(p().analysis.analysis_message, "提示：电路畅通。");
+      EXPECT_EQ(hint_bar_text(), "提示：电路畅通。");
+      // The document is the first snapshot.
+      EXPECT_NE(p().lab_undo.at(1).document_text, "");
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A document named on the command line that is no plain file opens as the
+// empty document, silently, as a missing one does; and the lab's "打开"
+// refuses it with its message and keeps the lab. Neither waits on a pipe nor
+// reads a device without end.
+TEST_F(StartUp, NamesThatAreNoFileOpenNothingAndWaitForNothing) {
+  namespace fs = std::filesystem;
+  for (const char* extension : {".aie", ".aip"}) {
+    const fs::path place = folder.path / (std::string("command-line") + extension);
+    fs::create_directories(place);
+    for (const not_a_file::Case& c : not_a_file::make(place, extension)) {
+      if (c.path.extension() != extension) continue;  // the devices' own names name no document
+      SCOPED_TRACE(c.name + extension);
+      const not_a_file::Watchdog watchdog("command line " + c.name + extension);
+      start({c.path.string()});
+      EXPECT_TRUE(p().lab.components.empty());
+      EXPECT_TRUE(p().board.components.empty());
+      EXPECT_EQ(p().lab_undo.size(), 1);
+      if (std::string(extension) == ".aie") EXPECT_EQ(p().tools.current_tool, "");
+      if (std::string(extension) == ".aip") EXPECT_FALSE(board_session().window.isNull());
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  start();
+  p().lab = examples::all_examples().front().lab;
+  push_lab_undo();
+  const std::string lab = serialise_circuit_text(p().lab, lab_document);
+  for (const not_a_file::Case& c : not_a_file::make(folder.path, ".aie")) {
+    SCOPED_TRACE(c.name);
+    const not_a_file::Watchdog watchdog("打开 " + c.name);
+    dialogs.messages.clear();
+    dialogs.files.push_back(c.path);
+    on_lab_toolbar(2);
+    EXPECT_LT(watchdog.seconds(), 1.0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(c.path.string()));
+    EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab);
+    EXPECT_EQ(p().lab_undo.size(), 2);
+  }
+}
+
+// The file dialogs start where the user works: beside the document last
+// opened or saved (the command line's counts), else in the folder the program
+// was started from, else the current folder; lab, board and picture dialogs
+// share the folder.
+TEST_F(StartUp, FileDialogsStartBesideTheLastDocument) {
+  namespace fs = std::filesystem;
+  const fs::path lessons = folder.path / "lessons", caller = folder.path / "caller", other = folder.path / "other";
+  for (const fs::path& f : {lessons, caller, other}) fs::create_directories(f);
+  const std::string bytes = examples::experiment_file_bytes(examples::all_examples().front().lab);
+  ASSERT_TRUE(write_whole_file(lessons / "lesson1.aie", bytes));
+  const auto last_start = [this] { return dialogs.file_requests.back().folder; };
+
+  ::unsetenv(caller_folder_variable);
+  start();
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), fs::current_path());
+  ::setenv(caller_folder_variable, (folder.path / "gone").c_str(), 1);
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), fs::current_path());
+  ::setenv(caller_folder_variable, caller.c_str(), 1);
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), caller);
+
+  start({(lessons / "lesson1.aie").string()});
+  on_lab_toolbar(3);  // "保存" of a new name: asks where
+  EXPECT_EQ(last_start(), lessons);
+  dialogs.files.push_back(other / "saved.aie");
+  on_menu_save_experiment();
+  ASSERT_TRUE(fs::exists(other / "saved.aie"));
+  on_lab_toolbar(6);  // a picture of the lab
+  EXPECT_EQ(last_start(), other);
+  p().window->findChild<QAction*>(to_qstring("手绘板"))->trigger();
+  const size_t asked = dialogs.file_requests.size();
+  for (QAction* a : board_session().window->findChildren<QAction*>())
+    if (a->objectName() == to_qstring("打开")) a->trigger();
+  ASSERT_EQ(dialogs.file_requests.size(), asked + 1);  // the board's open dialog
+  EXPECT_EQ(last_start(), other);
+  // A new run remembers nothing of the last one.
+  start();
+  on_menu_open_experiment();
+  EXPECT_EQ(last_start(), caller);
+  ::unsetenv(caller_folder_variable);
+}
+
+TEST(MainLayout, CommandLineSuffix) {
+  struct Case {
+    const char* argument;
+    int document;
+  };
+  const Case cases[] = {{"a.aie", 1}, {"aie", 1}, {"xaie", 1}, {"a.AIE", 0}, {"a.aip", 2},
+                        {"a.aiex", 0}, {"ie", 0},  {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(command_line_document(c.argument), c.document) << c.argument;
+}
+
+}  // namespace
+}  // namespace ohm::test

@@ -16,6 +16,7 @@
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "lone_diagram_window.h"
 #include "classroom_lab.h"
 #include "random_circuits.h"
 
@@ -71,14 +72,7 @@ void refresh(benchmark::State& state, const CircuitDocument& lab) {
   const CircuitDocument board;
   const double resident_before = resident_mb();
   reset_peak();
-  init_diagram_windows(DiagramWindowContext{.lab = lab,
-                                            .board = board,
-                                            .frame_height_extra = 6,
-                                            .build = build_diagram_answer,
-                                            .save_canvas_picture = [](const Canvas&) {},
-                                            .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; },
-                                             .owner = {}});
+  testing::init_lone_diagram_windows(lab, board);
   open_simplified_diagram(1);
   if (diagram_window() == nullptr) {
     state.SkipWithError("refused");

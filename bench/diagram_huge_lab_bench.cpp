@@ -18,6 +18,7 @@
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "lone_diagram_window.h"
 #include "random_circuits.h"
 
 namespace ohm {
@@ -98,14 +99,7 @@ void build(benchmark::State& state, const std::string& shape) {
 void refresh(benchmark::State& state, const std::string& shape) {
   const CircuitDocument lab = lab_of(shape, static_cast<int>(state.range(0)));
   const CircuitDocument board;
-  init_diagram_windows(DiagramWindowContext{.lab = lab,
-                                            .board = board,
-                                            .frame_height_extra = 6,
-                                            .build = build_diagram_answer,
-                                            .save_canvas_picture = [](const Canvas&) {},
-                                            .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; },
-                                            .owner = {}});
+  testing::init_lone_diagram_windows(lab, board);
   bool drawn = false;
   for (auto _ : state) {
     close_diagram_window();

@@ -11,6 +11,7 @@
 #include "model/circuit_files.h"
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "lone_diagram_window.h"
 #include "platform/dialogs.h"
 
 namespace ohm {
@@ -23,14 +24,7 @@ TEST(DiagramOfExamples, EachExampleIsDrawnWithSymbols) {
     ScriptedDialogs dialogs;
     const std::filesystem::path file = std::filesystem::path(OHM_EXAMPLES_DIR) / (std::string(name) + ".aie");
     ASSERT_EQ(load_circuit_file(file, lab, 1).result, FileResult::done);
-    init_diagram_windows(DiagramWindowContext{.lab = lab,
-                                              .board = board,
-                                              .frame_height_extra = 6,
-                                              .build = build_diagram_answer,
-                                              .save_canvas_picture = [](const Canvas&) {},
-                                              .focus_lab_canvas = [] {},
-                                              .focus_board_canvas = [] { return false; },
-                                             .owner = {}});
+    testing::init_lone_diagram_windows(lab, board);
     open_simplified_diagram(1);
     if (diagram_window() == nullptr) {
       // A lab without a power source (the multimeter measuring a resistor) and a

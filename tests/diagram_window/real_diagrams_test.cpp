@@ -14,6 +14,7 @@
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "lone_diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
 #include "classroom_lab.h"
@@ -29,14 +30,7 @@ using testing::school_labs;
 // "电路图" button does, through the real build.
 void open_window(const CircuitDocument& doc, int source) {
   static const CircuitDocument none;
-  init_diagram_windows(DiagramWindowContext{.lab = source == 1 ? doc : none,
-                                            .board = source == 2 ? doc : none,
-                                            .frame_height_extra = 6,
-                                            .build = build_diagram_answer,
-                                            .save_canvas_picture = [](const Canvas&) {},
-                                            .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; },
-                                            .owner = {}});
+  testing::init_lone_diagram_windows(source == 1 ? doc : none, source == 2 ? doc : none);
   open_simplified_diagram(source);
 }
 

@@ -109,7 +109,7 @@ bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {
   while (true) {
     if (!run_reduction_loop(state, observer)) return false;
     if (state.nodes.size() < 2) return true;
-    if (state.nodes.size() == 2 && !(source_terminal_open(state.nodes) == 0 && holds_stray_end(state.nodes)))
+    if (state.nodes.size() == 2 && (source_terminal_open(state.nodes) == 1 || !holds_stray_end(state.nodes)))
       return true;
     state.fired.clear();
     const int result = stray_ends_entry.run(state);

@@ -439,8 +439,7 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
   }
   // Every element's own labels: no two renames meet, so all go in one pass.
   std::sort(holders.begin(), holders.end());
-  if (!apply_disjoint_renames(renames, nodes, holders))
-    for (const auto& pair : renames) apply_rename_pass({pair}, nodes);
+  apply_renames(renames, nodes, holders);
   return loops.empty() ? 0 : 1;
 }
 
@@ -487,12 +486,10 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
       renames.emplace_back(opposite_terminal(candidates[k]), "");
     }
     // A bundle of hundreds of branches would otherwise walk its node once
-    // per branch; the pairs are taken one pass each only where two of them
-    // name one label.
+    // per branch.
     std::sort(holders.begin(), holders.end());
     build_record(recipe, nodes, records, counter);
-    if (!apply_disjoint_renames(renames, nodes, holders))
-      for (size_t k = 0; k < renames.size(); k += 2) apply_rename_pass({renames[k], renames[k + 1]}, nodes);
+    apply_renames(renames, nodes, holders);
     note(fired, "dangling_bundle");
     result = 1;
   }

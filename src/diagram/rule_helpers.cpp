@@ -126,33 +126,51 @@ int LabelIndex::far_end_state(std::string_view label) const {
 
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders) {
+namespace {
+
+// A pass's pairs with an old text, and each node renamed by them five pairs
+// to a replace_node_labels call.
+void apply_pass_to(const RenamePass& pass, auto&& each_node) {
   std::vector<const std::pair<std::string, std::string>*> pairs;
   for (const auto& p : pass)
     if (!p.first.empty()) pairs.push_back(&p);
   if (pairs.empty()) return;
   const std::string none;
-  auto rename = [&](NodeRecord& node) {
+  each_node([&](NodeRecord& node) {
     for (size_t k = 0; k < pairs.size(); k += 5) {
       auto old_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->first : none; };
       auto new_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->second : none; };
       replace_node_labels(node, old_at(0), new_at(0), old_at(1), new_at(1), old_at(2), new_at(2), old_at(3),
                           new_at(3), old_at(4), new_at(4));
     }
-  };
-  if (holders.empty()) {
-    for (auto& node : nodes) rename(node);
-  } else {
-    for (int k : holders) rename(nodes[k]);
-  }
+  });
 }
 
-bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
+}  // namespace
+
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes) {
+  apply_pass_to(pass, [&](auto&& rename) {
+    for (auto& node : nodes) rename(node);
+  });
+}
+
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders) {
+  apply_pass_to(pass, [&](auto&& rename) {
+    for (int k : holders) rename(nodes[k]);
+  });
+}
+
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
   std::unordered_map<std::string_view, std::string_view> to;
+  bool disjoint = true;
   for (const auto& [old_label, new_label] : renames)
-    if (!old_label.empty() && !to.emplace(old_label, new_label).second) return false;
+    if (!old_label.empty() && !to.emplace(old_label, new_label).second) disjoint = false;
   for (const auto& [old_label, new_label] : renames)
-    if (!new_label.empty() && to.count(new_label) != 0) return false;
+    if (!new_label.empty() && to.count(new_label) != 0) disjoint = false;
+  if (!disjoint) {
+    for (const auto& pair : renames) apply_rename_pass({pair}, nodes);
+    return;
+  }
   int last = 0;
   for (int k : holders) {
     if (k == last) continue;
@@ -169,7 +187,6 @@ bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::spa
     }
     terminals = std::move(rewritten);
   }
-  return true;
 }
 
 namespace {
@@ -192,14 +209,14 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
 }  // namespace
 
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, std::span<const int> holders) {
+                  int& pseudo_counter) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes, holders);
+  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes);
 }
 
 void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record) {

@@ -102,26 +102,24 @@ std::string next_record_name(int pseudo_counter);
 
 // Raises the counter, appends the record named with it (so record k stands
 // at position k) and applies the rename passes to every node, each pass
-// five pairs to a replace_node_labels call. A caller that knows which nodes
-// hold the renamed labels names them (positions, ascending), and only they
-// are rewritten (none named: every node).
+// five pairs to a replace_node_labels call.
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, std::span<const int> holders = {});
+                  int& pseudo_counter);
 
 // Rewrites an existing record in place (name, position and resistance
 // kept, no counter raised) and applies the passes.
 void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
 
-// Applies passes whose old labels are all different from each other, and
-// from every new label, as one pass over the given nodes (ascending
-// positions, which must hold every old label found anywhere), each node
-// rewritten once: the same nodes as the passes applied one after another.
-// False, with nothing changed, when two pairs name one old label or a new
-// label is also an old one, where the order of the passes would matter.
-bool apply_disjoint_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
+// Renames as one pass of one pair after another over every node would. When
+// no two pairs name one old label and no new label is also an old one, the
+// order cannot matter: only the given nodes (ascending positions, which must
+// hold every old label found anywhere) are rewritten, each once, so that a
+// node of thousands of labels is not walked once per pair.
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
 
-// Applies one pass to every node (or to the given nodes only), five pairs
-// to a call, pairs with an empty old text left out.
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders = {});
+// Applies one pass to every node, or to the given nodes only (ascending
+// positions), five pairs to a call, pairs with an empty old text left out.
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes);
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders);
 
 }  // namespace ohm

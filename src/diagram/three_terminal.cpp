@@ -110,9 +110,7 @@ int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& rec
     for (const auto* h : {&at_l, &at_m, &at_r}) at.insert(at.end(), h->begin(), h->end());
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
-    // No node holds any of them: nothing to rename (an empty span would
-    // mean every node).
-    if (!at.empty()) apply_rename_pass(pass, nodes, at);
+    apply_rename_pass(pass, nodes, at);
   }
   return apart;
 }

@@ -141,5 +141,28 @@ TEST(BuildRecord, MoreThanFivePairsGoFiveToACall) {
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"g"}}));
 }
 
+// Renames in one go over the nodes that hold them end as one-pair passes
+// over every node end, whether or not the pairs meet (then the one-pair
+// passes are what runs).
+TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
+  struct Case {
+    const char* what;
+    RenamePass renames;
+  };
+  const std::vector<Case> cases = {
+      {"apart", {{"a", "x"}, {"b", ""}, {"d", "y"}}},
+      {"a new label renamed again", {{"a", "b"}, {"b", "c"}}},
+      {"one old label twice", {{"a", "x"}, {"a", "y"}}},
+  };
+  for (const Case& c : cases) {
+    const NodeList before = nodes_of({{"a", "c"}, {"b", "d", "a"}, {"e"}, {"b"}});
+    NodeList one_go = before, passes = before;
+    const std::vector<int> holders = {1, 2, 4};  // every node that holds an old label
+    apply_renames(c.renames, one_go, holders);
+    for (const auto& pair : c.renames) apply_rename_pass({pair}, passes);
+    EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace ohm

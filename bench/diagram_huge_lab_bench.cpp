@@ -1,8 +1,10 @@
 // The simplified diagram on labs far larger than any class builds (a file
 // may still hold one): 8,000 to 32,000 components in parallel, in one
 // series chain, as a random series-parallel tree, as random resistors
-// between a handful of points (which the reduction refuses), and as a tree
-// decorated with parts of every kind. Times the headless build and the
+// between a handful of points (which the reduction refuses), as a tree
+// decorated with parts of every kind, and as a lab wired as a classroom wires
+// it, every part with its label, so that the refresh writes the texts a real
+// lab's diagram carries. Times the headless build and the
 // window's whole refresh (build, frame, drawing), then prints each shape's
 // growth exponent from the smallest to the largest size: the build must
 // stay close to linear so that the window never freezes on such a file.
@@ -18,6 +20,7 @@
 
 #include "diagram/builder.h"
 #include "diagram/window/diagram_window.h"
+#include "classroom_lab.h"
 #include "lone_diagram_window.h"
 #include "random_circuits.h"
 
@@ -73,6 +76,7 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
   if (shape == "Series") return plain_lab(series_graph, elements);
   if (shape == "Tree") return plain_lab(tree_graph, elements);
   if (shape == "Random") return plain_lab(random_graph, elements);
+  if (shape == "Classroom") return testing::classroom_lab(elements);
   return mixed_lab(elements);
 }
 
@@ -113,7 +117,7 @@ void refresh(benchmark::State& state, const std::string& shape) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-const char* const shapes[] = {"Parallel", "Series", "Tree", "Random", "Mixed"};
+const char* const shapes[] = {"Parallel", "Series", "Tree", "Random", "Mixed", "Classroom"};
 const int sizes[] = {8000, 16000, 32000};
 
 // Keeps every run's time per family, to print the growth exponents.

@@ -1,5 +1,8 @@
 #include "diagram/rule_helpers.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
@@ -66,42 +69,56 @@ int list_weight(const NodeList& nodes) {
   return weight;
 }
 
-LabelIndex::LabelIndex(const NodeList& nodes) : nodes_(nodes) {
-  for (int i = 1; i <= nodes.size(); ++i)
-    for (const auto& t : nodes[i].terminals) {
-      auto& at = where_[t];
-      if (at.empty() || at.back() != i) at.push_back(i);
+LabelIndex::LabelIndex(const NodeList& nodes) : nodes_(nodes), places_(nodes.size() + 1) {
+  for (int i = 1; i <= nodes.size(); ++i) {
+    const auto& terminals = nodes[i].terminals;
+    places_[i].resize(terminals.size());
+    for (int p = 0; p < terminals.size(); ++p) {
+      places_[i][p] = p;
+      const auto& t = terminals.items[p];
+      auto it = where_.find(std::string_view(t));
+      if (it == where_.end()) it = where_.emplace(t, std::vector<int>{}).first;
+      if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
     }
+  }
 }
 
 const std::vector<int>* LabelIndex::holders(std::string_view label) const {
   if (label.empty()) return nullptr;
   const auto it = where_.find(label);
-  return it == where_.end() ? nullptr : &it->second;
+  return it == where_.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 const std::vector<int>& LabelIndex::holding(std::string_view label) const {
   static const std::vector<int> none;
+  asked(label);
   const auto* h = holders(label);
   return h == nullptr ? none : *h;
 }
 
 int LabelIndex::node(std::string_view label) const {
+  asked(label);
   const auto* h = holders(label);
   return h == nullptr ? 0 : h->front();
 }
 
 bool LabelIndex::joined(std::string_view x, std::string_view y) const {
+  asked(x);
+  asked(y);
   const auto* hx = holders(x);
   const auto* hy = holders(y);
   if (hx == nullptr || hy == nullptr) return false;
-  for (int i : *hx)
-    for (int j : *hy)
-      if (i == j) return true;
+  // Both ascending: one walk along the two.
+  for (auto i = hx->begin(), j = hy->begin(); i != hx->end() && j != hy->end();) {
+    if (*i == *j) return true;
+    *i < *j ? ++i : ++j;
+  }
   return false;
 }
 
 bool LabelIndex::alone(std::string_view x, std::string_view y) const {
+  asked(x);
+  asked(y);
   const auto* hx = holders(x);
   if (hx == nullptr || y.empty()) return false;
   for (int i : *hx) {
@@ -113,79 +130,181 @@ bool LabelIndex::alone(std::string_view x, std::string_view y) const {
 
 bool LabelIndex::free(std::string_view y) const {
   if (y.empty()) return false;
+  asked(y);
   const auto* h = holders(y);
   return h == nullptr || nodes_[h->front()].terminals.size() == 1;
 }
 
 int LabelIndex::far_end_state(std::string_view label) const {
   if (has_marker(label)) return 3;
-  const auto* h = holders(opposite_terminal(label));
+  const std::string far = opposite_terminal(label);
+  asked(far);
+  const auto* h = holders(far);
   if (h == nullptr) return 1;
   return nodes_[h->front()].terminals.size() == 1 ? 1 : 2;
 }
 
+void LabelIndex::forget(std::string_view label, int k) {
+  const auto it = where_.find(label);
+  if (it == where_.end()) return;
+  auto& at = it->second;
+  const auto pos = std::lower_bound(at.begin(), at.end(), k);
+  if (pos != at.end() && *pos == k) at.erase(pos);
+}
+
+void LabelIndex::note(const std::string& label, int k) {
+  auto it = where_.find(std::string_view(label));
+  if (it == where_.end()) it = where_.emplace(label, std::vector<int>{}).first;
+  auto& at = it->second;
+  const auto pos = std::lower_bound(at.begin(), at.end(), k);
+  if (pos == at.end() || *pos != k) at.insert(pos, k);
+}
+
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
+
+// Rewrites node k where it stands: `to(label)` answers null for a label
+// that stays, else the text it becomes (empty: dropped). The index, when
+// given, follows: a label leaves the node's holders only when nothing in
+// the node became that label, and places move with the labels they order.
+struct NodeRewrite {
+  template <class To>
+  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index, ListChanges* changes) {
+    auto& t = nodes[k].terminals.items;
+    std::vector<int>* places = index != nullptr ? &index->places_[k] : nullptr;
+    const size_t before = t.size();
+    std::vector<std::pair<std::string, std::string>> swaps;  // old, new
+    std::vector<std::string> small_before;
+    size_t w = 0;
+    for (size_t r = 0; r < t.size(); ++r) {
+      const std::string* target = to(t[r]);
+      if (target == nullptr) {
+        if (w != r) {
+          t[w] = std::move(t[r]);
+          if (places != nullptr) (*places)[w] = (*places)[r];
+        }
+        ++w;
+        continue;
+      }
+      // Up to the first change nothing has moved: the node as it was.
+      if (swaps.empty() && changes != nullptr && before <= 3) small_before = t;
+      swaps.emplace_back(t[r], *target);
+      if (target->empty()) continue;
+      t[w] = *target;
+      if (places != nullptr) (*places)[w] = (*places)[r];
+      ++w;
+    }
+    if (swaps.empty()) return;
+    t.resize(w);
+    if (places != nullptr) places->resize(w);
+    if (index != nullptr) {
+      std::unordered_set<std::string_view> became;
+      for (const auto& [old_label, new_label] : swaps)
+        if (!new_label.empty()) became.insert(new_label);
+      for (const auto& [old_label, new_label] : swaps)
+        if (became.count(old_label) == 0) index->forget(old_label, k);
+      for (const auto& [old_label, new_label] : swaps)
+        if (!new_label.empty()) index->note(new_label, k);
+    }
+    if (changes != nullptr) {
+      changes->nodes.push_back(k);
+      if (before <= 3 || t.size() <= 3) {
+        for (auto& label : small_before) changes->labels.push_back(std::move(label));
+        changes->labels.insert(changes->labels.end(), t.begin(), t.end());
+      }
+      for (auto& [old_label, new_label] : swaps) {
+        changes->labels.push_back(std::move(old_label));
+        if (!new_label.empty()) changes->labels.push_back(std::move(new_label));
+      }
+    }
+  }
+
+  // The nodes holding any of the labels, ascending, each once.
+  static std::vector<int> holding_any(const LabelIndex& index, const std::vector<const std::string*>& labels) {
+    std::vector<int> at;
+    for (const std::string* label : labels)
+      if (const auto* h = index.holders(*label)) at.insert(at.end(), h->begin(), h->end());
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+  }
+};
 
 namespace {
 
-// A pass's pairs with an old text, and each node renamed by them five pairs
-// to a replace_node_labels call.
-void apply_pass_to(const RenamePass& pass, auto&& each_node) {
-  std::vector<const std::pair<std::string, std::string>*> pairs;
-  for (const auto& p : pass)
-    if (!p.first.empty()) pairs.push_back(&p);
-  if (pairs.empty()) return;
-  const std::string none;
-  each_node([&](NodeRecord& node) {
-    for (size_t k = 0; k < pairs.size(); k += 5) {
-      auto old_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->first : none; };
-      auto new_at = [&](size_t i) -> const std::string& { return k + i < pairs.size() ? pairs[k + i]->second : none; };
-      replace_node_labels(node, old_at(0), new_at(0), old_at(1), new_at(1), old_at(2), new_at(2), old_at(3),
-                          new_at(3), old_at(4), new_at(4));
-    }
-  });
+// One pass as replace_node_labels applies it, five pairs to a call: within
+// five pairs the first that names a label decides; the next five see the
+// result. Pairs with an empty old text are left out.
+class PassMap {
+ public:
+  explicit PassMap(const RenamePass& pass) {
+    for (const auto& p : pass)
+      if (!p.first.empty()) pairs_.push_back(&p);
+  }
+  bool empty() const { return pairs_.empty(); }
+  std::vector<const std::string*> olds() const {
+    std::vector<const std::string*> out;
+    for (const auto* p : pairs_) out.push_back(&p->first);
+    return out;
+  }
+  const std::string* operator()(const std::string& label) const {
+    const std::string* now = &label;
+    for (size_t k = 0; k < pairs_.size() && !now->empty(); k += 5)
+      for (size_t i = k; i < std::min(k + 5, pairs_.size()); ++i)
+        if (*now == pairs_[i]->first) {
+          now = &pairs_[i]->second;
+          break;
+        }
+    return now == &label ? nullptr : now;
+  }
+
+ private:
+  std::vector<const std::pair<std::string, std::string>*> pairs_;
+};
+
+void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index, ListChanges* changes) {
+  const PassMap map(pass);
+  if (map.empty()) return;
+  if (index == nullptr) {
+    for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::apply(nodes, k, map, nullptr, changes);
+    return;
+  }
+  for (int k : NodeRewrite::holding_any(*index, map.olds())) NodeRewrite::apply(nodes, k, map, index, changes);
 }
 
 }  // namespace
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes) {
-  apply_pass_to(pass, [&](auto&& rename) {
-    for (auto& node : nodes) rename(node);
-  });
-}
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr, nullptr); }
 
 void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders) {
-  apply_pass_to(pass, [&](auto&& rename) {
-    for (int k : holders) rename(nodes[k]);
-  });
+  const PassMap map(pass);
+  if (map.empty()) return;
+  for (int k : holders) NodeRewrite::apply(nodes, k, map, nullptr, nullptr);
 }
 
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
-  std::unordered_map<std::string_view, std::string_view> to;
-  bool disjoint = true;
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index,
+                   ListChanges* changes) {
+  // The first pair naming a label decides, as the one-pair passes would:
+  // after the first, the label is gone. Only a new label that is also an
+  // old one makes the order matter.
+  std::unordered_map<std::string_view, const std::string*> to;
   for (const auto& [old_label, new_label] : renames)
-    if (!old_label.empty() && !to.emplace(old_label, new_label).second) disjoint = false;
+    if (!old_label.empty()) to.emplace(old_label, &new_label);
+  bool apart = true;
   for (const auto& [old_label, new_label] : renames)
-    if (!new_label.empty() && to.count(new_label) != 0) disjoint = false;
-  if (!disjoint) {
-    for (const auto& pair : renames) apply_rename_pass({pair}, nodes);
+    if (!new_label.empty() && to.count(new_label) != 0) apart = false;
+  if (!apart) {
+    for (const auto& pair : renames) apply_pass({pair}, nodes, index, changes);
     return;
   }
+  const auto map = [&](const std::string& label) -> const std::string* {
+    const auto it = to.find(label);
+    return it == to.end() ? nullptr : it->second;
+  };
   int last = 0;
   for (int k : holders) {
     if (k == last) continue;
     last = k;
-    auto& terminals = nodes[k].terminals;
-    List<std::string> rewritten;
-    rewritten.items.reserve(terminals.items.size());
-    for (auto& t : terminals) {
-      const auto it = to.find(t);
-      if (it == to.end())
-        rewritten.push_back(std::move(t));
-      else if (!it->second.empty())
-        rewritten.push_back(std::string(it->second));
-    }
-    terminals = std::move(rewritten);
+    NodeRewrite::apply(nodes, k, map, index, changes);
   }
 }
 
@@ -209,19 +328,20 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
 }  // namespace
 
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter) {
+                  int& pseudo_counter, LabelIndex* index, ListChanges* changes) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index, changes);
 }
 
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record) {
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index,
+                    ListChanges* changes) {
   fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_rename_pass(pass, nodes);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index, changes);
 }
 
 }  // namespace ohm

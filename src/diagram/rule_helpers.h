@@ -37,8 +37,22 @@ double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e 
 // alone in the first node walked that holds it), 2 when it is joined.
 int far_end_state(const NodeList& nodes, std::string_view label);
 
-// Where each label lies, built once for a node list that does not change
-// while it is asked; every answer equals that of scanning the list.
+// Labels a rule read from the index while it weighed one candidate, so that
+// a later change can tell which candidates it may have turned: `labels`
+// were asked about; the whole contents of `nodes` were read.
+struct IndexReads {
+  std::vector<std::string> labels;
+  std::vector<int> nodes;
+  void clear() {
+    labels.clear();
+    nodes.clear();
+  }
+};
+
+// Where each label lies: every answer equals that of scanning the list.
+// Built once per rule call; the renames of build_record and apply_renames
+// keep it true as they change the list (nodes keep their places while a
+// rule runs), so a rule that fires again and again never builds it anew.
 class LabelIndex {
  public:
   explicit LabelIndex(const NodeList& nodes);
@@ -55,10 +69,49 @@ class LabelIndex {
   const std::vector<int>& holding(std::string_view label) const;
   const NodeList& nodes() const { return nodes_; }
 
+  // While set, every label asked about (and every node read whole through
+  // read_node) is noted there.
+  void record_reads(IndexReads* reads) const { reads_ = reads; }
+  void read_node(int k) const {
+    if (reads_ != nullptr) reads_->nodes.push_back(k);
+  }
+
+  // The place of a label among those its node held when the index was
+  // built: a label renamed where it stands keeps the place of the one it
+  // replaced, so places order the labels of a node as positions would.
+  int place(int k, int position) const { return places_[k][position]; }
+
  private:
+  friend struct NodeRewrite;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   const std::vector<int>* holders(std::string_view label) const;
+  void asked(std::string_view label) const {
+    if (reads_ != nullptr && !label.empty()) reads_->labels.emplace_back(label);
+  }
+  void forget(std::string_view label, int k);
+  void note(const std::string& label, int k);
   const NodeList& nodes_;
-  std::unordered_map<std::string_view, std::vector<int>> where_;  // ascending node positions
+  std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> where_;  // ascending positions
+  std::vector<std::vector<int>> places_;  // per node, per label
+  mutable IndexReads* reads_ = nullptr;
+};
+
+// What one change of the list did, for a rule that keeps track of its
+// candidates: the nodes rewritten, and the labels whose answers from the
+// index may differ now. A node of more than three labels is only ever
+// asked whether it holds a label, so there only the labels that came or
+// went count; a smaller one is read whole (its size, its pair, its third
+// label), so there every label it held before or holds now counts.
+struct ListChanges {
+  std::vector<int> nodes;
+  std::vector<std::string> labels;
+  void clear() {
+    nodes.clear();
+    labels.clear();
+  }
 };
 
 // Nodes plus the labels they hold. Every change a rule makes takes labels
@@ -102,20 +155,26 @@ std::string next_record_name(int pseudo_counter);
 
 // Raises the counter, appends the record named with it (so record k stands
 // at position k) and applies the rename passes to every node, each pass
-// five pairs to a replace_node_labels call.
+// five pairs to a replace_node_labels call. Given an index, only the nodes
+// that hold a label of a pass are rewritten, each once per pass, the index
+// is kept true, and what changed is added to `changes` when given.
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter);
+                  int& pseudo_counter, LabelIndex* index = nullptr, ListChanges* changes = nullptr);
 
 // Rewrites an existing record in place (name, position and resistance
-// kept, no counter raised) and applies the passes.
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
+// kept, no counter raised) and applies the passes, as build_record does.
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record,
+                    LabelIndex* index = nullptr, ListChanges* changes = nullptr);
 
 // Renames as one pass of one pair after another over every node would. When
-// no two pairs name one old label and no new label is also an old one, the
-// order cannot matter: only the given nodes (ascending positions, which must
-// hold every old label found anywhere) are rewritten, each once, so that a
-// node of thousands of labels is not walked once per pair.
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
+// no new label is also an old one, the order cannot matter (a look-up takes
+// the first pair naming a label, as each one-pair pass would leave nothing
+// for a later pair of the same old label): only the given nodes (ascending
+// positions, which must hold every old label found anywhere) are
+// rewritten, each once, so that a node of thousands of labels is not walked
+// once per pair. An index, when given, is kept true, and the changes noted.
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders,
+                   LabelIndex* index = nullptr, ListChanges* changes = nullptr);
 
 // Applies one pass to every node, or to the given nodes only (ascending
 // positions), five pairs to a call, pairs with an empty old text left out.

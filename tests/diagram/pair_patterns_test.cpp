@@ -3,6 +3,8 @@
 // and the cases where the order of the table or of the pair decides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "diagram/builder.h"
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/table_rows.h"
@@ -136,6 +138,38 @@ TEST(PairPatterns, FewerThanTwoAnchorsOrNoMatchChangeNothing) {
     EXPECT_EQ(texts_of(r.nodes), nodes);
     EXPECT_EQ(r.counter, 1);
     EXPECT_EQ(r.records.size(), 1);
+  }
+}
+
+// The driver tries only pairs that touch: a terminal of one in a node that
+// a terminal of the other, or the far end of its series element, reaches.
+// That is safe only while no row can hold for two anchors that do not touch
+// at all, whatever elements stand in series at their terminals: every such
+// list, either anchor first, must be left as it is.
+TEST(PairPatterns, AnchorsThatDoNotTouchNeverPair) {
+  const char* const marks[] = {"○", "◎", "●"};
+  for (int with_neighbour = 0; with_neighbour < 64; ++with_neighbour) {
+    std::vector<Texts> nodes;
+    for (int side = 0; side < 2; ++side) {
+      const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
+      for (int m = 0; m < 3; ++m) {
+        const std::string tag = std::to_string(side * 3 + m + 1);
+        if (with_neighbour & (1 << (side * 3 + m))) {
+          // In series with a resistor whose far end meets two more.
+          nodes.push_back({anchor + marks[m], "电阻" + tag + "∧"});
+          nodes.push_back({"电阻" + tag + "∨", "电灯" + tag + "∧", "开关" + tag + "∧"});
+        } else {
+          nodes.push_back({anchor + marks[m], "电灯" + tag + "∧", "开关" + tag + "∧"});
+        }
+      }
+    }
+    for (bool swapped : {false, true}) {
+      std::vector<Texts> list = nodes;
+      if (swapped) std::rotate(list.begin(), list.begin() + list.size() / 2, list.end());
+      const PairRun r = run(list);
+      EXPECT_EQ(r.result, 0) << with_neighbour;
+      EXPECT_EQ(texts_of(r.nodes), list);
+    }
   }
 }
 

@@ -320,6 +320,18 @@ int anchor_element_link(PointLab& lab, int x, int y) {
   return 3;
 }
 
+// A resistor along the chain and one from its far point down to the
+// source's "∨" pole: a ladder, taken apart one rung a cycle from its far
+// end, series then parallel.
+int ladder_link(PointLab& lab, int x, int y) {
+  const std::string along = lab.add("电阻", "电阻"), rung = lab.add("电阻", "电阻");
+  lab.at[x].push_back(along + "∧");
+  lab.at[y].push_back(along + "∨");
+  lab.at[y].push_back(rung + "∧");
+  lab.at[rail(lab)].push_back(rung + "∨");
+  return 2;
+}
+
 // A Wheatstone bridge of five resistors and one more after it, so that
 // each bridge's corners are junctions of three.
 int bridge_link(PointLab& lab, int x, int y) {
@@ -342,6 +354,7 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
   if (shape == "ExtensionChain") return chain_lab(elements, extension_link);
   if (shape == "AnchorElementChain") return chain_lab(elements, anchor_element_link, true);
   if (shape == "BridgeChain") return chain_lab(elements, bridge_link);
+  if (shape == "Ladder") return chain_lab(elements, ladder_link);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   if (shape == "OpenPole") return open_pole_lab(elements);
@@ -411,7 +424,7 @@ void refresh(benchmark::State& state, const std::string& shape) {
 const char* const shapes[] = {"Parallel",    "Series",       "Tree",    "Random",   "Mixed",
                               "Classroom",   "HangingTree", "AcrossSource", "OpenPole", "GroupChain",
                               "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
-                              "ExtensionChain", "AnchorElementChain", "BridgeChain"};
+                              "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder"};
 // The sizes; OHM_HUGE_SIZES="500,1000" tries a shape small first.
 std::vector<int> sizes() {
   std::vector<int> out;

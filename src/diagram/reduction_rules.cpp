@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -447,26 +448,43 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
                            RuleFirings* fired) {
   int result = 0;
   RepeatBound bound(nodes);
+  LabelIndex index(nodes);
+  // The search runs down the list once. A bundle changes its own node and
+  // the far ends it drops; an earlier node can only gain a bundle when one
+  // of its labels now has a free far end, which a changed node tells: those
+  // nodes are looked at again, the earliest first.
+  int next = 1;
+  std::set<int> again;
+  ListChanges changes;
+  std::vector<std::string> candidates;
+  auto bundle_at = [&](int k) {
+    candidates.clear();
+    const auto& node = nodes[k];
+    if (node.terminals.size() <= 2) return false;
+    for (const auto& t : node.terminals)
+      if (!t.empty() && !is_source_label(t) && !has_marker(t) && index.far_end_state(t) == 1) candidates.push_back(t);
+    return candidates.size() >= 2;
+  };
   while (true) {
     if (!bound.next()) return rule_ran_away;
-    std::vector<std::string> candidates;
-    std::vector<int> holders;  // the nodes the renames below touch
-    {
-      const LabelIndex index(nodes);
-      for (const auto& node : nodes) {
-        if (node.terminals.size() <= 2) continue;
-        candidates.clear();
-        for (const auto& t : node.terminals)
-          if (!t.empty() && !is_source_label(t) && !has_marker(t) && index.far_end_state(t) == 1)
-            candidates.push_back(t);
-        if (candidates.size() >= 2) break;
+    int found = 0;
+    while (found == 0) {
+      int k = 0;
+      if (!again.empty() && *again.begin() < next) {
+        k = *again.begin();
+        again.erase(again.begin());
+      } else if (next <= nodes.size()) {
+        k = next++;
+      } else {
+        break;
       }
-      if (candidates.size() >= 2)
-        for (const auto& c : candidates)
-          for (const auto& label : {c, opposite_terminal(c)})
-            holders.insert(holders.end(), index.holding(label).begin(), index.holding(label).end());
+      if (bundle_at(k)) found = k;
     }
-    if (candidates.size() < 2) return result;
+    if (found == 0) return result;
+    std::vector<int> holders;  // the nodes the renames below touch
+    for (const auto& c : candidates)
+      for (const auto& label : {c, opposite_terminal(c)})
+        holders.insert(holders.end(), index.holding(label).begin(), index.holding(label).end());
     RecordRecipe recipe;
     recipe.topology = "&";
     double widest = 0.0;
@@ -489,7 +507,11 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     // per branch.
     std::sort(holders.begin(), holders.end());
     build_record(recipe, nodes, records, counter);
-    apply_renames(renames, nodes, holders);
+    changes.clear();
+    apply_renames(renames, nodes, holders, &index, &changes);
+    for (int k : changes.nodes) again.insert(k);
+    for (const auto& label : changes.labels)
+      for (int k : index.holding(opposite_terminal(label))) again.insert(k);
     note(fired, "dangling_bundle");
     result = 1;
   }

@@ -9,6 +9,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "diagram/anchor_queue.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"
 #include "model/terminal_ids.h"
@@ -162,33 +163,43 @@ const NotationTable& dead_end_extension_table() {
 
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                  RuleFirings* fired) {
-  int result = 0;
   std::vector<std::string> built;
   RepeatBound bound(nodes);
-  // Phase 1: pairs joined at all three terminals, straight or crossed.
-  while (true) {
-    if (!bound.next()) return rule_ran_away;
-    const List<std::string> anchors = anchors_of(nodes);
-    if (anchors.size() < 2) break;
-    const LabelIndex index(nodes);
-    int found_i = 0, found_j = 0;
-    bool straight = false;
-    for (int i = 1; i <= anchors.size() && found_i == 0; ++i)
-      for (int j = i + 1; j <= anchors.size(); ++j) {
-        const std::string& a = anchors[i];
-        const std::string& b = anchors[j];
-        if (!index.joined(a + "◎", b + "◎")) continue;
-        const bool s = index.joined(a + "○", b + "○") && index.joined(a + "●", b + "●");
-        const bool c = index.joined(a + "○", b + "●") && index.joined(a + "●", b + "○");
-        if (!s && !c) continue;
-        found_i = i;
-        found_j = j;
-        straight = index.joined(a + "○", b + "○");
-        break;
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  AnchorRun run(nodes);
+  const LabelIndex& index = run.index;
+  // Phase 1: pairs joined at all three terminals, straight or crossed. The
+  // partner comes later in the list and meets the anchor at its middle, so
+  // it is looked for in the middle's nodes, earliest first.
+  std::vector<std::string> partners;
+  const int result = run.search(bound, [&](const std::string& a, ListChanges& changes) {
+    const std::string am = a + "◎";
+    partners.clear();
+    for (int k : index.holding(am)) {
+      index.read_node(k);
+      for (const auto& t : nodes[k].terminals) {
+        if (terminal_suffix(t) != "◎") continue;
+        std::string b = strip_terminal_suffix(t);
+        if (b != a && run.queue.live(b) && run.queue.key(a) < run.queue.key(b)) partners.push_back(std::move(b));
       }
-    if (found_i == 0) break;
-    const std::string a = anchors[found_i];
-    const std::string b = anchors[found_j];
+    }
+    std::sort(partners.begin(), partners.end(),
+              [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    const std::string* found = nullptr;
+    bool straight = false;
+    for (const auto& b : partners) {
+      if (!index.joined(am, b + "◎")) continue;
+      const bool s = index.joined(a + "○", b + "○") && index.joined(a + "●", b + "●");
+      const bool c = index.joined(a + "○", b + "●") && index.joined(a + "●", b + "○");
+      if (!s && !c) continue;
+      found = &b;
+      straight = index.joined(a + "○", b + "○");
+      break;
+    }
+    if (found == nullptr) return Weighing::passes;
+    const std::string b = *found;
     PseudoComponentRecord* ra = record_of(a, records);
     PseudoComponentRecord* rb = record_of(b, records);
     RecordRecipe recipe;
@@ -222,12 +233,12 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     const std::string n = next_record_name(counter);
     recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
                      {{a + "●", n + "●"}, {b + "●", ""}}};
-    build_record(recipe, nodes, records, counter);
+    build_record(recipe, nodes, records, counter, &run.index, &changes);
     built.push_back(n);
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
-    result = 1;
-  }
-  if (result == 0) return 0;
+    return Weighing::fits;
+  });
+  if (result != 1) return result;
 
   // Phase 2: a group built here with one or two terminals alone in their
   // nodes becomes two-terminal, or hangs from its one joined terminal.
@@ -247,7 +258,6 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       {false, true, true, "∵", "左", 0.25, 0.125, {{"◎", "∧"}, {"○", ""}, {"●", ""}}},
   };
   for (const auto& g : built) {
-    const LabelIndex index(nodes);
     auto alone = [&](const char* marker) {
       const int k = index.node(g + marker);
       return k != 0 && nodes[k].terminals.size() == 1;
@@ -266,7 +276,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       RenamePass pass;
       for (const auto& p : row.renames) pass.emplace_back(g + p[0], *p[1] ? g + p[1] : std::string());
       recipe.passes = {pass};
-      rewrite_record(recipe, nodes, *record);
+      rewrite_record(recipe, nodes, *record, &run.index);
       note(fired, "three_terminal_groups recode " + int_text(r + 1));
       break;
     }

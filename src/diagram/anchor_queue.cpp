@@ -1,0 +1,138 @@
+#include "diagram/anchor_queue.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "circuit/nodes.h"
+#include "model/terminal_ids.h"
+
+namespace ohm {
+
+namespace {
+
+const char* const markers[] = {"○", "◎", "●"};
+
+}  // namespace
+
+bool holds_marked_label(const NodeList& nodes) {
+  for (const auto& node : nodes)
+    for (const auto& t : node.terminals)
+      if (has_marker(t)) return true;
+  return false;
+}
+
+AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index) : index_(index) {
+  for (int k = 1; k <= nodes.size(); ++k) {
+    const auto& t = nodes[k].terminals;
+    for (int p = 0; p < t.size(); ++p) {
+      if (!has_marker(t.items[p])) continue;
+      std::string name = strip_terminal_suffix(t.items[p]);
+      if (ids_.count(name) != 0) continue;
+      const int id = id_of(name);
+      const Key key{k, index.place(k, p)};
+      keys_[id] = key;
+      order_[key] = id;
+      pending_[key] = id;
+    }
+  }
+}
+
+int AnchorQueue::id_of(const std::string& name) {
+  const auto [it, added] = ids_.emplace(name, static_cast<int>(names_.size()));
+  if (added) {
+    names_.push_back(name);
+    keys_.emplace_back();
+    epochs_.push_back(0);
+  }
+  return it->second;
+}
+
+std::optional<AnchorQueue::Key> AnchorQueue::first_met(const std::string& name) const {
+  std::optional<Key> best;
+  for (const char* marker : markers) {
+    const std::string label = name + marker;
+    const auto& at = index_.holding(label);
+    if (at.empty()) continue;
+    const int k = at.front();
+    if (best && best->first < k) continue;
+    const auto& t = index_.nodes()[k].terminals;
+    for (int p = 0; p < t.size(); ++p)
+      if (t.items[p] == label) {
+        const Key key{k, index_.place(k, p)};
+        if (!best || key < *best) best = key;
+        break;
+      }
+  }
+  return best;
+}
+
+void AnchorQueue::place(int id) {
+  const std::optional<Key> now = first_met(names_[id]);
+  if (keys_[id] && keys_[id] != now) {
+    const auto it = order_.find(*keys_[id]);
+    if (it != order_.end() && it->second == id) order_.erase(it);
+  }
+  keys_[id] = now;
+  if (now) order_[*now] = id;
+}
+
+void AnchorQueue::pend(int id) {
+  ++epochs_[id];
+  if (keys_[id]) pending_[*keys_[id]] = id;
+}
+
+const std::string* AnchorQueue::next() {
+  while (!pending_.empty()) {
+    const Key key = pending_.begin()->first;
+    pending_.erase(pending_.begin());
+    // Whichever anchor stands there now: it is new, or was queued itself.
+    const auto it = order_.find(key);
+    if (it == order_.end()) continue;
+    current_ = it->second;
+    return &names_[current_];
+  }
+  current_ = -1;
+  return nullptr;
+}
+
+void AnchorQueue::settle(const IndexReads& reads) {
+  if (current_ < 0) return;
+  const std::pair<int, int> reader{current_, epochs_[current_]};
+  for (const auto& label : reads.labels) label_readers_[label].push_back(reader);
+  for (int k : reads.nodes) node_readers_[k].push_back(reader);
+}
+
+void AnchorQueue::changed(const ListChanges& changes) {
+  auto wake = [&](std::vector<std::pair<int, int>>& readers) {
+    for (const auto& [id, epoch] : readers)
+      if (epochs_[id] == epoch) pend(id);
+  };
+  std::vector<int> moved;
+  for (const auto& label : changes.labels) {
+    if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
+    if (const auto it = label_readers_.find(label); it != label_readers_.end()) {
+      wake(it->second);
+      label_readers_.erase(it);
+    }
+  }
+  for (int k : changes.nodes)
+    if (const auto it = node_readers_.find(k); it != node_readers_.end()) {
+      wake(it->second);
+      node_readers_.erase(it);
+    }
+  std::sort(moved.begin(), moved.end());
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (int id : moved) {
+    place(id);
+    pend(id);
+  }
+}
+
+bool AnchorQueue::live(const std::string& name) const {
+  const auto it = ids_.find(name);
+  return it != ids_.end() && keys_[it->second].has_value();
+}
+
+AnchorQueue::Key AnchorQueue::key(const std::string& name) const { return *keys_[ids_.at(name)]; }
+
+}  // namespace ohm

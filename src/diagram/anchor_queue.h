@@ -1,0 +1,108 @@
+// The anchors of a node list (three-terminal elements, named by their marked
+// labels) in the order a walk down the list meets them first, kept in that
+// order while one rule call changes the list, with the anchors the rule
+// still has to weigh.
+//
+// A rule that fires on the first anchor that fits, and starts again from
+// the first after every firing, would weigh every anchor once per firing.
+// An anchor weighed without firing need not be weighed again until the
+// list changes under something its weighing read: the queue keeps what
+// each weighing read (through the label index) and hands back, earliest
+// first, only anchors not weighed yet and those a change has touched. The
+// first anchor that fits is then the one a fresh walk from the top finds.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "circuit/analysis_records.h"
+#include "diagram/rule_helpers.h"
+
+namespace ohm {
+
+class AnchorQueue {
+ public:
+  // Where an anchor is first met: its node and its label's place there.
+  using Key = std::pair<int, int>;
+
+  AnchorQueue(const NodeList& nodes, const LabelIndex& index);
+
+  // The earliest anchor still to weigh, null when none is left.
+  const std::string* next();
+  // The anchor last handed out did not fit: what weighing it read.
+  void settle(const IndexReads& reads);
+  // The list changed: anchors whose labels came, went or moved take their
+  // new places (or leave), and every anchor whose weighing read a changed
+  // label or node is weighed again.
+  void changed(const ListChanges& changes);
+
+  // Whether the name is an anchor of the list as it is now, and where.
+  bool live(const std::string& name) const;
+  Key key(const std::string& name) const;
+
+ private:
+  int id_of(const std::string& name);
+  void place(int id);
+  void pend(int id);
+  std::optional<Key> first_met(const std::string& name) const;
+
+  const LabelIndex& index_;
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int> ids_;
+  std::vector<std::optional<Key>> keys_;
+  std::vector<int> epochs_;
+  std::map<Key, int> order_;
+  std::map<Key, int> pending_;  // key -> id at the time it was queued
+  int current_ = -1;
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> label_readers_;  // id, epoch
+  std::unordered_map<int, std::vector<std::pair<int, int>>> node_readers_;
+};
+
+// Whether any label of the list carries a marker: a rule over anchors has
+// nothing to do without one.
+bool holds_marked_label(const NodeList& nodes);
+
+// The frame of every rule over anchors: the index and the queue of one
+// call, and the search in list order that fires the first anchor that
+// fits, then goes on as a fresh walk from the top would. `weigh(anchor,
+// changes)` reads the list through the index only, and answers `fits` after
+// it has changed the list through the index (noting the changes), `passes`
+// when the anchor does not fit, or `ends` to end the search there. One
+// round of the rule's repeat bound is taken before the search and one after
+// each firing; rule_ran_away once they run out.
+enum class Weighing { passes, fits, ends };
+
+struct AnchorRun {
+  LabelIndex index;
+  AnchorQueue queue;
+  explicit AnchorRun(const NodeList& nodes) : index(nodes), queue(nodes, index) {}
+
+  template <class Weigh>
+  int search(RepeatBound& bound, Weigh&& weigh) {
+    IndexReads reads;
+    ListChanges changes;
+    int result = 0;
+    while (const std::string* anchor = queue.next()) {
+      reads.clear();
+      changes.clear();
+      index.record_reads(&reads);
+      const std::string name = *anchor;
+      const Weighing w = weigh(name, changes);
+      index.record_reads(nullptr);
+      if (w == Weighing::ends) break;
+      if (w == Weighing::passes) {
+        queue.settle(reads);
+        continue;
+      }
+      result = 1;
+      queue.changed(changes);
+      if (!bound.next()) return rule_ran_away;
+    }
+    return result;
+  }
+};
+
+}  // namespace ohm

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -330,80 +331,72 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                   RuleFirings* fired) {
   const NotationTable& table = single_anchor_table();
-  int result = 0;
-  bool again = true;
   RepeatBound bound(nodes);
-  while (again) {
-    if (!bound.next()) return rule_ran_away;
-    again = false;
-    const List<std::string> anchors = anchors_of(nodes);
-    if (anchors.empty()) break;
-    const LabelIndex index(nodes);
-    ContextFacts facts(table.vocabulary);
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  AnchorRun run(nodes);
+  const LabelIndex& index = run.index;
+  ContextFacts facts(table.vocabulary);
+  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    for (const auto& a : anchors) {
-      const AnchorNeighbours n = anchor_neighbours(index, a);
-      facts.set("A", a);
-      facts.set("A○", a + "○");
-      facts.set("A◎", a + "◎");
-      facts.set("A●", a + "●");
-      facts.set("nA○", n.left);
-      facts.set("nA◎", n.middle);
-      facts.set("nA●", n.right);
-      // For one anchor the earliest node fires first, and at one node the
-      // lowest block; each block can hold at one node only.
-      int best_node = INT_MAX;
-      int best_block = 0;
-      RecordRecipe best;
-      for (const auto& group : block_groups) {
-        int at = 0;
-        if (group.junction != Junction::none) {
-          const std::string label = junction_label(group.junction, a, n);
-          at = index.node(label);
-          if (at == 0 || at >= best_node) continue;
-          const auto& t = nodes[at].terminals;
-          if (t.size() != 3) continue;
-          std::vector<std::string> rest;
-          bool taken = false;
-          for (const auto& x : t) {
-            if (!taken && x == label) {
-              taken = true;
-              continue;
-            }
-            rest.push_back(x);
+    const AnchorNeighbours n = anchor_neighbours(index, a);
+    facts.set("A", a);
+    facts.set("A○", a + "○");
+    facts.set("A◎", a + "◎");
+    facts.set("A●", a + "●");
+    facts.set("nA○", n.left);
+    facts.set("nA◎", n.middle);
+    facts.set("nA●", n.right);
+    // For one anchor the earliest node fires first, and at one node the
+    // lowest block; each block can hold at one node only.
+    int best_node = INT_MAX;
+    int best_block = 0;
+    RecordRecipe best;
+    for (const auto& group : block_groups) {
+      int at = 0;
+      if (group.junction != Junction::none) {
+        const std::string label = junction_label(group.junction, a, n);
+        at = index.node(label);
+        if (at == 0 || at >= best_node) continue;
+        const auto& t = nodes[at].terminals;
+        if (t.size() != 3) continue;
+        std::vector<std::string> rest;
+        bool taken = false;
+        for (const auto& x : t) {
+          if (!taken && x == label) {
+            taken = true;
+            continue;
           }
-          const auto qualifies = [](const std::string& x) {
-            return !x.empty() && !is_source_label(x) && !has_marker(x);
-          };
-          if (rest.size() != 2 || !qualifies(rest[0]) || !qualifies(rest[1])) continue;
-          facts.set("X", rest[0]);
-          facts.set("Y", rest[1]);
-        } else {
-          facts.set("X", "");
-          facts.set("Y", "");
+          rest.push_back(x);
         }
-        for (const auto& rule : table.rules) {
-          const int number = rule_number(rule);
-          if (number < group.first || number > group.last) continue;
-          if (!guard_holds(rule, table, env)) continue;
-          const int node = group.junction == Junction::none ? trigger_node(rule, table, env) : at;
-          if (node != 0 && node < best_node) {
-            best_node = node;
-            best_block = number;
-            best = rule_recipe(rule, table, env);
-          }
-          if (group.junction != Junction::none) break;
-        }
+        const auto qualifies = [](const std::string& x) {
+          return !x.empty() && !is_source_label(x) && !has_marker(x);
+        };
+        if (rest.size() != 2 || !qualifies(rest[0]) || !qualifies(rest[1])) continue;
+        facts.set("X", rest[0]);
+        facts.set("Y", rest[1]);
+      } else {
+        facts.set("X", "");
+        facts.set("Y", "");
       }
-      if (best_block == 0) continue;
-      build_record(best, nodes, records, counter);
-      note(fired, "single_anchor " + int_text(best_block));
-      result = 1;
-      again = true;
-      break;
+      for (const auto& rule : table.rules) {
+        const int number = rule_number(rule);
+        if (number < group.first || number > group.last) continue;
+        if (!guard_holds(rule, table, env)) continue;
+        const int node = group.junction == Junction::none ? trigger_node(rule, table, env) : at;
+        if (node != 0 && node < best_node) {
+          best_node = node;
+          best_block = number;
+          best = rule_recipe(rule, table, env);
+        }
+        if (group.junction != Junction::none) break;
+      }
     }
-  }
-  return result;
+    if (best_block == 0) return Weighing::passes;
+    build_record(best, nodes, records, counter, &run.index, &changes);
+    note(fired, "single_anchor " + int_text(best_block));
+    return Weighing::fits;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -609,71 +602,98 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
-  int result = 0;
-  bool again = true;
   RepeatBound bound(nodes);
-  while (again) {
-    if (!bound.next()) return rule_ran_away;
-    again = false;
-    const List<std::string> anchors = anchors_of(nodes);
-    const LabelIndex index(nodes);
-    ContextFacts facts(table.vocabulary);
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  AnchorRun run(nodes);
+  const LabelIndex& index = run.index;
+  ContextFacts facts(table.vocabulary);
+  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    for (const auto& a : anchors) {
-      facts.set("A", a);
-      facts.set("A○", a + "○");
-      facts.set("A◎", a + "◎");
-      facts.set("A●", a + "●");
-      facts.set("dA◎", dead_end_neighbour(index, a + "◎"));
-      facts.set("dA○", dead_end_neighbour(index, a + "○"));
-      facts.set("dA●", dead_end_neighbour(index, a + "●"));
-      if (const NotationRule* rule = first_holding_rule(table, env)) {
-        build_record(rule_recipe(*rule, table, env), nodes, records, counter);
-        note(fired, "dead_end_anchor " + rule->number);
-        result = 1;
-        again = true;
-        break;
-      }
-    }
-  }
-  return result;
+    facts.set("A", a);
+    facts.set("A○", a + "○");
+    facts.set("A◎", a + "◎");
+    facts.set("A●", a + "●");
+    facts.set("dA◎", dead_end_neighbour(index, a + "◎"));
+    facts.set("dA○", dead_end_neighbour(index, a + "○"));
+    facts.set("dA●", dead_end_neighbour(index, a + "●"));
+    const NotationRule* rule = first_holding_rule(table, env);
+    if (rule == nullptr) return Weighing::passes;
+    build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index, &changes);
+    note(fired, "dead_end_anchor " + rule->number);
+    return Weighing::fits;
+  });
 }
 
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   const NotationTable& table = dead_end_extension_table();
-  int result = 0;
-  bool again = true;
   RepeatBound bound(nodes);
-  while (again) {
-    if (!bound.next()) return rule_ran_away;
-    again = false;
-    const LabelIndex index(nodes);
-    ContextFacts facts(table.vocabulary);
-    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    for (int k = 1; k <= records.size() && !again; ++k) {
-      const PseudoComponentRecord& p = records[k];
-      if (p.topology != "!" && p.topology != "$") continue;
-      const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
-      const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
-      facts.set("P", p.topology);
-      facts.set("P∧", p.name + "∧");
-      facts.set("P∨", p.name + "∨");
-      facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
-      facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
-      facts.set("m1", m1);
-      facts.set("m2", m2);
-      facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
-      facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
-      if (const NotationRule* rule = first_holding_rule(table, env)) {
-        // The recipe copies m1 and m2 before the record is overwritten.
-        const RecordRecipe recipe = rule_recipe(*rule, table, env);
-        rewrite_record(recipe, nodes, records[k]);
-        note(fired, "extend_dead_end_anchor " + rule->number);
-        result = 1;
-        again = true;
+  if (!bound.next()) return rule_ran_away;
+  auto grows = [](const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; };
+  if (std::none_of(records.begin(), records.end(), grows)) return 0;
+  // The records are weighed in order, and after a record grows the walk
+  // would start again from the first: a record weighed before need only be
+  // weighed again when the list changed under what it read, and the grown
+  // record itself, whose kind changed.
+  LabelIndex index(nodes);
+  std::set<int> pending;
+  for (int k = 1; k <= records.size(); ++k)
+    if (grows(records[k])) pending.insert(k);
+  std::vector<int> epochs(records.size() + 1, 0);
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> readers;
+  std::unordered_map<int, std::vector<std::pair<int, int>>> node_readers;
+  ContextFacts facts(table.vocabulary);
+  IndexReads reads;
+  ListChanges changes;
+  int result = 0;
+  auto wake = [&](auto& map, const auto& what) {
+    const auto it = map.find(what);
+    if (it == map.end()) return;
+    for (const auto& [k, epoch] : it->second)
+      if (epochs[k] == epoch) {
+        ++epochs[k];
+        pending.insert(k);
       }
+    map.erase(it);
+  };
+  while (!pending.empty()) {
+    const int k = *pending.begin();
+    pending.erase(pending.begin());
+    const PseudoComponentRecord& p = records[k];
+    if (!grows(p)) continue;
+    reads.clear();
+    index.record_reads(&reads);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
+    const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
+    facts.set("P", p.topology);
+    facts.set("P∧", p.name + "∧");
+    facts.set("P∨", p.name + "∨");
+    facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
+    facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
+    facts.set("m1", m1);
+    facts.set("m2", m2);
+    facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
+    facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
+    const NotationRule* rule = first_holding_rule(table, env);
+    index.record_reads(nullptr);
+    if (rule == nullptr) {
+      for (const auto& label : reads.labels) readers[label].emplace_back(k, epochs[k]);
+      for (int node : reads.nodes) node_readers[node].emplace_back(k, epochs[k]);
+      continue;
     }
+    // The recipe copies m1 and m2 before the record is overwritten.
+    const RecordRecipe recipe = rule_recipe(*rule, table, env);
+    changes.clear();
+    rewrite_record(recipe, nodes, records[k], &index, &changes);
+    note(fired, "extend_dead_end_anchor " + rule->number);
+    result = 1;
+    for (const auto& label : changes.labels) wake(readers, label);
+    for (int node : changes.nodes) wake(node_readers, node);
+    ++epochs[k];
+    pending.insert(k);
+    if (!bound.next()) return rule_ran_away;
   }
   return result;
 }

@@ -1,11 +1,14 @@
 #include "diagram/pair_rules/pair_patterns.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "circuit/nodes.h"
+#include "diagram/anchor_queue.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"
+#include "model/terminal_ids.h"
 
 namespace ohm {
 
@@ -157,48 +160,115 @@ int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& tabl
   return 0;
 }
 
-PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
+namespace {
+
+// One search of the paired rules over the anchors of a list, with the index
+// and queue of the call, so that repeated firings need not start afresh.
+struct PairSearch {
   const NotationTable& table = pair_rule_table();
-  static const CompiledPairTable compiled = compile_pair_guards(table);
-  PairFiring firing;
-  List<std::string> anchors;
-  marked_elements(nodes, anchors);
-  if (anchors.size() < 2) return firing;
-  RecordRecipe recipe;
-  {
-    const LabelIndex index(nodes);
-    std::vector<AnchorNeighbours> neighbours;
-    for (const auto& a : anchors) neighbours.push_back(anchor_neighbours(index, a));
-    for (int i = 1; i <= anchors.size() && firing.rule == 0; ++i)
-      for (int j = 1; j <= anchors.size() && firing.rule == 0; ++j) {
-        if (j == i) continue;
-        const PairFeatures f =
-            compute_pair_features(index, anchors[i], anchors[j], neighbours[i - 1], neighbours[j - 1]);
-        const PairFacts facts(table.vocabulary, anchors[i], anchors[j], f);
-        const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-        firing.rule = first_pair_rule(compiled, table, env);
-        // The firing's texts come from these features, before any change.
-        if (firing.rule != 0) {
-          recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
-          firing.a = anchors[i];
-          firing.b = anchors[j];
+  const CompiledPairTable& compiled;
+  AnchorRun run;
+  std::vector<std::string> partners;
+
+  explicit PairSearch(const NodeList& nodes, const CompiledPairTable& c) : compiled(c), run(nodes) {}
+
+  // The anchors that touch `a`: with a terminal in a node that a terminal
+  // of `a`, or the far end of an element in series with one, lies in; or
+  // with an element in series whose far end lies there. No row holds for
+  // a pair that does not touch, so the others need no trying. Earliest
+  // first, as the walk over every anchor would meet them.
+  void touching(const NodeList& nodes, const std::string& a, const AnchorNeighbours& n) {
+    const LabelIndex& index = run.index;
+    partners.clear();
+    std::vector<int> around;
+    for (const char* m : {"○", "◎", "●"})
+      for (int k : index.holding(a + m)) around.push_back(k);
+    for (const std::string* x : {&n.left, &n.middle, &n.right})
+      if (!x->empty())
+        for (int k : index.holding(opposite_terminal(*x))) around.push_back(k);
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    for (int k : around) {
+      index.read_node(k);
+      for (const auto& u : nodes[k].terminals) {
+        if (has_marker(u)) {
+          partners.push_back(strip_terminal_suffix(u));
+          continue;
+        }
+        for (int j : index.holding(opposite_terminal(u))) {
+          const auto& t = nodes[j].terminals;
+          if (t.size() != 2) continue;
+          for (const auto& w : t)
+            if (has_marker(w)) partners.push_back(strip_terminal_suffix(w));
         }
       }
+    }
+    std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
+    std::sort(partners.begin(), partners.end(), [&](const std::string& x, const std::string& y) {
+      return run.queue.key(x) < run.queue.key(y);
+    });
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
   }
-  if (firing.rule != 0) build_record(recipe, nodes, records, counter);
+
+  // The first rule that holds for `a` and one of the anchors it touches,
+  // the firing's texts taken before anything changes.
+  PairFiring weigh(const NodeList& nodes, const std::string& a, const List<PseudoComponentRecord>& records,
+                   int counter, RecordRecipe& recipe) {
+    PairFiring firing;
+    const LabelIndex& index = run.index;
+    const AnchorNeighbours of_a = anchor_neighbours(index, a);
+    touching(nodes, a, of_a);
+    for (const auto& b : partners) {
+      const PairFeatures f = compute_pair_features(index, a, b, of_a, anchor_neighbours(index, b));
+      const PairFacts facts(table.vocabulary, a, b, f);
+      const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+      firing.rule = first_pair_rule(compiled, table, env);
+      if (firing.rule != 0) {
+        recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
+        firing.a = a;
+        firing.b = b;
+        break;
+      }
+    }
+    return firing;
+  }
+};
+
+const CompiledPairTable& compiled_pair_table() {
+  static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
+  return compiled;
+}
+
+}  // namespace
+
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
+  PairFiring firing;
+  if (!holds_marked_label(nodes)) return firing;
+  PairSearch search(nodes, compiled_pair_table());
+  RepeatBound unbounded(nodes);
+  search.run.search(unbounded, [&](const std::string& a, ListChanges& changes) {
+    RecordRecipe recipe;
+    firing = search.weigh(nodes, a, records, counter, recipe);
+    if (firing.rule == 0) return Weighing::passes;
+    build_record(recipe, nodes, records, counter, &search.run.index, &changes);
+    return Weighing::ends;
+  });
   return firing;
 }
 
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  int result = 0;
   RepeatBound bound(nodes);
-  for (;;) {
-    if (!bound.next()) return rule_ran_away;
-    const PairFiring firing = fire_pair_rule(nodes, records, counter);
-    if (firing.rule == 0) return result;
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  PairSearch search(nodes, compiled_pair_table());
+  return search.run.search(bound, [&](const std::string& a, ListChanges& changes) {
+    RecordRecipe recipe;
+    const PairFiring firing = search.weigh(nodes, a, records, counter, recipe);
+    if (firing.rule == 0) return Weighing::passes;
+    build_record(recipe, nodes, records, counter, &search.run.index, &changes);
     if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
-    result = 1;
-  }
+    return Weighing::fits;
+  });
 }
 
 }  // namespace ohm

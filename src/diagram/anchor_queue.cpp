@@ -100,6 +100,7 @@ void AnchorQueue::settle(const IndexReads& reads) {
   const std::pair<int, int> reader{current_, epochs_[current_]};
   for (const auto& label : reads.labels) label_readers_[label].push_back(reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
+  for (int k : reads.marks) mark_readers_[k].push_back(reader);
 }
 
 void AnchorQueue::changed(const ListChanges& changes) {
@@ -119,6 +120,11 @@ void AnchorQueue::changed(const ListChanges& changes) {
     if (const auto it = node_readers_.find(k); it != node_readers_.end()) {
       wake(it->second);
       node_readers_.erase(it);
+    }
+  for (int k : changes.marked_nodes)
+    if (const auto it = mark_readers_.find(k); it != mark_readers_.end()) {
+      wake(it->second);
+      mark_readers_.erase(it);
     }
   std::sort(moved.begin(), moved.end());
   moved.erase(std::unique(moved.begin(), moved.end()), moved.end());

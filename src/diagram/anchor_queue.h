@@ -59,6 +59,7 @@ class AnchorQueue {
   int current_ = -1;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> label_readers_;  // id, epoch
   std::unordered_map<int, std::vector<std::pair<int, int>>> node_readers_;
+  std::unordered_map<int, std::vector<std::pair<int, int>>> mark_readers_;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has

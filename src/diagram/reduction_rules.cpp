@@ -178,7 +178,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     const std::string am = a + "◎";
     partners.clear();
     for (int k : index.holding(am)) {
-      index.read_node(k);
+      if (index.marked_in(k) == 0) continue;
       for (const auto& t : nodes[k].terminals) {
         if (terminal_suffix(t) != "◎") continue;
         std::string b = strip_terminal_suffix(t);
@@ -526,63 +526,98 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                RuleFirings* fired) {
   const NotationTable& table = anchor_with_element_table();
-  int result = 0;
-  bool again = true;
   RepeatBound bound(nodes);
-  while (again) {
-    if (!bound.next()) return rule_ran_away;
-    again = false;
-    const List<std::string> anchors = anchors_of(nodes);
-    if (anchors.empty()) break;
-    List<std::string> names;
-    collect_component_names(nodes, names);
-    const LabelIndex index(nodes);
-    for (const auto& a : anchors) {
-      std::string t, l, r;
-      const std::string ao = a + "○", am = a + "◎", ac = a + "●";
-      for (const auto& x : names) {
-        if (x == source_name || x == a) continue;
-        const std::string xa = x + "∧", xv = x + "∨";
-        if (index.joined(ao, xa) && index.joined(ac, xv))
-          t = xa;
-        else if (index.joined(ao, xv) && index.joined(ac, xa))
-          t = xv;
-        else if (index.joined(ao, xa) && index.joined(am, xv))
-          l = xa;
-        else if (index.joined(ao, xv) && index.joined(am, xa))
-          l = xv;
-        else if (index.joined(ac, xa) && index.joined(am, xv))
-          r = xv;
-        else if (index.joined(ac, xv) && index.joined(am, xa))
-          r = xa;
-      }
-      if (t.empty() && l.empty() && r.empty()) continue;
-      std::string occupied;
-      for (auto [name, value] : {std::pair{"t", &t}, {"l", &l}, {"r", &r}})
-        if (!value->empty()) occupied += (occupied.empty() ? "" : ", ") + std::string(name);
-      ContextFacts facts(table.vocabulary);
-      facts.set("A", a);
-      facts.set("A○", ao);
-      facts.set("A◎", am);
-      facts.set("A●", ac);
-      facts.set("t", t);
-      facts.set("l", l);
-      facts.set("r", r);
-      const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-      for (const auto& rule : table.rules) {
-        if (rule.texts.empty() || rule.texts[0] != occupied) continue;
-        RecordRecipe recipe = rule_recipe(rule, table, env);
-        recipe.sides = std::vector<std::string>{"左"};
-        build_record(recipe, nodes, records, counter);
-        note(fired, "anchor_with_element " + rule.number);
-        result = 1;
-        again = true;
-        break;
-      }
-      break;
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  AnchorRun run(nodes);
+  const LabelIndex& index = run.index;
+  // Where an element is first met walking down the list: the order in which
+  // the element names come, where a later element takes a place over an
+  // earlier one.
+  auto first_met = [&](const std::string& x) {
+    std::pair<int, int> best{INT_MAX, INT_MAX};
+    for (const char* suffix : {"∧", "∨", "○", "◎", "●"}) {
+      const std::string label = x + suffix;
+      const auto& at = index.holding(label);
+      if (at.empty() || at.front() > best.first) continue;
+      const auto& t = nodes[at.front()].terminals;
+      for (int p = 0; p < t.size(); ++p)
+        if (t.items[p] == label) {
+          best = std::min(best, std::pair{at.front(), index.place(at.front(), p)});
+          break;
+        }
     }
-  }
-  return result;
+    return best;
+  };
+  std::vector<std::string> elements;
+  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
+    const std::string ao = a + "○", am = a + "◎", ac = a + "●";
+    // Only an element with an end where a terminal of the anchor lies can
+    // stand across two of them.
+    elements.clear();
+    for (const std::string* label : {&ao, &am, &ac})
+      for (int k : index.holding(*label)) {
+        index.read_node(k);
+        for (const auto& t : nodes[k].terminals) {
+          const std::string suffix = terminal_suffix(t);
+          if (suffix != "∧" && suffix != "∨") continue;
+          std::string x = strip_terminal_suffix(t);
+          if (x != source_name && x != a) elements.push_back(std::move(x));
+        }
+      }
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    // Each element fills the first place it fits; of two in one place the
+    // later in the list keeps it.
+    std::string found[3];  // t, l, r
+    std::string by[3];
+    for (const auto& x : elements) {
+      const std::string xa = x + "∧", xv = x + "∨";
+      int slot = -1;
+      std::string label;
+      if (index.joined(ao, xa) && index.joined(ac, xv))
+        slot = 0, label = xa;
+      else if (index.joined(ao, xv) && index.joined(ac, xa))
+        slot = 0, label = xv;
+      else if (index.joined(ao, xa) && index.joined(am, xv))
+        slot = 1, label = xa;
+      else if (index.joined(ao, xv) && index.joined(am, xa))
+        slot = 1, label = xv;
+      else if (index.joined(ac, xa) && index.joined(am, xv))
+        slot = 2, label = xv;
+      else if (index.joined(ac, xv) && index.joined(am, xa))
+        slot = 2, label = xa;
+      if (slot < 0) continue;
+      if (!by[slot].empty() && first_met(x) < first_met(by[slot])) continue;
+      found[slot] = std::move(label);
+      by[slot] = x;
+    }
+    const std::string &t = found[0], &l = found[1], &r = found[2];
+    if (t.empty() && l.empty() && r.empty()) return Weighing::passes;
+    std::string occupied;
+    for (auto [name, value] : {std::pair{"t", &t}, {"l", &l}, {"r", &r}})
+      if (!value->empty()) occupied += (occupied.empty() ? "" : ", ") + std::string(name);
+    ContextFacts facts(table.vocabulary);
+    facts.set("A", a);
+    facts.set("A○", ao);
+    facts.set("A◎", am);
+    facts.set("A●", ac);
+    facts.set("t", t);
+    facts.set("l", l);
+    facts.set("r", r);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    for (const auto& rule : table.rules) {
+      if (rule.texts.empty() || rule.texts[0] != occupied) continue;
+      RecordRecipe recipe = rule_recipe(rule, table, env);
+      recipe.sides = std::vector<std::string>{"左"};
+      build_record(recipe, nodes, records, counter, &run.index, &changes);
+      note(fired, "anchor_with_element " + rule.number);
+      return Weighing::fits;
+    }
+    // The first anchor with elements across it ends the search, fitting a
+    // row or not.
+    return Weighing::ends;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -69,13 +69,15 @@ int list_weight(const NodeList& nodes) {
   return weight;
 }
 
-LabelIndex::LabelIndex(const NodeList& nodes) : nodes_(nodes), places_(nodes.size() + 1) {
+LabelIndex::LabelIndex(const NodeList& nodes)
+    : nodes_(nodes), places_(nodes.size() + 1), marked_(nodes.size() + 1, 0) {
   for (int i = 1; i <= nodes.size(); ++i) {
     const auto& terminals = nodes[i].terminals;
     places_[i].resize(terminals.size());
     for (int p = 0; p < terminals.size(); ++p) {
       places_[i][p] = p;
       const auto& t = terminals.items[p];
+      if (has_marker(t)) ++marked_[i];
       auto it = where_.find(std::string_view(t));
       if (it == where_.end()) it = where_.emplace(t, std::vector<int>{}).first;
       if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
@@ -196,6 +198,12 @@ struct NodeRewrite {
     if (swaps.empty()) return;
     t.resize(w);
     if (places != nullptr) places->resize(w);
+    bool marks = false;
+    for (const auto& [old_label, new_label] : swaps) {
+      const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
+      if (index != nullptr) index->marked_[k] += change;
+      marks = marks || has_marker(new_label) || has_marker(old_label);
+    }
     if (index != nullptr) {
       std::unordered_set<std::string_view> became;
       for (const auto& [old_label, new_label] : swaps)
@@ -207,6 +215,7 @@ struct NodeRewrite {
     }
     if (changes != nullptr) {
       changes->nodes.push_back(k);
+      if (marks || (before > 3) != (t.size() > 3)) changes->marked_nodes.push_back(k);
       if (before <= 3 || t.size() <= 3) {
         for (auto& label : small_before) changes->labels.push_back(std::move(label));
         changes->labels.insert(changes->labels.end(), t.begin(), t.end());

@@ -43,9 +43,11 @@ int far_end_state(const NodeList& nodes, std::string_view label);
 struct IndexReads {
   std::vector<std::string> labels;
   std::vector<int> nodes;
+  std::vector<int> marks;  // nodes whose marked labels were looked for
   void clear() {
     labels.clear();
     nodes.clear();
+    marks.clear();
   }
 };
 
@@ -75,6 +77,12 @@ class LabelIndex {
   void read_node(int k) const {
     if (reads_ != nullptr) reads_->nodes.push_back(k);
   }
+  // How many marked labels node k holds; a rule looking for them there
+  // notes the look.
+  int marked_in(int k) const {
+    if (reads_ != nullptr) reads_->marks.push_back(k);
+    return marked_[k];
+  }
 
   // The place of a label among those its node held when the index was
   // built: a label renamed where it stands keeps the place of the one it
@@ -96,6 +104,7 @@ class LabelIndex {
   const NodeList& nodes_;
   std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> where_;  // ascending positions
   std::vector<std::vector<int>> places_;  // per node, per label
+  std::vector<int> marked_;               // per node
   mutable IndexReads* reads_ = nullptr;
 };
 
@@ -108,9 +117,13 @@ class LabelIndex {
 struct ListChanges {
   std::vector<int> nodes;
   std::vector<std::string> labels;
+  // Where a marked label came or went, or the node became crowded (more
+  // than three labels) or stopped being so.
+  std::vector<int> marked_nodes;
   void clear() {
     nodes.clear();
     labels.clear();
+    marked_nodes.clear();
   }
 };
 

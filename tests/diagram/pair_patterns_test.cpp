@@ -173,6 +173,37 @@ TEST(PairPatterns, AnchorsThatDoNotTouchNeverPair) {
   }
 }
 
+// Nor when their only bond is that elements in series at their terminals end
+// at one crowded node (a rail of four or more labels): the driver does not
+// look for partners through such a node.
+TEST(PairPatterns, AnchorsMeetingOnlyBeyondACrowdedNodeNeverPair) {
+  const char* const marks[] = {"○", "◎", "●"};
+  for (int with_neighbour = 1; with_neighbour < 64; ++with_neighbour) {
+    std::vector<Texts> nodes;
+    Texts rail = {"电灯99∧", "开关99∧"};
+    for (int side = 0; side < 2; ++side) {
+      const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
+      for (int m = 0; m < 3; ++m) {
+        const std::string tag = std::to_string(side * 3 + m + 1);
+        if (with_neighbour & (1 << (side * 3 + m))) {
+          nodes.push_back({anchor + marks[m], "电阻" + tag + "∧"});
+          rail.push_back("电阻" + tag + "∨");
+        } else {
+          nodes.push_back({anchor + marks[m], "电灯" + tag + "∧", "开关" + tag + "∧"});
+        }
+      }
+    }
+    nodes.push_back(rail);
+    for (bool swapped : {false, true}) {
+      std::vector<Texts> list = nodes;
+      if (swapped) std::rotate(list.begin(), list.begin() + 3, list.end() - 1);
+      const PairRun r = run(list);
+      EXPECT_EQ(r.result, 0) << with_neighbour;
+      EXPECT_EQ(texts_of(r.nodes), list);
+    }
+  }
+}
+
 // η, both pairings; the first anchor of the list is A; emptied nodes stay;
 // the call answers 1 though its last pass found nothing.
 TEST(PairPatterns, EtaClosesTheRingOfTheOuterEnds) {

@@ -172,29 +172,29 @@ struct PairSearch {
 
   explicit PairSearch(const NodeList& nodes, const CompiledPairTable& c) : compiled(c), run(nodes) {}
 
-  // The anchors that touch `a`: with a terminal in a node that a terminal
-  // of `a`, or the far end of an element in series with one, lies in; or
-  // with an element in series whose far end lies there. No row holds for
-  // a pair that does not touch, so the others need no trying. Earliest
+  // The anchors that touch `a`: with a terminal in a node where a terminal
+  // of `a`, or the far end of an element in series with one, lies; or with
+  // an element in series whose far end lies where a terminal of `a` does,
+  // or beside the far end of one of its own in a node of at most three
+  // labels. No row holds for a pair that touches otherwise (two far ends on
+  // one crowded rail) or not at all, so the others need no trying. Earliest
   // first, as the walk over every anchor would meet them.
   void touching(const NodeList& nodes, const std::string& a, const AnchorNeighbours& n) {
     const LabelIndex& index = run.index;
     partners.clear();
-    std::vector<int> around;
-    for (const char* m : {"○", "◎", "●"})
-      for (int k : index.holding(a + m)) around.push_back(k);
-    for (const std::string* x : {&n.left, &n.middle, &n.right})
-      if (!x->empty())
-        for (int k : index.holding(opposite_terminal(*x))) around.push_back(k);
-    std::sort(around.begin(), around.end());
-    around.erase(std::unique(around.begin(), around.end()), around.end());
-    for (int k : around) {
-      index.read_node(k);
-      for (const auto& u : nodes[k].terminals) {
+    auto look = [&](int k, bool beyond) {
+      const auto& labels = nodes[k].terminals;
+      // Beyond a crowded node only its anchors count; most such nodes (a
+      // rail) hold none, and are not walked at all.
+      const bool marks_only = beyond && labels.size() > 3;
+      if (marks_only && index.marked_in(k) == 0) return;
+      if (!marks_only) index.read_node(k);
+      for (const auto& u : labels) {
         if (has_marker(u)) {
           partners.push_back(strip_terminal_suffix(u));
           continue;
         }
+        if (marks_only) continue;
         for (int j : index.holding(opposite_terminal(u))) {
           const auto& t = nodes[j].terminals;
           if (t.size() != 2) continue;
@@ -202,7 +202,12 @@ struct PairSearch {
             if (has_marker(w)) partners.push_back(strip_terminal_suffix(w));
         }
       }
-    }
+    };
+    for (const char* m : {"○", "◎", "●"})
+      for (int k : index.holding(a + m)) look(k, false);
+    for (const std::string* x : {&n.left, &n.middle, &n.right})
+      if (!x->empty())
+        for (int k : index.holding(opposite_terminal(*x))) look(k, true);
     std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
     std::sort(partners.begin(), partners.end(), [&](const std::string& x, const std::string& y) {
       return run.queue.key(x) < run.queue.key(y);

@@ -16,10 +16,11 @@ namespace ohm {
 constexpr size_t largest_document_bytes = size_t{256} << 20;
 
 // The whole file, or nothing when it cannot be read. Only a plain file is
-// read (a symbolic link counts as the file it names); a pipe, a device, a
-// folder or a file of more than `largest` bytes cannot be read, and none of
-// them makes the call wait. The file is read up to the size it had when
-// opened.
+// read (a symbolic link counts as the file it names); a pipe, a device or a
+// folder cannot be read, and none of them makes the call wait. A file whose
+// size is more than `largest` bytes is refused before anything is read; any
+// other is read to its end, since a size may read 0 for a file that has
+// content, and is refused once more than `largest` bytes have come.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            size_t largest = largest_document_bytes);
 

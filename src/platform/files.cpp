@@ -51,7 +51,7 @@ constexpr size_t read_piece = size_t{64} << 10;
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const fs::path& path, size_t largest) {
+std::optional<std::string> read_whole_file(const fs::path& path, size_t largest, const HeadCheck& head) {
   // Only a plain file is read. A look before opening keeps us from opening a
   // device at all (opening some has effects of its own), and the look at the
   // open descriptor settles it, whatever took the name in between. Opening
@@ -78,12 +78,13 @@ std::optional<std::string> read_whole_file(const fs::path& path, size_t largest)
     ended = got && *got < count;
     return got.has_value() && bytes.size() <= largest;
   };
+  if (head.fits && (!take(head.bytes) || !head.fits(bytes, size))) return std::nullopt;
   // The size the file gave comes in one read, with room for the read that
   // finds the end. The file is read on to its end all the same: the size of
   // a file under /proc reads 0 whatever it holds, and a file may grow while
   // it is read. One that has shrunk meanwhile is what is left of it.
   bytes.reserve(size + read_piece);
-  if (size > 0 && !take(size)) return std::nullopt;
+  if (!ended && bytes.size() < size && !take(size - bytes.size())) return std::nullopt;
   while (!ended)
     if (!take(read_piece)) return std::nullopt;
   return bytes;

@@ -123,6 +123,8 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
       {"other-password.aie", envelope_encrypt(text, "another")},
       // Read whole, it holds no document, however empty its size says it is.
       {"size-reads-0.aie", "<link to /proc/self/maps>"},
+      // Zeros up to the largest document: refused on its first block.
+      {"zeros.aie", "<zeros>"},
   };
   for (const auto& c : cases) {
     const fs::path path = dir.path / c.name;
@@ -130,6 +132,9 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
       fs::create_directory(path);
     } else if (c.bytes == "<link to /proc/self/maps>") {
       fs::create_symlink("/proc/self/maps", path);
+    } else if (c.bytes == "<zeros>") {
+      ASSERT_TRUE(write_whole_file(path, ""));
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(largest_document_bytes)), 0);
     } else if (!c.bytes.empty()) {
       ASSERT_TRUE(write_whole_file(path, c.bytes));
     }

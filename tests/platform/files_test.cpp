@@ -132,6 +132,51 @@ TEST(Files, ReadingStopsAtTheBoundGiven) {
   for (const Case& c : cases) EXPECT_EQ(read_whole_file(c.path, c.largest), c.read) << c.what;
 }
 
+// The head check sees the first bytes and the size the file gives, and a
+// refusal ends the read.
+TEST(Files, AHeadCheckSeesTheStartAndTheSize) {
+  TempDir dir;
+  const fs::path text = dir.path / "text", two = dir.path / "two", empty = dir.path / "empty",
+                 stream = dir.path / "stream";
+  ASSERT_TRUE(write_whole_file(text, "12345678abc"));
+  ASSERT_TRUE(write_whole_file(two, "12"));
+  ASSERT_TRUE(write_whole_file(empty, ""));
+  fs::create_symlink("/proc/self/cmdline", stream);
+  const std::string command_line = own_command_line();
+  struct Case {
+    const char* what;
+    fs::path path;
+    bool accept;
+    std::string head;
+    std::uint64_t size;
+    std::optional<std::string> read;
+  };
+  const Case cases[] = {
+      {"accepted", text, true, "1234", 11, "12345678abc"},
+      {"refused", text, false, "1234", 11, std::nullopt},
+      {"shorter than the head", two, true, "12", 2, "12"},
+      {"empty", empty, true, "", 0, ""},
+      {"size reads 0", stream, true, command_line.substr(0, 4), 0, command_line},
+      {"size reads 0, refused", stream, false, command_line.substr(0, 4), 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    const HeadCheck check{4, [&](std::string_view head, std::uint64_t size) {
+                            seen.emplace_back(std::string(head), size);
+                            return c.accept;
+                          }};
+    EXPECT_EQ(read_whole_file(c.path, largest_document_bytes, check), c.read) << c.what;
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    EXPECT_EQ(seen[0].first, c.head) << c.what;
+    EXPECT_EQ(seen[0].second, c.size) << c.what;
+  }
+  // A file refused on its size is not looked at.
+  bool asked = false;
+  EXPECT_EQ(read_whole_file(text, 10, {4, [&](std::string_view, std::uint64_t) { return asked = true; }}),
+            std::nullopt);
+  EXPECT_FALSE(asked);
+}
+
 size_t entries(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
 
 fs::perms mode_of(const fs::path& p) { return fs::status(p).permissions(); }

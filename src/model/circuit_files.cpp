@@ -43,7 +43,14 @@ void report_file_problem(const char* what, const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> read_document_file(const fs::path& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
+  // The first block says how long the file must be: a large file of anything
+  // else is turned away on its first 8 bytes instead of being read and
+  // deciphered whole. A file with nothing to read passes for the empty
+  // document below.
+  const HeadCheck envelope_head{envelope_head_size, [](std::string_view head, std::uint64_t size) {
+                                  return head.empty() || envelope_head_fits(head, size, file_password);
+                                }};
+  const std::optional<std::string> bytes = read_whole_file(path, largest_document_bytes, envelope_head);
   if (!bytes) return std::nullopt;
   // An empty lab is saved as a file of no bytes.
   if (bytes->empty()) return std::string();

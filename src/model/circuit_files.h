@@ -26,7 +26,8 @@ struct OpenOutcome {
 
 // The deciphered document text of a file, cut at its first zero byte; a file
 // of no bytes is the empty document. Nothing when the file cannot be read or
-// is no envelope.
+// is no envelope; a file whose first block does not fit its size is turned
+// away before the rest of it is read.
 std::optional<std::string> read_document_file(const std::filesystem::path& path);
 
 // Asks for a file name (1 lab, 2 drawing) and writes the document there,

@@ -2,6 +2,9 @@
 
 #include <nettle/des.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace ohm {
 
 namespace {
@@ -67,16 +70,51 @@ std::string envelope_encrypt(std::string_view data, std::string_view password) {
   return des_ecb_encrypt(envelope_key(password), plain);
 }
 
-std::string envelope_decrypt(std::string_view data, std::string_view password) {
-  const auto n = static_cast<std::int64_t>(data.size());
-  if (n == 0 || n % static_cast<std::int64_t>(block_size) != 0) return {};
-  const std::string plain = des_ecb_decrypt(envelope_key(password), data);
+namespace {
+
+using Block = std::array<std::uint8_t, block_size>;
+
+// The first block deciphered, or nothing when there is no whole block.
+std::optional<Block> first_block(const des_ctx& ctx, std::string_view head) {
+  if (head.size() < block_size) return std::nullopt;
+  Block plain;
+  des_decrypt(&ctx, block_size, plain.data(), bytes_of(head));
+  return plain;
+}
+
+// The length field of an envelope of `size` bytes whose first block
+// deciphers to `first`, or nothing when it does not fit that size.
+std::optional<std::int64_t> fitting_length(const Block& first, std::uint64_t size) {
+  // No length fits a size far past the 32-bit range; below it, the size and
+  // the signed length compare in 64 bits, where no check can wrap.
+  if (size == 0 || size % block_size != 0 || size > std::uint64_t{envelope_max_data} + 12) return std::nullopt;
+  const auto n = static_cast<std::int64_t>(size);
   std::uint32_t raw = 0;
-  for (std::size_t i = 0; i < length_size; ++i) raw |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(plain[i])) << (8 * i);
-  // Signed, and compared in 64 bits so that no length can wrap a check.
+  for (std::size_t i = 0; i < length_size; ++i) raw |= static_cast<std::uint32_t>(first[i]) << (8 * i);
   const std::int64_t length = static_cast<std::int32_t>(raw);
-  if (length <= 0 || length > n - 4 || n >= length + 12) return {};
-  return plain.substr(length_size, static_cast<std::size_t>(length));
+  if (length <= 0 || length > n - static_cast<std::int64_t>(length_size) || n >= length + 12) return std::nullopt;
+  return length;
+}
+
+}  // namespace
+
+bool envelope_head_fits(std::string_view head, std::uint64_t size, std::string_view password) {
+  const std::optional<Block> first = first_block(key_schedule(envelope_key(password)), head);
+  return first && fitting_length(*first, size);
+}
+
+std::string envelope_decrypt(std::string_view data, std::string_view password) {
+  const des_ctx ctx = key_schedule(envelope_key(password));
+  const std::optional<Block> first = first_block(ctx, data);
+  const std::optional<std::int64_t> length = first ? fitting_length(*first, data.size()) : std::nullopt;
+  if (!length) return {};
+  // Deciphered straight into place: the first block holds the data's first
+  // four bytes, the blocks after it the rest; the padding is then cut off.
+  std::string out(data.size() - length_size, '\0');
+  std::copy(first->begin() + length_size, first->end(), bytes_of(out));
+  des_decrypt(&ctx, data.size() - block_size, bytes_of(out) + length_size, bytes_of(data) + block_size);
+  out.resize(static_cast<std::size_t>(*length));
+  return out;
 }
 
 }  // namespace ohm

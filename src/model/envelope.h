@@ -35,9 +35,19 @@ inline constexpr std::size_t envelope_max_data = 0x7FFFFFFF;
 // Empty data, or data longer than envelope_max_data, gives the empty text.
 std::string envelope_encrypt(std::string_view data, std::string_view password);
 
-// The data inside an envelope, or the empty text when the input is empty,
-// not whole blocks, or its length field does not fit its size: a length of
-// 0 or less, beyond the deciphered bytes, or with 8 or more padding bytes.
+// The first block of an envelope, which holds the length field.
+inline constexpr std::size_t envelope_head_size = 8;
+
+// Whether an envelope of `size` bytes that begins with `head` can be whole:
+// the size is a non-zero multiple of 8 and the length field in the head's
+// first block fits it (more than 0, within the bytes after the field, and
+// fewer than 8 bytes of padding). A file can thus be turned away from its
+// first 8 bytes and its size, before the rest is read.
+bool envelope_head_fits(std::string_view head, std::uint64_t size, std::string_view password);
+
+// The data inside an envelope, or the empty text when the input is empty or
+// its head does not fit its size (see envelope_head_fits). Nothing past the
+// first block is deciphered for input that is turned away.
 std::string envelope_decrypt(std::string_view data, std::string_view password);
 
 }  // namespace ohm

@@ -14,7 +14,44 @@ namespace ohm {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> read_whole_file(const fs::path& path, size_t largest) {
+namespace {
+
+// Closes the descriptor however the reading ends, a failed allocation
+// included.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads into `to` until `count` bytes are in or the file ends: how many came
+// (fewer than `count` only at the end), or nothing when a read fails.
+std::optional<size_t> read_up_to(int fd, char* to, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, to + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// Past the size the file gave, it is read on in pieces of this many bytes.
+constexpr size_t read_piece = size_t{64} << 10;
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& path, size_t largest, const HeadCheck& head) {
   // Only a plain file is read. A look before opening keeps us from opening a
   // device at all (opening some has effects of its own), and the look at the
   // open descriptor settles it, whatever took the name in between. Opening
@@ -22,29 +59,34 @@ std::optional<std::string> read_whole_file(const fs::path& path, size_t largest)
   // program in open() for ever.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<unsigned long long>(st.st_size) <= largest) {
-    // No more than the size the file had when opened: a file still growing
-    // is read as it was, and a read never runs on without end.
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t done = 0;
-    bool failed = false;
-    while (done < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed = true;
-      if (n <= 0) break;  // shortened meanwhile: what is there
-      done += static_cast<size_t>(n);
-    }
-    if (!failed) {
-      data.resize(done);
-      bytes = std::move(data);
-    }
-  }
-  ::close(fd);
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd() < 0) return std::nullopt;
+  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<unsigned long long>(st.st_size) > largest)
+    return std::nullopt;
+  const auto size = static_cast<size_t>(st.st_size);
+
+  std::string bytes;
+  bool ended = false;
+  // Up to `count` more bytes; false when a read fails or the file has given
+  // more than `largest` bytes.
+  const auto take = [&](size_t count) {
+    const size_t before = bytes.size();
+    bytes.resize(before + count);
+    const std::optional<size_t> got = read_up_to(file.fd(), bytes.data() + before, count);
+    bytes.resize(before + got.value_or(0));
+    ended = got && *got < count;
+    return got.has_value() && bytes.size() <= largest;
+  };
+  if (head.fits && (!take(head.bytes) || !head.fits(bytes, size))) return std::nullopt;
+  // The size the file gave comes in one read, with room for the read that
+  // finds the end. The file is read on to its end all the same: the size of
+  // a file under /proc reads 0 whatever it holds, and a file may grow while
+  // it is read. One that has shrunk meanwhile is what is left of it.
+  bytes.reserve(size + read_piece);
+  if (!ended && bytes.size() < size && !take(size - bytes.size())) return std::nullopt;
+  while (!ended)
+    if (!take(read_piece)) return std::nullopt;
   return bytes;
 }
 

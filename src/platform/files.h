@@ -3,9 +3,12 @@
 // from removable media.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ohm {
 
@@ -15,13 +18,26 @@ namespace ohm {
 // away a file that could only exhaust memory.
 constexpr size_t largest_document_bytes = size_t{256} << 20;
 
+// A look at the first bytes of a file before the rest is read, so that a
+// large file that cannot be what the caller wants is turned away without
+// being read whole. `fits` gets up to `bytes` bytes from the start (fewer
+// only when the file is shorter) and the size the system gives for the
+// file, which is 0 for files whose content is made as they are read (those
+// under /proc) however much they hold.
+struct HeadCheck {
+  size_t bytes = 0;
+  std::function<bool(std::string_view head, std::uint64_t size)> fits;
+};
+
 // The whole file, or nothing when it cannot be read. Only a plain file is
-// read (a symbolic link counts as the file it names); a pipe, a device, a
-// folder or a file of more than `largest` bytes cannot be read, and none of
-// them makes the call wait. The file is read up to the size it had when
-// opened.
+// read (a symbolic link counts as the file it names); a pipe, a device or a
+// folder cannot be read, and none of them makes the call wait. A file whose
+// size is more than `largest` bytes is refused before anything is read; any
+// other is read to its end, since a size may read 0 for a file that has
+// content, and is refused once more than `largest` bytes have come. With a
+// head check, nothing is read past the head unless the check agrees.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
-                                           size_t largest = largest_document_bytes);
+                                           size_t largest = largest_document_bytes, const HeadCheck& head = {});
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk
 // and renames it over the target. A symbolic link is followed: the file it

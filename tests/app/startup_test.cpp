@@ -149,13 +149,19 @@ TEST_F(StartUp, CommandLineDocument) {
 // A document named on the command line that is no plain file opens as the
 // empty document, silently, as a missing one does; and the lab's "打开"
 // refuses it with its message and keeps the lab. Neither waits on a pipe nor
-// reads a device without end.
+// reads a device without end. So too a file whose size reads 0 though it
+// holds lines that are no document.
 TEST_F(StartUp, NamesThatAreNoFileOpenNothingAndWaitForNothing) {
   namespace fs = std::filesystem;
+  const auto names = [](const fs::path& place, const std::string& extension) {
+    std::vector<not_a_file::Case> cases = not_a_file::make(place, extension);
+    cases.push_back(not_a_file::size_reads_zero(place, extension));
+    return cases;
+  };
   for (const char* extension : {".aie", ".aip"}) {
     const fs::path place = folder.path / (std::string("command-line") + extension);
     fs::create_directories(place);
-    for (const not_a_file::Case& c : not_a_file::make(place, extension)) {
+    for (const not_a_file::Case& c : names(place, extension)) {
       if (c.path.extension() != extension) continue;  // the devices' own names name no document
       SCOPED_TRACE(c.name + extension);
       const not_a_file::Watchdog watchdog("command line " + c.name + extension);
@@ -173,7 +179,7 @@ TEST_F(StartUp, NamesThatAreNoFileOpenNothingAndWaitForNothing) {
   p().lab = examples::all_examples().front().lab;
   push_lab_undo();
   const std::string lab = serialise_circuit_text(p().lab, lab_document);
-  for (const not_a_file::Case& c : not_a_file::make(folder.path, ".aie")) {
+  for (const not_a_file::Case& c : names(folder.path, ".aie")) {
     SCOPED_TRACE(c.name);
     const not_a_file::Watchdog watchdog("打开 " + c.name);
     dialogs.messages.clear();

@@ -107,9 +107,11 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
   TempDir dir;
   const std::string text = serialise_circuit_text(fixtures::sample_board(), board_document);
   const std::string sealed = envelope_encrypt(text, file_password);
+  // Nothing is written for an empty text; the texts in angle brackets name
+  // what is made instead.
   struct Case {
     const char* name;
-    std::string bytes;  // nothing written when empty, a folder made for "<folder>"
+    std::string bytes;
   };
   const Case cases[] = {
       {"missing.aie", ""},
@@ -117,15 +119,26 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
       {"short.aie", "1234567"},
       {"noise.aie", "12345678"},
       {"cut.aie", sealed.substr(0, sealed.size() - 8)},
+      {"grown.aie", sealed + std::string(8, '\0')},
       {"other-password.aie", envelope_encrypt(text, "another")},
+      // Read whole, it holds no document, however empty its size says it is.
+      {"size-reads-0.aie", "<link to /proc/self/maps>"},
+      // Zeros up to the largest document: refused on its first block.
+      {"zeros.aie", "<zeros>"},
   };
   for (const auto& c : cases) {
     const fs::path path = dir.path / c.name;
     if (c.bytes == "<folder>") {
       fs::create_directory(path);
+    } else if (c.bytes == "<link to /proc/self/maps>") {
+      fs::create_symlink("/proc/self/maps", path);
+    } else if (c.bytes == "<zeros>") {
+      ASSERT_TRUE(write_whole_file(path, ""));
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(largest_document_bytes)), 0);
     } else if (!c.bytes.empty()) {
       ASSERT_TRUE(write_whole_file(path, c.bytes));
     }
+    EXPECT_EQ(read_document_file(path), std::nullopt) << c.name;
     CircuitDocument lab = fixtures::sample_lab();
     const CircuitDocument before = lab;
     ScriptedDialogs dialogs;

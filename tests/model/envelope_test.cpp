@@ -96,7 +96,52 @@ TEST(Envelope, LengthFieldMustFitTheSize) {
     const std::string data = envelope_decrypt(file, file_password);
     if (c.accepted) EXPECT_EQ(data, std::string(static_cast<size_t>(c.length), 'x')) << c.what;
     else EXPECT_EQ(data, "") << c.what;
+    // The first block and the size alone decide it.
+    EXPECT_EQ(envelope_head_fits(file.substr(0, 8), file.size(), file_password), c.accepted) << c.what;
   }
+}
+
+// A file is judged on its first block and its size before the rest is
+// read: sizes far past anything read, and past the 32-bit range.
+TEST(Envelope, HeadAgainstTheSizeOfTheFile) {
+  struct Case {
+    const char* what;
+    std::int64_t length;
+    std::uint64_t size;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"one block", 4, 8, true},
+      {"length up to the last byte", 12, 16, true},
+      {"seven padding bytes", 5, 16, true},
+      {"a large document", 45'000'000, 45'000'008, true},
+      {"largest length, its own size", INT32_MAX, 2'147'483'656ULL, true},
+      {"length past the size", 13, 16, false},
+      {"eight padding bytes", 4, 16, false},
+      {"length far past the size", 45'000'000, 64, false},
+      {"small length, large file", 8, 256ULL << 20, false},
+      {"zero length", 0, 8, false},
+      {"negative length", -8, 8, false},
+      {"most negative length", INT32_MIN, 8, false},
+      {"size not whole blocks", 4, 12, false},
+      {"size not whole blocks, length fits", 6, 11, false},
+      {"no size", 4, 0, false},
+      {"largest length, a block too many", INT32_MAX, 2'147'483'664ULL, false},
+      {"size past 32 bits", 4, 1ULL << 40, false},
+      {"largest size", INT32_MAX, UINT64_MAX - 7, false},
+  };
+  const DesKey key = envelope_key(file_password);
+  for (const Case& c : cases) {
+    const std::string head = des_ecb_encrypt(key, le32(static_cast<std::int32_t>(c.length)) + "abcd");
+    EXPECT_EQ(envelope_head_fits(head, c.size, file_password), c.fits) << c.what;
+    // Only the first block counts; fewer bytes are no head.
+    EXPECT_EQ(envelope_head_fits(head + "more", c.size, file_password), c.fits) << c.what;
+    EXPECT_FALSE(envelope_head_fits(head.substr(0, 7), c.size, file_password)) << c.what;
+  }
+  // Eight zero bytes, the start of a file of zeros, fit no size of such a file.
+  for (std::uint64_t size : {8ULL, 64ULL << 20, 256ULL << 20})
+    EXPECT_FALSE(envelope_head_fits(std::string(8, '\0'), size, file_password)) << size;
+  EXPECT_FALSE(envelope_head_fits(des_ecb_encrypt(key, le32(4) + "abcd"), 8, "another"));
 }
 
 TEST(Envelope, WrongPasswordGivesNothing) {

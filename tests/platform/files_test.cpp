@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "not_a_file.h"
 #include "platform/dialogs.h"
@@ -13,6 +15,13 @@ namespace ohm {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the system writes out for this process's command line: a plain file
+// whose size reads 0, read here without the code under test.
+std::string own_command_line() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct TempDir {
   fs::path path = fs::temp_directory_path() / ("ohm-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -47,6 +56,9 @@ TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {
   fs::create_symlink("empty.aie", dir.path / "to-empty.aie");
   fs::create_symlink("gone.aie", dir.path / "dangling.aie");
   fs::create_symlink("loop.aie", dir.path / "loop.aie");
+  fs::create_symlink("/proc/self/cmdline", dir.path / "to-cmdline.aie");
+  const std::string command_line = own_command_line();
+  ASSERT_FALSE(command_line.empty());
   // Larger than any document, yet no disk space taken.
   {
     const fs::path huge = dir.path / "huge.aie";
@@ -67,6 +79,9 @@ TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {
       {"dangling link", dir.path / "dangling.aie", std::nullopt},
       {"link to itself", dir.path / "loop.aie", std::nullopt},
       {"past the document bound", dir.path / "huge.aie", std::nullopt},
+      // Read to its end although its size reads 0.
+      {"link to a file whose size reads 0", dir.path / "to-cmdline.aie", command_line},
+      {"a file whose size reads 0", "/proc/self/cmdline", command_line},
   };
   for (const not_a_file::Case& c : not_a_file::make(dir.path, ".aie")) cases.push_back({c.name, c.path, std::nullopt});
   for (const Case& c : cases) {
@@ -74,6 +89,11 @@ TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {
     EXPECT_EQ(read_whole_file(c.path), c.read) << c.name;
     EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
   }
+  // The memory map differs from one read to the next; its stack comes near
+  // the end, so that only a read that went on past the size finds it.
+  const std::optional<std::string> map = read_whole_file(not_a_file::size_reads_zero(dir.path, ".aie").path);
+  ASSERT_TRUE(map.has_value());
+  EXPECT_NE(map->find("[stack]"), std::string::npos);
   // A pipe is refused even while a writer holds it open.
   const fs::path pipe = dir.path / "pipe.aie";
   const not_a_file::Watchdog watchdog("a pipe with a writer");
@@ -84,13 +104,77 @@ TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {
   ::close(writer);
 }
 
+// A file whose size is past the bound is refused on its size; one whose
+// size reads 0 on the bytes that come.
 TEST(Files, ReadingStopsAtTheBoundGiven) {
   TempDir dir;
-  const fs::path file = dir.path / "five";
-  ASSERT_TRUE(write_whole_file(file, "12345"));
-  EXPECT_EQ(read_whole_file(file, 5), "12345");
-  EXPECT_EQ(read_whole_file(file, 4), std::nullopt);
-  EXPECT_EQ(read_whole_file(file, 0), std::nullopt);
+  const fs::path five = dir.path / "five", empty = dir.path / "empty", stream = dir.path / "stream";
+  ASSERT_TRUE(write_whole_file(five, "12345"));
+  ASSERT_TRUE(write_whole_file(empty, ""));
+  fs::create_symlink("/proc/self/cmdline", stream);
+  const std::string command_line = own_command_line();
+  ASSERT_FALSE(command_line.empty());
+  struct Case {
+    const char* what;
+    fs::path path;
+    size_t largest;
+    std::optional<std::string> read;
+  };
+  const Case cases[] = {
+      {"at the bound", five, 5, "12345"},
+      {"a byte over", five, 4, std::nullopt},
+      {"nothing allowed", five, 0, std::nullopt},
+      {"empty, nothing allowed", empty, 0, ""},
+      {"streamed, at the bound", stream, command_line.size(), command_line},
+      {"streamed, a byte over", stream, command_line.size() - 1, std::nullopt},
+      {"streamed, nothing allowed", stream, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_whole_file(c.path, c.largest), c.read) << c.what;
+}
+
+// The head check sees the first bytes and the size the file gives, and a
+// refusal ends the read.
+TEST(Files, AHeadCheckSeesTheStartAndTheSize) {
+  TempDir dir;
+  const fs::path text = dir.path / "text", two = dir.path / "two", empty = dir.path / "empty",
+                 stream = dir.path / "stream";
+  ASSERT_TRUE(write_whole_file(text, "12345678abc"));
+  ASSERT_TRUE(write_whole_file(two, "12"));
+  ASSERT_TRUE(write_whole_file(empty, ""));
+  fs::create_symlink("/proc/self/cmdline", stream);
+  const std::string command_line = own_command_line();
+  struct Case {
+    const char* what;
+    fs::path path;
+    bool accept;
+    std::string head;
+    std::uint64_t size;
+    std::optional<std::string> read;
+  };
+  const Case cases[] = {
+      {"accepted", text, true, "1234", 11, "12345678abc"},
+      {"refused", text, false, "1234", 11, std::nullopt},
+      {"shorter than the head", two, true, "12", 2, "12"},
+      {"empty", empty, true, "", 0, ""},
+      {"size reads 0", stream, true, command_line.substr(0, 4), 0, command_line},
+      {"size reads 0, refused", stream, false, command_line.substr(0, 4), 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    const HeadCheck check{4, [&](std::string_view head, std::uint64_t size) {
+                            seen.emplace_back(std::string(head), size);
+                            return c.accept;
+                          }};
+    EXPECT_EQ(read_whole_file(c.path, largest_document_bytes, check), c.read) << c.what;
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    EXPECT_EQ(seen[0].first, c.head) << c.what;
+    EXPECT_EQ(seen[0].second, c.size) << c.what;
+  }
+  // A file refused on its size is not looked at.
+  bool asked = false;
+  EXPECT_EQ(read_whole_file(text, 10, {4, [&](std::string_view, std::uint64_t) { return asked = true; }}),
+            std::nullopt);
+  EXPECT_FALSE(asked);
 }
 
 size_t entries(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }

@@ -43,6 +43,15 @@ inline std::vector<Case> make(const std::filesystem::path& folder, const std::st
   return cases;
 }
 
+// A name ending in `extension` for a plain file whose size reads 0 though it
+// holds many lines: a link to the reading process's own memory map, which
+// the system writes out as it is read. Read whole, it is no document.
+inline Case size_reads_zero(const std::filesystem::path& folder, const std::string& extension) {
+  const std::filesystem::path link = folder / ("to-proc-maps" + extension);
+  std::filesystem::create_symlink("/proc/self/maps", link);
+  return {"to-proc-maps", link};
+}
+
 // While alive, a call that does not come back within `seconds` ends the
 // test run with the case's name.
 class Watchdog {

@@ -163,8 +163,10 @@ void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const 
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
   std::unordered_map<std::string_view, std::string_view> to;
   bool disjoint = true;
+  // The first pair for an old label wins: pass after pass, it renames every
+  // copy of the label and leaves the later pairs for it nothing to find.
   for (const auto& [old_label, new_label] : renames)
-    if (!old_label.empty() && !to.emplace(old_label, new_label).second) disjoint = false;
+    if (!old_label.empty()) to.emplace(old_label, new_label);
   for (const auto& [old_label, new_label] : renames)
     if (!new_label.empty() && to.count(new_label) != 0) disjoint = false;
   if (!disjoint) {

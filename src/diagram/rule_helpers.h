@@ -111,10 +111,10 @@ void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoCompon
 void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
 
 // Renames as one pass of one pair after another over every node would. When
-// no two pairs name one old label and no new label is also an old one, the
-// order cannot matter: only the given nodes (ascending positions, which must
-// hold every old label found anywhere) are rewritten, each once, so that a
-// node of thousands of labels is not walked once per pair.
+// no new label is also an old one, the order cannot matter: only the given
+// nodes (ascending positions, which must hold every old label found
+// anywhere) are rewritten, each once, so that a node of thousands of labels
+// is not walked once per pair.
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
 
 // Applies one pass to every node, or to the given nodes only (ascending

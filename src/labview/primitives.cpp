@@ -1,6 +1,8 @@
 #include "labview/primitives.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace ohm {
 
@@ -32,16 +34,6 @@ void wire_spans(const Canvas& canvas, const List<PointRecord>& points, int pen_w
   canvas.wide_line_spans(corners, pen_width, spans);
 }
 
-// How far every point of `now` lies from the same point of `before`, when
-// that is one and the same step for all of them; (0, 0) otherwise.
-PointRecord whole_shift(const std::vector<PointRecord>& before, const std::vector<PointRecord>& now) {
-  if (before.size() != now.size() || now.empty()) return {};
-  const PointRecord shift{now[0].x - before[0].x, now[0].y - before[0].y};
-  for (size_t i = 1; i < now.size(); ++i)
-    if (now[i].x - before[i].x != shift.x || now[i].y - before[i].y != shift.y) return {};
-  return shift;
-}
-
 // Whether a wide pen along these points stays clear of the canvas's edges,
 // with a pixel to spare.
 bool inside_canvas(const std::vector<PointRecord>& points, int pen_width, const Canvas& canvas) {
@@ -52,6 +44,21 @@ bool inside_canvas(const std::vector<PointRecord>& points, int pen_width, const 
 }
 
 }  // namespace
+
+PointRecord whole_shift(const std::vector<PointRecord>& before, const std::vector<PointRecord>& now) {
+  if (before.size() != now.size() || now.empty()) return {};
+  // The two lists may come from two documents with points anywhere in int's
+  // range (a damaged coordinate saturates to its ends), so each step is taken
+  // in a wider type.
+  const auto step = [](int from, int to) { return int64_t{to} - from; };
+  const int64_t dx = step(before[0].x, now[0].x);
+  const int64_t dy = step(before[0].y, now[0].y);
+  const auto fits = [](int64_t d) { return d >= INT_MIN && d <= INT_MAX; };
+  if (!fits(dx) || !fits(dy)) return {};
+  for (size_t i = 1; i < now.size(); ++i)
+    if (step(before[i].x, now[i].x) != dx || step(before[i].y, now[i].y) != dy) return {};
+  return {static_cast<int>(dx), static_cast<int>(dy)};
+}
 
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour) {
   canvas.pen.width = pen_width;

@@ -46,8 +46,14 @@ struct WireStroke {
   std::vector<CanvasSpan> spans;
 };
 
+// How far every point of `now` lies from the same point of `before`, when
+// that is one and the same step for all of them and it fits in an int;
+// (0, 0) otherwise, which means the wire is worked out afresh.
+PointRecord whole_shift(const std::vector<PointRecord>& before, const std::vector<PointRecord>& now);
+
 // draw_wire_polyline, taking the pixels from `kept` when it holds this same
-// wire, and keeping them there when it does not.
+// wire (or the same wire moved as a whole), and keeping them there when it
+// does not.
 void draw_wire_polyline(Canvas& canvas, const List<PointRecord>& points, int pen_width, int colour, WireStroke& kept);
 
 // A meter's red needle: leaves the pen solid, `pen_width` wide and red, and

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "base/text.h"
@@ -23,11 +24,29 @@ struct SettingsStore {
   SettingsPlace place;
   bool failure_reported = false;
   int writes = 0;
+  int reads = 0;
+  // The store's entries as last read or written by us. Options are read
+  // one by one, a dozen at start-up, and walking the file again for each
+  // made a large store cost seconds.
+  std::optional<IniSection> entries;
 };
 
 SettingsStore& store() {
   static SettingsStore current;
   return current;
+}
+
+// The file's text as it is now; nothing when it is there but cannot be read.
+std::optional<std::string> read_store_file() {
+  ++store().reads;
+  return read_ini_file(store().place.file);
+}
+
+const IniSection& stored_entries() {
+  SettingsStore& s = store();
+  // A store that cannot be read gives every option its default.
+  if (!s.entries) s.entries = ini_section(read_store_file().value_or(std::string()), settings_section);
+  return *s.entries;
 }
 
 void report_failed_write(const fs::path& file) {
@@ -60,34 +79,53 @@ void init_settings_location() {
 }
 
 void set_settings_file(const fs::path& file, bool portable) {
-  store() = SettingsStore{{file, portable ? 1 : 0}, false, 0};
+  store() = SettingsStore{};
+  store().place = {file, portable ? 1 : 0};
 }
 
 std::string read_setting(std::string_view key, std::string_view default_text) {
   if (store().place.file.empty()) return std::string(default_text);
-  return read_ini_value(store().place.file, settings_section, key).value_or(std::string(default_text));
+  return ini_section_value(stored_entries(), key).value_or(std::string(default_text));
 }
 
 bool write_setting(std::string_view key, std::string_view text) {
-  const SettingsPlace& place = store().place;
+  SettingsStore& s = store();
+  const SettingsPlace& place = s.place;
+  if (place.file.empty()) {
+    report_failed_write(place.file);
+    return false;
+  }
+  // The file is read afresh for every change: another running copy of the
+  // program may have written its own options since we last looked, and the
+  // entry is merged into what the file holds now, not into our old copy.
+  std::optional<std::string> now = read_store_file();
+  if (!now) {
+    // There but unreadable: never written over.
+    report_failed_write(place.file);
+    return false;
+  }
+  s.entries = ini_section(std::move(*now), settings_section);
   // A value the store already holds is not written again: every write is
   // synced to the disk, which an undo step restoring unchanged options
   // would otherwise pay for each time.
-  if (!place.file.empty() && read_ini_value(place.file, settings_section, key) == text) return true;
+  if (ini_section_value(*s.entries, key) == text) return true;
   // The per-user folder does not exist before the first option is saved.
   std::error_code ec;
   if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
-  if (!place.file.empty()) ++store().writes;
-  const bool written = !place.file.empty() && write_ini_value(place.file, settings_section, key, text);
+  ++s.writes;
+  std::optional<std::string> written = write_ini_value(place.file, s.entries->text, settings_section, key, text);
   if (!written) {
     report_failed_write(place.file);
     return false;
   }
+  s.entries = ini_section(std::move(*written), settings_section);
   // Also when the user has shown the file meanwhile: it stays out of sight.
   if (place.portable_mode == 1) set_file_hidden(place.file);
   return true;
 }
 
 int settings_write_count() { return store().writes; }
+
+int settings_read_count() { return store().reads; }
 
 }  // namespace ohm

@@ -35,19 +35,27 @@ void init_settings_location();
 void set_settings_file(const std::filesystem::path& file, bool portable);
 
 // The stored text of `key`, or `default_text` when the store, its section or
-// the key is absent.
+// the key is absent. The file is read at the first look-up and then only by
+// write_setting: between writes, what another program does to the file is
+// not seen.
 std::string read_setting(std::string_view key, std::string_view default_text);
 
-// Stores `text` under `key` at once; a value the store already holds is
-// left alone, without touching the file. A portable file is marked hidden again
-// after every write. False when the write failed; the first failure of a run
-// is shown to the user, so that a changed option is not forgotten silently,
-// and later ones stay quiet rather than pile up message boxes when the disk
-// is read-only.
+// Stores `text` under `key` at once, merged into the file as it is now (the
+// file is read again for each call); a value the file already holds is left
+// alone, without replacing the file, and a file that is there but cannot be
+// read is never written over. A portable file is marked hidden again after
+// every write. False when the write failed; the first failure of a run is
+// shown to the user, so that a changed option is not forgotten silently, and
+// later ones stay quiet rather than pile up message boxes when the disk is
+// read-only.
 bool write_setting(std::string_view key, std::string_view text);
 
 // How many times the store's file was written since the store was chosen;
 // tests and benchmarks count the writes an action costs.
 int settings_write_count();
+
+// How many times the store's file was read since the store was chosen: once
+// for the first look-up, once for each write_setting.
+int settings_read_count();
 
 }  // namespace ohm

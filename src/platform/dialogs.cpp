@@ -66,7 +66,15 @@ std::filesystem::path dialog_start_folder() {
 void set_document_folder(const std::filesystem::path& folder) { document_folder() = folder; }
 
 std::filesystem::path with_default_extension(std::filesystem::path chosen, const std::string& extension) {
-  if (!extension.empty() && !chosen.has_extension()) chosen += "." + extension;
+  const std::string name = chosen.filename().string();
+  // A name ending in "/" (or "." or "..") names a folder: an extension
+  // added to it would name some other file inside or beside it, so it stays
+  // as typed and the save fails naming what the user typed.
+  if (extension.empty() || name.empty() || name == "." || name == "..") return chosen;
+  // Any dot gives the type, also a leading one: ".aie" is the user's own
+  // name with its extension, not a hidden file that still lacks one, which
+  // is how the file dialog itself reads it.
+  if (name.find('.') == std::string::npos) chosen += "." + extension;
   return chosen;
 }
 

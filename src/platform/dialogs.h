@@ -54,7 +54,9 @@ std::filesystem::path dialog_start_folder();
 void set_document_folder(const std::filesystem::path& folder);
 inline constexpr const char* caller_folder_variable = "OHMVELD_CALLER_DIR";
 
-// Appends the default extension when the chosen name has none.
+// Appends the default extension when the chosen name has no dot at all; a
+// name ending in a separator, "." or ".." names a folder and is left as it
+// is.
 std::filesystem::path with_default_extension(std::filesystem::path chosen, const std::string& extension);
 
 // A test's stand-in: records what was shown and answers from queues (an

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
@@ -123,12 +125,44 @@ bool writable_key(std::string_view key) {
 }  // namespace
 
 std::optional<std::string> ini_text_value(std::string_view text, std::string_view section, std::string_view key) {
-  const auto lines = split_lines(text);
-  const auto range = find_section(lines, section);
-  if (!range) return std::nullopt;
-  const auto at = find_entry(lines, *range, key);
-  if (!at) return std::nullopt;
-  return std::string(classify(lines[*at]).value);
+  return ini_section_value(ini_section(std::string(text), section), key);
+}
+
+IniSection ini_section(std::string text, std::string_view section) {
+  IniSection found;
+  // Offsets of 32 bits keep the look-up small; no store of ours comes near
+  // that size, and a text beyond it reads as one without the section.
+  if (text.size() > UINT32_MAX) return found;
+  // One allocation of room for every line: growing the list step by step
+  // touched several times its final memory on a large store.
+  found.entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string_view all = text;
+  const auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - all.data()); };
+  bool inside = false;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    std::string_view raw = all.substr(at, end - at);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    at = end + 1;
+    const Line line = classify(raw);
+    if (line.kind == LineKind::header) {
+      if (inside) break;  // a later section of the same name is never read
+      inside = same_name(line.name, section);
+    } else if (inside && line.kind == LineKind::entry) {
+      found.entries.push_back({offset(line.name), static_cast<uint32_t>(line.name.size()), offset(line.value),
+                               static_cast<uint32_t>(line.value.size())});
+    }
+  }
+  found.text = std::move(text);
+  return found;
+}
+
+std::optional<std::string> ini_section_value(const IniSection& section, std::string_view key) {
+  const std::string_view text = section.text;
+  for (const IniSection::Entry& entry : section.entries)
+    if (same_name(text.substr(entry.name_at, entry.name_size), key))
+      return std::string(text.substr(entry.value_at, entry.value_size));
+  return std::nullopt;
 }
 
 std::optional<std::string> ini_text_with_value(std::string_view text, std::string_view section, std::string_view key,
@@ -170,22 +204,21 @@ constexpr size_t largest_store_bytes = size_t{4} << 20;
 
 }  // namespace
 
-std::optional<std::string> read_ini_value(const std::filesystem::path& file, std::string_view section,
-                                          std::string_view key) {
-  const auto text = read_whole_file(file, largest_store_bytes);
-  if (!text) return std::nullopt;
-  return ini_text_value(*text, section, key);
+std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
+  if (auto text = read_whole_file(file, largest_store_bytes)) return text;
+  // Only a file that is certainly not there reads as an empty one: a file
+  // that is there but cannot be read must not be replaced by one that holds
+  // only the new entry.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) || ec) return std::nullopt;
+  return std::string();
 }
 
-bool write_ini_value(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                     std::string_view value) {
-  auto old_text = read_whole_file(file, largest_store_bytes);
-  std::error_code ec;
-  // A file that is there but cannot be read must not be replaced by one that
-  // holds only the new entry.
-  if (!old_text && std::filesystem::exists(file, ec)) return false;
-  const auto new_text = ini_text_with_value(old_text.value_or(""), section, key, value);
-  return new_text && write_whole_file(file, *new_text);
+std::optional<std::string> write_ini_value(const std::filesystem::path& file, std::string_view text,
+                                           std::string_view section, std::string_view key, std::string_view value) {
+  auto new_text = ini_text_with_value(text, section, key, value);
+  if (!new_text || !write_whole_file(file, *new_text)) return std::nullopt;
+  return new_text;
 }
 
 }  // namespace ohm

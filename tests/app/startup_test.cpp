@@ -169,8 +169,12 @@ TEST_F(StartUp, NamesThatAreNoFileOpenNothingAndWaitForNothing) {
       EXPECT_TRUE(p().lab.components.empty());
       EXPECT_TRUE(p().board.components.empty());
       EXPECT_EQ(p().lab_undo.size(), 1);
-      if (std::string(extension) == ".aie") EXPECT_EQ(p().tools.current_tool, "");
-      if (std::string(extension) == ".aip") EXPECT_FALSE(board_session().window.isNull());
+      if (std::string(extension) == ".aie") {
+        EXPECT_EQ(p().tools.current_tool, "");
+      }
+      if (std::string(extension) == ".aip") {
+        EXPECT_FALSE(board_session().window.isNull());
+      }
     }
   }
   EXPECT_TRUE(dialogs.messages.empty());

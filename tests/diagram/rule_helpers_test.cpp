@@ -152,7 +152,7 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
   const std::vector<Case> cases = {
       {"apart", {{"a", "x"}, {"b", ""}, {"d", "y"}}},
       {"a new label renamed again", {{"a", "b"}, {"b", "c"}}},
-      {"one old label twice", {{"a", "x"}, {"a", "y"}}},
+      {"one old label twice", {{"a", "x"}, {"a", "y"}}},  // the first pair wins
   };
   for (const Case& c : cases) {
     const NodeList before = nodes_of({{"a", "c"}, {"b", "d", "a"}, {"e"}, {"b"}});

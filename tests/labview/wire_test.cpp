@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -162,6 +164,52 @@ TEST(WirePolyline, PaintsExactlyTheLinesBetweenItsSamples) {
         lines.line(wires[k][i - 1].x, wires[k][i - 1].y, wires[k][i].x, wires[k][i].y);
     }
     EXPECT_EQ(drawn.image(), lines.image()) << "width " << width;
+  }
+}
+
+// The step by which a kept wire is moved instead of worked out again. Two
+// documents opened one after the other may put the same wire's points at the
+// two ends of int's range, where the step does not fit in an int: no step.
+TEST(WireStroke, WholeShift) {
+  constexpr int hi = INT_MAX, lo = INT_MIN;
+  struct Case {
+    const char* what;
+    std::vector<PointRecord> before, now;
+    PointRecord shift;
+  } const cases[] = {
+      {"panned", {{1, 2}, {3, 4}}, {{6, 0}, {8, 2}}, {5, -2}},
+      {"unmoved", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, {0, 0}},
+      {"reshaped", {{1, 2}, {3, 4}}, {{6, 0}, {9, 2}}, {0, 0}},
+      {"another length", {{1, 2}}, {{6, 0}, {8, 2}}, {0, 0}},
+      {"empty", {}, {}, {0, 0}},
+      {"largest steps", {{0, 0}}, {{hi, lo}}, {hi, lo}},
+      {"max to min", {{hi, 7}}, {{lo, 7}}, {0, 0}},
+      {"min to max", {{7, lo}}, {{7, hi}}, {0, 0}},
+      {"one past the largest", {{-1, 0}}, {{hi, 0}}, {0, 0}},
+      // Wrapped round, the second step would equal the first.
+      {"later point wraps to the same step", {{0, 0}, {hi, 0}}, {{1, 0}, {lo, 0}}, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(whole_shift(c.before, c.now), c.shift) << c.what;
+}
+
+// A wire drawn through a kept stroke paints what a fresh drawing paints,
+// redraw after redraw, whatever the points were the time before.
+TEST(WireStroke, KeptPixelsEqualAFreshDrawing) {
+  constexpr int hi = INT_MAX, lo = INT_MIN;
+  const List<PointRecord> wires[] = {
+      points({{hi, hi}, {hi, 50}}),            // off the canvas
+      points({{lo, lo}, {lo, 50}}),            // at the other end of the range
+      points({{20, 30}, {60, 35}, {80, 70}}),  //
+      points({{25, 28}, {65, 33}, {85, 68}}),  // panned: moved, not worked out
+      points({{lo, 28}, {65, 33}, {85, 68}}),  // one point thrown far off
+      points({{25, 28}, {65, 33}, {85, 68}}),  // and back
+  };
+  WireStroke kept;
+  for (size_t k = 0; k < std::size(wires); ++k) {
+    Canvas drawn(120, 100), fresh(120, 100);
+    draw_wire_polyline(drawn, wires[k], 5, test::red, kept);
+    draw_wire_polyline(fresh, wires[k], 5, test::red);
+    EXPECT_EQ(drawn.image(), fresh.image()) << "wire " << k;
   }
 }
 

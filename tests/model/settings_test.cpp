@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "model/options.h"
 #include "model/settings.h"
 #include "base/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "../platform/not_a_file.h"
 
 namespace ohm {
 namespace {
@@ -132,6 +135,75 @@ TEST(Settings, FirstFailedWriteIsReportedOnce) {
   EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
   EXPECT_EQ(script.messages[0].title, "提示");
   EXPECT_EQ(read_setting("DXCX", "none"), "none");
+}
+
+// Options are looked up one by one; the file is read for the first look-up
+// and again for each change only. Another running copy of the program may
+// rewrite the file meanwhile: its entries are not seen until our next change,
+// which is merged into the file as it is then, not into our old copy.
+TEST(Settings, TheStoreIsReadOnceAndAgainForEachChange) {
+  TempStore store;
+  ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nA=1\r\nB=2\r\n"));
+  for (int round = 0; round < 3; ++round)
+    for (const char* key : {"A", "b", "C"}) read_setting(key, "");
+  EXPECT_EQ(read_setting("B", ""), "2");
+  EXPECT_EQ(settings_read_count(), 1);
+
+  ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nA=9\r\nD=4\r\n"));
+  EXPECT_EQ(read_setting("A", ""), "1");
+  EXPECT_EQ(read_setting("D", "none"), "none");
+  EXPECT_EQ(settings_read_count(), 1);
+  // What we read says A is 1 already, the file says 9: it is written.
+  const int writes = settings_write_count();
+  ASSERT_TRUE(write_setting("A", "1"));
+  EXPECT_EQ(settings_write_count(), writes + 1);
+  EXPECT_EQ(settings_read_count(), 2);
+  EXPECT_EQ(read_whole_file(store.file), "[ohmvsys]\r\nA=1\r\nD=4\r\n");
+  EXPECT_EQ(read_setting("D", ""), "4");
+  EXPECT_EQ(read_setting("B", "none"), "none");
+
+  // A value the file holds by now costs a read but no write, and what else
+  // the file says is taken in.
+  ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nA=5\r\nC=3\r\n"));
+  ASSERT_TRUE(write_setting("C", "3"));
+  EXPECT_EQ(settings_write_count(), writes + 1);
+  EXPECT_EQ(settings_read_count(), 3);
+  EXPECT_EQ(read_setting("A", ""), "5");
+  EXPECT_EQ(settings_read_count(), 3);
+}
+
+// A store that is no plain file, or far too large to be one of ours, gives
+// the defaults and is never written over, also when it became so after the
+// first look-up; nothing is waited for.
+TEST(Settings, AStoreThatCannotBeReadIsNotWrittenOver) {
+  TempStore store;
+  const fs::path huge = store.dir / "huge.ini";
+  ASSERT_TRUE(write_whole_file(huge, "[ohmvsys]\r\nk=v\r\n"));
+  ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 20), 0);
+  std::vector<not_a_file::Case> cases = not_a_file::make(store.dir, ".ini");
+  cases.push_back({"64 MB", huge});
+  for (const not_a_file::Case& c : cases) {
+    const not_a_file::Watchdog watchdog("settings store " + c.name);
+    ScriptedDialogs script;
+    const fs::file_status before = fs::symlink_status(c.path);
+    set_settings_file(c.path, false);
+    EXPECT_EQ(read_setting("k", "default"), "default") << c.name;
+    EXPECT_FALSE(write_setting("k", "w")) << c.name;
+    EXPECT_EQ(script.messages.size(), 1u) << c.name;
+    EXPECT_EQ(fs::symlink_status(c.path).type(), before.type()) << c.name;
+    EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+  }
+  EXPECT_EQ(fs::file_size(huge), uintmax_t{64} << 20);
+
+  // Readable at the first look-up, a folder by the time of the change.
+  set_settings_file(store.file, false);
+  ASSERT_TRUE(write_setting("k", "v"));
+  fs::remove(store.file);
+  fs::create_directories(store.file);
+  ScriptedDialogs script;
+  EXPECT_FALSE(write_setting("k", "w"));
+  EXPECT_TRUE(fs::is_directory(store.file));
+  EXPECT_EQ(read_setting("k", ""), "v");
 }
 
 std::vector<std::string> ticked_items(const MainOptions& options) {

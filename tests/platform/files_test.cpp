@@ -273,7 +273,7 @@ TEST(Files, ProgramDirCanBeReplaced) {
   EXPECT_EQ(program_dir(), real);
 }
 
-TEST(Dialogs, ScriptedAnswersAndDefaultExtension) {
+TEST(Dialogs, ScriptedAnswers) {
   {
     ScriptedDialogs script;
     script.files.push_back(fs::path("/tmp/x"));
@@ -287,8 +287,44 @@ TEST(Dialogs, ScriptedAnswersAndDefaultExtension) {
     EXPECT_EQ(script.messages[0].title, "提示");
   }
   EXPECT_FALSE(choose_file({}).has_value());  // headless again
-  EXPECT_EQ(with_default_extension("/a/b", "aie"), fs::path("/a/b.aie"));
-  EXPECT_EQ(with_default_extension("/a/b.txt", "aie"), fs::path("/a/b.txt"));
+}
+
+// The name a save dialog's answer is saved under: the default extension only
+// for a file name without a dot.
+TEST(Dialogs, DefaultExtension) {
+  struct Case {
+    fs::path chosen;
+    std::string extension;
+    fs::path saved;
+  } const cases[] = {
+      {"/a/b", "aie", "/a/b.aie"},
+      {"/a/b.aie", "aie", "/a/b.aie"},
+      {"/a/b.txt", "aie", "/a/b.txt"},              // the user's own type stays
+      {"/a/b.", "aie", "/a/b."},
+      {"/a/.aie", "aie", "/a/.aie"},                // not ".aie.aie"
+      {"/a/.profile", "BMP", "/a/.profile"},
+      {"/a.v2/lab", "aie", "/a.v2/lab.aie"},        // dots in folders do not count
+      {"/a.v2/.b/lab", "BMP", "/a.v2/.b/lab.BMP"},
+      {"lab", "aip", "lab.aip"},
+      {"/a/b/", "aie", "/a/b/"},                    // a folder's name, not a file's
+      {"/a/.aie/", "aie", "/a/.aie/"},              // not "/a/.aie/.aie"
+      {"/a/b.aie/", "aie", "/a/b.aie/"},
+      {"/a/b//", "BMP", "/a/b//"},
+      {"/a/..", "aie", "/a/.."},
+      {"/a/.", "aie", "/a/."},
+      {"/a/b", "", "/a/b"},                         // no default: as typed
+  };
+  for (const Case& c : cases) EXPECT_EQ(with_default_extension(c.chosen, c.extension), c.saved) << c.chosen;
+
+  // A folder's name is then no file that can be written, whether the folder
+  // is there or not, and nothing is left behind in it or beside it.
+  TempDir dir;
+  fs::create_directories(dir.path / "there");
+  for (const char* name : {"there/", "missing/", ".aie/"}) {
+    EXPECT_FALSE(write_whole_file(with_default_extension(dir.path / name, "aie"), "x")) << name;
+    EXPECT_EQ(entries(dir.path), 1) << name;
+    EXPECT_EQ(entries(dir.path / "there"), 0) << name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "not_a_file.h"
 #include "platform/files.h"
@@ -88,20 +91,26 @@ TEST(IniFile, RefusesEntriesThatWouldReadBackAsSomethingElse) {
 TEST(IniFile, FileRoundTripAndFailures) {
   TempDir dir;
   const fs::path file = dir.path / "a.ini";
-  EXPECT_FALSE(read_ini_value(file, "s", "k").has_value());
-  ASSERT_TRUE(write_ini_value(file, "s", "k", "电阻"));
-  ASSERT_TRUE(write_ini_value(file, "s", "j", "x"));
-  EXPECT_EQ(read_ini_value(file, "S", "K"), "电阻");
-  EXPECT_EQ(read_whole_file(file), "[s]\r\nk=电阻\r\nj=x\r\n");
+  EXPECT_EQ(read_ini_file(file), "");  // no file yet: an empty one
+  std::optional<std::string> text = write_ini_value(file, "", "s", "k", "电阻");
+  ASSERT_TRUE(text.has_value());
+  text = write_ini_value(file, *text, "s", "j", "x");
+  EXPECT_EQ(text, "[s]\r\nk=电阻\r\nj=x\r\n");
+  EXPECT_EQ(read_ini_file(file), text);
+  EXPECT_EQ(ini_text_value(*read_ini_file(file), "S", "K"), "电阻");
 
-  EXPECT_FALSE(write_ini_value(dir.path / "missing" / "a.ini", "s", "k", "v"));
+  // An entry that cannot be one line leaves the file as it was.
+  EXPECT_FALSE(write_ini_value(file, *text, "s", "a=b", "v").has_value());
+  EXPECT_EQ(read_ini_file(file), text);
+  EXPECT_FALSE(write_ini_value(dir.path / "missing" / "a.ini", "", "s", "k", "v").has_value());
   // A folder where the file should be cannot be replaced by a file.
   fs::create_directories(dir.path / "taken.ini");
-  EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "s", "k", "v"));
+  EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "", "s", "k", "v").has_value());
 }
 
 // A store that is no plain file, or far too large to be one of ours, is an
-// unreadable store: nothing read, nothing written over it, nothing waited for.
+// unreadable store, not an empty one (which a writer would replace), and
+// nothing is waited for.
 TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
   TempDir dir;
   const fs::path huge = dir.path / "huge.ini";
@@ -111,13 +120,9 @@ TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
   cases.push_back({"64 MB", huge});
   for (const not_a_file::Case& c : cases) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
-    const fs::file_status before = fs::symlink_status(c.path);
-    EXPECT_FALSE(read_ini_value(c.path, "s", "k").has_value()) << c.name;
-    EXPECT_FALSE(write_ini_value(c.path, "s", "k", "v")) << c.name;
-    EXPECT_EQ(fs::symlink_status(c.path).type(), before.type()) << c.name;
+    EXPECT_FALSE(read_ini_file(c.path).has_value()) << c.name;
     EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
   }
-  EXPECT_EQ(fs::file_size(huge), uintmax_t{64} << 20);
 }
 
 }  // namespace

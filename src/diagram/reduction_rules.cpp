@@ -53,12 +53,6 @@ class ContextFacts : public NotationFacts {
   std::vector<bool> flags_;
 };
 
-List<std::string> anchors_of(const NodeList& nodes) {
-  List<std::string> anchors;
-  marked_elements(nodes, anchors);
-  return anchors;
-}
-
 int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()); }
 
 // The record that a pseudo anchor's name stands for, null for a plain one.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/text.h"
@@ -19,15 +21,16 @@ void copy_floating_list(const List<FloatingCircuitRecord>& source, List<Floating
 
 void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, const NodeList& prepared,
                                   const List<PseudoComponentRecord>& records, NodeList& attachments) {
+  // Where each terminal first lies, read once: a lab can leave thousands of
+  // floating circuits.
+  std::unordered_map<std::string_view, int> first_node;
+  for (int k = 1; k <= prepared.size(); ++k)
+    for (const auto& t : prepared[k].terminals) first_node.emplace(t, k);
   for (const auto& circuit : numbered) {
     const std::string t = resolve_original_terminal(circuit.label, records);
     NodeRecord found;
-    if (!t.empty())
-      for (const auto& node : prepared)
-        if (list_contains(node.terminals, t)) {
-          found = node;
-          break;
-        }
+    if (const auto it = t.empty() ? first_node.end() : first_node.find(t); it != first_node.end())
+      found = prepared[it->second];
     attachments.push_back(std::move(found));
   }
 }

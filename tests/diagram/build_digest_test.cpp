@@ -21,6 +21,7 @@
 #include "model/document_text.h"
 #include "diagram/builder.h"
 #include "random_circuits.h"
+#include "huge_labs.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
 
@@ -101,12 +102,13 @@ struct Outcome {
   std::string output;  // the digest of a drawn build, "-" otherwise
 };
 
-Outcome outcome_of(const CircuitDocument& doc, int source) {
+// `whole`: a refused build's state is held as well, so that not even the
+// reduction of a circuit beyond the drawing may change.
+Outcome outcome_of(const CircuitDocument& doc, int source, bool whole = false) {
   const DiagramBuild b = build_diagram(doc, source);
   Outcome o{input_digest(doc, source), "drawn", "-"};
-  if (b.result == diagram_drawn)
-    o.output = output_digest(b);
-  else
+  if (b.result == diagram_drawn || whole) o.output = output_digest(b);
+  if (b.result != diagram_drawn)
     o.result = b.refusal_title == refusal_no_source_title ? "no-source" : "too-complex";
   return o;
 }
@@ -124,6 +126,19 @@ std::map<std::pair<std::string, std::string>, Outcome> current_outcomes() {
   for (unsigned seed = 1; seed <= 2000; ++seed) {
     testing::Generator gen(seed);
     out[{"anchor", std::to_string(seed)}] = outcome_of(testing::few_anchor_board(gen), board_document);
+  }
+  // Labs shaped for the reduction's heavier steps, small: the order in
+  // which the rules take them apart must not change when the rules are made
+  // faster.
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    const CircuitDocument doc = testing::huge::mixed_chain_lab(seed, 20 + static_cast<int>(seed % 60));
+    out[{"chain", std::to_string(seed)}] = outcome_of(doc, lab_document, true);
+  }
+  for (int size : {30, 60, 120}) {
+    const std::string n = std::to_string(size);
+    out[{"shaped", "hanging-" + n}] = outcome_of(testing::huge::hanging_tree_lab(size), lab_document, true);
+    out[{"shaped", "across-" + n}] = outcome_of(testing::huge::across_source_lab(size), lab_document, true);
+    out[{"shaped", "open-pole-" + n}] = outcome_of(testing::huge::open_pole_lab(size), lab_document, true);
   }
   for (const auto& s : testing::school_labs()) {
     const CircuitDocument lab = testing::school_lab(s.parts, s.wires);
@@ -185,6 +200,9 @@ TEST(BuildDigests, DrawnCircuitsBuildAsRecorded) {
       ++t.now_drawn;
     } else {
       EXPECT_EQ(is.result, was.result) << set << ' ' << key;
+      if (was.output != "-") {
+        EXPECT_EQ(is.output, was.output) << set << ' ' << key;
+      }
     }
   }
   for (const auto& [set, t] : tally) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "circuit/nodes.h"
@@ -96,6 +97,65 @@ TEST(LabelIndex, AnswersAsAScanWould) {
         }
         EXPECT_EQ(index.joined(x, y), joined);
         EXPECT_EQ(index.alone(x, y), alone);
+      }
+    }
+  }
+}
+
+// A rule keeps one index through many firings: after any run of renames
+// the kept index must answer as one built afresh, the list must be what the
+// plain passes over every node make of it, and the change list must name
+// every node that changed and every label whose answers may have.
+TEST(LabelIndex, KeptThroughRenamesAsBuiltAfresh) {
+  std::mt19937 random(11);
+  const Texts pool{"a∧", "a∨", "b∧", "b∨", "c∧", "c∨", "X○", "X◎", "X●", "Y○", "d∧", "e∨"};
+  auto any = [&] { return pool[random() % pool.size()]; };
+  for (int round = 0; round < 400; ++round) {
+    NodeList nodes;
+    for (int n = 1 + random() % 6; n > 0; --n) {
+      NodeRecord node;
+      for (int k = random() % 7; k > 0; --k) node.terminals.push_back(any());
+      nodes.push_back(node);
+    }
+    NodeList plain = nodes;
+    LabelIndex index(nodes);
+    for (int step = 0; step < 4; ++step) {
+      RecordRecipe recipe;
+      for (int pass = random() % 3; pass >= 0; --pass) {
+        RenamePass renames;
+        for (int k = 1 + random() % 7; k > 0; --k) renames.emplace_back(any(), random() % 3 == 0 ? "" : any());
+        recipe.passes.push_back(renames);
+      }
+      const NodeList before = nodes;
+      List<PseudoComponentRecord> records, plain_records;
+      int counter = 0, plain_counter = 0;
+      ListChanges changes;
+      build_record(recipe, nodes, records, counter, &index, &changes);
+      build_record(recipe, plain, plain_records, plain_counter);
+      ASSERT_EQ(texts_of(nodes), texts_of(plain)) << round;
+      const LabelIndex fresh(nodes);
+      for (int k = 1; k <= nodes.size(); ++k) {
+        const bool changed = nodes[k] != before[k];
+        const bool noted = std::find(changes.nodes.begin(), changes.nodes.end(), k) != changes.nodes.end();
+        EXPECT_TRUE(!changed || noted) << round << " node " << k;
+        int marked = 0;
+        for (const auto& t : nodes[k].terminals) marked += has_marker(t);
+        EXPECT_EQ(index.marked_in(k), marked);
+        // Places keep the order the labels stand in.
+        for (int p = 1; p < nodes[k].terminals.size(); ++p) EXPECT_LT(index.place(k, p - 1), index.place(k, p));
+      }
+      for (const auto& x : pool) {
+        EXPECT_EQ(index.holding(x), fresh.holding(x)) << round << " " << x;
+        // Any label whose answers may have changed is in the change list:
+        // its holders changed, or a holder of at most three labels (read
+        // whole by the rules) changed at all.
+        const LabelIndex old(before);
+        bool differs = old.holding(x) != fresh.holding(x);
+        for (int k : fresh.holding(x))
+          differs = differs || (nodes[k] != before[k] &&
+                                (nodes[k].terminals.size() <= 3 || before[k].terminals.size() <= 3));
+        const bool listed = std::find(changes.labels.begin(), changes.labels.end(), x) != changes.labels.end();
+        EXPECT_TRUE(!differs || listed) << round << " " << x;
       }
     }
   }

@@ -1,0 +1,105 @@
+// The queue of anchors one rule call weighs: the walk's order, and which
+// anchors a change hands back, by what their weighing read.
+#include "diagram/anchor_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "diagram_fixtures.h"
+
+namespace ohm {
+namespace {
+
+using testing::nodes_of;
+using testing::Texts;
+
+// Every anchor the queue hands out, each settled with the reads given for
+// it (none when absent).
+std::vector<std::string> drain(AnchorQueue& queue, const std::map<std::string, IndexReads>& reads = {}) {
+  std::vector<std::string> out;
+  while (const std::string* a = queue.next()) {
+    out.push_back(*a);
+    const auto it = reads.find(*a);
+    queue.settle(it == reads.end() ? IndexReads{} : it->second);
+  }
+  return out;
+}
+
+TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
+  NodeList nodes = nodes_of({{"R1∧", "B●"}, {"A◎", "B○"}, {"A○", "C◎"}, {"C●", "B◎"}});
+  const LabelIndex index(nodes);
+  AnchorQueue queue(nodes, index);
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(queue.next(), nullptr);
+}
+
+// A change wakes the anchors whose weighing read what changed: a label
+// whose holders changed, any label of a node of three or fewer labels that
+// changed, a node read whole, or the marked labels of a node looked for.
+TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
+  struct Case {
+    const char* what;
+    IndexReads reads;      // what anchor A's weighing read
+    RenamePass renames;    // the change
+    bool handed_back;
+  };
+  const std::vector<Case> cases = {
+      {"a far label renamed", {{"R3∨"}, {}, {}}, {{"R3∨", "拟组件2∧"}}, true},
+      {"a far label dropped", {{"R3∨"}, {}, {}}, {{"R3∨", ""}}, true},
+      {"a label beside it in a small node", {{"R3∨"}, {}, {}}, {{"R4∧", ""}}, true},
+      {"a label elsewhere", {{"R3∨"}, {}, {}}, {{"R9∧", ""}}, false},
+      {"a label beside it in a crowded node", {{"R5∧"}, {}, {}}, {{"R6∧", ""}}, false},
+      {"the crowded node read whole", {{}, {5}, {}}, {{"R6∧", ""}}, true},
+      {"its marked labels looked for, a plain one goes", {{}, {}, {5}}, {{"R6∧", ""}}, false},
+      {"its marked labels looked for, one comes", {{}, {}, {5}}, {{"R6∧", "拟组件2○"}}, true},
+      {"its marked labels looked for, it stops being crowded", {{}, {}, {5}}, {{"R6∧", ""}, {"R7∧", ""}}, true},
+      {"its marked labels looked for, it stays crowded", {{}, {}, {5}}, {{"R6∧", ""}}, false},
+  };
+  for (const auto& c : cases) {
+    NodeList nodes = nodes_of({{"A○", "R1∧"},
+                               {"A◎", "R2∧"},
+                               {"A●", "R1∨", "R2∨"},
+                               {"R3∨", "R4∧", "R8∧"},
+                               {"R5∧", "R6∧", "R7∧", "R8∨", "R10∧"},
+                               {"R9∧", "R3∧", "R4∨"}});
+    LabelIndex index(nodes);
+    AnchorQueue queue(nodes, index);
+    EXPECT_EQ(drain(queue, {{"A", c.reads}}), std::vector<std::string>{"A"}) << c.what;
+    ListChanges changes;
+    for (const auto& pair : c.renames) {
+      const std::vector<int> at = index.holding(pair.first);
+      apply_renames({pair}, nodes, at, &index, &changes);
+    }
+    queue.changed(changes);
+    std::vector<std::string> again = drain(queue);
+    std::erase(again, "拟组件2");
+    EXPECT_EQ(!again.empty(), c.handed_back) << c.what;
+  }
+}
+
+// An anchor renamed where it stands (a record taking over its labels) is
+// met where the old one was, before the anchors after it; an anchor whose
+// labels all go is met no more.
+TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
+  NodeList nodes = nodes_of({{"X1∧", "A○"}, {"B○", "A◎"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}});
+  LabelIndex index(nodes);
+  AnchorQueue queue(nodes, index);
+  ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
+  queue.settle({});
+  ListChanges changes;
+  List<PseudoComponentRecord> records;
+  int counter = 1;
+  build_record(RecordRecipe{"┿", {}, {}, 0, 0, {{{"A○", "拟组件2○"}, {"A◎", "拟组件2◎"}, {"A●", "拟组件2●"}}}},
+               nodes, records, counter, &index, &changes);
+  queue.changed(changes);
+  EXPECT_FALSE(queue.live("A"));
+  EXPECT_TRUE(queue.live("拟组件2"));
+  EXPECT_LT(queue.key("拟组件2"), queue.key("B"));
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
+}
+
+}  // namespace
+}  // namespace ohm

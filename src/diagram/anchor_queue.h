@@ -106,4 +106,16 @@ struct AnchorRun {
   }
 };
 
+// A whole rule over anchors: one round of its repeat bound, nothing to do
+// without a marked label, else the search with `weigh(run, anchor,
+// changes)`.
+template <class Weigh>
+int run_anchor_rule(NodeList& nodes, Weigh&& weigh) {
+  RepeatBound bound(nodes);
+  if (!bound.next()) return rule_ran_away;
+  if (!holds_marked_label(nodes)) return 0;
+  AnchorRun run(nodes);
+  return run.search(bound, [&](const std::string& anchor, ListChanges& changes) { return weigh(run, anchor, changes); });
+}
+
 }  // namespace ohm

@@ -325,13 +325,9 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                   RuleFirings* fired) {
   const NotationTable& table = single_anchor_table();
-  RepeatBound bound(nodes);
-  if (!bound.next()) return rule_ran_away;
-  if (!holds_marked_label(nodes)) return 0;
-  AnchorRun run(nodes);
-  const LabelIndex& index = run.index;
   ContextFacts facts(table.vocabulary);
-  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+    const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const AnchorNeighbours n = anchor_neighbours(index, a);
     facts.set("A", a);
@@ -520,15 +516,10 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                RuleFirings* fired) {
   const NotationTable& table = anchor_with_element_table();
-  RepeatBound bound(nodes);
-  if (!bound.next()) return rule_ran_away;
-  if (!holds_marked_label(nodes)) return 0;
-  AnchorRun run(nodes);
-  const LabelIndex& index = run.index;
   // Where an element is first met walking down the list: the order in which
   // the element names come, where a later element takes a place over an
   // earlier one.
-  auto first_met = [&](const std::string& x) {
+  auto first_met = [&](const LabelIndex& index, const std::string& x) {
     std::pair<int, int> best{INT_MAX, INT_MAX};
     for (const char* suffix : {"∧", "∨", "○", "◎", "●"}) {
       const std::string label = x + suffix;
@@ -544,7 +535,8 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
     return best;
   };
   std::vector<std::string> elements;
-  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+    const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
     // Only an element with an end where a terminal of the anchor lies can
     // stand across two of them.
@@ -582,7 +574,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
       else if (index.joined(ac, xv) && index.joined(am, xa))
         slot = 2, label = xa;
       if (slot < 0) continue;
-      if (!by[slot].empty() && first_met(x) < first_met(by[slot])) continue;
+      if (!by[slot].empty() && first_met(index, x) < first_met(index, by[slot])) continue;
       found[slot] = std::move(label);
       by[slot] = x;
     }
@@ -631,13 +623,9 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
-  RepeatBound bound(nodes);
-  if (!bound.next()) return rule_ran_away;
-  if (!holds_marked_label(nodes)) return 0;
-  AnchorRun run(nodes);
-  const LabelIndex& index = run.index;
   ContextFacts facts(table.vocabulary);
-  return run.search(bound, [&](const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+    const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     facts.set("A", a);
     facts.set("A○", a + "○");

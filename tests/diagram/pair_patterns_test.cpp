@@ -141,6 +141,18 @@ TEST(PairPatterns, FewerThanTwoAnchorsOrNoMatchChangeNothing) {
   }
 }
 
+// The list is left as it is, with either anchor first: the nodes before
+// `end` turned so that the one at `middle` leads.
+void expect_no_pair(const std::vector<Texts>& nodes, size_t middle, size_t end, int tag) {
+  for (bool swapped : {false, true}) {
+    std::vector<Texts> list = nodes;
+    if (swapped) std::rotate(list.begin(), list.begin() + middle, list.begin() + end);
+    const PairRun r = run(list);
+    EXPECT_EQ(r.result, 0) << tag;
+    EXPECT_EQ(texts_of(r.nodes), list) << tag;
+  }
+}
+
 // The driver tries only pairs that touch: a terminal of one in a node that
 // a terminal of the other, or the far end of its series element, reaches.
 // That is safe only while no row can hold for two anchors that do not touch
@@ -163,13 +175,7 @@ TEST(PairPatterns, AnchorsThatDoNotTouchNeverPair) {
         }
       }
     }
-    for (bool swapped : {false, true}) {
-      std::vector<Texts> list = nodes;
-      if (swapped) std::rotate(list.begin(), list.begin() + list.size() / 2, list.end());
-      const PairRun r = run(list);
-      EXPECT_EQ(r.result, 0) << with_neighbour;
-      EXPECT_EQ(texts_of(r.nodes), list);
-    }
+    expect_no_pair(nodes, nodes.size() / 2, nodes.size(), with_neighbour);
   }
 }
 
@@ -194,13 +200,7 @@ TEST(PairPatterns, AnchorsMeetingOnlyBeyondACrowdedNodeNeverPair) {
       }
     }
     nodes.push_back(rail);
-    for (bool swapped : {false, true}) {
-      std::vector<Texts> list = nodes;
-      if (swapped) std::rotate(list.begin(), list.begin() + 3, list.end() - 1);
-      const PairRun r = run(list);
-      EXPECT_EQ(r.result, 0) << with_neighbour;
-      EXPECT_EQ(texts_of(r.nodes), list);
-    }
+    expect_no_pair(nodes, 3, nodes.size() - 1, with_neighbour);
   }
 }
 

@@ -177,11 +177,8 @@ TEST(Settings, TheStoreIsReadOnceAndAgainForEachChange) {
 // first look-up; nothing is waited for.
 TEST(Settings, AStoreThatCannotBeReadIsNotWrittenOver) {
   TempStore store;
-  const fs::path huge = store.dir / "huge.ini";
-  ASSERT_TRUE(write_whole_file(huge, "[ohmvsys]\r\nk=v\r\n"));
-  ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 20), 0);
-  std::vector<not_a_file::Case> cases = not_a_file::make(store.dir, ".ini");
-  cases.push_back({"64 MB", huge});
+  const std::vector<not_a_file::Case> cases = not_a_file::not_a_store(store.dir, "[ohmvsys]\r\nk=v\r\n");
+  ASSERT_FALSE(cases.empty());
   for (const not_a_file::Case& c : cases) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
     ScriptedDialogs script;
@@ -193,7 +190,7 @@ TEST(Settings, AStoreThatCannotBeReadIsNotWrittenOver) {
     EXPECT_EQ(fs::symlink_status(c.path).type(), before.type()) << c.name;
     EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
   }
-  EXPECT_EQ(fs::file_size(huge), uintmax_t{64} << 20);
+  EXPECT_EQ(fs::file_size(cases.back().path), uintmax_t{64} << 20);
 
   // Readable at the first look-up, a folder by the time of the change.
   set_settings_file(store.file, false);

@@ -113,11 +113,8 @@ TEST(IniFile, FileRoundTripAndFailures) {
 // nothing is waited for.
 TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
   TempDir dir;
-  const fs::path huge = dir.path / "huge.ini";
-  ASSERT_TRUE(write_whole_file(huge, "[s]\r\nk=v\r\n"));
-  ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 20), 0);
-  std::vector<not_a_file::Case> cases = not_a_file::make(dir.path, ".ini");
-  cases.push_back({"64 MB", huge});
+  const std::vector<not_a_file::Case> cases = not_a_file::not_a_store(dir.path, "[s]\r\nk=v\r\n");
+  ASSERT_FALSE(cases.empty());
   for (const not_a_file::Case& c : cases) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
     EXPECT_FALSE(read_ini_file(c.path).has_value()) << c.name;

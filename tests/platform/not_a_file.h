@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,22 @@ inline Case size_reads_zero(const std::filesystem::path& folder, const std::stri
   const std::filesystem::path link = folder / ("to-proc-maps" + extension);
   std::filesystem::create_symlink("/proc/self/maps", link);
   return {"to-proc-maps", link};
+}
+
+// The cases of make() and a plain store of `text` made 64 MB long, far past
+// what any settings store of ours holds: the cases a settings store must
+// refuse.
+inline std::vector<Case> not_a_store(const std::filesystem::path& folder, const std::string& text) {
+  const std::filesystem::path huge = folder / "huge.ini";
+  std::FILE* f = std::fopen(huge.c_str(), "wb");
+  if (f != nullptr) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  if (::truncate(huge.c_str(), off_t{64} << 20) != 0) return {};
+  std::vector<Case> cases = make(folder, ".ini");
+  cases.push_back({"64 MB", huge});
+  return cases;
 }
 
 // While alive, a call that does not come back within `seconds` ends the

@@ -497,19 +497,33 @@ void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_vi
                          std::string_view new4, std::string_view old5, std::string_view new5) {
   const std::array<std::string_view, 5> olds{old1, old2, old3, old4, old5};
   const std::array<std::string_view, 5> news{new1, new2, new3, new4, new5};
-  List<std::string> rewritten;
-  rewritten.items.reserve(node.terminals.items.size());
-  for (auto& t : node.terminals) {
-    int match = -1;
-    if (t == old1) match = 0;
-    for (int k = 1; k < 5 && match < 0; ++k)
-      if (!olds[k].empty() && t == olds[k]) match = k;
-    if (match < 0)
-      rewritten.push_back(std::move(t));
-    else if (!news[match].empty())
-      rewritten.push_back(std::string(news[match]));
+  // Which pair a label meets: old1 always, a later one only when given.
+  auto match = [&](const std::string& t) {
+    if (t == old1) return 0;
+    for (int k = 1; k < 5; ++k)
+      if (!olds[k].empty() && t == olds[k]) return k;
+    return -1;
+  };
+  // Rules call this on every node of big lists, and most nodes hold none of
+  // the labels: those are read once and left alone. A node that does is
+  // rewritten where it stands, renamed labels in their places and dropped
+  // ones closed up, with no second list.
+  auto& terminals = node.terminals.items;
+  const size_t count = terminals.size();
+  size_t at = 0;
+  while (at < count && match(terminals[at]) < 0) ++at;
+  if (at == count) return;
+  size_t kept = at;
+  for (; at < count; ++at) {
+    const int m = match(terminals[at]);
+    if (m < 0) {
+      if (kept != at) terminals[kept] = std::move(terminals[at]);
+      ++kept;
+    } else if (!news[m].empty()) {
+      terminals[kept++].assign(news[m]);
+    }
   }
-  node.terminals = std::move(rewritten);
+  terminals.erase(terminals.begin() + static_cast<std::ptrdiff_t>(kept), terminals.end());
 }
 
 // The mark in the last two bytes: what terminal_suffix gives, compared

@@ -76,7 +76,9 @@ bool component_name_sound(std::string_view name);
 // Rewrites the node's terminals: a terminal equal to old1 becomes new1,
 // otherwise the first non-empty oldk (k = 2..5) it equals decides; an empty
 // new text deletes the terminal. Every match is replaced; nothing is
-// de-duplicated.
+// de-duplicated. A node holding none of the old texts is only read; one
+// that does is rewritten in place, so no text passed may view one of the
+// node's own terminals.
 void replace_node_labels(NodeRecord& node, std::string_view old1, std::string_view new1, std::string_view old2 = {},
                          std::string_view new2 = {}, std::string_view old3 = {}, std::string_view new3 = {},
                          std::string_view old4 = {}, std::string_view new4 = {}, std::string_view old5 = {},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <queue>
 #include <set>
@@ -14,6 +15,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/resistance.h"
+#include "circuit/text_index.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {
@@ -519,137 +521,411 @@ int drop_dangling(NodeList& nodes, int mode, int multimeter_on_current,
 
 namespace {
 
-struct BridgeMatch {
-  std::array<int, 5> order{};  // positions of A, B, C, D, E among the names
-  std::string a, k, l, m, h;   // A's name; B's and C's terminals in P; D's and E's in Q
-  std::array<std::string, 5> elements;
+// The slots of each element, ascending: those of the list as it came in
+// one flat array, and the few a rename adds beside them. Stale entries stay;
+// the caller tells them by the element the slot holds now.
+class ElementSlots {
+ public:
+  void build(const std::vector<int>& element, int elements) {
+    begin_.assign(elements + 1, 0);
+    for (int e : element)
+      if (e >= 0) ++begin_[e + 1];
+    for (int e = 0; e < elements; ++e) begin_[e + 1] += begin_[e];
+    slots_.resize(begin_[elements]);
+    std::vector<int> fill(begin_.begin(), begin_.end() - 1);
+    for (int s = 0; s < static_cast<int>(element.size()); ++s)
+      if (element[s] >= 0) slots_[fill[element[s]]++] = s;
+    extra_of_.assign(elements, -1);
+    extra_.clear();
+  }
+  void add(int e, int slot) {
+    if (e >= static_cast<int>(extra_of_.size())) extra_of_.resize(e + 1, -1);
+    if (e + 1 < static_cast<int>(begin_.size()) &&
+        std::binary_search(slots_.begin() + begin_[e], slots_.begin() + begin_[e + 1], slot))
+      return;
+    if (extra_of_[e] < 0) {
+      extra_of_[e] = static_cast<int>(extra_.size());
+      extra_.emplace_back();
+    }
+    auto& more = extra_[extra_of_[e]];
+    const auto at = std::lower_bound(more.begin(), more.end(), slot);
+    if (at == more.end() || *at != slot) more.insert(at, slot);
+  }
+  // Visits the element's slots in ascending order while `visit` answers
+  // true; false when it stopped.
+  template <class Visit>
+  bool each(int e, Visit visit) const {
+    const int *a = nullptr, *a_end = nullptr, *b = nullptr, *b_end = nullptr;
+    if (e + 1 < static_cast<int>(begin_.size())) a = slots_.data() + begin_[e], a_end = slots_.data() + begin_[e + 1];
+    if (e < static_cast<int>(extra_of_.size()) && extra_of_[e] >= 0) {
+      const auto& more = extra_[extra_of_[e]];
+      b = more.data(), b_end = more.data() + more.size();
+    }
+    while (a != a_end || b != b_end) {
+      const bool from_a = b == b_end || (a != a_end && *a < *b);
+      if (!visit(from_a ? *a++ : *b++)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<int> begin_, slots_;
+  std::vector<int> extra_of_;
+  std::vector<std::vector<int>> extra_;
+};
+
+// A terminal's two-byte end mark as a number.
+constexpr uint16_t end_mark(std::string_view label) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(label[label.size() - 2]) << 8 |
+                               static_cast<unsigned char>(label[label.size() - 1]));
+}
+constexpr uint16_t up_mark_code = end_mark("∧"), down_mark_code = end_mark("∨");
+
+// The bridge search, kept up to date across firings. The search takes the
+// least ordered 5-tuple (A, B, C, D, E) of names, in names order, that forms
+// a bridge; its first entry is A, so the answer is the earliest element, in
+// names order, that is the A of some bridge, with that element's least
+// tuple. Whether an element is such an A depends only on the three-terminal
+// nodes that hold its two ends, on the elements they hold, and on where
+// those meet in three-terminal nodes; names order itself only decides which
+// of its tuples is taken. A firing rewrites a handful of nodes, so only the
+// elements held there, and those sharing a three-terminal node with them,
+// can change their answer: those are asked again, and every other answer
+// stands.
+//
+// Terminals are numbered once in list order ("slots"); a dropped terminal
+// leaves a dead slot and a renamed one keeps its slot, so slots stay in the
+// order the list holds them, and an element's first live slot orders the
+// names as first appearance does. The node list itself is only rewritten at
+// the end.
+class BridgeSearch {
+ public:
+  struct Match {
+    int a = -1;                   // element A
+    int k = -1, l = -1;           // the slots of B's and C's terminals in P
+    int m = -1, h = -1;           // the slots of D's and E's terminals in Q
+    std::array<int, 5> order{};   // the keys of A, B, C, D, E
+    std::array<int, 5> elements{};
+  };
+
+  BridgeSearch(NodeList& nodes, int mode)
+      : nodes_(nodes), diagram_(mode == diagram_mode), fixed_(fixed_element(mode)) {
+    const int n = nodes.size();
+    first_.assign(n + 2, 0);
+    for (int i = 1; i <= n; ++i) first_[i + 1] = first_[i] + nodes[i].terminals.size();
+    const int total = first_[n + 1];
+    slot_node_.resize(total);
+    slot_text_.resize(total);
+    slot_element_.resize(total);
+    slot_mark_.resize(total);
+    slot_counted_.resize(total);
+    dead_.assign(total, 0);
+    renamed_.assign(total, 0);
+    live_.assign(n + 1, 0);
+    touched_.assign(n + 1, 0);
+    // Room for every element when most have both ends in the list.
+    elements_.reset(total / 2 + total / 8 + 8);
+    for (int i = 1; i <= n; ++i) {
+      live_[i] = nodes[i].terminals.size();
+      for (int s = first_[i]; s < first_[i + 1]; ++s) {
+        slot_node_[s] = i;
+        hold(s, nodes[i].terminals.items[s - first_[i]]);
+      }
+    }
+    element_slots_.build(slot_element_, element_count());
+    for (int e = 0; e < element_count(); ++e) settle(e);
+  }
+
+  // The bridge the search takes now, if any.
+  bool next(Match& match) {
+    while (!ready_.empty()) {
+      const int a = ready_.begin()->second;
+      if (evaluate(a, &match)) return true;
+      settle(a);  // never so while the answers are kept right
+    }
+    return false;
+  }
+
+  std::string_view text(int slot) const { return slot_text_[slot]; }
+  std::string_view name(int element) const { return element_name_[element]; }
+
+  // Applies the two rename passes of a firing (each as replace_node_labels
+  // takes its five pairs; every old text here is longer than its mark) to
+  // the nodes that hold any of their old labels, and asks again every
+  // element whose answer the change can move.
+  void rename(const std::array<std::string, 5>& olds1, const std::array<std::string, 5>& news1,
+              const std::array<std::string, 5>& olds2) {
+    auto match = [](const std::array<std::string, 5>& olds, std::string_view label) {
+      for (int x = 0; x < 5; ++x)
+        if (!olds[x].empty() && olds[x] == label) return x;
+      return -1;
+    };
+    std::vector<int>& nodes = rewritten_;
+    nodes.clear();
+    for (const auto* olds : {&olds1, &olds2})
+      for (const std::string& old : *olds) {
+        const int e = old.size() > 2 ? elements_.find(std::string_view(old).substr(0, old.size() - 2)) : -1;
+        if (e >= 0)
+          element_slots_.each(e, [&](int s) {
+            if (!dead_[s] && slot_element_[s] == e && slot_text_[s] == old) nodes.push_back(slot_node_[s]);
+            return true;
+          });
+      }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+
+    ++stamp_;
+    std::vector<int>& moved = moved_;  // elements held by the rewritten nodes, before and after
+    moved.clear();
+    auto note = [&](int e) {
+      if (e >= 0 && seen_[e] != stamp_) seen_[e] = stamp_, moved.push_back(e);
+    };
+    for (int i : nodes) {
+      touched_[i] = 1;
+      for (int s = first_[i]; s < first_[i + 1]; ++s) {
+        if (dead_[s]) continue;
+        note(slot_element_[s]);
+        const int m1 = match(olds1, slot_text_[s]);
+        if (m1 < 0 ? match(olds2, slot_text_[s]) >= 0 : news1[m1].empty() || match(olds2, news1[m1]) >= 0) {
+          dead_[s] = 1;
+          --live_[i];
+        } else if (m1 >= 0 && news1[m1] != slot_text_[s]) {
+          added_texts_.push_back(news1[m1]);
+          hold(s, added_texts_.back());
+          renamed_[s] = 1;
+          element_slots_.add(slot_element_[s], s);
+          note(slot_element_[s]);
+        }
+      }
+    }
+    // The elements sharing a three-terminal node with a moved one: a pair
+    // met there may be the one a bridge of theirs needs or lost.
+    const size_t direct = moved.size();
+    for (size_t x = 0; x < direct; ++x) {
+      const int e = moved[x];
+      element_slots_.each(e, [&](int s) {
+        if (!dead_[s] && slot_element_[s] == e && live_[slot_node_[s]] == 3)
+          for (int t : three(slot_node_[s])) note(slot_element_[t]);
+        return true;
+      });
+    }
+    for (int e : moved) settle(e);
+  }
+
+  // Writes the surviving terminals back into the rewritten nodes, in place.
+  void write_back() {
+    for (int i = 1; i <= nodes_.size(); ++i) {
+      if (!touched_[i]) continue;
+      auto& terminals = nodes_[i].terminals.items;
+      size_t kept = 0;
+      for (int s = first_[i]; s < first_[i + 1]; ++s) {
+        if (dead_[s]) continue;
+        const size_t at = static_cast<size_t>(s - first_[i]);
+        if (renamed_[s])
+          terminals[kept].assign(slot_text_[s]);  // a text of our own, never a view into the list
+        else if (kept != at)
+          terminals[kept] = std::move(terminals[at]);
+        ++kept;
+      }
+      terminals.resize(kept);
+    }
+  }
+
+ private:
+  int element_count() const { return static_cast<int>(element_name_.size()); }
+
+  // Makes the slot hold the label, with its element (made on first sight)
+  // and end mark. The text must outlive the search; the names view it too.
+  void hold(int s, std::string_view text) {
+    slot_text_[s] = text;
+    int e = -1;
+    if (text.size() > 2) {
+      const std::string_view stem = text.substr(0, text.size() - 2);
+      const auto [found, made] = elements_.try_emplace(stem, element_count());
+      e = found;
+      if (made) {
+        element_name_.push_back(stem);
+        element_fixed_.push_back(!fixed_.empty() && stem == fixed_);
+        ready_key_.push_back(-1);
+        seen_.push_back(0);
+      }
+      slot_mark_[s] = end_mark(text);
+    }
+    slot_element_[s] = e;
+    // The element a terminal counts for as B to E: none for the fixed
+    // element, nor in the diagram for a marked terminal.
+    slot_counted_[s] = e >= 0 && !element_fixed_[e] && !(diagram_ && has_marker(text));
+  }
+
+  bool holds(int s, int e, uint16_t mark) const {
+    return !dead_[s] && slot_element_[s] == e && slot_mark_[s] == mark;
+  }
+
+  // An element's place in names order: its first live slot, plus one (0:
+  // the element is in no node).
+  int key(int e) const {
+    int first = 0;
+    element_slots_.each(e, [&](int s) {
+      if (dead_[s] || slot_element_[s] != e) return true;
+      first = s + 1;
+      return false;
+    });
+    return first;
+  }
+  // What a terminal counts for as B to E: its element's key, or 0.
+  int counted(int slot) const { return slot_counted_[slot] ? key(slot_element_[slot]) : 0; }
+
+  // The three live slots of a node of three terminals, in order.
+  std::array<int, 3> three(int node) const {
+    std::array<int, 3> out{};
+    int n = 0;
+    for (int s = first_[node]; n < 3; ++s)
+      if (!dead_[s]) out[n++] = s;
+    return out;
+  }
+
+  // Some three-terminal node holds terminals of both elements that count.
+  bool met(int x, int y) const {
+    return !element_slots_.each(x, [&](int s) {
+      if (dead_[s] || slot_element_[s] != x || !slot_counted_[s] || live_[slot_node_[s]] != 3) return true;
+      for (int t : three(slot_node_[s]))
+        if (slot_element_[t] == y && slot_counted_[t]) return false;
+      return true;
+    });
+  }
+
+  // Whether the element is the A of a bridge, and its least tuple: the
+  // candidates in the order the search over the whole list meets them
+  // (P by list order and A's place in it, then Q by list order), the
+  // first of equal tuples kept. Without `best`, the first bridge answers.
+  bool evaluate(int a, Match* best) const {
+    if (element_fixed_[a]) return false;
+    bool found = false;
+    element_slots_.each(a, [&](int sa) {
+      if (!holds(sa, a, up_mark_code) || live_[slot_node_[sa]] != 3) return true;
+      const auto p = three(slot_node_[sa]);
+      const int ka = sa == p[0] ? 0 : sa == p[1] ? 1 : 2;
+      const int x1 = p[ka == 0 ? 1 : 0], x2 = p[ka == 2 ? 1 : 2];
+      return element_slots_.each(a, [&](int sq) {
+        if (!holds(sq, a, down_mark_code) || live_[slot_node_[sq]] != 3) return true;
+        // Q is A's "∨" plus the terminals of D and E.
+        std::array<int, 2> qd{};
+        int taken = 0;
+        bool skipped_a = false;
+        for (int t : three(slot_node_[sq])) {
+          if (!skipped_a && holds(t, a, down_mark_code)) {
+            skipped_a = true;
+            continue;
+          }
+          qd[taken++] = t;
+        }
+        for (int swap_bc = 0; swap_bc < 2; ++swap_bc) {
+          const int k = swap_bc ? x2 : x1, l = swap_bc ? x1 : x2;
+          for (int swap_de = 0; swap_de < 2; ++swap_de) {
+            const int m = swap_de ? qd[1] : qd[0], h = swap_de ? qd[0] : qd[1];
+            const std::array<int, 5> order{key(a), counted(k), counted(l), counted(m), counted(h)};
+            if (std::find(order.begin(), order.end(), 0) != order.end()) continue;
+            bool distinct = true;
+            for (int x = 0; x < 5; ++x)
+              for (int y = x + 1; y < 5; ++y) distinct = distinct && order[x] != order[y];
+            if (!distinct) continue;
+            const std::array<int, 5> elements{a, slot_element_[k], slot_element_[l], slot_element_[m],
+                                              slot_element_[h]};
+            if (!met(elements[1], elements[3]) || !met(elements[2], elements[4])) continue;
+            if (found && !(order < best->order)) continue;
+            found = true;
+            if (best == nullptr) return false;
+            *best = Match{a, k, l, m, h, order, elements};
+          }
+        }
+        return true;
+      });
+    });
+    return found;
+  }
+
+  // Puts the element in the ready set, under its present key, exactly when
+  // it is the A of some bridge.
+  void settle(int e) {
+    if (ready_key_[e] >= 0) ready_.erase({ready_key_[e], e});
+    ready_key_[e] = -1;
+    if (!evaluate(e, nullptr)) return;
+    ready_key_[e] = key(e);
+    ready_.emplace(ready_key_[e], e);
+  }
+
+  NodeList& nodes_;
+  const bool diagram_;
+  const std::string_view fixed_;
+  std::vector<int> first_;  // node i's slots: first_[i] .. first_[i + 1] - 1
+  std::vector<int> slot_node_;
+  std::vector<std::string_view> slot_text_;
+  std::vector<int> slot_element_;  // -1: a label of two bytes or fewer
+  std::vector<uint16_t> slot_mark_;
+  std::vector<char> slot_counted_, dead_, renamed_;
+  std::vector<int> live_;  // the live slots of each node
+  std::vector<char> touched_;
+  std::deque<std::string> added_texts_;
+
+  TextIndex elements_;
+  std::vector<std::string_view> element_name_;
+  std::vector<char> element_fixed_;
+  ElementSlots element_slots_;  // stale ones told by the slot's element
+
+  std::set<std::pair<int, int>> ready_;  // (key, element) of every element that is the A of a bridge
+  std::vector<int> ready_key_;           // its key there, -1 when not there
+  std::vector<int> seen_;
+  int stamp_ = 0;
+  std::vector<int> rewritten_, moved_;
 };
 
 }  // namespace
 
-// The search over ordered 5-tuples of names takes the first tuple, in names
-// order, that forms a bridge. A bridge is pinned by its element A and the two
-// three-terminal nodes that hold A's terminals, so every tuple that can
-// match is found from those nodes directly, and the least one taken.
 int reduce_bridge(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   (void)multimeter_on_current;
-  const std::string_view fixed = fixed_element(mode);
+  // A bridge needs four different nodes of three terminals: P and Q hold
+  // A, B and C, and A, D and E, and B meets D and C meets E in two more. So
+  // a list of fewer than four nodes, where the search would stop, never
+  // holds one, and a list with fewer than four such nodes is only read.
+  int three = 0;
+  for (const auto& node : nodes) three += node.terminals.size() == 3 ? 1 : 0;
+  if (three < 4) return 0;
+
+  BridgeSearch search(nodes, mode);
+  BridgeSearch::Match best;
   int built = 0;
-  while (nodes.size() >= 4) {
-    List<std::string> names;
-    collect_component_names(nodes, names);
-    std::unordered_map<std::string_view, int> position;
-    for (int i = 1; i <= names.size(); ++i)
-      if (fixed.empty() || names[i] != fixed) position.emplace(names[i], i);
-
-    // The element a terminal of a three-terminal node counts for as B to E
-    // (0 when none: a fixed element, or a marked terminal in the diagram).
-    auto counted = [&](const std::string& t) {
-      if (mode == diagram_mode && has_marker(t)) return 0;
-      const auto it = position.find(strip_terminal_suffix(t));
-      return it == position.end() ? 0 : it->second;
-    };
-    std::vector<int> three;  // the nodes with exactly three terminals
-    std::unordered_map<std::string_view, std::vector<int>> three_holding;
-    std::unordered_set<long long> together;  // element pairs met in one such node
-    for (int i = 1; i <= nodes.size(); ++i) {
-      if (nodes[i].terminals.size() != 3) continue;
-      three.push_back(i);
-      std::array<int, 3> e{};
-      for (int k = 0; k < 3; ++k) {
-        three_holding[nodes[i].terminals[k + 1]].push_back(i);
-        e[k] = counted(nodes[i].terminals[k + 1]);
-      }
-      for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 3; ++y)
-          if (e[x] && e[y] && e[x] != e[y]) together.insert(static_cast<long long>(e[x]) * 1000003 + e[y]);
-    }
-    auto met = [&](int x, int y) { return together.count(static_cast<long long>(x) * 1000003 + y) != 0; };
-
-    bool found = false;
-    BridgeMatch best;
-    for (int p : three) {
-      for (int ka = 1; ka <= 3; ++ka) {
-        const std::string& a_up = nodes[p].terminals[ka];
-        if (terminal_suffix(a_up) != "∧" || a_up.size() <= 2) continue;
-        const std::string a = strip_terminal_suffix(a_up);
-        const auto a_pos = position.find(a);
-        if (a_pos == position.end()) continue;
-        const auto q_nodes = three_holding.find(a + "∨");
-        if (q_nodes == three_holding.end()) continue;
-        const std::string& x1 = nodes[p].terminals[ka == 1 ? 2 : 1];
-        const std::string& x2 = nodes[p].terminals[ka == 3 ? 2 : 3];
-        for (int q : q_nodes->second) {
-          // Q is A's "∨" plus the terminals of D and E.
-          std::vector<const std::string*> qd;
-          bool skipped_a = false;
-          for (const auto& t : nodes[q].terminals) {
-            if (!skipped_a && t == a + "∨") {
-              skipped_a = true;
-              continue;
-            }
-            qd.push_back(&t);
-          }
-          if (qd.size() != 2) continue;
-          for (int swap_bc = 0; swap_bc < 2; ++swap_bc) {
-            const std::string& k = swap_bc ? x2 : x1;
-            const std::string& l = swap_bc ? x1 : x2;
-            for (int swap_de = 0; swap_de < 2; ++swap_de) {
-              const std::string& m = *(swap_de ? qd[1] : qd[0]);
-              const std::string& h = *(swap_de ? qd[0] : qd[1]);
-              const std::array<int, 5> order{a_pos->second, counted(k), counted(l), counted(m), counted(h)};
-              if (std::find(order.begin(), order.end(), 0) != order.end()) continue;
-              bool distinct = true;
-              for (int x = 0; x < 5; ++x)
-                for (int y = x + 1; y < 5; ++y) distinct = distinct && order[x] != order[y];
-              if (!distinct || !met(order[1], order[3]) || !met(order[2], order[4])) continue;
-              if (found && !(order < best.order)) continue;
-              found = true;
-              best.order = order;
-              best.a = a;
-              best.k = k;
-              best.l = l;
-              best.m = m;
-              best.h = h;
-              for (int x = 0; x < 5; ++x) best.elements[x] = names[order[x]];
-            }
-          }
-        }
-      }
-    }
-    if (!found) break;
-
+  while (search.next(best)) {
+    const std::string a(search.name(best.a));
+    const std::string k(search.text(best.k)), l(search.text(best.l));
+    const std::string m(search.text(best.m)), h(search.text(best.h));
     ++pseudo_counter;
     PseudoComponentRecord group;
     group.name = group_name(pseudo_counter);
     group.topology = "#";
-    make_text_list(group.members, opposite_terminal(best.k), best.l, best.a + "∧", opposite_terminal(best.m), best.h);
+    make_text_list(group.members, opposite_terminal(k), l, a + "∧", opposite_terminal(m), h);
     if (mode == source_mode || mode == probe_mode)
       group.resistance = equivalent_resistance(components, pseudo_components, group.members, "#");
     if (mode == diagram_mode) {
-      auto w = [&](int x) { return pseudo_width(best.elements[x], pseudo_components); };
-      auto h = [&](int x) { return pseudo_height(best.elements[x], pseudo_components); };
+      auto w = [&](int x) { return pseudo_width(search.name(best.elements[x]), pseudo_components); };
+      auto ht = [&](int x) { return pseudo_height(search.name(best.elements[x]), pseudo_components); };
       // Elements A..E are at 0..4.
       group.width = max_with_tolerance(w(1), w(3)) + w(0) + max_with_tolerance(w(2), w(4)) + 1;
-      const double top = max_with_tolerance(h(1), h(2)), bottom = max_with_tolerance(h(3), h(4));
+      const double top = max_with_tolerance(ht(1), ht(2)), bottom = max_with_tolerance(ht(3), ht(4));
       // The bridge element fits between the two rows unless it is taller
       // than half of them together.
-      group.height = !exceeds(h(0) + 1, (top + bottom) / 2) ? top + bottom : top / 2 + h(0) + bottom / 2 + 1;
+      group.height = !exceeds(ht(0) + 1, (top + bottom) / 2) ? top + bottom : top / 2 + ht(0) + bottom / 2 + 1;
     }
     const std::string up = group.name + "∧", down = group.name + "∨";
-    const std::string a_up = best.a + "∧", a_down = best.a + "∨";
-    const std::string k_far = opposite_terminal(best.k), l_far = opposite_terminal(best.l);
-    const std::string m_far = opposite_terminal(best.m), h_far = opposite_terminal(best.h);
     pseudo_components.push_back(std::move(group));
-    for (auto& node : nodes) {
-      replace_node_labels(node, k_far, up, l_far, down, best.k, "", best.l, "", a_up, "");
-      replace_node_labels(node, best.m, "", best.h, "", m_far, "", h_far, "", a_down, "");
-    }
-    drop_empty_nodes(nodes);
+    search.rename({opposite_terminal(k), opposite_terminal(l), k, l, a + "∧"}, {up, down, "", "", ""},
+                  {m, h, opposite_terminal(m), opposite_terminal(h), a + "∨"});
     built = 1;
   }
-  return built;
+  if (built == 0) return 0;
+  search.write_back();
+  drop_empty_nodes(nodes);
+  return 1;
 }
 
 }  // namespace ohm

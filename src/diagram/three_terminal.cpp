@@ -36,9 +36,13 @@ struct Usage {
 int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& records) {
   List<std::string> names;
   marked_elements(nodes, names);
-  // Where each marked label lies, read once: an element's renames touch only
-  // its own three labels, so the positions of every later element's labels
-  // stay as they were, and the rename visits only the nodes that hold them.
+  // Where each marked label lies, read once. An element's renames take only
+  // its own three labels, which end in a mark, and give labels ending in
+  // "∧" or "∨"; no node goes. So no element's renames change where another's
+  // labels lie or what they are: every element is classified on the list as
+  // it came, and the renames are made together at the end, each node that
+  // holds a marked label rewritten once (a source pole can hold thousands
+  // of rheostats and double-throw switches).
   std::unordered_map<std::string, std::vector<int>> where;
   for (int k = 1; k <= nodes.size(); ++k)
     for (const auto& t : nodes[k].terminals)
@@ -52,6 +56,9 @@ int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& rec
     return it == where.end() ? nowhere : it->second;
   };
   int apart = 0;
+  RenamePass renames;
+  renames.reserve(3 * names.size());
+  std::vector<int> at;
   for (const auto& x : names) {
     const std::string l = std::string(x).append("○"), m = std::string(x).append("◎"), r = std::string(x).append("●");
     const auto &at_l = holders(l), &at_m = holders(m), &at_r = holders(r);
@@ -95,23 +102,20 @@ int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& rec
     }
     // A null rename leaves that label alone (it lies in no node anyway);
     // an empty one drops it.
-    RenamePass pass;
     auto rename = [&](const std::string& label, const char* suffix) {
       if (suffix == nullptr) return;
       std::string to;
       if (*suffix != 0) to.append(x).append(suffix);
-      pass.emplace_back(label, std::move(to));
+      renames.emplace_back(label, std::move(to));
     };
     rename(l, u.left);
     rename(m, u.middle);
     rename(r, u.right);
-    std::vector<int> at;
-    at.reserve(at_l.size() + at_m.size() + at_r.size());
     for (const auto* h : {&at_l, &at_m, &at_r}) at.insert(at.end(), h->begin(), h->end());
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    apply_rename_pass(pass, nodes, at);
   }
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  apply_renames(renames, nodes, at);
   return apart;
 }
 

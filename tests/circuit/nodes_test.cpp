@@ -184,6 +184,35 @@ TEST(NodeRoutines, ReplaceNodeLabels) {
   }
 }
 
+// Rewriting in place must give what building a fresh list gives, whatever
+// mix of kept, renamed and dropped labels the node holds and in whichever
+// order: runs of drops, a rename landing where a dropped label stood, labels
+// repeated, an empty label (which only old1 can match), texts longer than a
+// string keeps inline.
+TEST(NodeRoutines, ReplaceNodeLabelsAsAFreshList) {
+  const Texts alphabet = {"", "a", "b", "c", "电阻1∧", "电阻1∨", "a long label that lives on the heap"};
+  std::mt19937 random(3);
+  for (int round = 0; round < 5000; ++round) {
+    Texts start(random() % 7);
+    for (auto& t : start) t = alphabet[random() % alphabet.size()];
+    Texts p(10);
+    for (auto& t : p) t = random() % 3 == 0 ? "" : alphabet[random() % alphabet.size()];
+    Texts expected;
+    for (const auto& t : start) {
+      int match = t == p[0] ? 0 : -1;
+      for (int k = 1; k < 5 && match < 0; ++k)
+        if (!p[2 * k].empty() && t == p[2 * k]) match = k;
+      if (match < 0)
+        expected.push_back(t);
+      else if (!p[2 * match + 1].empty())
+        expected.push_back(p[2 * match + 1]);
+    }
+    auto node = node_of(start);
+    replace_node_labels(node, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
+    ASSERT_EQ(texts_of(node.terminals), expected) << round;
+  }
+}
+
 TEST(NodeRoutines, OppositeTerminalAndMarkers) {
   struct Case {
     std::string label, opposite;

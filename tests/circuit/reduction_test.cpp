@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <map>
 #include <random>
 #include <set>
 
+#include "base/number.h"
+#include "base/text.h"
 #include "circuit/nodes.h"
+#include "circuit/resistance.h"
 #include "circuit_fixtures.h"
 #include "model/terminal_ids.h"
 
@@ -510,7 +514,7 @@ TEST(BridgeReduction, FindsTheSameBridgeAsTheTupleSearch) {
 }
 
 
-// ---- Indexed series and parallel steps against the plain search ------------
+// ---- Indexed series, parallel and bridge steps against the plain search --
 
 namespace plain {
 
@@ -598,6 +602,105 @@ int reduce_parallel(NodeList& nodes, int mode, List<PseudoComponentRecord>& grou
   }
 }
 
+// The bridge step as the whole-list search: every structure built again
+// from the list after each bridge, the least tuple taken over every pair of
+// three-terminal nodes, and the renames made on every node.
+int reduce_bridge(NodeList& nodes, int mode, const List<ComponentRecord>& components,
+                  List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
+  const std::string_view fixed = fixed_element(mode);
+  int built = 0;
+  while (nodes.size() >= 4) {
+    List<std::string> names;
+    collect_component_names(nodes, names);
+    std::map<std::string, int> position;
+    for (int i = 1; i <= names.size(); ++i)
+      if (fixed.empty() || names[i] != fixed) position.emplace(names[i], i);
+    auto counted = [&](const std::string& t) {
+      if (mode == diagram_mode && has_marker(t)) return 0;
+      const auto it = position.find(strip_terminal_suffix(t));
+      return it == position.end() ? 0 : it->second;
+    };
+    std::vector<int> three;
+    std::map<std::string, std::vector<int>> three_holding;
+    std::set<std::pair<int, int>> together;
+    for (int i = 1; i <= nodes.size(); ++i) {
+      if (nodes[i].terminals.size() != 3) continue;
+      three.push_back(i);
+      std::array<int, 3> e{};
+      for (int k = 0; k < 3; ++k) {
+        three_holding[nodes[i].terminals[k + 1]].push_back(i);
+        e[k] = counted(nodes[i].terminals[k + 1]);
+      }
+      for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+          if (e[x] && e[y] && e[x] != e[y]) together.emplace(e[x], e[y]);
+    }
+    bool found = false;
+    std::array<int, 5> best{};
+    std::string best_a, best_k, best_l, best_m, best_h;
+    for (int p : three)
+      for (int ka = 1; ka <= 3; ++ka) {
+        const std::string& a_up = nodes[p].terminals[ka];
+        if (terminal_suffix(a_up) != "∧" || a_up.size() <= 2) continue;
+        const std::string a = strip_terminal_suffix(a_up);
+        if (position.count(a) == 0 || three_holding.count(a + "∨") == 0) continue;
+        const std::string& x1 = nodes[p].terminals[ka == 1 ? 2 : 1];
+        const std::string& x2 = nodes[p].terminals[ka == 3 ? 2 : 3];
+        for (int q : three_holding[a + "∨"]) {
+          std::vector<std::string> qd;
+          bool skipped_a = false;
+          for (const auto& t : nodes[q].terminals) {
+            if (!skipped_a && t == a + "∨")
+              skipped_a = true;
+            else
+              qd.push_back(t);
+          }
+          for (int swap_bc = 0; swap_bc < 2; ++swap_bc)
+            for (int swap_de = 0; swap_de < 2; ++swap_de) {
+              const std::string& k = swap_bc ? x2 : x1;
+              const std::string& l = swap_bc ? x1 : x2;
+              const std::string& m = swap_de ? qd[1] : qd[0];
+              const std::string& h = swap_de ? qd[0] : qd[1];
+              const std::array<int, 5> order{position[a], counted(k), counted(l), counted(m), counted(h)};
+              if (std::set<int>(order.begin(), order.end()).size() != 5 || order[1] * order[2] * order[3] * order[4] == 0)
+                continue;
+              if (!together.count({order[1], order[3]}) || !together.count({order[2], order[4]})) continue;
+              if (found && !(order < best)) continue;
+              found = true;
+              best = order;
+              best_a = a, best_k = k, best_l = l, best_m = m, best_h = h;
+            }
+        }
+      }
+    if (!found) break;
+    PseudoComponentRecord group;
+    group.name = "拟组件" + std::to_string(++pseudo_counter);
+    group.topology = "#";
+    make_text_list(group.members, opposite_terminal(best_k), best_l, best_a + "∧", opposite_terminal(best_m),
+                   best_h);
+    if (mode == source_mode || mode == probe_mode)
+      group.resistance = equivalent_resistance(components, pseudo_components, group.members, "#");
+    if (mode == diagram_mode) {
+      auto w = [&](int x) { return pseudo_width(names[best[x]], pseudo_components); };
+      auto h = [&](int x) { return pseudo_height(names[best[x]], pseudo_components); };
+      group.width = max_with_tolerance(w(1), w(3)) + w(0) + max_with_tolerance(w(2), w(4)) + 1;
+      const double top = max_with_tolerance(h(1), h(2)), bottom = max_with_tolerance(h(3), h(4));
+      group.height = !exceeds(h(0) + 1, (top + bottom) / 2) ? top + bottom : top / 2 + h(0) + bottom / 2 + 1;
+    }
+    const std::string up = group.name + "∧", down = group.name + "∨";
+    pseudo_components.push_back(group);
+    for (auto& node : nodes) {
+      replace_node_labels(node, opposite_terminal(best_k), up, opposite_terminal(best_l), down, best_k, "", best_l,
+                          "", best_a + "∧", "");
+      replace_node_labels(node, best_m, "", best_h, "", opposite_terminal(best_m), "", opposite_terminal(best_h),
+                          "", best_a + "∨", "");
+    }
+    drop_empty_nodes(nodes);
+    built = 1;
+  }
+  return built;
+}
+
 }  // namespace plain
 
 // Random node lists of the kinds that trip an index: labels held by two
@@ -672,6 +775,120 @@ TEST(IndexedSteps, SeriesAndParallelAsThePlainSearch) {
   // The rounds do build many groups of both kinds.
   EXPECT_GT(series_groups, 2000);
   EXPECT_GT(parallel_groups, 2000);
+}
+
+
+// Node lists built around Wheatstone bridges, alone or in chains where one
+// more element follows each bridge (so every corner is a junction of three),
+// with what can mislead a search kept across firings: elements added between
+// any two nodes (a fourth terminal hides a bridge, or a second one shares its
+// nodes), the fixed elements of the modes, marked labels, labels held twice,
+// labels with no end mark, names a new group takes, empty nodes, and lists in
+// shuffled order.
+NodeList random_bridge_list(std::mt19937& random) {
+  std::vector<Texts> raw;
+  auto point = [&] {
+    raw.emplace_back();
+    return static_cast<int>(raw.size()) - 1;
+  };
+  std::vector<std::string> names;
+  for (int k = 1; k <= 60; ++k) names.push_back("R" + std::to_string(k));
+  names.insert(names.end(), {"电源1", "多用表1", "拟电源1", "拟组件5", "拟组件6"});
+  std::shuffle(names.begin(), names.end(), random);
+  size_t used = 0;
+  auto element = [&](int from, int to) {
+    const std::string& name = names[used++ % names.size()];
+    raw[from].push_back(name + "∧");
+    raw[to].push_back(name + "∨");
+  };
+  const int chains = 1 + random() % 3;
+  for (int c = 0; c < chains; ++c) {
+    const int start = raw.empty() || random() % 3 ? point() : static_cast<int>(random() % raw.size());
+    int x = start;
+    const int bridges = random() % 6;
+    for (int b = 0; b < bridges; ++b) {
+      const int p = point(), q = point(), out = point();
+      for (const auto& [from, to] : {std::pair{x, p}, {p, out}, {p, q}, {x, q}, {q, out}})
+        random() % 2 ? element(from, to) : element(to, from);
+      x = point();
+      element(out, x);
+    }
+    if (random() % 2) element(x, start);
+  }
+  const int extra = random() % 6;
+  for (int e = 0; e < extra; ++e) element(random() % raw.size(), random() % raw.size());
+  auto some_label = [&]() -> std::string* {
+    std::vector<std::string*> all;
+    for (auto& node : raw)
+      for (auto& t : node) all.push_back(&t);
+    return all.empty() ? nullptr : all[random() % all.size()];
+  };
+  const int oddities = random() % 4;
+  for (int o = 0; o < oddities; ++o) {
+    std::string* t = some_label();
+    if (t == nullptr) break;
+    switch (random() % 5) {
+      case 0:  // marked
+        *t = strip_terminal_suffix(*t) + (random() % 2 ? "○" : "●");
+        break;
+      case 1:  // held by a second node, or twice by its own
+        raw[random() % raw.size()].push_back(*t);
+        break;
+      case 2:  // no end mark
+        *t = random() % 2 ? strip_terminal_suffix(*t) : std::string(no_terminal);
+        break;
+      case 3:
+        raw.emplace_back();
+        break;
+      default:
+        raw[random() % raw.size()].push_back("X" + std::to_string(random() % 3) + (random() % 2 ? "∧" : "∨"));
+    }
+  }
+  if (random() % 2) {
+    for (auto& node : raw) std::shuffle(node.begin(), node.end(), random);
+    std::shuffle(raw.begin(), raw.end(), random);
+  }
+  return nodes_of(raw);
+}
+
+TEST(IndexedSteps, BridgeAsThePlainSearch) {
+  List<ComponentRecord> lab;
+  for (int k = 1; k <= 60; ++k) lab.push_back(part("电阻", "R" + std::to_string(k), k));
+  std::mt19937 random(7);
+  int groups = 0, repeated = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const NodeList start = round % 4 == 3 ? random_node_list(random) : random_bridge_list(random);
+    for (int mode : {source_mode, probe_mode, ammeter_mode, diagram_mode}) {
+      NodeList expected = start, found = start;
+      List<PseudoComponentRecord> expected_groups, found_groups;
+      // Widths and heights from earlier records in the diagram.
+      for (auto* list : {&expected_groups, &found_groups})
+        for (int k = 1; k <= 3; ++k) list->push_back({"拟组件" + std::to_string(k), "", {}, {}, 0, k + 0.5, 4.0 - k});
+      int expected_counter = 3, found_counter = 3;
+      const int want = plain::reduce_bridge(expected, mode, lab, expected_groups, expected_counter);
+      const int got = reduce_bridge(found, mode, 0, lab, found_groups, found_counter);
+      const std::string what = "round " + std::to_string(round) + " mode " + std::to_string(mode);
+      ASSERT_EQ(got, want) << what;
+      ASSERT_EQ(texts_of(found), texts_of(expected)) << what;
+      ASSERT_EQ(found_counter, expected_counter) << what;
+      ASSERT_EQ(found_groups.size(), expected_groups.size()) << what;
+      for (int k = 1; k <= found_groups.size(); ++k) {
+        const auto &f = found_groups[k], &e = expected_groups[k];
+        ASSERT_EQ(f.name, e.name) << what;
+        ASSERT_EQ(f.topology, e.topology) << what;
+        ASSERT_EQ(texts_of(f.members), texts_of(e.members)) << what;
+        ASSERT_EQ(f.width, e.width) << what;
+        ASSERT_EQ(f.height, e.height) << what;
+        ASSERT_TRUE(f.resistance == e.resistance || (f.resistance != f.resistance && e.resistance != e.resistance))
+            << what;
+      }
+      groups += found_counter - 3;
+      repeated += found_counter - 3 > 1;
+    }
+  }
+  // Many bridges, and many calls that take several in a row.
+  EXPECT_GT(groups, 10000);
+  EXPECT_GT(repeated, 3000);
 }
 
 }  // namespace

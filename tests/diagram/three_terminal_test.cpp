@@ -135,7 +135,8 @@ void classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& re
 // nodes, may be missing, or share a node with another element's labels.
 TEST(ClassifyThreeTerminal, AsTheWalkOverEveryNode) {
   std::mt19937 random(11);
-  const Texts labels = {"X○", "X◎", "X●", "Y○", "Y◎", "Y●", "Z○", "Z◎", "Z●", "a∧", "b∨"};
+  // "X○○" and "X○●" belong to an element whose own name ends in a mark.
+  const Texts labels = {"X○", "X◎", "X●", "Y○", "Y◎", "Y●", "Z○", "Z◎", "Z●", "a∧", "b∨", "X○○", "X○●"};
   for (int round = 0; round < 4000; ++round) {
     std::vector<Texts> start(1 + random() % 5);
     for (auto& node : start) {

@@ -21,7 +21,8 @@ bool holds_marked_label(const NodeList& nodes) {
   return false;
 }
 
-AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index) : index_(index) {
+AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index)
+    : index_(index), node_readers_(nodes.size() + 1), mark_readers_(nodes.size() + 1) {
   for (int k = 1; k <= nodes.size(); ++k) {
     const auto& t = nodes[k].terminals;
     for (int p = 0; p < t.size(); ++p) {
@@ -95,37 +96,37 @@ const std::string* AnchorQueue::next() {
   return nullptr;
 }
 
-void AnchorQueue::settle(const IndexReads& reads) {
+void AnchorQueue::settle(IndexReads& reads) {
   if (current_ < 0) return;
-  const std::pair<int, int> reader{current_, epochs_[current_]};
-  for (const auto& label : reads.labels) label_readers_[label].push_back(reader);
+  // A weighing asks about the same few labels many times over.
+  auto once = [](auto& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  };
+  once(reads.labels);
+  once(reads.nodes);
+  once(reads.marks);
+  const IndexReader reader{current_, epochs_[current_]};
+  index_.wait(reads, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
 }
 
 void AnchorQueue::changed(const ListChanges& changes) {
-  auto wake = [&](std::vector<std::pair<int, int>>& readers) {
-    for (const auto& [id, epoch] : readers)
-      if (epochs_[id] == epoch) pend(id);
+  auto wake = [&](const IndexReader& r) {
+    if (epochs_[r.first] == r.second) pend(r.first);
+  };
+  auto wake_all = [&](std::vector<IndexReader>& readers) {
+    for (const auto& r : readers) wake(r);
+    readers.clear();
   };
   std::vector<int> moved;
   for (const auto& label : changes.labels) {
     if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
-    if (const auto it = label_readers_.find(label); it != label_readers_.end()) {
-      wake(it->second);
-      label_readers_.erase(it);
-    }
+    index_.wake_readers(label, wake);
   }
-  for (int k : changes.nodes)
-    if (const auto it = node_readers_.find(k); it != node_readers_.end()) {
-      wake(it->second);
-      node_readers_.erase(it);
-    }
-  for (int k : changes.marked_nodes)
-    if (const auto it = mark_readers_.find(k); it != mark_readers_.end()) {
-      wake(it->second);
-      mark_readers_.erase(it);
-    }
+  for (int k : changes.nodes) wake_all(node_readers_[k]);
+  for (int k : changes.marked_nodes) wake_all(mark_readers_[k]);
   std::sort(moved.begin(), moved.end());
   moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
   for (int id : moved) {

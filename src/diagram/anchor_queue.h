@@ -32,8 +32,9 @@ class AnchorQueue {
 
   // The earliest anchor still to weigh, null when none is left.
   const std::string* next();
-  // The anchor last handed out did not fit: what weighing it read.
-  void settle(const IndexReads& reads);
+  // The anchor last handed out did not fit: what its weighing read (put in
+  // order, each once).
+  void settle(IndexReads& reads);
   // The list changed: anchors whose labels came, went or moved take their
   // new places (or leave), and every anchor whose weighing read a changed
   // label or node is weighed again.
@@ -57,9 +58,9 @@ class AnchorQueue {
   std::map<Key, int> order_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
-  std::unordered_map<std::string, std::vector<std::pair<int, int>>> label_readers_;  // id, epoch
-  std::unordered_map<int, std::vector<std::pair<int, int>>> node_readers_;
-  std::unordered_map<int, std::vector<std::pair<int, int>>> mark_readers_;
+  // Per node: the anchors (id, round) that read it whole, and that looked
+  // for its marked labels. Readers of labels wait in the index.
+  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has

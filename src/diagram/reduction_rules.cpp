@@ -658,21 +658,15 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   for (int k = 1; k <= records.size(); ++k)
     if (grows(records[k])) pending.insert(k);
   std::vector<int> epochs(records.size() + 1, 0);
-  std::unordered_map<std::string, std::vector<std::pair<int, int>>> readers;
-  std::unordered_map<int, std::vector<std::pair<int, int>>> node_readers;
+  std::vector<std::vector<IndexReader>> node_readers(nodes.size() + 1);
   ContextFacts facts(table.vocabulary);
   IndexReads reads;
   ListChanges changes;
   int result = 0;
-  auto wake = [&](auto& map, const auto& what) {
-    const auto it = map.find(what);
-    if (it == map.end()) return;
-    for (const auto& [k, epoch] : it->second)
-      if (epochs[k] == epoch) {
-        ++epochs[k];
-        pending.insert(k);
-      }
-    map.erase(it);
+  auto wake = [&](const IndexReader& r) {
+    if (epochs[r.first] != r.second) return;
+    ++epochs[r.first];
+    pending.insert(r.first);
   };
   while (!pending.empty()) {
     const int k = *pending.begin();
@@ -696,7 +690,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     const NotationRule* rule = first_holding_rule(table, env);
     index.record_reads(nullptr);
     if (rule == nullptr) {
-      for (const auto& label : reads.labels) readers[label].emplace_back(k, epochs[k]);
+      index.wait(reads, {k, epochs[k]});
       for (int node : reads.nodes) node_readers[node].emplace_back(k, epochs[k]);
       continue;
     }
@@ -706,8 +700,11 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     rewrite_record(recipe, nodes, records[k], &index, &changes);
     note(fired, "extend_dead_end_anchor " + rule->number);
     result = 1;
-    for (const auto& label : changes.labels) wake(readers, label);
-    for (int node : changes.nodes) wake(node_readers, node);
+    for (const auto& label : changes.labels) index.wake_readers(label, wake);
+    for (int node : changes.nodes) {
+      for (const auto& r : node_readers[node]) wake(r);
+      node_readers[node].clear();
+    }
     ++epochs[k];
     pending.insert(k);
     if (!bound.next()) return rule_ran_away;

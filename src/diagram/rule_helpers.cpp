@@ -79,36 +79,48 @@ LabelIndex::LabelIndex(const NodeList& nodes)
       const auto& t = terminals.items[p];
       if (has_marker(t)) ++marked_[i];
       auto it = where_.find(std::string_view(t));
-      if (it == where_.end()) it = where_.emplace(t, std::vector<int>{}).first;
-      if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
+      if (it == where_.end()) it = where_.emplace(t, LabelEntry{}).first;
+      auto& at = it->second.holders;
+      if (at.empty() || at.back() != i) at.push_back(i);
     }
   }
+}
+
+const LabelEntry* LabelIndex::asked(std::string_view label) const {
+  if (label.empty()) return nullptr;
+  auto it = where_.find(label);
+  if (reads_ == nullptr) return it == where_.end() ? nullptr : &it->second;
+  if (it == where_.end()) it = where_.emplace(std::string(label), LabelEntry{}).first;
+  reads_->labels.push_back(&it->second);
+  return &it->second;
 }
 
 const std::vector<int>* LabelIndex::holders(std::string_view label) const {
   if (label.empty()) return nullptr;
   const auto it = where_.find(label);
-  return it == where_.end() || it->second.empty() ? nullptr : &it->second;
+  return it == where_.end() || it->second.holders.empty() ? nullptr : &it->second.holders;
 }
+
+namespace {
+
+const std::vector<int>* held(const LabelEntry* e) { return e == nullptr || e->holders.empty() ? nullptr : &e->holders; }
+
+}  // namespace
 
 const std::vector<int>& LabelIndex::holding(std::string_view label) const {
   static const std::vector<int> none;
-  asked(label);
-  const auto* h = holders(label);
+  const auto* h = held(asked(label));
   return h == nullptr ? none : *h;
 }
 
 int LabelIndex::node(std::string_view label) const {
-  asked(label);
-  const auto* h = holders(label);
+  const auto* h = held(asked(label));
   return h == nullptr ? 0 : h->front();
 }
 
 bool LabelIndex::joined(std::string_view x, std::string_view y) const {
-  asked(x);
-  asked(y);
-  const auto* hx = holders(x);
-  const auto* hy = holders(y);
+  const auto* hx = held(asked(x));
+  const auto* hy = held(asked(y));
   if (hx == nullptr || hy == nullptr) return false;
   // Both ascending: one walk along the two.
   for (auto i = hx->begin(), j = hy->begin(); i != hx->end() && j != hy->end();) {
@@ -119,9 +131,8 @@ bool LabelIndex::joined(std::string_view x, std::string_view y) const {
 }
 
 bool LabelIndex::alone(std::string_view x, std::string_view y) const {
-  asked(x);
+  const auto* hx = held(asked(x));
   asked(y);
-  const auto* hx = holders(x);
   if (hx == nullptr || y.empty()) return false;
   for (int i : *hx) {
     const auto& t = nodes_[i].terminals;
@@ -132,16 +143,13 @@ bool LabelIndex::alone(std::string_view x, std::string_view y) const {
 
 bool LabelIndex::free(std::string_view y) const {
   if (y.empty()) return false;
-  asked(y);
-  const auto* h = holders(y);
+  const auto* h = held(asked(y));
   return h == nullptr || nodes_[h->front()].terminals.size() == 1;
 }
 
 int LabelIndex::far_end_state(std::string_view label) const {
   if (has_marker(label)) return 3;
-  const std::string far = opposite_terminal(label);
-  asked(far);
-  const auto* h = holders(far);
+  const auto* h = held(asked(opposite_terminal(label)));
   if (h == nullptr) return 1;
   return nodes_[h->front()].terminals.size() == 1 ? 1 : 2;
 }
@@ -149,15 +157,15 @@ int LabelIndex::far_end_state(std::string_view label) const {
 void LabelIndex::forget(std::string_view label, int k) {
   const auto it = where_.find(label);
   if (it == where_.end()) return;
-  auto& at = it->second;
+  auto& at = it->second.holders;
   const auto pos = std::lower_bound(at.begin(), at.end(), k);
   if (pos != at.end() && *pos == k) at.erase(pos);
 }
 
 void LabelIndex::note(const std::string& label, int k) {
   auto it = where_.find(std::string_view(label));
-  if (it == where_.end()) it = where_.emplace(label, std::vector<int>{}).first;
-  auto& at = it->second;
+  if (it == where_.end()) it = where_.emplace(label, LabelEntry{}).first;
+  auto& at = it->second.holders;
   const auto pos = std::lower_bound(at.begin(), at.end(), k);
   if (pos == at.end() || *pos != k) at.insert(pos, k);
 }

@@ -37,13 +37,25 @@ double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e 
 // alone in the first node walked that holds it), 2 when it is joined.
 int far_end_state(const NodeList& nodes, std::string_view label);
 
-// Labels a rule read from the index while it weighed one candidate, so that
-// a later change can tell which candidates it may have turned: `labels`
-// were asked about; the whole contents of `nodes` were read.
+// Who weighed a candidate, and in which round of its weighing (a reader
+// weighed again since is no longer waiting).
+using IndexReader = std::pair<int, int>;
+
+// One label's entry in the index: the nodes that hold it, ascending, and
+// the readers that asked about it since it last changed.
+struct LabelEntry {
+  std::vector<int> holders;
+  mutable std::vector<IndexReader> readers;
+};
+
+// What a rule read from the index while it weighed one candidate, so that
+// a later change can tell which candidates it may have turned: the labels
+// asked about (by their entries), the nodes whose whole contents were
+// read, and the nodes whose marked labels were looked for.
 struct IndexReads {
-  std::vector<std::string> labels;
+  std::vector<const LabelEntry*> labels;
   std::vector<int> nodes;
-  std::vector<int> marks;  // nodes whose marked labels were looked for
+  std::vector<int> marks;
   void clear() {
     labels.clear();
     nodes.clear();
@@ -83,6 +95,20 @@ class LabelIndex {
     if (reads_ != nullptr) reads_->marks.push_back(k);
     return marked_[k];
   }
+  // The reader waits on every label it read ...
+  void wait(const IndexReads& reads, IndexReader reader) const {
+    for (const LabelEntry* e : reads.labels) e->readers.push_back(reader);
+  }
+  // ... until the label changes: each reader waiting on it is handed to
+  // `wake` once, and waits no more.
+  template <class Wake>
+  void wake_readers(std::string_view label, Wake&& wake) const {
+    const auto it = where_.find(label);
+    if (it == where_.end() || it->second.readers.empty()) return;
+    const std::vector<IndexReader> readers = std::move(it->second.readers);
+    it->second.readers.clear();
+    for (const IndexReader& r : readers) wake(r);
+  }
 
   // The place of a label among those its node held when the index was
   // built: a label renamed where it stands keeps the place of the one it
@@ -95,14 +121,14 @@ class LabelIndex {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // The label's entry; while reads are noted, a label in no node gets an
+  // empty one, so that a reader can wait on its coming.
+  const LabelEntry* asked(std::string_view label) const;
   const std::vector<int>* holders(std::string_view label) const;
-  void asked(std::string_view label) const {
-    if (reads_ != nullptr && !label.empty()) reads_->labels.emplace_back(label);
-  }
   void forget(std::string_view label, int k);
   void note(const std::string& label, int k);
   const NodeList& nodes_;
-  std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> where_;  // ascending positions
+  mutable std::unordered_map<std::string, LabelEntry, Hash, std::equal_to<>> where_;
   std::vector<std::vector<int>> places_;  // per node, per label
   std::vector<int> marked_;               // per node
   mutable IndexReads* reads_ = nullptr;

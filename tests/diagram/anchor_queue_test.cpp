@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,13 @@ namespace {
 using testing::nodes_of;
 using testing::Texts;
 
-// Every anchor the queue hands out, each settled with the reads given for
-// it (none when absent).
-std::vector<std::string> drain(AnchorQueue& queue, const std::map<std::string, IndexReads>& reads = {}) {
+// Every anchor the queue hands out, each settled as having read nothing.
+std::vector<std::string> drain(AnchorQueue& queue) {
   std::vector<std::string> out;
+  IndexReads none;
   while (const std::string* a = queue.next()) {
     out.push_back(*a);
-    const auto it = reads.find(*a);
-    queue.settle(it == reads.end() ? IndexReads{} : it->second);
+    queue.settle(none);
   }
   return out;
 }
@@ -42,21 +40,25 @@ TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
 TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
   struct Case {
     const char* what;
-    IndexReads reads;      // what anchor A's weighing read
-    RenamePass renames;    // the change
+    // What anchor A's weighing read: labels asked about, nodes read whole,
+    // nodes whose marked labels were looked for.
+    std::vector<std::string> asked;
+    std::vector<int> whole, marks;
+    RenamePass renames;  // the change
     bool handed_back;
   };
   const std::vector<Case> cases = {
-      {"a far label renamed", {{"R3∨"}, {}, {}}, {{"R3∨", "拟组件2∧"}}, true},
-      {"a far label dropped", {{"R3∨"}, {}, {}}, {{"R3∨", ""}}, true},
-      {"a label beside it in a small node", {{"R3∨"}, {}, {}}, {{"R4∧", ""}}, true},
-      {"a label elsewhere", {{"R3∨"}, {}, {}}, {{"R9∧", ""}}, false},
-      {"a label beside it in a crowded node", {{"R5∧"}, {}, {}}, {{"R6∧", ""}}, false},
-      {"the crowded node read whole", {{}, {5}, {}}, {{"R6∧", ""}}, true},
-      {"its marked labels looked for, a plain one goes", {{}, {}, {5}}, {{"R6∧", ""}}, false},
-      {"its marked labels looked for, one comes", {{}, {}, {5}}, {{"R6∧", "拟组件2○"}}, true},
-      {"its marked labels looked for, it stops being crowded", {{}, {}, {5}}, {{"R6∧", ""}, {"R7∧", ""}}, true},
-      {"its marked labels looked for, it stays crowded", {{}, {}, {5}}, {{"R6∧", ""}}, false},
+      {"a far label renamed", {"R3∨"}, {}, {}, {{"R3∨", "拟组件2∧"}}, true},
+      {"a far label dropped", {"R3∨"}, {}, {}, {{"R3∨", ""}}, true},
+      {"a label beside it in a small node", {"R3∨"}, {}, {}, {{"R4∧", ""}}, true},
+      {"a label elsewhere", {"R3∨"}, {}, {}, {{"R9∧", ""}}, false},
+      {"a label in no node that comes", {"拟组件2∧"}, {}, {}, {{"R9∧", "拟组件2∧"}}, true},
+      {"a label beside it in a crowded node", {"R5∧"}, {}, {}, {{"R6∧", ""}}, false},
+      {"the crowded node read whole", {}, {5}, {}, {{"R6∧", ""}}, true},
+      {"its marked labels looked for, a plain one goes", {}, {}, {5}, {{"R6∧", ""}}, false},
+      {"its marked labels looked for, one comes", {}, {}, {5}, {{"R6∧", "拟组件2○"}}, true},
+      {"its marked labels looked for, it stops being crowded", {}, {}, {5}, {{"R6∧", ""}, {"R7∧", ""}}, true},
+      {"its marked labels looked for, it stays crowded", {}, {}, {5}, {{"R6∧", ""}}, false},
   };
   for (const auto& c : cases) {
     NodeList nodes = nodes_of({{"A○", "R1∧"},
@@ -67,7 +69,15 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
                                {"R9∧", "R3∧", "R4∨"}});
     LabelIndex index(nodes);
     AnchorQueue queue(nodes, index);
-    EXPECT_EQ(drain(queue, {{"A", c.reads}}), std::vector<std::string>{"A"}) << c.what;
+    ASSERT_NE(queue.next(), nullptr);
+    IndexReads reads;
+    index.record_reads(&reads);
+    for (const auto& label : c.asked) index.node(label);
+    for (int k : c.whole) index.read_node(k);
+    for (int k : c.marks) index.marked_in(k);
+    index.record_reads(nullptr);
+    queue.settle(reads);
+    EXPECT_EQ(queue.next(), nullptr) << c.what;
     ListChanges changes;
     for (const auto& pair : c.renames) {
       const std::vector<int> at = index.holding(pair.first);
@@ -88,7 +98,8 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   LabelIndex index(nodes);
   AnchorQueue queue(nodes, index);
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
-  queue.settle({});
+  IndexReads none;
+  queue.settle(none);
   ListChanges changes;
   List<PseudoComponentRecord> records;
   int counter = 1;

@@ -14,6 +14,7 @@
 
 #include "model/records.h"
 #include "circuit_fixtures.h"
+#include "random_circuits.h"
 
 namespace ohm::testing::huge {
 
@@ -98,17 +99,18 @@ inline CircuitDocument across_source_lab(int elements) {
   return lab.wired();
 }
 
-// Resistors between a few points, the source's "∨" pole on one of them and
-// its "∧" pole wired to nothing.
+// The random lab of resistors between two to eight points (some of them
+// loops on one point) with the source's "∧" pole wired to nothing.
 inline CircuitDocument open_pole_lab(int elements) {
+  Generator gen(static_cast<unsigned>(elements));
+  const Graph g = gen.any_circuit(elements);
   PointLab lab;
-  const int points = 5;
-  for (int k = 0; k < points; ++k) lab.point();
-  lab.at[0].push_back("电源1∨");
-  for (int k = 0; k < elements; ++k) {
+  for (int k = 0; k < g.node_count; ++k) lab.point();
+  lab.at[g.t].push_back("电源1∨");
+  for (const auto& e : g.edges) {
     const std::string name = lab.add("电阻", "电阻");
-    lab.at[lab.below(points)].push_back(name + "∧");
-    lab.at[lab.below(points)].push_back(name + "∨");
+    lab.at[e.up].push_back(name + "∧");
+    lab.at[e.down].push_back(name + "∨");
   }
   return lab.wired();
 }

@@ -180,10 +180,11 @@ TEST(AmmeterWalk, ReadsAsAWholeNodeListPerNetwork) {
     for (int k = gen.below(4); k > 0; --k) {
       const std::string name = "理想电流表" + std::to_string(100 + k);
       g.lab.components.push_back(part("流表双", name));
-      const auto& a = g.lab.wires[1 + gen.below(g.lab.wires.size())];
-      const auto& b = g.lab.wires[1 + gen.below(g.lab.wires.size())];
-      g.lab.wires.push_back(wire(name + "∧", a.end_a));
-      g.lab.wires.push_back(wire(name + "∨", b.end_b));
+      // Copies: the first new wire may move the list.
+      const std::string a = g.lab.wires[1 + gen.below(g.lab.wires.size())].end_a;
+      const std::string b = g.lab.wires[1 + gen.below(g.lab.wires.size())].end_b;
+      g.lab.wires.push_back(wire(name + "∧", a));
+      g.lab.wires.push_back(wire(name + "∨", b));
     }
     NodeList ammeter_nodes, solve_nodes;
     build_nodes(g.lab.components, g.lab.wires, 1, ammeter_nodes, solve_nodes);

@@ -176,7 +176,11 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       for (const auto& t : nodes[k].terminals) {
         if (terminal_suffix(t) != "◎") continue;
         std::string b = strip_terminal_suffix(t);
-        if (b != a && run.queue.live(b) && run.queue.key(a) < run.queue.key(b)) partners.push_back(std::move(b));
+        if (b == a || !run.queue.live(b)) continue;
+        // Which of the two comes first rests on where their labels lie: a
+        // change to the other's labels must weigh this anchor again.
+        for (const char* m : {"○", "●"}) index.node(b + m);
+        if (run.queue.key(a) < run.queue.key(b)) partners.push_back(std::move(b));
       }
     }
     std::sort(partners.begin(), partners.end(),

@@ -71,6 +71,9 @@ int list_weight(const NodeList& nodes) {
 
 LabelIndex::LabelIndex(const NodeList& nodes)
     : nodes_(nodes), places_(nodes.size() + 1), marked_(nodes.size() + 1, 0) {
+  size_t labels = 0;
+  for (const auto& node : nodes) labels += node.terminals.items.size();
+  where_.reserve(labels);
   for (int i = 1; i <= nodes.size(); ++i) {
     const auto& terminals = nodes[i].terminals;
     places_[i].resize(terminals.size());

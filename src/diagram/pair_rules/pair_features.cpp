@@ -1,5 +1,7 @@
 #include "diagram/pair_rules/pair_features.h"
 
+#include <vector>
+
 #include "circuit/nodes.h"
 #include "model/terminal_ids.h"
 
@@ -51,27 +53,50 @@ PairFeatures compute_pair_features(const LabelIndex& index, std::string_view a, 
     if (!neighbour_at(of_a, m).empty()) far_a[k] = opposite_terminal(neighbour_at(of_a, m));
     if (!neighbour_at(of_b, m).empty()) far_b[k] = opposite_terminal(neighbour_at(of_b, m));
   }
+  // Each of the twelve labels is looked up once; every feature is then
+  // worked out from the nodes that hold them (ascending), as the index's
+  // own answers would be.
+  const std::vector<int>*h_at_a[3], *h_at_b[3], *h_far_a[3], *h_far_b[3];
+  for (int k = 0; k < 3; ++k) {
+    h_at_a[k] = &index.holding(at_a[k]);
+    h_at_b[k] = &index.holding(at_b[k]);
+    h_far_a[k] = &index.holding(far_a[k]);
+    h_far_b[k] = &index.holding(far_b[k]);
+  }
+  auto joined = [](const std::vector<int>& x, const std::vector<int>& y) {
+    for (auto i = x.begin(), j = y.begin(); i != x.end() && j != y.end();) {
+      if (*i == *j) return true;
+      *i < *j ? ++i : ++j;
+    }
+    return false;
+  };
+  auto alone = [&](const std::vector<int>& holders, const std::string& p, const std::string& q) {
+    for (int n : holders) {
+      const auto& t = nodes[n].terminals;
+      if (t.size() == 2 && ((t[1] == p && t[2] == q) || (t[1] == q && t[2] == p))) return true;
+    }
+    return false;
+  };
   for (Mark x : all_marks)
     for (Mark y : all_marks) {
-      const std::string& p = at_a[static_cast<int>(x)];
-      const std::string& q = at_b[static_cast<int>(y)];
-      f.meet[meet_slot(x, y)] = index.joined(p, q) ? 1 : 0;
-      f.meet_alone[meet_slot(x, y)] = index.alone(p, q) ? 1 : 0;
+      const int i = static_cast<int>(x), j = static_cast<int>(y);
+      f.meet[meet_slot(x, y)] = joined(*h_at_a[i], *h_at_b[j]) ? 1 : 0;
+      f.meet_alone[meet_slot(x, y)] = alone(*h_at_a[i], at_a[i], at_b[j]) ? 1 : 0;
     }
   for (Mark x : all_marks)
     for (Mark y : all_marks) {
       const int i = static_cast<int>(x), j = static_cast<int>(y);
       // An empty neighbour leaves its far end empty, which joins nothing.
-      f.join[join_slot(JoinGroup::nn, x, y)] = index.joined(far_a[i], far_b[j]) ? 1 : 0;
-      f.join[join_slot(JoinGroup::tn, x, y)] = index.joined(at_a[i], far_b[j]) ? 1 : 0;
-      f.join[join_slot(JoinGroup::nt, x, y)] = index.joined(far_a[i], at_b[j]) ? 1 : 0;
+      f.join[join_slot(JoinGroup::nn, x, y)] = joined(*h_far_a[i], *h_far_b[j]) ? 1 : 0;
+      f.join[join_slot(JoinGroup::tn, x, y)] = joined(*h_at_a[i], *h_far_b[j]) ? 1 : 0;
+      f.join[join_slot(JoinGroup::nt, x, y)] = joined(*h_far_a[i], *h_at_b[j]) ? 1 : 0;
       for (bool fa : {false, true})
         for (bool fb : {false, true}) {
           const std::string& p = fa ? far_a[i] : at_a[i];
           const std::string& q = fb ? far_b[j] : at_b[j];
           if (p.empty() || q.empty()) continue;
           std::string& t = f.third_label[third_slot(x, fa, y, fb)];
-          for (int n : index.holding(p)) {
+          for (int n : fa ? *h_far_a[i] : *h_at_a[i]) {
             const auto& labels = nodes[n].terminals;
             if (labels.size() != 3 || !list_contains(labels, q)) continue;
             std::string third = third_label_at_junction(p, q, labels);

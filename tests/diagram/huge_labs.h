@@ -57,6 +57,14 @@ struct PointLab {
     at[x].push_back(name + (up_first ? "∧" : "∨"));
     at[y].push_back(name + (up_first ? "∨" : "∧"));
   }
+  // The post in series with a resistor whose far end leads nowhere.
+  void dead_end(const std::string& post) {
+    const std::string dead = add("电阻", "电阻");
+    const int inner = point(), nowhere = point();
+    at[inner].push_back(post);
+    at[inner].push_back(dead + "∧");
+    at[nowhere].push_back(dead + "∨");
+  }
   CircuitDocument wired() {
     std::vector<WireRecord> all;
     for (auto& terminals : at) {
@@ -213,13 +221,10 @@ inline int self_loop_link(PointLab& lab, int x, int y) {
 // A rheostat on the chain by its ends whose slider leads into a resistor
 // that ends nowhere: a dead-end anchor.
 inline int dead_end_link(PointLab& lab, int x, int y) {
-  const std::string a = lab.add("变阻器", "变阻器"), r = lab.add("电阻", "电阻");
-  const int inner = lab.point(), nowhere = lab.point();
+  const std::string a = lab.add("变阻器", "变阻器");
   lab.at[x].push_back(a + left_post);
   lab.at[y].push_back(a + right_post);
-  lab.at[inner].push_back(a + middle_post);
-  lab.at[inner].push_back(r + "∧");
-  lab.at[nowhere].push_back(r + "∨");
+  lab.dead_end(a + middle_post);
   return 2;
 }
 
@@ -237,13 +242,7 @@ inline int extension_link(PointLab& lab, int x, int y) {
   lab.at[x].push_back(a + middle_post);
   lab.at[between].push_back(a + right_post);
   lab.at[between].push_back(b + left_post);
-  for (const std::string& post : {a + left_post, b + middle_post, b + right_post}) {
-    const std::string dead = lab.add("电阻", "电阻");
-    const int inner = lab.point(), nowhere = lab.point();
-    lab.at[inner].push_back(post);
-    lab.at[inner].push_back(dead + "∧");
-    lab.at[nowhere].push_back(dead + "∨");
-  }
+  for (const std::string& post : {a + left_post, b + middle_post, b + right_post}) lab.dead_end(post);
   return 6;
 }
 

@@ -141,11 +141,24 @@ TEST(PairPatterns, FewerThanTwoAnchorsOrNoMatchChangeNothing) {
   }
 }
 
-// The list is left as it is, with either anchor first: the nodes before
-// `end` turned so that the one at `middle` leads.
-void expect_no_pair(const std::vector<Texts>& nodes, size_t middle, size_t end, int tag) {
+// No row of the table holds for the two anchors, either way round, weighed
+// directly (not through the driver, which would not try them at all); and
+// the driver leaves the list as it is, with the nodes before `end` turned so
+// that the one at `middle` leads.
+void expect_no_pair(const std::vector<Texts>& texts, size_t middle, size_t end, int tag) {
+  static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
+  const NotationTable& table = pair_rule_table();
+  const NodeList nodes = nodes_of(texts);
+  const LabelIndex index(nodes);
+  const List<PseudoComponentRecord> records = source_only();
+  for (const auto& [a, b] : {std::pair{"变阻器1", "变阻器2"}, std::pair{"变阻器2", "变阻器1"}}) {
+    const PairFeatures f = compute_pair_features(index, a, b, anchor_neighbours(index, a), anchor_neighbours(index, b));
+    const PairFacts facts(table.vocabulary, a, b, f);
+    const RuleEnvironment env{facts, index, records, next_record_name(1)};
+    EXPECT_EQ(first_pair_rule(compiled, table, env), 0) << tag << " " << a;
+  }
   for (bool swapped : {false, true}) {
-    std::vector<Texts> list = nodes;
+    std::vector<Texts> list = texts;
     if (swapped) std::rotate(list.begin(), list.begin() + middle, list.begin() + end);
     const PairRun r = run(list);
     EXPECT_EQ(r.result, 0) << tag;
@@ -154,54 +167,43 @@ void expect_no_pair(const std::vector<Texts>& nodes, size_t middle, size_t end, 
 }
 
 // The driver tries only pairs that touch: a terminal of one in a node that
-// a terminal of the other, or the far end of its series element, reaches.
-// That is safe only while no row can hold for two anchors that do not touch
-// at all, whatever elements stand in series at their terminals: every such
-// list, either anchor first, must be left as it is.
+// a terminal of the other, or the far end of its series element, reaches,
+// or both series elements ending in a node of at most three labels. That is
+// safe only while no row can hold for two anchors that do not touch at all,
+// nor for two whose series elements end together on a crowded rail (four or
+// more labels), whichever terminals have such elements: every such list,
+// either anchor first, must be left as it is.
 TEST(PairPatterns, AnchorsThatDoNotTouchNeverPair) {
   const char* const marks[] = {"○", "◎", "●"};
-  for (int with_neighbour = 0; with_neighbour < 64; ++with_neighbour) {
-    std::vector<Texts> nodes;
-    for (int side = 0; side < 2; ++side) {
-      const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
-      for (int m = 0; m < 3; ++m) {
-        const std::string tag = std::to_string(side * 3 + m + 1);
-        if (with_neighbour & (1 << (side * 3 + m))) {
-          // In series with a resistor whose far end meets two more.
+  for (const bool rail_between : {false, true})
+    for (int with_neighbour = 0; with_neighbour < 64; ++with_neighbour) {
+      std::vector<Texts> nodes;
+      Texts rail = {"电灯99∧", "开关99∧"};
+      for (int side = 0; side < 2; ++side) {
+        const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
+        for (int m = 0; m < 3; ++m) {
+          const std::string tag = std::to_string(side * 3 + m + 1);
+          if ((with_neighbour & (1 << (side * 3 + m))) == 0) {
+            nodes.push_back({anchor + marks[m], "电灯" + tag + "∧", "开关" + tag + "∧"});
+            continue;
+          }
+          // In series with a resistor whose far end meets two more, or
+          // lies on the rail.
           nodes.push_back({anchor + marks[m], "电阻" + tag + "∧"});
-          nodes.push_back({"电阻" + tag + "∨", "电灯" + tag + "∧", "开关" + tag + "∧"});
-        } else {
-          nodes.push_back({anchor + marks[m], "电灯" + tag + "∧", "开关" + tag + "∧"});
+          if (rail_between)
+            rail.push_back("电阻" + tag + "∨");
+          else
+            nodes.push_back({"电阻" + tag + "∨", "电灯" + tag + "∧", "开关" + tag + "∧"});
         }
       }
-    }
-    expect_no_pair(nodes, nodes.size() / 2, nodes.size(), with_neighbour);
-  }
-}
-
-// Nor when their only bond is that elements in series at their terminals end
-// at one crowded node (a rail of four or more labels): the driver does not
-// look for partners through such a node.
-TEST(PairPatterns, AnchorsMeetingOnlyBeyondACrowdedNodeNeverPair) {
-  const char* const marks[] = {"○", "◎", "●"};
-  for (int with_neighbour = 1; with_neighbour < 64; ++with_neighbour) {
-    std::vector<Texts> nodes;
-    Texts rail = {"电灯99∧", "开关99∧"};
-    for (int side = 0; side < 2; ++side) {
-      const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
-      for (int m = 0; m < 3; ++m) {
-        const std::string tag = std::to_string(side * 3 + m + 1);
-        if (with_neighbour & (1 << (side * 3 + m))) {
-          nodes.push_back({anchor + marks[m], "电阻" + tag + "∧"});
-          rail.push_back("电阻" + tag + "∨");
-        } else {
-          nodes.push_back({anchor + marks[m], "电灯" + tag + "∧", "开关" + tag + "∧"});
-        }
+      // Turned so that nodes from the middle of the list lead.
+      if (rail_between) {
+        nodes.push_back(rail);
+        expect_no_pair(nodes, 3, nodes.size() - 1, with_neighbour);
+      } else {
+        expect_no_pair(nodes, nodes.size() / 2, nodes.size(), with_neighbour);
       }
     }
-    nodes.push_back(rail);
-    expect_no_pair(nodes, 3, nodes.size() - 1, with_neighbour);
-  }
 }
 
 // η, both pairings; the first anchor of the list is A; emptied nodes stay;

@@ -6,10 +6,12 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "circuit/text_index.h"
 #include "diagram/anchor_queue.h"
 #include "diagram/rule_tables.h"
 #include "diagram/three_terminal.h"
@@ -396,7 +398,37 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
 // ---------------------------------------------------------------------------
 // Self-loops and dangling bundles.
 
+namespace {
+
+// Whether some node holds both ends of one element other than the
+// pseudo-source: read node by node, without an index of the whole list,
+// since most calls of the self-loop rule find none.
+bool holds_a_loop(const NodeList& nodes) {
+  std::unordered_set<std::string_view> here;
+  auto loop = [](const std::string& x, const std::string& y) {
+    return terminal_suffix(x) == "∧" && is_opposite_terminal(x, y) && !is_source_label(x);
+  };
+  for (const auto& node : nodes) {
+    const auto& t = node.terminals.items;
+    if (t.size() < 2) continue;
+    if (t.size() <= 16) {
+      for (size_t i = 0; i < t.size(); ++i)
+        for (size_t j = 0; j < t.size(); ++j)
+          if (i != j && loop(t[i], t[j])) return true;
+      continue;
+    }
+    here.clear();
+    for (const auto& x : t) here.insert(x);
+    for (const auto& x : t)
+      if (terminal_suffix(x) == "∧" && !is_source_label(x) && here.count(opposite_terminal(x)) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  if (!holds_a_loop(nodes)) return 0;
   List<std::string> names;
   collect_component_names(nodes, names);
   // A record renames only its own element's two labels, so whether a later
@@ -445,12 +477,32 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
                            RuleFirings* fired) {
   int result = 0;
   RepeatBound bound(nodes);
+  // Most calls find no bundle at all: the first node that holds one is
+  // looked for with where each label first lies, and the label index, which
+  // the renames keep, is built only from there on.
+  int next = 0;
+  {
+    TextIndex first;
+    first.reset(static_cast<size_t>(list_weight(nodes)));
+    for (int k = 1; k <= nodes.size(); ++k)
+      for (const auto& t : nodes[k].terminals) first.try_emplace(t, k);
+    for (int k = 1; k <= nodes.size() && next == 0; ++k) {
+      if (nodes[k].terminals.size() <= 2) continue;
+      int free_ends = 0;
+      for (const auto& t : nodes[k].terminals) {
+        if (t.empty() || is_source_label(t) || has_marker(t)) continue;
+        const int far = first.find(opposite_terminal(t), 0);
+        if (far == 0 || nodes[far].terminals.size() == 1) ++free_ends;
+      }
+      if (free_ends >= 2) next = k;
+    }
+  }
+  if (next == 0) return bound.next() ? 0 : rule_ran_away;
   LabelIndex index(nodes);
   // The search runs down the list once. A bundle changes its own node and
   // the far ends it drops; an earlier node can only gain a bundle when one
   // of its labels now has a free far end, which a changed node tells: those
   // nodes are looked at again, the earliest first.
-  int next = 1;
   std::set<int> again;
   ListChanges changes;
   std::vector<std::string> candidates;

@@ -1,6 +1,9 @@
 #include "diagram/reduction_loop.h"
 
+#include <algorithm>
+
 #include "circuit/reduction.h"
+#include "diagram/anchor_queue.h"
 #include "diagram/floating.h"
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
@@ -26,13 +29,23 @@ int bridge_rule(DiagramReduction& s) {
   return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 
+// Whether anchors may still be in the list; the first call that finds none
+// says so for the rest of the build.
+bool anchors_left(DiagramReduction& s) {
+  if (!s.anchors_gone && !holds_marked_label(s.nodes)) s.anchors_gone = true;
+  return !s.anchors_gone;
+}
+
 int groups_rule(DiagramReduction& s) {
+  if (!anchors_left(s)) return 0;
   return reduce_three_terminal_groups(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int single_anchor_rule(DiagramReduction& s) {
+  if (!anchors_left(s)) return 0;
   return reduce_single_anchor_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int pair_rule(DiagramReduction& s) {
+  if (!anchors_left(s)) return 0;
   return reduce_pair_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int self_loop_rule(DiagramReduction& s) {
@@ -42,12 +55,23 @@ int bundle_rule(DiagramReduction& s) {
   return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int dead_end_rule(DiagramReduction& s) {
+  if (!anchors_left(s)) return 0;
   return reduce_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int extension_rule(DiagramReduction& s) {
+  // "!" and "$" records come only from anchors: with the anchors gone and
+  // none of them left, nothing can grow again.
+  if (s.growth_gone) return 0;
+  if (s.anchors_gone &&
+      std::none_of(s.pseudo_components.begin(), s.pseudo_components.end(),
+                   [](const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; })) {
+    s.growth_gone = true;
+    return 0;
+  }
   return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int anchor_with_element_rule(DiagramReduction& s) {
+  if (!anchors_left(s)) return 0;
   return reduce_anchor_with_element(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 

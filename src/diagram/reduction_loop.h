@@ -22,6 +22,11 @@ struct DiagramReduction {
   List<FloatingCircuitRecord> floating_circuits;
   // Which blocks or cases the last rule call fired, for the observer.
   std::vector<std::string> fired;
+  // Once no label carries a marker, none ever will again (a marked label is
+  // only ever renamed into another), and the rules over anchors, and the
+  // growth of "!" and "$" records once none is left, are skipped.
+  bool anchors_gone = false;
+  bool growth_gone = false;
 };
 
 // One entry of the loop's table. Places 1 to 9 run once each in every

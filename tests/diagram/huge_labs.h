@@ -57,6 +57,13 @@ struct PointLab {
     at[x].push_back(name + (up_first ? "∧" : "∨"));
     at[y].push_back(name + (up_first ? "∨" : "∧"));
   }
+  // A new two-terminal part of that kind from x ("∧") to y ("∨").
+  std::string between(const char* kind, const char* prefix, int x, int y) {
+    std::string name = add(kind, prefix);
+    at[x].push_back(name + "∧");
+    at[y].push_back(name + "∨");
+    return name;
+  }
   // The post in series with a resistor whose far end leads nowhere.
   void dead_end(const std::string& post) {
     const std::string dead = add("电阻", "电阻");
@@ -210,11 +217,8 @@ inline int pair_link(PointLab& lab, int x, int y) {
 // A resistor on the chain with a lamp whose two ends both sit on its far
 // point: a self-loop each.
 inline int self_loop_link(PointLab& lab, int x, int y) {
-  const std::string r = lab.add("电阻", "电阻"), l = lab.add("电灯", "电灯");
-  lab.at[x].push_back(r + "∧");
-  lab.at[y].push_back(r + "∨");
-  lab.at[y].push_back(l + "∧");
-  lab.at[y].push_back(l + "∨");
+  lab.between("电阻", "电阻", x, y);
+  lab.between("电灯", "电灯", y, y);
   return 2;
 }
 
@@ -267,11 +271,8 @@ inline int anchor_element_link(PointLab& lab, int x, int y) {
 // source's "∨" pole: a ladder, taken apart one rung a cycle from its far
 // end, series then parallel.
 inline int ladder_link(PointLab& lab, int x, int y) {
-  const std::string along = lab.add("电阻", "电阻"), rung = lab.add("电阻", "电阻");
-  lab.at[x].push_back(along + "∧");
-  lab.at[y].push_back(along + "∨");
-  lab.at[y].push_back(rung + "∧");
-  lab.at[rail(lab)].push_back(rung + "∨");
+  lab.between("电阻", "电阻", x, y);
+  lab.between("电阻", "电阻", y, rail(lab));
   return 2;
 }
 
@@ -280,11 +281,7 @@ inline int ladder_link(PointLab& lab, int x, int y) {
 inline int bridge_link(PointLab& lab, int x, int y) {
   const int c = lab.point(), d = lab.point(), m = lab.point();
   const std::pair<int, int> arms[] = {{x, c}, {c, m}, {c, d}, {x, d}, {d, m}, {m, y}};
-  for (const auto& [from, to] : arms) {
-    const std::string r = lab.add("电阻", "电阻");
-    lab.at[from].push_back(r + "∧");
-    lab.at[to].push_back(r + "∨");
-  }
+  for (const auto& [from, to] : arms) lab.between("电阻", "电阻", from, to);
   return 6;
 }
 

@@ -228,19 +228,8 @@ std::string resolve_original_terminal(std::string_view label, const List<PseudoC
   for (int depth = 0; depth <= records.size(); ++depth) {
     if (!starts_with_bytes(current, "拟组件")) return current;
     const std::string name = strip_terminal_suffix(current);
-    // Record k is named with k, as the counter made it; a name read
-    // otherwise is looked for along the list.
-    const PseudoComponentRecord* record = nullptr;
-    const int k = std::atoi(name.c_str() + std::string_view("拟组件").size());
-    if (records.valid(k) && records[k].name == name)
-      record = &records[k];
-    else
-      for (const auto& r : records)
-        if (r.name == name) {
-          record = &r;
-          break;
-        }
-    if (record == nullptr) return {};
+    const PseudoComponentRecord* record = record_of(name, records);
+    if (record == nullptr || record->name != name) return {};
     const auto row = table.find(record->topology);
     if (row == table.end()) return {};
     const std::string suffix = terminal_suffix(current);

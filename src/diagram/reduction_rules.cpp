@@ -22,7 +22,6 @@ namespace ohm {
 namespace {
 
 const char* const source_name = "拟电源1";
-const char* const record_prefix = "拟组件";
 
 void note(RuleFirings* fired, std::string what) {
   if (fired != nullptr) fired->push_back(std::move(what));
@@ -56,14 +55,6 @@ class ContextFacts : public NotationFacts {
 };
 
 int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()); }
-
-// The record that a pseudo anchor's name stands for, null for a plain one.
-PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentRecord>& records) {
-  const size_t at = gbk_find(name, record_prefix);
-  if (at == std::string::npos) return nullptr;
-  const int k = std::atoi(std::string(name.substr(at + std::string_view(record_prefix).size())).c_str());
-  return records.valid(k) ? &records[k] : nullptr;
-}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "diagram/rule_helpers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -174,6 +176,18 @@ void LabelIndex::note(const std::string& label, int k) {
 }
 
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
+
+const PseudoComponentRecord* record_of(std::string_view name, const List<PseudoComponentRecord>& records) {
+  const std::string_view prefix = "拟组件";
+  const size_t at = gbk_find(name, prefix);
+  if (at == std::string::npos) return nullptr;
+  const int k = std::atoi(std::string(name.substr(at + prefix.size())).c_str());
+  return records.valid(k) ? &records[k] : nullptr;
+}
+
+PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentRecord>& records) {
+  return const_cast<PseudoComponentRecord*>(record_of(name, std::as_const(records)));
+}
 
 // Rewrites node k where it stands: `to(label)` answers null for a label
 // that stays, else the text it becomes (empty: dropped). The index, when

@@ -192,6 +192,11 @@ struct RecordRecipe {
 // The name the next record gets: "拟组件" followed by the counter plus one.
 std::string next_record_name(int pseudo_counter);
 
+// The record a name made by the counter stands for (record k is named with
+// k), null for a plain element's name.
+PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentRecord>& records);
+const PseudoComponentRecord* record_of(std::string_view name, const List<PseudoComponentRecord>& records);
+
 // Raises the counter, appends the record named with it (so record k stands
 // at position k) and applies the rename passes to every node, each pass
 // five pairs to a replace_node_labels call. Given an index, only the nodes

@@ -162,115 +162,93 @@ int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& tabl
 
 namespace {
 
-// One search of the paired rules over the anchors of a list, with the index
-// and queue of the call, so that repeated firings need not start afresh.
-struct PairSearch {
-  const NotationTable& table = pair_rule_table();
-  const CompiledPairTable& compiled;
-  AnchorRun run;
-  std::vector<std::string> partners;
-
-  explicit PairSearch(const NodeList& nodes, const CompiledPairTable& c) : compiled(c), run(nodes) {}
-
-  // The anchors that touch `a`: with a terminal in a node where a terminal
-  // of `a`, or the far end of an element in series with one, lies; or with
-  // an element in series whose far end lies where a terminal of `a` does,
-  // or beside the far end of one of its own in a node of at most three
-  // labels. No row holds for a pair that touches otherwise (two far ends on
-  // one crowded rail) or not at all, so the others need no trying. Earliest
-  // first, as the walk over every anchor would meet them.
-  void touching(const NodeList& nodes, const std::string& a, const AnchorNeighbours& n) {
-    const LabelIndex& index = run.index;
-    partners.clear();
-    auto look = [&](int k, bool beyond) {
-      const auto& labels = nodes[k].terminals;
-      // Beyond a crowded node only its anchors count; most such nodes (a
-      // rail) hold none, and are not walked at all.
-      const bool marks_only = beyond && labels.size() > 3;
-      if (marks_only && index.marked_in(k) == 0) return;
-      if (!marks_only) index.read_node(k);
-      for (const auto& u : labels) {
-        if (has_marker(u)) {
-          partners.push_back(strip_terminal_suffix(u));
-          continue;
-        }
-        if (marks_only) continue;
-        for (int j : index.holding(opposite_terminal(u))) {
-          const auto& t = nodes[j].terminals;
-          if (t.size() != 2) continue;
-          for (const auto& w : t)
-            if (has_marker(w)) partners.push_back(strip_terminal_suffix(w));
-        }
+// The anchors that touch `a`: with a terminal in a node where a terminal of
+// `a`, or the far end of an element in series with one, lies; or with an
+// element in series whose far end lies where a terminal of `a` does, or
+// beside the far end of one of its own in a node of at most three labels.
+// No row holds for a pair that touches otherwise (two far ends on one
+// crowded rail) or not at all, so the others need no trying. Earliest first,
+// as the walk over every anchor would meet them.
+void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a, const AnchorNeighbours& n,
+              std::vector<std::string>& partners) {
+  const LabelIndex& index = run.index;
+  partners.clear();
+  auto look = [&](int k, bool beyond) {
+    const auto& labels = nodes[k].terminals;
+    // Beyond a crowded node only its anchors count; most such nodes (a
+    // rail) hold none, and are not walked at all.
+    const bool marks_only = beyond && labels.size() > 3;
+    if (marks_only && index.marked_in(k) == 0) return;
+    if (!marks_only) index.read_node(k);
+    for (const auto& u : labels) {
+      if (has_marker(u)) {
+        partners.push_back(strip_terminal_suffix(u));
+        continue;
       }
-    };
-    for (const char* m : {"○", "◎", "●"})
-      for (int k : index.holding(a + m)) look(k, false);
-    for (const std::string* x : {&n.left, &n.middle, &n.right})
-      if (!x->empty())
-        for (int k : index.holding(opposite_terminal(*x))) look(k, true);
-    std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
-    std::sort(partners.begin(), partners.end(), [&](const std::string& x, const std::string& y) {
-      return run.queue.key(x) < run.queue.key(y);
-    });
-    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-  }
-
-  // The first rule that holds for `a` and one of the anchors it touches,
-  // the firing's texts taken before anything changes.
-  PairFiring weigh(const NodeList& nodes, const std::string& a, const List<PseudoComponentRecord>& records,
-                   int counter, RecordRecipe& recipe) {
-    PairFiring firing;
-    const LabelIndex& index = run.index;
-    const AnchorNeighbours of_a = anchor_neighbours(index, a);
-    touching(nodes, a, of_a);
-    for (const auto& b : partners) {
-      const PairFeatures f = compute_pair_features(index, a, b, of_a, anchor_neighbours(index, b));
-      const PairFacts facts(table.vocabulary, a, b, f);
-      const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-      firing.rule = first_pair_rule(compiled, table, env);
-      if (firing.rule != 0) {
-        recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
-        firing.a = a;
-        firing.b = b;
-        break;
+      if (marks_only) continue;
+      for (int j : index.holding(opposite_terminal(u))) {
+        const auto& t = nodes[j].terminals;
+        if (t.size() != 2) continue;
+        for (const auto& w : t)
+          if (has_marker(w)) partners.push_back(strip_terminal_suffix(w));
       }
     }
-    return firing;
-  }
-};
+  };
+  for (const char* m : {"○", "◎", "●"})
+    for (int k : index.holding(a + m)) look(k, false);
+  for (const std::string* x : {&n.left, &n.middle, &n.right})
+    if (!x->empty())
+      for (int k : index.holding(opposite_terminal(*x))) look(k, true);
+  std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
+  std::sort(partners.begin(), partners.end(),
+            [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
+  partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+}
 
-const CompiledPairTable& compiled_pair_table() {
+// The first rule that holds for `a` and one of the anchors it touches,
+// fired: its texts taken before anything changes, the list changed through
+// the run's index. Rule 0 when none holds, and nothing changed.
+PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<PseudoComponentRecord>& records,
+                   int& counter, ListChanges& changes) {
   static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
-  return compiled;
+  thread_local std::vector<std::string> partners;
+  const NotationTable& table = pair_rule_table();
+  const LabelIndex& index = run.index;
+  PairFiring firing;
+  RecordRecipe recipe;
+  const AnchorNeighbours of_a = anchor_neighbours(index, a);
+  touching(run, nodes, a, of_a, partners);
+  for (const auto& b : partners) {
+    const PairFeatures f = compute_pair_features(index, a, b, of_a, anchor_neighbours(index, b));
+    const PairFacts facts(table.vocabulary, a, b, f);
+    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
+    firing.rule = first_pair_rule(compiled, table, env);
+    if (firing.rule != 0) {
+      recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
+      firing.a = a;
+      firing.b = b;
+      break;
+    }
+  }
+  if (firing.rule != 0) build_record(recipe, nodes, records, counter, &run.index, &changes);
+  return firing;
 }
 
 }  // namespace
 
 PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
   PairFiring firing;
-  if (!holds_marked_label(nodes)) return firing;
-  PairSearch search(nodes, compiled_pair_table());
-  RepeatBound unbounded(nodes);
-  search.run.search(unbounded, [&](const std::string& a, ListChanges& changes) {
-    RecordRecipe recipe;
-    firing = search.weigh(nodes, a, records, counter, recipe);
-    if (firing.rule == 0) return Weighing::passes;
-    build_record(recipe, nodes, records, counter, &search.run.index, &changes);
-    return Weighing::ends;
+  run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+    firing = fire_at(run, nodes, a, records, counter, changes);
+    return firing.rule != 0 ? Weighing::ends : Weighing::passes;
   });
   return firing;
 }
 
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  RepeatBound bound(nodes);
-  if (!bound.next()) return rule_ran_away;
-  if (!holds_marked_label(nodes)) return 0;
-  PairSearch search(nodes, compiled_pair_table());
-  return search.run.search(bound, [&](const std::string& a, ListChanges& changes) {
-    RecordRecipe recipe;
-    const PairFiring firing = search.weigh(nodes, a, records, counter, recipe);
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+    const PairFiring firing = fire_at(run, nodes, a, records, counter, changes);
     if (firing.rule == 0) return Weighing::passes;
-    build_record(recipe, nodes, records, counter, &search.run.index, &changes);
     if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
     return Weighing::fits;
   });

@@ -4,7 +4,10 @@
 // between a handful of points (which the reduction refuses), as a tree
 // decorated with parts of every kind, and as a lab wired as a classroom wires
 // it, every part with its label, so that the refresh writes the texts a real
-// lab's diagram carries. Times the headless build and the
+// lab's diagram carries; and the shapes that make one step of the reduction
+// work hardest (trees hanging from the source, parts across it, an open
+// pole, a ladder, a chain for each rule that can fire thousands of times),
+// their parts labelled as well. Times the headless build and the
 // window's whole refresh (build, frame, drawing), then prints each shape's
 // growth exponent from the smallest to the largest size: the build must
 // stay close to linear so that the window never freezes on such a file.
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "diagram/builder.h"
+#include "model/catalogue.h"
 #include "diagram/window/diagram_window.h"
 #include "circuit_fixtures.h"
 #include "classroom_lab.h"
@@ -77,7 +81,28 @@ CircuitDocument mixed_lab(int elements) {
   return maker.make(tree_graph(elements * 5 / 6), testing::Extras::all).lab;
 }
 
-CircuitDocument lab_of(const std::string& shape, int elements) {
+// Every part labelled as the program labels a new part of its kind, so
+// that the window's refresh draws the texts a real lab's diagram carries.
+// A new label's number follows the highest of its prefix, so the last part
+// labelled of each kind stands for all of them (a lab of 32,000 parts would
+// otherwise be read whole for every label).
+CircuitDocument labelled(CircuitDocument doc) {
+  std::map<std::string, ComponentRecord> last;
+  std::map<std::string, int> serials;
+  int temp_lamp_present = 0;
+  for (auto& c : doc.components) {
+    List<ComponentRecord> placed;
+    for (const auto& [kind, record] : last) placed.push_back(record);
+    ComponentRecord fresh;
+    fill_new_component(c.kind, placed, lab_place, ++serials[c.kind], 0, 0, fresh, false, temp_lamp_present);
+    c.label = fresh.label;
+    c.label_is_ascii = fresh.label_is_ascii;
+    last[c.kind] = c;
+  }
+  return doc;
+}
+
+CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (shape == "GroupChain") return chain_lab(elements, group_link);
   if (shape == "SingleAnchorChain") return chain_lab(elements, single_anchor_link);
   if (shape == "PairChain") return chain_lab(elements, pair_link);
@@ -89,7 +114,14 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
   if (shape == "Ladder") return chain_lab(elements, ladder_link);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
-  if (shape == "OpenPole") return open_pole_lab(elements);
+  return open_pole_lab(elements);
+}
+
+CircuitDocument lab_of(const std::string& shape, int elements) {
+  for (const char* s : {"GroupChain", "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
+                        "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "HangingTree",
+                        "AcrossSource", "OpenPole"})
+    if (shape == s) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
   if (shape == "Series") return plain_lab(series_graph, elements);
   if (shape == "Tree") return plain_lab(tree_graph, elements);

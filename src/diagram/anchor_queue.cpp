@@ -22,7 +22,7 @@ bool holds_marked_label(const NodeList& nodes) {
 }
 
 AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index)
-    : index_(index), node_readers_(nodes.size() + 1), mark_readers_(nodes.size() + 1) {
+    : index_(index), waiting_(index, nodes.size()) {
   for (int k = 1; k <= nodes.size(); ++k) {
     const auto& t = nodes[k].terminals;
     for (int p = 0; p < t.size(); ++p) {
@@ -43,7 +43,6 @@ int AnchorQueue::id_of(const std::string& name) {
   if (added) {
     names_.push_back(name);
     keys_.emplace_back();
-    epochs_.push_back(0);
   }
   return it->second;
 }
@@ -78,7 +77,7 @@ void AnchorQueue::place(int id) {
 }
 
 void AnchorQueue::pend(int id) {
-  ++epochs_[id];
+  waiting_.renew(id);
   if (keys_[id]) pending_[*keys_[id]] = id;
 }
 
@@ -96,8 +95,7 @@ const std::string* AnchorQueue::next() {
   return nullptr;
 }
 
-void AnchorQueue::settle(IndexReads& reads) {
-  if (current_ < 0) return;
+void Waiting::wait(int id, IndexReads& reads) {
   // A weighing asks about the same few labels many times over.
   auto once = [](auto& v) {
     std::sort(v.begin(), v.end());
@@ -106,27 +104,21 @@ void AnchorQueue::settle(IndexReads& reads) {
   once(reads.labels);
   once(reads.nodes);
   once(reads.marks);
-  const IndexReader reader{current_, epochs_[current_]};
+  const IndexReader reader{id, epoch(id)};
   index_.wait(reads, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
 }
 
+void AnchorQueue::settle(IndexReads& reads) {
+  if (current_ >= 0) waiting_.wait(current_, reads);
+}
+
 void AnchorQueue::changed(const ListChanges& changes) {
-  auto wake = [&](const IndexReader& r) {
-    if (epochs_[r.first] == r.second) pend(r.first);
-  };
-  auto wake_all = [&](std::vector<IndexReader>& readers) {
-    for (const auto& r : readers) wake(r);
-    readers.clear();
-  };
+  waiting_.changed(changes, [&](int id) { pend(id); });
   std::vector<int> moved;
-  for (const auto& label : changes.labels) {
+  for (const auto& label : changes.labels)
     if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
-    index_.wake_readers(label, wake);
-  }
-  for (int k : changes.nodes) wake_all(node_readers_[k]);
-  for (int k : changes.marked_nodes) wake_all(mark_readers_[k]);
   std::sort(moved.begin(), moved.end());
   moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
   for (int id : moved) {

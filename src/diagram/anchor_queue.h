@@ -23,6 +23,42 @@
 
 namespace ohm {
 
+// Candidates, by number, that were weighed without fitting and wait on
+// what their weighing read (labels in the index, nodes read whole, nodes
+// whose marked labels were looked for) until a change touches it.
+class Waiting {
+ public:
+  Waiting(const LabelIndex& index, int nodes) : index_(index), node_readers_(nodes + 1), mark_readers_(nodes + 1) {}
+  // The candidate did not fit, having read `reads` (put in order, each once).
+  void wait(int id, IndexReads& reads);
+  // The candidate is to be weighed again: what it waited on no longer counts.
+  void renew(int id) { ++epoch(id); }
+  // Hands each candidate still waiting on something the change touched to
+  // `wake`, which renews it.
+  template <class Wake>
+  void changed(const ListChanges& changes, Wake&& wake) {
+    auto each = [&](const IndexReader& r) {
+      if (epoch(r.first) == r.second) wake(r.first);
+    };
+    auto all = [&](std::vector<IndexReader>& readers) {
+      for (const auto& r : readers) each(r);
+      readers.clear();
+    };
+    for (const auto& label : changes.labels) index_.wake_readers(label, each);
+    for (int k : changes.nodes) all(node_readers_[k]);
+    for (int k : changes.marked_nodes) all(mark_readers_[k]);
+  }
+
+ private:
+  int& epoch(int id) {
+    if (id >= static_cast<int>(epochs_.size())) epochs_.resize(id + 1, 0);
+    return epochs_[id];
+  }
+  const LabelIndex& index_;
+  std::vector<int> epochs_;  // a reading counts while its round is the candidate's
+  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
+};
+
 class AnchorQueue {
  public:
   // Where an anchor is first met: its node and its label's place there.
@@ -51,16 +87,13 @@ class AnchorQueue {
   std::optional<Key> first_met(const std::string& name) const;
 
   const LabelIndex& index_;
+  Waiting waiting_;
   std::vector<std::string> names_;
   std::unordered_map<std::string, int> ids_;
   std::vector<std::optional<Key>> keys_;
-  std::vector<int> epochs_;
   std::map<Key, int> order_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
-  // Per node: the anchors (id, round) that read it whole, and that looked
-  // for its marked labels. Readers of labels wait in the index.
-  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has

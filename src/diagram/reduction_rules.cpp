@@ -704,17 +704,15 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   std::set<int> pending;
   for (int k = 1; k <= records.size(); ++k)
     if (grows(records[k])) pending.insert(k);
-  std::vector<int> epochs(records.size() + 1, 0);
-  std::vector<std::vector<IndexReader>> node_readers(nodes.size() + 1);
+  Waiting waiting(index, nodes.size());
+  auto again = [&](int k) {
+    waiting.renew(k);
+    pending.insert(k);
+  };
   ContextFacts facts(table.vocabulary);
   IndexReads reads;
   ListChanges changes;
   int result = 0;
-  auto wake = [&](const IndexReader& r) {
-    if (epochs[r.first] != r.second) return;
-    ++epochs[r.first];
-    pending.insert(r.first);
-  };
   while (!pending.empty()) {
     const int k = *pending.begin();
     pending.erase(pending.begin());
@@ -737,8 +735,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     const NotationRule* rule = first_holding_rule(table, env);
     index.record_reads(nullptr);
     if (rule == nullptr) {
-      index.wait(reads, {k, epochs[k]});
-      for (int node : reads.nodes) node_readers[node].emplace_back(k, epochs[k]);
+      waiting.wait(k, reads);
       continue;
     }
     // The recipe copies m1 and m2 before the record is overwritten.
@@ -747,13 +744,8 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     rewrite_record(recipe, nodes, records[k], &index, &changes);
     note(fired, "extend_dead_end_anchor " + rule->number);
     result = 1;
-    for (const auto& label : changes.labels) index.wake_readers(label, wake);
-    for (int node : changes.nodes) {
-      for (const auto& r : node_readers[node]) wake(r);
-      node_readers[node].clear();
-    }
-    ++epochs[k];
-    pending.insert(k);
+    waiting.changed(changes, again);
+    again(k);
     if (!bound.next()) return rule_ran_away;
   }
   return result;

@@ -468,6 +468,20 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
                            RuleFirings* fired) {
   int result = 0;
   RepeatBound bound(nodes);
+  // The branches at node k whose far ends lead nowhere, by `first_holder`
+  // of a label (0: none): a bundle when there are two or more.
+  std::vector<std::string> candidates;
+  auto bundle_at = [&](int k, auto&& first_holder) {
+    candidates.clear();
+    const auto& node = nodes[k];
+    if (node.terminals.size() <= 2) return false;
+    for (const auto& t : node.terminals) {
+      if (t.empty() || is_source_label(t) || has_marker(t)) continue;
+      const int far = first_holder(opposite_terminal(t));
+      if (far == 0 || nodes[far].terminals.size() == 1) candidates.push_back(t);
+    }
+    return candidates.size() >= 2;
+  };
   // Most calls find no bundle at all: the first node that holds one is
   // looked for with where each label first lies, and the label index, which
   // the renames keep, is built only from there on.
@@ -477,34 +491,18 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     first.reset(static_cast<size_t>(list_weight(nodes)));
     for (int k = 1; k <= nodes.size(); ++k)
       for (const auto& t : nodes[k].terminals) first.try_emplace(t, k);
-    for (int k = 1; k <= nodes.size() && next == 0; ++k) {
-      if (nodes[k].terminals.size() <= 2) continue;
-      int free_ends = 0;
-      for (const auto& t : nodes[k].terminals) {
-        if (t.empty() || is_source_label(t) || has_marker(t)) continue;
-        const int far = first.find(opposite_terminal(t), 0);
-        if (far == 0 || nodes[far].terminals.size() == 1) ++free_ends;
-      }
-      if (free_ends >= 2) next = k;
-    }
+    for (int k = 1; k <= nodes.size() && next == 0; ++k)
+      if (bundle_at(k, [&](std::string_view far) { return first.find(far, 0); })) next = k;
   }
   if (next == 0) return bound.next() ? 0 : rule_ran_away;
   LabelIndex index(nodes);
+  const auto indexed = [&](std::string_view far) { return index.node(far); };
   // The search runs down the list once. A bundle changes its own node and
   // the far ends it drops; an earlier node can only gain a bundle when one
   // of its labels now has a free far end, which a changed node tells: those
   // nodes are looked at again, the earliest first.
   std::set<int> again;
   ListChanges changes;
-  std::vector<std::string> candidates;
-  auto bundle_at = [&](int k) {
-    candidates.clear();
-    const auto& node = nodes[k];
-    if (node.terminals.size() <= 2) return false;
-    for (const auto& t : node.terminals)
-      if (!t.empty() && !is_source_label(t) && !has_marker(t) && index.far_end_state(t) == 1) candidates.push_back(t);
-    return candidates.size() >= 2;
-  };
   while (true) {
     if (!bound.next()) return rule_ran_away;
     int found = 0;
@@ -518,7 +516,7 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
       } else {
         break;
       }
-      if (bundle_at(k)) found = k;
+      if (bundle_at(k, indexed)) found = k;
     }
     if (found == 0) return result;
     std::vector<int> holders;  // the nodes the renames below touch

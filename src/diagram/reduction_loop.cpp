@@ -5,6 +5,7 @@
 #include "circuit/reduction.h"
 #include "diagram/anchor_queue.h"
 #include "diagram/floating.h"
+#include "diagram/loop_index.h"
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_rules.h"
 
@@ -16,17 +17,55 @@ namespace {
 // read only by the analysis modes.
 const List<ComponentRecord> no_components;
 
+// The loop's index, built when missing; null for a list it cannot stand for.
+LoopIndex* kept_index(DiagramReduction& s) {
+  if (s.index && s.index->over(s.nodes)) return s.index.get();
+  s.index.reset();
+  if (s.unindexed) return nullptr;
+  s.index = LoopIndex::build(s.nodes, s.pseudo_counter);
+  s.unindexed = s.index == nullptr;
+  return s.index.get();
+}
+
+// Before a rule that reads the list whole: the removed nodes go, and with
+// them the index, whose places no longer fit.
+void settle(DiagramReduction& s) {
+  if (s.index && s.index->untidy()) {
+    s.index->compact();
+    s.index.reset();
+  }
+}
+
+// A rule that does not keep the index: it sees the list settled, and the
+// index is built again after it changed anything.
+template <class Run>
+int whole_list_rule(DiagramReduction& s, Run run) {
+  settle(s);
+  const int result = run();
+  if (result != 0) {
+    s.index.reset();
+    s.unindexed = false;
+  }
+  return result;
+}
+
 int series_rule(DiagramReduction& s) {
+  if (LoopIndex* index = kept_index(s)) return index->series(s.pseudo_components, s.pseudo_counter);
   return reduce_series(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int parallel_rule(DiagramReduction& s) {
+  if (LoopIndex* index = kept_index(s)) return index->parallel(s.pseudo_components, s.pseudo_counter);
   return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int dangling_rule(DiagramReduction& s) {
-  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+  return whole_list_rule(s, [&] {
+    return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+  });
 }
 int bridge_rule(DiagramReduction& s) {
-  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+  return whole_list_rule(s, [&] {
+    return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+  });
 }
 
 // Whether anchors may still be in the list; the first call that finds none
@@ -36,27 +75,35 @@ bool anchors_left(DiagramReduction& s) {
   return !s.anchors_gone;
 }
 
+// One of the diagram's own rules, over the whole list.
+int whole_list_rule(DiagramReduction& s,
+                    int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)) {
+  return whole_list_rule(s, [&] { return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired); });
+}
+
 int groups_rule(DiagramReduction& s) {
   if (!anchors_left(s)) return 0;
-  return reduce_three_terminal_groups(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, reduce_three_terminal_groups);
 }
 int single_anchor_rule(DiagramReduction& s) {
   if (!anchors_left(s)) return 0;
-  return reduce_single_anchor_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, reduce_single_anchor_patterns);
 }
 int pair_rule(DiagramReduction& s) {
   if (!anchors_left(s)) return 0;
-  return reduce_pair_patterns(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, reduce_pair_patterns);
 }
 int self_loop_rule(DiagramReduction& s) {
+  if (LoopIndex* index = kept_index(s)) return index->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_self_loop(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int bundle_rule(DiagramReduction& s) {
+  if (LoopIndex* index = kept_index(s)) return index->bundles(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int dead_end_rule(DiagramReduction& s) {
   if (!anchors_left(s)) return 0;
-  return reduce_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, reduce_dead_end_anchor);
 }
 int extension_rule(DiagramReduction& s) {
   // "!" and "$" records come only from anchors: with the anchors gone and
@@ -68,11 +115,11 @@ int extension_rule(DiagramReduction& s) {
     s.growth_gone = true;
     return 0;
   }
-  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, extend_dead_end_anchor);
 }
 int anchor_with_element_rule(DiagramReduction& s) {
   if (!anchors_left(s)) return 0;
-  return reduce_anchor_with_element(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return whole_list_rule(s, reduce_anchor_with_element);
 }
 
 // Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor
@@ -101,8 +148,14 @@ const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rul
 
 std::span<const DiagramRuleEntry> diagram_rule_table() { return rule_table; }
 
-bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
-                        std::span<const DiagramRuleEntry> table) {
+NodeList live_nodes(const DiagramReduction& state) {
+  if (!state.index || !state.index->over(state.nodes) || !state.index->untidy()) return state.nodes;
+  return state.index->tidy_copy();
+}
+
+namespace {
+
+bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
   RepeatBound cycles(state.nodes);
   bool changed = true;
   while (changed) {
@@ -119,6 +172,19 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
+                        std::span<const DiagramRuleEntry> table) {
+  // The list may have changed since the last loop: the index starts afresh.
+  state.index.reset();
+  state.unindexed = false;
+  const bool ended = run_cycles(state, observer, table);
+  settle(state);
+  state.index.reset();
+  return ended;
 }
 
 bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {

@@ -4,6 +4,7 @@
 // yet is simply absent from it.
 #pragma once
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "diagram/rule_helpers.h"
 
 namespace ohm {
+
+class LoopIndex;
 
 // What every rule works on: one node list, one record list and one counter
 // per build, and the floating circuits that drop_dangling cuts off.
@@ -27,7 +30,18 @@ struct DiagramReduction {
   // growth of "!" and "$" records once none is left, are skipped.
   bool anchors_gone = false;
   bool growth_gone = false;
+  // What the loop keeps of the list between calls (see loop_index.h): null
+  // when it must be built again. While it is held, nodes a series chain
+  // took and labels dropped may leave empty places in the list; a rule that
+  // reads the list whole sees them taken out first, and so does the loop's
+  // caller.
+  std::shared_ptr<LoopIndex> index;
+  bool unindexed = false;  // the list is one the index cannot stand for
 };
+
+// The nodes as the rules have left them, without the empty places the
+// loop leaves while it runs: what an observer compares from call to call.
+NodeList live_nodes(const DiagramReduction& state);
 
 // One entry of the loop's table. Places 1 to 9 run once each in every
 // cycle; places 10 to 12 form the ladder. A rule answers 1 when it changed
@@ -51,7 +65,7 @@ int contract_rule(DiagramReduction& state) {
 std::span<const DiagramRuleEntry> diagram_rule_table();
 
 // Called after every rule call with the entry, its answer and the state it
-// left.
+// left (whose nodes may include removed ones: see live_nodes).
 using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int result, const DiagramReduction& state)>;
 
 // Runs cycles until one changes nothing. Only an answer of exactly 1 counts.

@@ -19,15 +19,13 @@
 
 namespace ohm {
 
-namespace {
+bool is_source_label(std::string_view label) { return strip_terminal_suffix(label) == source_name; }
 
-const char* const source_name = "拟电源1";
+namespace {
 
 void note(RuleFirings* fired, std::string what) {
   if (fired != nullptr) fired->push_back(std::move(what));
 }
-
-bool is_source_label(std::string_view label) { return strip_terminal_suffix(label) == source_name; }
 
 // The values a rule's context gives the table's terms and flags.
 class ContextFacts : public NotationFacts {

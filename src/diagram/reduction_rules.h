@@ -21,6 +21,10 @@
 
 namespace ohm {
 
+// The pseudo-source, whose labels no rule takes apart.
+inline constexpr const char* source_name = "拟电源1";
+bool is_source_label(std::string_view label);
+
 // Which block, case or row fired in a rule call, in firing order, e.g.
 // "single_anchor 12"; rules append to it when one is given.
 using RuleFirings = std::vector<std::string>;

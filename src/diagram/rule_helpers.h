@@ -165,10 +165,13 @@ int list_weight(const NodeList& nodes);
 class RepeatBound {
  public:
   explicit RepeatBound(const NodeList& nodes) : left_(list_weight(nodes) + 2) {}
+  // The same bound for a list whose weight is kept as it changes.
+  static RepeatBound of_weight(int weight) { return RepeatBound(weight, 0); }
   // Counts one round; false once the rounds have gone past the bound.
   bool next() { return left_-- > 0; }
 
  private:
+  RepeatBound(int weight, int) : left_(weight + 2) {}
   int left_;
 };
 

@@ -394,7 +394,11 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
   build_pseudo_source(previous.nodes, previous.pseudo_components, previous.pseudo_counter);
   std::vector<int> measurable;
   int cycles = 0, bound = 0;
-  auto observer = [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& now) {
+  auto observer = [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& seen) {
+    // The list as a rule reading it whole would see it.
+    DiagramReduction now = seen;
+    now.nodes = live_nodes(seen);
+    now.index.reset();
     ++totals.calls;
     if (entry.place == 1) {
       if (cycles == 0) bound = list_weight(previous.nodes) + 2;

@@ -112,6 +112,7 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (shape == "AnchorElementChain") return chain_lab(elements, anchor_element_link, true);
   if (shape == "BridgeChain") return chain_lab(elements, bridge_link);
   if (shape == "Ladder") return chain_lab(elements, ladder_link);
+  if (shape == "AnchorLadder") return chain_lab(elements, anchor_ladder_link);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   return open_pole_lab(elements);
@@ -119,7 +120,7 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
 
 CircuitDocument lab_of(const std::string& shape, int elements) {
   for (const char* s : {"GroupChain", "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
-                        "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "HangingTree",
+                        "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder", "HangingTree",
                         "AcrossSource", "OpenPole"})
     if (shape == s) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
@@ -188,7 +189,7 @@ void refresh(benchmark::State& state, const std::string& shape) {
 const char* const shapes[] = {"Parallel",    "Series",       "Tree",    "Random",   "Mixed",
                               "Classroom",   "HangingTree", "AcrossSource", "OpenPole", "GroupChain",
                               "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
-                              "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder"};
+                              "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder"};
 // The sizes; OHM_HUGE_SIZES="500,1000" tries a shape small first.
 std::vector<int> sizes() {
   std::vector<int> out;

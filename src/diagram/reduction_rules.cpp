@@ -131,17 +131,23 @@ NotationVocabulary dead_end_extension_vocabulary() {
   return v;
 }
 
+// Each table is read once; the references are kept, since the rules ask
+// for them at every anchor they weigh.
 const NotationTable& single_anchor_table() {
-  return embedded_notation_table("single_anchor.table", single_anchor_table_vocabulary());
+  static const NotationTable& table = embedded_notation_table("single_anchor.table", single_anchor_table_vocabulary());
+  return table;
 }
 const NotationTable& anchor_with_element_table() {
-  return embedded_notation_table("anchor_with_element.table", anchor_with_element_vocabulary());
+  static const NotationTable& table = embedded_notation_table("anchor_with_element.table", anchor_with_element_vocabulary());
+  return table;
 }
 const NotationTable& dead_end_anchor_table() {
-  return embedded_notation_table("dead_end_anchor.table", dead_end_anchor_vocabulary());
+  static const NotationTable& table = embedded_notation_table("dead_end_anchor.table", dead_end_anchor_vocabulary());
+  return table;
 }
 const NotationTable& dead_end_extension_table() {
-  return embedded_notation_table("dead_end_extension.table", dead_end_extension_vocabulary());
+  static const NotationTable& table = embedded_notation_table("dead_end_extension.table", dead_end_extension_vocabulary());
+  return table;
 }
 
 // ---------------------------------------------------------------------------

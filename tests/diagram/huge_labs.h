@@ -276,6 +276,19 @@ inline int ladder_link(PointLab& lab, int x, int y) {
   return 2;
 }
 
+// A rheostat from each point of the chain to the next by its left end and
+// slider, its right end on the source's "∨" pole, and a rung from the next
+// point to the pole: each rheostat is taken as a single anchor only once
+// everything beyond it is one element, so one anchor goes in each cycle.
+inline int anchor_ladder_link(PointLab& lab, int x, int y) {
+  const std::string a = lab.add("变阻器", "变阻器");
+  lab.at[x].push_back(a + left_post);
+  lab.at[y].push_back(a + middle_post);
+  lab.at[rail(lab)].push_back(a + right_post);
+  lab.between("电阻", "电阻", y, rail(lab));
+  return 2;
+}
+
 // A Wheatstone bridge of five resistors and one more after it, so that
 // each bridge's corners are junctions of three.
 inline int bridge_link(PointLab& lab, int x, int y) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "diagram/builder.h"
 #include "diagram/pair_rules/pair_patterns.h"
@@ -204,6 +206,80 @@ TEST(PairPatterns, AnchorsThatDoNotTouchNeverPair) {
         expect_no_pair(nodes, nodes.size() / 2, nodes.size(), with_neighbour);
       }
     }
+}
+
+// Nor for two that meet only on a crowded rail, each terminal either in a
+// junction of its own, in series with a resistor that ends on the rail, or
+// on the rail itself, but for both anchors wholly on the rail: "〓". The
+// driver walks a crowded node for partners only in that case.
+TEST(PairPatterns, AnchorsMeetingOnlyOnACrowdedRailPairOnlyWhenWhollyThere) {
+  const char* const marks[] = {"○", "◎", "●"};
+  int placements = 1;
+  for (int k = 0; k < 6; ++k) placements *= 3;
+  for (int code = 0; code < placements; ++code) {
+    std::vector<Texts> nodes;
+    Texts rail = {"电灯97∧", "电灯98∧", "电灯99∧"};
+    int rest = code;
+    for (int side = 0; side < 2; ++side) {
+      const std::string anchor = side == 0 ? "变阻器1" : "变阻器2";
+      for (int m = 0; m < 3; ++m, rest /= 3) {
+        const std::string tag = std::to_string(side * 3 + m + 1);
+        const std::string post = anchor + marks[m];
+        switch (rest % 3) {
+          case 0:
+            nodes.push_back({post, "电灯" + tag + "∧", "开关" + tag + "∧"});
+            break;
+          case 1:
+            nodes.push_back({post, "电阻" + tag + "∧"});
+            rail.push_back("电阻" + tag + "∨");
+            break;
+          default:
+            rail.push_back(post);
+        }
+      }
+    }
+    nodes.push_back(rail);
+    if (code + 1 < placements) {
+      expect_no_pair(nodes, nodes.size() / 2, nodes.size() - 1, code);
+      continue;
+    }
+    const PairRun r = run(nodes);
+    EXPECT_EQ(r.fired, (RuleFirings{"pair_rules 558"}));
+  }
+}
+
+// Why the driver may pass crowded nodes by: every conjunction of every row
+// needs a link through a node of two labels (alone, or an element between
+// neighbours) or of three (a third label), but for rows that need the
+// anchors to meet at all three terminals of A.
+TEST(PairPatterns, EveryRowNeedsASmallLinkOrAllThreeMeetings) {
+  const NotationTable& table = pair_rule_table();
+  const NotationVocabulary& v = table.vocabulary;
+  auto named = [](const auto& names, int id) { return std::string(names[id]); };
+  std::function<bool(const TextExpr&)> links = [&](const TextExpr& e) {
+    if (e.op == TextExpr::indexed && v.indexed_terms[e.id] == "t") return true;
+    if (e.op == TextExpr::function && v.functions[e.id].first == "f") return true;
+    return std::any_of(e.args.begin(), e.args.end(), links);
+  };
+  int all_three = 0;
+  for (const auto& rule : table.rules)
+    for (const auto& conj : rule.guard.any) {
+      bool small = false;
+      std::set<std::string> met;  // A's marks that meet B's
+      for (const Fact& f : conj) {
+        if (f.negated) continue;
+        if (f.op == Fact::flag && named(v.flags, f.flag_id) == "alone") small = true;
+        if (f.op == Fact::flag && named(v.flags, f.flag_id) == "meet")
+          met.insert(v.flag_arguments[f.flag_argument].substr(0, 2));
+        const bool third = f.op == Fact::non_empty && links(f.args[0]) && f.args[0].op == TextExpr::indexed;
+        if (third || (f.op == Fact::equal && std::any_of(f.args.begin(), f.args.end(), links))) small = true;
+      }
+      if (!small) {
+        EXPECT_EQ(met.size(), 3u) << rule.number;
+        ++all_three;
+      }
+    }
+  EXPECT_EQ(all_three, 4);  // the "〓" rows
 }
 
 // η, both pairings; the first anchor of the list is A; emptied nodes stay;

@@ -115,7 +115,10 @@ std::string PairFacts::indexed(int, const std::vector<std::string>& args) const 
   return f_.third_label[third_slot(x, fx, y, fy)];
 }
 
-const NotationTable& pair_rule_table() { return embedded_notation_table(table_file, paired_vocabulary()); }
+const NotationTable& pair_rule_table() {
+  static const NotationTable& table = embedded_notation_table(table_file, paired_vocabulary());
+  return table;
+}
 
 CompiledPairTable compile_pair_guards(const NotationTable& table) {
   CompiledPairTable out;
@@ -166,26 +169,29 @@ namespace {
 // `a`, or the far end of an element in series with one, lies; or with an
 // element in series whose far end lies where a terminal of `a` does, or
 // beside the far end of one of its own in a node of at most three labels.
-// No row holds for a pair that touches otherwise (two far ends on one
-// crowded rail) or not at all, so the others need no trying. Earliest first,
-// as the walk over every anchor would meet them.
+// Every row of the table needs the pair linked through a node of two or
+// three labels, but for the few that need the two to meet at all three
+// terminals of each: so a crowded node (a rail of more than three labels)
+// is not walked for partners, unless every terminal of `a` stands in one,
+// and then only the least crowded of those, for its anchors. Earliest
+// first, as the walk over every anchor would meet them.
 void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a, const AnchorNeighbours& n,
               std::vector<std::string>& partners) {
   const LabelIndex& index = run.index;
   partners.clear();
-  auto look = [&](int k, bool beyond) {
-    const auto& labels = nodes[k].terminals;
-    // Beyond a crowded node only its anchors count; most such nodes (a
-    // rail) hold none, and are not walked at all.
-    const bool marks_only = beyond && labels.size() > 3;
-    if (marks_only && index.marked_in(k) == 0) return;
-    if (!marks_only) index.read_node(k);
-    for (const auto& u : labels) {
+  auto crowded = [&](int k) { return nodes[k].terminals.size() > 3; };
+  auto look = [&](int k) {
+    // A crowded node is only asked whether it stays crowded.
+    if (crowded(k)) {
+      index.marked_in(k);
+      return;
+    }
+    index.read_node(k);
+    for (const auto& u : nodes[k].terminals) {
       if (has_marker(u)) {
         partners.push_back(strip_terminal_suffix(u));
         continue;
       }
-      if (marks_only) continue;
       for (int j : index.holding(opposite_terminal(u))) {
         const auto& t = nodes[j].terminals;
         if (t.size() != 2) continue;
@@ -194,11 +200,25 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
       }
     }
   };
-  for (const char* m : {"○", "◎", "●"})
-    for (int k : index.holding(a + m)) look(k, false);
+  int least = 0;  // the least crowded node of a's terminals while all are crowded
+  int terminals = 0;
+  for (const char* m : {"○", "◎", "●"}) {
+    const auto& holders = index.holding(a + m);
+    if (!holders.empty()) ++terminals;
+    for (int k : holders) {
+      look(k);
+      if (least >= 0 && crowded(k))
+        least = least == 0 || nodes[k].terminals.size() < nodes[least].terminals.size() ? k : least;
+      else
+        least = -1;
+    }
+  }
+  if (terminals == 3 && least > 0 && index.marked_in(least) > 1)
+    for (const auto& u : nodes[least].terminals)
+      if (has_marker(u)) partners.push_back(strip_terminal_suffix(u));
   for (const std::string* x : {&n.left, &n.middle, &n.right})
     if (!x->empty())
-      for (int k : index.holding(opposite_terminal(*x))) look(k, true);
+      for (int k : index.holding(opposite_terminal(*x))) look(k);
   std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
   std::sort(partners.begin(), partners.end(),
             [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });

@@ -1,0 +1,177 @@
+// The loop keeps an index of the list across its cycles and runs series,
+// parallel, self-loops and dangling bundles through it. Here the loop is run
+// twice on the same list, once as it is and once with every rule in its
+// plain form over the whole list, and every call must leave the same list,
+// records, counter, firings and floating circuits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "circuit/reduction.h"
+#include "diagram/builder.h"
+#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/reduction_loop.h"
+#include "diagram/reduction_rules.h"
+#include "diagram/three_terminal.h"
+#include "huge_labs.h"
+#include "random_circuits.h"
+#include "random_diagrams.h"
+
+namespace ohm {
+namespace {
+
+const List<ComponentRecord> no_components;
+
+int series(DiagramReduction& s) {
+  return reduce_series(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+int parallel(DiagramReduction& s) {
+  return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+int dangling(DiagramReduction& s) {
+  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+}
+int bridge(DiagramReduction& s) {
+  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)>
+int own(DiagramReduction& s) {
+  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+
+// The loop's table with every rule in its plain form.
+const DiagramRuleEntry plain_table[] = {
+    {1, "reduce_series", series},
+    {2, "reduce_parallel", parallel},
+    {3, "reduce_three_terminal_groups", own<reduce_three_terminal_groups>},
+    {4, "reduce_single_anchor_patterns", own<reduce_single_anchor_patterns>},
+    {5, "reduce_pair_patterns", own<reduce_pair_patterns>},
+    {6, "reduce_self_loop", own<reduce_self_loop>},
+    {7, "reduce_dangling_bundle", own<reduce_dangling_bundle>},
+    {8, "reduce_dead_end_anchor", own<reduce_dead_end_anchor>},
+    {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
+    {10, "drop_dangling", dangling},
+    {11, "reduce_anchor_with_element", own<reduce_anchor_with_element>},
+    {12, "reduce_bridge", bridge},
+};
+
+struct Call {
+  std::string rule;
+  int result = 0;
+  NodeList nodes;
+  List<PseudoComponentRecord> records;
+  int counter = 0;
+  RuleFirings fired;
+  List<FloatingCircuitRecord> floating;
+  bool operator==(const Call&) const = default;
+};
+
+struct Run {
+  std::vector<Call> calls;
+  bool ended = false;
+  NodeList last;
+  bool indexed = false;  // the kept index stood for the list at some call
+};
+
+Run run(const NodeList& prepared, bool plain) {
+  DiagramReduction state;
+  state.nodes = prepared;
+  build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
+  Run r;
+  const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
+    r.indexed = r.indexed || s.index != nullptr;
+    r.calls.push_back({e.name, result, live_nodes(s), s.pseudo_components, s.pseudo_counter, s.fired,
+                       s.floating_circuits});
+  };
+  r.ended = plain ? run_reduction_loop(state, observer, plain_table) : run_reduction_loop(state, observer);
+  r.last = state.nodes;
+  return r;
+}
+
+// Compares the two runs call by call; answers whether the index was used.
+bool expect_alike(const CircuitDocument& doc, int source, const std::string& what) {
+  const DiagramBuild b = build_diagram(doc, source);
+  const Run kept = run(b.prepared_nodes, false);
+  const Run plain = run(b.prepared_nodes, true);
+  EXPECT_EQ(kept.ended, plain.ended) << what;
+  EXPECT_EQ(kept.last, plain.last) << what;
+  EXPECT_EQ(kept.calls.size(), plain.calls.size()) << what;
+  for (size_t k = 0; k < std::min(kept.calls.size(), plain.calls.size()); ++k)
+    if (!(kept.calls[k] == plain.calls[k])) {
+      ADD_FAILURE() << what << ": call " << k << " (" << plain.calls[k].rule << ") differs";
+      break;
+    }
+  return kept.indexed;
+}
+
+TEST(LoopIndex, EveryCallAsThePlainRules) {
+  int lists = 0, indexed = 0;
+  auto check = [&](const CircuitDocument& doc, int source, const std::string& what) {
+    ++lists;
+    if (expect_alike(doc, source, what)) ++indexed;
+  };
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    testing::Generator gen(seed);
+    testing::DiagramMaker maker(gen);
+    const bool board = seed % 2 == 0;
+    check(maker.make(board), board ? board_document : lab_document, "random " + std::to_string(seed));
+    testing::Generator few(seed + 5000);
+    check(testing::few_anchor_board(few), board_document, "few anchors " + std::to_string(seed));
+  }
+  for (unsigned seed = 1; seed <= 150; ++seed)
+    check(testing::huge::mixed_chain_lab(seed, 20 + static_cast<int>(seed % 60)), lab_document,
+          "mixed chain " + std::to_string(seed));
+  // Ladders wired in many orders, plain and with a rheostat a rung, and
+  // the shapes that hang off the source.
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    using namespace testing::huge;
+    const int n = 10 + static_cast<int>(seed) * 3;
+    check(chain_lab(n, ladder_link, false, seed), lab_document, "ladder " + std::to_string(seed));
+    check(chain_lab(n, ladder_link, true, seed), lab_document, "ladder back " + std::to_string(seed));
+    check(chain_lab(n, anchor_ladder_link, false, seed), lab_document, "anchor ladder " + std::to_string(seed));
+  }
+  for (int n : {20, 45, 90}) {
+    using namespace testing::huge;
+    check(hanging_tree_lab(n), lab_document, "hanging tree " + std::to_string(n));
+    check(across_source_lab(n), lab_document, "across the source " + std::to_string(n));
+    check(open_pole_lab(n), lab_document, "open pole " + std::to_string(n));
+  }
+  // Not vacuous: nearly every list is one the index stands for.
+  EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
+}
+
+// A list the index cannot stand for (a label held twice, a label of a
+// record not yet made) runs the plain rules, with the same calls, until a
+// rule over the whole list has changed it.
+TEST(LoopIndex, ListsItCannotStandForRunPlain) {
+  const std::vector<std::vector<std::string>> lists[] = {
+      {{"拟电源1∧", "电阻1∧"}, {"电阻1∨", "电阻2∧"}, {"电阻2∨", "电阻1∨", "拟电源1∨"}},
+      {{"拟电源1∧", "电阻1∧", "拟组件9∧"}, {"电阻1∨", "电阻2∧"}, {"电阻2∨", "拟组件9∨", "拟电源1∨"}},
+  };
+  for (const auto& texts : lists) {
+    NodeList prepared;
+    for (const auto& t : texts) {
+      NodeRecord node;
+      for (const auto& label : t) node.terminals.push_back(label);
+      prepared.push_back(std::move(node));
+    }
+    DiagramReduction state;
+    state.nodes = prepared;
+    state.pseudo_components.push_back({"拟电源1", "电源"});
+    state.pseudo_counter = 1;
+    DiagramReduction plain = state;
+    int calls = 0;
+    bool indexed = false;
+    EXPECT_EQ(run_reduction_loop(state, [&](const DiagramRuleEntry&, int, const DiagramReduction& s) {
+                if (++calls == 1) indexed = s.index != nullptr;
+              }),
+              run_reduction_loop(plain, {}, plain_table));
+    EXPECT_FALSE(indexed);
+    EXPECT_EQ(state.nodes, plain.nodes);
+    EXPECT_EQ(state.pseudo_components, plain.pseudo_components);
+  }
+}
+
+}  // namespace
+}  // namespace ohm

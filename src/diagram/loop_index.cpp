@@ -26,9 +26,8 @@ bool branch_label(std::string_view t) { return !t.empty() && !is_source_label(t)
 // A label whose element would be a record the counter has not reached: a
 // record made later would take its name.
 bool names_a_later_record(std::string_view label, int counter) {
-  const std::string stem = strip_terminal_suffix(label);
-  if (stem.compare(0, record_prefix.size(), record_prefix) != 0) return false;
-  const std::string_view digits = std::string_view(stem).substr(record_prefix.size());
+  if (label.substr(0, record_prefix.size()) != record_prefix) return false;
+  const std::string_view digits = label.substr(record_prefix.size(), label.size() - 2 - record_prefix.size());
   if (digits.empty() || digits.size() > 9 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return true;
@@ -64,13 +63,16 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
       if (!x.where_.emplace(t[p], Spot{k, p}).second) return nullptr;
     }
   }
+  std::string far;
   for (int k = 1; k <= n; ++k) {
     x.refresh_seed(k);
-    for (const auto& a : nodes[k].terminals) {
-      x.refresh_branch(a);
-      const int h = x.holder(opposite_terminal(a));
-      if (h > k) x.pairs_.emplace(k, h);
-      if (h == k && terminal_suffix(a) == "∧") x.loops_.push_back(strip_terminal_suffix(a));
+    const auto& t = nodes[k].terminals.items;
+    for (int p = 0; p < static_cast<int>(t.size()); ++p) {
+      far = opposite_terminal(t[p]);
+      x.refresh_branch(Spot{k, p}, t[p], far);
+      const int h = x.holder(far);
+      if (h > k) x.pairs_.emplace_back(k, h);
+      if (h == k && terminal_suffix(t[p]) == "∧") x.loops_.push_back(strip_terminal_suffix(t[p]));
     }
   }
   return index;
@@ -154,17 +156,18 @@ void LoopIndex::remove_node(int k) {
 }
 
 void LoopIndex::came(int k, const std::string& label) {
-  refresh_branch(label);
   const std::string far = opposite_terminal(label);
-  refresh_branch(far);
+  if (const Spot* s = find(label)) refresh_branch(*s, label, far);
+  if (const Spot* s = find(far)) refresh_branch(*s, far, label);
   refresh_seed(k);
   const int h = holder(far);
-  if (h != 0 && h != k) pairs_.emplace(std::min(h, k), std::max(h, k));
+  if (h != 0 && h != k) pairs_.emplace_back(std::min(h, k), std::max(h, k));
   if (h == k) loops_.push_back(strip_terminal_suffix(label));
 }
 
 void LoopIndex::went(int k, const std::string& label) {
-  refresh_branch(opposite_terminal(label));
+  const std::string far = opposite_terminal(label);
+  if (const Spot* s = find(far)) refresh_branch(*s, far, label);
   // A node left with one label makes that label's far side lead nowhere.
   if (size(k) == 1) refresh_branch(opposite_terminal(few(k).first));
   refresh_seed(k);
@@ -172,14 +175,18 @@ void LoopIndex::went(int k, const std::string& label) {
 }
 
 void LoopIndex::refresh_branch(std::string_view label) {
-  const Spot* s = find(label);
-  if (s == nullptr) return;
-  const int far = holder(opposite_terminal(label));
-  if (branch_label(label) && (far == 0 || size(far) == 1))
-    free_[s->node].insert(s->place);
+  if (const Spot* s = find(label)) refresh_branch(*s, label, opposite_terminal(label));
+}
+
+void LoopIndex::refresh_branch(const Spot& at, std::string_view label, std::string_view far) {
+  const int h = holder(far);
+  if (branch_label(label) && (h == 0 || size(h) == 1))
+    free_[at.node].insert(at.place);
+  else if (!free_[at.node].empty())
+    free_[at.node].erase(at.place);
   else
-    free_[s->node].erase(s->place);
-  refresh_bundle(s->node);
+    return;
+  refresh_bundle(at.node);
 }
 
 void LoopIndex::refresh_seed(int k) {
@@ -305,8 +312,10 @@ int LoopIndex::series(List<PseudoComponentRecord>& records, int& counter) {
 // order of their places at the first node.
 
 int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
-  std::set<std::pair<int, int>> pending;
+  std::vector<std::pair<int, int>> pending;
   pending.swap(pairs_);
+  std::sort(pending.begin(), pending.end());
+  pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
   struct Between {
     int place_a, place_b;
     std::string a, b;

@@ -82,6 +82,7 @@ class LoopIndex {
   void came(int k, const std::string& label);
   void went(int k, const std::string& label);
   void refresh_branch(std::string_view label);
+  void refresh_branch(const Spot& at, std::string_view label, std::string_view far);
   void refresh_seed(int k);
   void refresh_bundle(int k);
 
@@ -98,7 +99,7 @@ class LoopIndex {
   int dead_total_ = 0;
   int weight_ = 0;  // as list_weight counts, removed nodes not counted
   std::set<int> seeds_;                       // nodes that seed a series chain
-  std::set<std::pair<int, int>> pairs_;       // node pairs an element joins since the last parallel call
+  std::vector<std::pair<int, int>> pairs_;    // node pairs an element joined since the last parallel call
   std::vector<std::string> loops_;            // elements seen with both ends in one node
   std::vector<std::set<int>> free_;           // per node, places of branches whose far ends lead nowhere
   std::set<int> bundles_;                     // nodes of more than two labels with two such branches

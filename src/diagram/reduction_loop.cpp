@@ -21,7 +21,7 @@ const List<ComponentRecord> no_components;
 LoopIndex* kept_index(DiagramReduction& s) {
   if (s.index && s.index->over(s.nodes)) return s.index.get();
   s.index.reset();
-  if (s.unindexed) return nullptr;
+  if (s.unindexed || !s.index_allowed) return nullptr;
   s.index = LoopIndex::build(s.nodes, s.pseudo_counter);
   s.unindexed = s.index == nullptr;
   return s.index.get();
@@ -45,6 +45,7 @@ int whole_list_rule(DiagramReduction& s, Run run) {
   if (result != 0) {
     s.index.reset();
     s.unindexed = false;
+    s.whole_list_changed = true;
   }
   return result;
 }
@@ -158,8 +159,10 @@ namespace {
 bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
   RepeatBound cycles(state.nodes);
   bool changed = true;
-  while (changed) {
+  for (int cycle = 1; changed; ++cycle) {
     if (!cycles.next()) return false;
+    state.index_allowed = cycle >= state.index_from_cycle && !state.whole_list_changed;
+    state.whole_list_changed = false;
     changed = false;
     for (const auto& entry : table) {
       // A rung of the ladder runs only while nothing has changed this cycle.
@@ -181,6 +184,7 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
   // The list may have changed since the last loop: the index starts afresh.
   state.index.reset();
   state.unindexed = false;
+  state.whole_list_changed = false;
   const bool ended = run_cycles(state, observer, table);
   settle(state);
   state.index.reset();

@@ -37,6 +37,12 @@ struct DiagramReduction {
   // caller.
   std::shared_ptr<LoopIndex> index;
   bool unindexed = false;  // the list is one the index cannot stand for
+  // The index pays for its building only over many cycles in which the
+  // four rules it serves make the changes: it is built from this cycle on,
+  // and only in a cycle after one in which no other rule changed the list.
+  int index_from_cycle = 3;
+  bool index_allowed = false;
+  bool whole_list_changed = false;
 };
 
 // The nodes as the rules have left them, without the empty places the

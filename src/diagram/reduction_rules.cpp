@@ -19,7 +19,10 @@
 
 namespace ohm {
 
-bool is_source_label(std::string_view label) { return strip_terminal_suffix(label) == source_name; }
+bool is_source_label(std::string_view label) {
+  // The label less its two-byte mark, read in place.
+  return label.size() > 2 && label.substr(0, label.size() - 2) == source_name;
+}
 
 namespace {
 

@@ -78,6 +78,7 @@ Run run(const NodeList& prepared, bool plain) {
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
+  state.index_from_cycle = 1;  // as early as it may be kept
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
     r.indexed = r.indexed || s.index != nullptr;
@@ -157,6 +158,7 @@ TEST(LoopIndex, ListsItCannotStandForRunPlain) {
       prepared.push_back(std::move(node));
     }
     DiagramReduction state;
+    state.index_from_cycle = 1;
     state.nodes = prepared;
     state.pseudo_components.push_back({"拟电源1", "电源"});
     state.pseudo_counter = 1;

@@ -105,7 +105,7 @@ void Waiting::wait(int id, IndexReads& reads) {
   once(reads.nodes);
   once(reads.marks);
   const IndexReader reader{id, epoch(id)};
-  index_.wait(reads, reader);
+  for (const LabelEntry* e : reads.labels) label_readers_[e].push_back(reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
 }

@@ -44,7 +44,15 @@ class Waiting {
       for (const auto& r : readers) each(r);
       readers.clear();
     };
-    for (const auto& label : changes.labels) index_.wake_readers(label, each);
+    for (const auto& label : changes.labels) {
+      const LabelEntry* e = index_.entry(label);
+      if (e == nullptr) continue;
+      const auto it = label_readers_.find(e);
+      if (it == label_readers_.end()) continue;
+      const std::vector<IndexReader> readers = std::move(it->second);
+      label_readers_.erase(it);
+      for (const auto& r : readers) each(r);
+    }
     for (int k : changes.nodes) all(node_readers_[k]);
     for (int k : changes.marked_nodes) all(mark_readers_[k]);
   }
@@ -56,6 +64,7 @@ class Waiting {
   }
   const LabelIndex& index_;
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
+  std::unordered_map<const LabelEntry*, std::vector<IndexReader>> label_readers_;
   std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
 };
 

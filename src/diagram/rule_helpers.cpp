@@ -100,6 +100,11 @@ const LabelEntry* LabelIndex::asked(std::string_view label) const {
   return &it->second;
 }
 
+const LabelEntry* LabelIndex::entry(std::string_view label) const {
+  const auto it = where_.find(label);
+  return it == where_.end() ? nullptr : &it->second;
+}
+
 const std::vector<int>* LabelIndex::holders(std::string_view label) const {
   if (label.empty()) return nullptr;
   const auto it = where_.find(label);

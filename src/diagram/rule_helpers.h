@@ -41,11 +41,11 @@ int far_end_state(const NodeList& nodes, std::string_view label);
 // weighed again since is no longer waiting).
 using IndexReader = std::pair<int, int>;
 
-// One label's entry in the index: the nodes that hold it, ascending, and
-// the readers that asked about it since it last changed.
+// One label's entry in the index: the nodes that hold it, ascending. An
+// entry, once made, stays where it is for the index's life, so that a
+// reader can wait on it.
 struct LabelEntry {
   std::vector<int> holders;
-  mutable std::vector<IndexReader> readers;
 };
 
 // What a rule read from the index while it weighed one candidate, so that
@@ -95,20 +95,8 @@ class LabelIndex {
     if (reads_ != nullptr) reads_->marks.push_back(k);
     return marked_[k];
   }
-  // The reader waits on every label it read ...
-  void wait(const IndexReads& reads, IndexReader reader) const {
-    for (const LabelEntry* e : reads.labels) e->readers.push_back(reader);
-  }
-  // ... until the label changes: each reader waiting on it is handed to
-  // `wake` once, and waits no more.
-  template <class Wake>
-  void wake_readers(std::string_view label, Wake&& wake) const {
-    const auto it = where_.find(label);
-    if (it == where_.end() || it->second.readers.empty()) return;
-    const std::vector<IndexReader> readers = std::move(it->second.readers);
-    it->second.readers.clear();
-    for (const IndexReader& r : readers) wake(r);
-  }
+  // The entry of a label, null when no one ever asked about it or held it.
+  const LabelEntry* entry(std::string_view label) const;
 
   // The place of a label among those its node held when the index was
   // built: a label renamed where it stands keeps the place of the one it

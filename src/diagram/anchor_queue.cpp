@@ -53,15 +53,8 @@ std::optional<AnchorQueue::Key> AnchorQueue::first_met(const std::string& name) 
     const std::string label = name + marker;
     const auto& at = index_.holding(label);
     if (at.empty()) continue;
-    const int k = at.front();
-    if (best && best->first < k) continue;
-    const auto& t = index_.nodes()[k].terminals;
-    for (int p = 0; p < t.size(); ++p)
-      if (t.items[p] == label) {
-        const Key key{k, index_.place(k, p)};
-        if (!best || key < *best) best = key;
-        break;
-      }
+    const Key key{at.front(), index_.place_of(label, at.front())};
+    if (!best || key < *best) best = key;
   }
   return best;
 }
@@ -104,10 +97,12 @@ void Waiting::wait(int id, IndexReads& reads) {
   once(reads.labels);
   once(reads.nodes);
   once(reads.marks);
+  once(reads.crowds);
   const IndexReader reader{id, epoch(id)};
   for (const LabelEntry* e : reads.labels) label_readers_[e].push_back(reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
+  for (int k : reads.crowds) crowd_readers_[k].push_back(reader);
 }
 
 void AnchorQueue::settle(IndexReads& reads) {

@@ -25,10 +25,12 @@ namespace ohm {
 
 // Candidates, by number, that were weighed without fitting and wait on
 // what their weighing read (labels in the index, nodes read whole, nodes
-// whose marked labels were looked for) until a change touches it.
+// whose marked labels were looked for, nodes relied on to be crowded or
+// not) until a change touches it.
 class Waiting {
  public:
-  Waiting(const LabelIndex& index, int nodes) : index_(index), node_readers_(nodes + 1), mark_readers_(nodes + 1) {}
+  Waiting(const LabelIndex& index, int nodes)
+      : index_(index), node_readers_(nodes + 1), mark_readers_(nodes + 1), crowd_readers_(nodes + 1) {}
   // The candidate did not fit, having read `reads` (put in order, each once).
   void wait(int id, IndexReads& reads);
   // The candidate is to be weighed again: what it waited on no longer counts.
@@ -55,6 +57,7 @@ class Waiting {
     }
     for (int k : changes.nodes) all(node_readers_[k]);
     for (int k : changes.marked_nodes) all(mark_readers_[k]);
+    for (int k : changes.crowd_nodes) all(crowd_readers_[k]);
   }
 
  private:
@@ -65,7 +68,7 @@ class Waiting {
   const LabelIndex& index_;
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
   std::unordered_map<const LabelEntry*, std::vector<IndexReader>> label_readers_;
-  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
+  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
 };
 
 class AnchorQueue {
@@ -120,9 +123,22 @@ bool holds_marked_label(const NodeList& nodes);
 enum class Weighing { passes, fits, ends };
 
 struct AnchorRun {
-  LabelIndex index;
-  AnchorQueue queue;
-  explicit AnchorRun(const NodeList& nodes) : index(nodes), queue(nodes, index) {}
+  LabelIndex& index;
+  AnchorQueue& queue;
+  // Kept across calls by the reduction loop: the list's weight as it
+  // stands, and the changes every rule over anchors hears of, with how far
+  // this one has heard them.
+  int weight = -1;
+  std::vector<ListChanges>* journal = nullptr;
+  size_t* heard = nullptr;
+
+  // A change this run made, for its own queue at once and the others later.
+  void tell(const ListChanges& changes) {
+    queue.changed(changes);
+    if (journal == nullptr) return;
+    journal->push_back(changes);
+    *heard = journal->size();
+  }
 
   template <class Weigh>
   int search(RepeatBound& bound, Weigh&& weigh) {
@@ -142,23 +158,42 @@ struct AnchorRun {
         continue;
       }
       result = 1;
-      queue.changed(changes);
+      tell(changes);
       if (!bound.next()) return rule_ran_away;
     }
     return result;
   }
 };
 
+// The index and queue of one call over a list, and the run over them.
+struct OwnAnchorRun {
+  LabelIndex index;
+  AnchorQueue queue;
+  AnchorRun run;
+  explicit OwnAnchorRun(const NodeList& nodes) : index(nodes), queue(nodes, index), run{index, queue} {}
+};
+
+// The repeat bound of a rule over anchors: from the weight a kept run
+// carries, else from the list.
+inline RepeatBound anchor_bound(const NodeList& nodes, const AnchorRun* kept) {
+  return kept != nullptr ? RepeatBound::of_weight(kept->weight) : RepeatBound(nodes);
+}
+
 // A whole rule over anchors: one round of its repeat bound, nothing to do
 // without a marked label, else the search with `weigh(run, anchor,
-// changes)`.
+// changes)`, over the loop's kept run when given, else over a run of its
+// own.
 template <class Weigh>
-int run_anchor_rule(NodeList& nodes, Weigh&& weigh) {
-  RepeatBound bound(nodes);
+int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {
+  RepeatBound bound = anchor_bound(nodes, kept);
   if (!bound.next()) return rule_ran_away;
+  auto search = [&](AnchorRun& run) {
+    return run.search(bound, [&](const std::string& anchor, ListChanges& changes) { return weigh(run, anchor, changes); });
+  };
+  if (kept != nullptr) return search(*kept);
   if (!holds_marked_label(nodes)) return 0;
-  AnchorRun run(nodes);
-  return run.search(bound, [&](const std::string& anchor, ListChanges& changes) { return weigh(run, anchor, changes); });
+  OwnAnchorRun own(nodes);
+  return search(own.run);
 }
 
 }  // namespace ohm

@@ -1,11 +1,13 @@
 #include "diagram/loop_index.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <deque>
 #include <tuple>
 
 #include "base/number.h"
+#include "diagram/anchor_queue.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
@@ -41,6 +43,81 @@ bool ends_in_a_mark(std::string_view label) {
 }
 
 }  // namespace
+
+struct LoopIndex::Anchors {
+  LabelIndex index;
+  std::vector<ListChanges> journal;  // every change since the oldest call not yet heard
+  struct Kept {
+    std::unique_ptr<AnchorQueue> queue;
+    std::unique_ptr<AnchorRun> run;
+    size_t heard = 0;
+  };
+  std::array<Kept, 8> kept;
+  explicit Anchors(const NodeList& nodes) : index(nodes) {}
+};
+
+LoopIndex::LoopIndex(NodeList& nodes) : nodes_(nodes) {}
+LoopIndex::~LoopIndex() = default;
+
+LoopIndex::Anchors& LoopIndex::anchors() {
+  if (anchors_) return *anchors_;
+  for (int k : untidy_nodes_)
+    if (dead_[k] > 0) purge(k);
+  untidy_nodes_.clear();
+  anchors_ = std::make_unique<Anchors>(nodes_);
+  anchors_->index.on_rewrite = [this](int k, const std::vector<std::pair<std::string, std::string>>& swaps) {
+    rewritten(k, swaps);
+  };
+  return *anchors_;
+}
+
+int LoopIndex::marked_total() { return anchors().index.marked_total(); }
+
+AnchorRun* LoopIndex::anchor_run(int slot) {
+  Anchors& a = anchors();
+  Anchors::Kept& kept = a.kept[slot];
+  if (!kept.queue) {
+    kept.queue = std::make_unique<AnchorQueue>(nodes_, a.index);
+    kept.run = std::make_unique<AnchorRun>(AnchorRun{a.index, *kept.queue});
+    kept.heard = a.journal.size();
+  }
+  for (; kept.heard < a.journal.size(); ++kept.heard) kept.queue->changed(a.journal[kept.heard]);
+  // What every queue has heard need not be kept.
+  if (std::all_of(a.kept.begin(), a.kept.end(), [&](const Anchors::Kept& k) {
+        return !k.queue || k.heard == a.journal.size();
+      })) {
+    a.journal.clear();
+    for (auto& k : a.kept) k.heard = 0;
+  }
+  kept.run->weight = weight_;
+  kept.run->journal = &a.journal;
+  kept.run->heard = &kept.heard;
+  return kept.run.get();
+}
+
+void LoopIndex::rewritten(int k, const std::vector<std::pair<std::string, std::string>>& swaps) {
+  // The node is as the rewrite left it: the spots follow first, then the
+  // candidates are worked out from the node as it is.
+  for (const auto& [old_label, new_label] : swaps) {
+    const auto it = where_.find(std::string_view(old_label));
+    if (it == where_.end()) continue;
+    const Spot s = it->second;
+    where_.erase(it);
+    free_[k].erase(s.place);
+    if (new_label.empty()) {
+      auto& p = places_[k];
+      p.erase(std::lower_bound(p.begin(), p.end(), s.place));
+      --weight_;
+    } else {
+      where_.emplace(new_label, s);
+    }
+  }
+  live_[k] = nodes_[k].terminals.size();
+  for (const auto& [old_label, new_label] : swaps) {
+    went(k, old_label);
+    if (!new_label.empty()) came(k, new_label);
+  }
+}
 
 std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter) {
   std::unique_ptr<LoopIndex> index(new LoopIndex(nodes));
@@ -129,9 +206,20 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
   auto& t = nodes_[s.node].terminals.items;
   const int at = position(s.node, s.place);
   if (new_label.empty()) {
+    if (anchors_) {
+      t.erase(t.begin() + at);
+      places_[s.node].erase(places_[s.node].begin() + at);
+      --live_[s.node];
+      --weight_;
+      ListChanges c;
+      anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
+      anchors_->journal.push_back(std::move(c));
+      went(s.node, old_label);
+      return;
+    }
     t[at].clear();
     --live_[s.node];
-    ++dead_[s.node];
+    if (dead_[s.node]++ == 0) untidy_nodes_.push_back(s.node);
     ++dead_total_;
     --weight_;
     went(s.node, old_label);
@@ -140,6 +228,11 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
   }
   t[at] = new_label;
   where_.emplace(new_label, s);
+  if (anchors_) {
+    ListChanges c;
+    anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
+    anchors_->journal.push_back(std::move(c));
+  }
   went(s.node, old_label);
   came(s.node, new_label);
 }

@@ -30,6 +30,7 @@
 
 #include "circuit/analysis_records.h"
 #include "diagram/reduction_rules.h"
+#include "diagram/rule_helpers.h"
 
 namespace ohm {
 
@@ -37,6 +38,7 @@ class LoopIndex {
  public:
   // Null for a list the index cannot stand for (see above).
   static std::unique_ptr<LoopIndex> build(NodeList& nodes, int pseudo_counter);
+  ~LoopIndex();
 
   // The rules, each as its plain form would change the list, records and
   // counter, and with the same answer.
@@ -44,6 +46,14 @@ class LoopIndex {
   int parallel(List<PseudoComponentRecord>& records, int& counter);
   int self_loops(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
   int bundles(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+
+  // The rules over anchors, in slots of their own: each searches over a run
+  // kept with the index, whose queue has heard of every change since its
+  // last call. From the first such run on, the list also keeps a label
+  // index, which a rule over anchors reads and rewrites the list through,
+  // and dropped labels leave no empty slots (those rules read nodes whole).
+  AnchorRun* anchor_run(int slot);
+  int marked_total();
 
   bool over(const NodeList& nodes) const { return &nodes == &nodes_; }
   // Whether the list holds removed nodes or empty slots.
@@ -63,7 +73,7 @@ class LoopIndex {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  explicit LoopIndex(NodeList& nodes) : nodes_(nodes) {}
+  explicit LoopIndex(NodeList& nodes);
   const Spot* find(std::string_view label) const;
   int holder(std::string_view label) const;
   int size(int k) const { return live_[k]; }
@@ -77,6 +87,10 @@ class LoopIndex {
   // dropped when the new text is empty; a node taken away whole.
   void rename(std::string old_label, const std::string& new_label);
   void remove_node(int k);
+  // A rule over anchors rewrote node k through the label index.
+  void rewritten(int k, const std::vector<std::pair<std::string, std::string>>& swaps);
+  struct Anchors;
+  Anchors& anchors();
 
   // Keeping the candidates true after a change.
   void came(int k, const std::string& label);
@@ -97,6 +111,8 @@ class LoopIndex {
   std::vector<int> live_;  // per node, labels held
   std::vector<int> dead_;  // per node, empty slots
   int dead_total_ = 0;
+  std::vector<int> untidy_nodes_;  // nodes that have held empty slots
+  std::unique_ptr<Anchors> anchors_;
   int weight_ = 0;  // as list_weight counts, removed nodes not counted
   std::set<int> seeds_;                       // nodes that seed a series chain
   std::vector<std::pair<int, int>> pairs_;    // node pairs an element joined since the last parallel call

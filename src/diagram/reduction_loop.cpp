@@ -72,28 +72,27 @@ int bridge_rule(DiagramReduction& s) {
 // Whether anchors may still be in the list; the first call that finds none
 // says so for the rest of the build.
 bool anchors_left(DiagramReduction& s) {
-  if (!s.anchors_gone && !holds_marked_label(s.nodes)) s.anchors_gone = true;
+  if (s.anchors_gone) return false;
+  const bool kept = s.index && s.index->over(s.nodes);
+  if (!(kept ? s.index->marked_total() > 0 : holds_marked_label(s.nodes))) s.anchors_gone = true;
   return !s.anchors_gone;
 }
 
-// One of the diagram's own rules, over the whole list.
-int whole_list_rule(DiagramReduction& s,
-                    int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)) {
-  return whole_list_rule(s, [&] { return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired); });
+// A rule over anchors: over its run kept with the loop's index while there
+// is one, else over a run of its own on the whole list (the index is built
+// in a later cycle).
+using AnchorRule = int (*)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*);
+int anchor_rule(DiagramReduction& s, int slot, AnchorRule rule) {
+  if (!anchors_left(s)) return 0;
+  AnchorRun* kept = s.index && s.index->over(s.nodes) ? s.index->anchor_run(slot) : nullptr;
+  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
 }
 
-int groups_rule(DiagramReduction& s) {
-  if (!anchors_left(s)) return 0;
-  return whole_list_rule(s, reduce_three_terminal_groups);
-}
-int single_anchor_rule(DiagramReduction& s) {
-  if (!anchors_left(s)) return 0;
-  return whole_list_rule(s, reduce_single_anchor_patterns);
-}
-int pair_rule(DiagramReduction& s) {
-  if (!anchors_left(s)) return 0;
-  return whole_list_rule(s, reduce_pair_patterns);
-}
+int groups_rule(DiagramReduction& s) { return anchor_rule(s, 0, reduce_three_terminal_groups); }
+int single_anchor_rule(DiagramReduction& s) { return anchor_rule(s, 1, reduce_single_anchor_patterns); }
+int pair_rule(DiagramReduction& s) { return anchor_rule(s, 2, reduce_pair_patterns); }
+int dead_end_rule(DiagramReduction& s) { return anchor_rule(s, 3, reduce_dead_end_anchor); }
+int anchor_with_element_rule(DiagramReduction& s) { return anchor_rule(s, 4, reduce_anchor_with_element); }
 int self_loop_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_self_loop(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
@@ -102,25 +101,26 @@ int bundle_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->bundles(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
-int dead_end_rule(DiagramReduction& s) {
-  if (!anchors_left(s)) return 0;
-  return whole_list_rule(s, reduce_dead_end_anchor);
-}
+
+bool grows(const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; }
+
 int extension_rule(DiagramReduction& s) {
-  // "!" and "$" records come only from anchors: with the anchors gone and
-  // none of them left, nothing can grow again.
   if (s.growth_gone) return 0;
-  if (s.anchors_gone &&
-      std::none_of(s.pseudo_components.begin(), s.pseudo_components.end(),
-                   [](const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; })) {
-    s.growth_gone = true;
+  // Only "!" and "$" records grow. Records are only ever added at the end,
+  // or rewritten in place by this rule (and "≡" groups by theirs), so they
+  // are counted as they come, and again after this rule ran.
+  for (; s.records_seen < s.pseudo_components.size(); ++s.records_seen)
+    if (grows(s.pseudo_components[s.records_seen + 1])) ++s.growable;
+  if (s.growable == 0) {
+    // They come only from anchors: with the anchors gone, never again.
+    if (s.anchors_gone) s.growth_gone = true;
     return 0;
   }
-  return whole_list_rule(s, extend_dead_end_anchor);
-}
-int anchor_with_element_rule(DiagramReduction& s) {
-  if (!anchors_left(s)) return 0;
-  return whole_list_rule(s, reduce_anchor_with_element);
+  const int result = whole_list_rule(s, [&] {
+    return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  });
+  s.growable = static_cast<int>(std::count_if(s.pseudo_components.begin(), s.pseudo_components.end(), grows));
+  return result;
 }
 
 // Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor

@@ -43,6 +43,9 @@ struct DiagramReduction {
   int index_from_cycle = 3;
   bool index_allowed = false;
   bool whole_list_changed = false;
+  // The records looked at so far, and the "!" and "$" among them.
+  int records_seen = 0;
+  int growable = 0;
 };
 
 // The nodes as the rules have left them, without the empty places the

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,12 +158,16 @@ const NotationTable& dead_end_extension_table() {
 // Three-terminal groups.
 
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired) {
+                                 RuleFirings* fired, AnchorRun* kept) {
   std::vector<std::string> built;
-  RepeatBound bound(nodes);
+  RepeatBound bound = anchor_bound(nodes, kept);
   if (!bound.next()) return rule_ran_away;
-  if (!holds_marked_label(nodes)) return 0;
-  AnchorRun run(nodes);
+  std::optional<OwnAnchorRun> own;
+  if (kept == nullptr) {
+    if (!holds_marked_label(nodes)) return 0;
+    own.emplace(nodes);
+  }
+  AnchorRun& run = kept != nullptr ? *kept : own->run;
   const LabelIndex& index = run.index;
   // Phase 1: pairs joined at all three terminals, straight or crossed. The
   // partner comes later in the list and meets the anchor at its middle, so
@@ -275,7 +280,10 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       RenamePass pass;
       for (const auto& p : row.renames) pass.emplace_back(g + p[0], *p[1] ? g + p[1] : std::string());
       recipe.passes = {pass};
-      rewrite_record(recipe, nodes, *record, &run.index);
+      ListChanges recoded;
+      rewrite_record(recipe, nodes, *record, &run.index, &recoded);
+      // The other rules over anchors, and this one's next call, hear of it.
+      if (run.journal != nullptr) run.journal->push_back(std::move(recoded));
       note(fired, "three_terminal_groups recode " + int_text(r + 1));
       break;
     }
@@ -327,7 +335,7 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 }  // namespace
 
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired) {
+                                  RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = single_anchor_table();
   ContextFacts facts(table.vocabulary);
   return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
@@ -390,7 +398,7 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
     build_record(best, nodes, records, counter, &run.index, &changes);
     note(fired, "single_anchor " + int_text(best_block));
     return Weighing::fits;
-  });
+  }, kept);
 }
 
 // ---------------------------------------------------------------------------
@@ -566,7 +574,7 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 // The anchor with elements across its own terminals.
 
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired) {
+                               RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = anchor_with_element_table();
   // Where an element is first met walking down the list: the order in which
   // the element names come, where a later element takes a place over an
@@ -655,7 +663,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
     // The first anchor with elements across it ends the search, fitting a
     // row or not.
     return Weighing::ends;
-  });
+  }, kept);
 }
 
 // ---------------------------------------------------------------------------
@@ -673,7 +681,7 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
 }  // namespace
 
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired) {
+                           RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = dead_end_anchor_table();
   ContextFacts facts(table.vocabulary);
   return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
@@ -691,7 +699,7 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index, &changes);
     note(fired, "dead_end_anchor " + rule->number);
     return Weighing::fits;
-  });
+  }, kept);
 }
 
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,

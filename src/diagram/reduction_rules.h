@@ -21,9 +21,14 @@
 
 namespace ohm {
 
+struct AnchorRun;
+
 // The pseudo-source, whose labels no rule takes apart.
 inline constexpr const char* source_name = "拟电源1";
 bool is_source_label(std::string_view label);
+
+// The rules over anchors (three-terminal elements) search over the loop's
+// kept run when one is given (see anchor_queue.h), else over their own.
 
 // Which block, case or row fired in a rule call, in firing order, e.g.
 // "single_anchor 12"; rules append to it when one is given.
@@ -32,12 +37,12 @@ using RuleFirings = std::vector<std::string>;
 // Two three-terminal elements joined at all three terminals become one
 // "≡" group; groups built in the call with free terminals are re-coded.
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired = nullptr);
+                                 RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // One anchor with the elements on its terminals becomes a two-terminal
 // record, by the first of the 57 blocks that holds.
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired = nullptr);
+                                  RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // A two-terminal element with both ends in one node hangs from it as "@".
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
@@ -51,12 +56,12 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 // An anchor with elements across its own terminals becomes a three-terminal
 // record "┿" … "╂".
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired = nullptr);
+                               RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // An anchor whose one or two terminals lead only into dead ends becomes "!",
 // "$", "^" or "~".
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr);
+                           RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // A "!" or "$" record that gained a dead-end branch grows in place.
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,

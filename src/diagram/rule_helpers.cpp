@@ -82,11 +82,17 @@ LabelIndex::LabelIndex(const NodeList& nodes)
     for (int p = 0; p < terminals.size(); ++p) {
       places_[i][p] = p;
       const auto& t = terminals.items[p];
-      if (has_marker(t)) ++marked_[i];
+      if (has_marker(t)) {
+        ++marked_[i];
+        ++marked_total_;
+      }
       auto it = where_.find(std::string_view(t));
       if (it == where_.end()) it = where_.emplace(t, LabelEntry{}).first;
       auto& at = it->second.holders;
-      if (at.empty() || at.back() != i) at.push_back(i);
+      if (at.empty() || at.back() != i) {
+        at.push_back(i);
+        it->second.places.push_back(p);
+      }
     }
   }
 }
@@ -169,15 +175,63 @@ void LabelIndex::forget(std::string_view label, int k) {
   if (it == where_.end()) return;
   auto& at = it->second.holders;
   const auto pos = std::lower_bound(at.begin(), at.end(), k);
-  if (pos != at.end() && *pos == k) at.erase(pos);
+  if (pos == at.end() || *pos != k) return;
+  it->second.places.erase(it->second.places.begin() + (pos - at.begin()));
+  at.erase(pos);
 }
 
-void LabelIndex::note(const std::string& label, int k) {
+void LabelIndex::note(const std::string& label, int k, int place) {
   auto it = where_.find(std::string_view(label));
   if (it == where_.end()) it = where_.emplace(label, LabelEntry{}).first;
   auto& at = it->second.holders;
   const auto pos = std::lower_bound(at.begin(), at.end(), k);
-  if (pos == at.end() || *pos != k) at.insert(pos, k);
+  if (pos != at.end() && *pos == k) return;
+  it->second.places.insert(it->second.places.begin() + (pos - at.begin()), place);
+  at.insert(pos, k);
+}
+
+int LabelIndex::place_of(std::string_view label, int k) const {
+  const auto it = where_.find(label);
+  if (it == where_.end()) return -1;
+  const auto& at = it->second.holders;
+  const auto pos = std::lower_bound(at.begin(), at.end(), k);
+  return pos != at.end() && *pos == k ? it->second.places[pos - at.begin()] : -1;
+}
+
+int LabelIndex::position(int k, int place) const {
+  const auto& p = places_[k];
+  return static_cast<int>(std::lower_bound(p.begin(), p.end(), place) - p.begin());
+}
+
+void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
+                            ListChanges* changes) {
+  const auto& t = nodes_[k].terminals.items;
+  const bool dropped = new_label.empty();
+  if (dropped) places_[k].erase(places_[k].begin() + at);
+  const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
+  marked_[k] += change;
+  marked_total_ += change;
+  forget(old_label, k);
+  if (!dropped) note(new_label, k, places_[k][at]);
+  if (changes == nullptr) return;
+  const size_t after = t.size(), before = after + (dropped ? 1 : 0);
+  changes->nodes.push_back(k);
+  if (has_marker(new_label) || has_marker(old_label) || (before > 3) != (after > 3))
+    changes->marked_nodes.push_back(k);
+  if ((before > 3) != (after > 3)) changes->crowd_nodes.push_back(k);
+  if (before <= 3 || after <= 3) {
+    // The node as it was, then as it is.
+    for (size_t p = 0; p < before; ++p) {
+      if (p == static_cast<size_t>(at)) {
+        changes->labels.push_back(old_label);
+        continue;
+      }
+      changes->labels.push_back(t[p < static_cast<size_t>(at) || !dropped ? p : p - 1]);
+    }
+    changes->labels.insert(changes->labels.end(), t.begin(), t.end());
+  }
+  changes->labels.push_back(old_label);
+  if (!dropped) changes->labels.push_back(new_label);
 }
 
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
@@ -200,38 +254,88 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // the node became that label, and places move with the labels they order.
 struct NodeRewrite {
   template <class To>
-  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index, ListChanges* changes) {
+  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index, ListChanges* changes,
+                    const std::vector<const std::string*>* olds = nullptr) {
     auto& t = nodes[k].terminals.items;
     std::vector<int>* places = index != nullptr ? &index->places_[k] : nullptr;
     const size_t before = t.size();
     std::vector<std::pair<std::string, std::string>> swaps;  // old, new
+    std::vector<int> swap_places;                            // the place each new label takes
     std::vector<std::string> small_before;
-    size_t w = 0;
-    for (size_t r = 0; r < t.size(); ++r) {
-      const std::string* target = to(t[r]);
-      if (target == nullptr) {
-        if (w != r) {
-          t[w] = std::move(t[r]);
-          if (places != nullptr) (*places)[w] = (*places)[r];
-        }
-        ++w;
-        continue;
+    // A node of many labels of which a few change: the index says where
+    // they stand, and only those are looked at, the rest moved up past the
+    // dropped ones at most once.
+    std::vector<int> at;
+    if (index != nullptr && olds != nullptr && before > 16 && olds->size() < before / 4) {
+      for (const std::string* old : *olds) {
+        const int place = index->place_of(*old, k);
+        if (place < 0) continue;
+        const int p = index->position(k, place);
+        if (p < static_cast<int>(before) && t[p] == *old) at.push_back(p);
       }
-      // Up to the first change nothing has moved: the node as it was.
-      if (swaps.empty() && changes != nullptr && before <= 3) small_before = t;
-      swaps.emplace_back(t[r], *target);
-      if (target->empty()) continue;
-      t[w] = *target;
-      if (places != nullptr) (*places)[w] = (*places)[r];
-      ++w;
+      std::sort(at.begin(), at.end());
+      at.erase(std::unique(at.begin(), at.end()), at.end());
+      int first_drop = -1;
+      std::vector<char> drop;
+      for (int p : at) {
+        const std::string* target = to(t[p]);
+        if (target == nullptr) continue;
+        swaps.emplace_back(t[p], *target);
+        swap_places.push_back((*places)[p]);
+        if (target->empty()) {
+          if (drop.empty()) drop.assign(before, 0);
+          drop[p] = 1;
+          if (first_drop < 0) first_drop = p;
+        } else {
+          t[p] = *target;
+        }
+      }
+      if (swaps.empty()) return;
+      if (first_drop >= 0) {
+        size_t w = first_drop;
+        for (size_t r = first_drop; r < before; ++r) {
+          if (drop[r]) continue;
+          if (w != r) {
+            t[w] = std::move(t[r]);
+            (*places)[w] = (*places)[r];
+          }
+          ++w;
+        }
+        t.resize(w);
+        places->resize(w);
+      }
+    } else {
+      size_t w = 0;
+      for (size_t r = 0; r < t.size(); ++r) {
+        const std::string* target = to(t[r]);
+        if (target == nullptr) {
+          if (w != r) {
+            t[w] = std::move(t[r]);
+            if (places != nullptr) (*places)[w] = (*places)[r];
+          }
+          ++w;
+          continue;
+        }
+        // Up to the first change nothing has moved: the node as it was.
+        if (swaps.empty() && changes != nullptr && before <= 3) small_before = t;
+        swaps.emplace_back(t[r], *target);
+        if (places != nullptr) swap_places.push_back((*places)[r]);
+        if (target->empty()) continue;
+        t[w] = *target;
+        if (places != nullptr) (*places)[w] = (*places)[r];
+        ++w;
+      }
+      if (swaps.empty()) return;
+      t.resize(w);
+      if (places != nullptr) places->resize(w);
     }
-    if (swaps.empty()) return;
-    t.resize(w);
-    if (places != nullptr) places->resize(w);
     bool marks = false;
     for (const auto& [old_label, new_label] : swaps) {
       const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
-      if (index != nullptr) index->marked_[k] += change;
+      if (index != nullptr) {
+        index->marked_[k] += change;
+        index->marked_total_ += change;
+      }
       marks = marks || has_marker(new_label) || has_marker(old_label);
     }
     if (index != nullptr) {
@@ -240,12 +344,14 @@ struct NodeRewrite {
         if (!new_label.empty()) became.insert(new_label);
       for (const auto& [old_label, new_label] : swaps)
         if (became.count(old_label) == 0) index->forget(old_label, k);
-      for (const auto& [old_label, new_label] : swaps)
-        if (!new_label.empty()) index->note(new_label, k);
+      for (size_t i = 0; i < swaps.size(); ++i)
+        if (!swaps[i].second.empty()) index->note(swaps[i].second, k, swap_places[i]);
+      if (index->on_rewrite) index->on_rewrite(k, swaps);
     }
     if (changes != nullptr) {
       changes->nodes.push_back(k);
       if (marks || (before > 3) != (t.size() > 3)) changes->marked_nodes.push_back(k);
+      if ((before > 3) != (t.size() > 3)) changes->crowd_nodes.push_back(k);
       if (before <= 3 || t.size() <= 3) {
         for (auto& label : small_before) changes->labels.push_back(std::move(label));
         changes->labels.insert(changes->labels.end(), t.begin(), t.end());
@@ -307,7 +413,8 @@ void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index, List
     for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::apply(nodes, k, map, nullptr, changes);
     return;
   }
-  for (int k : NodeRewrite::holding_any(*index, map.olds())) NodeRewrite::apply(nodes, k, map, index, changes);
+  const auto olds = map.olds();
+  for (int k : NodeRewrite::holding_any(*index, olds)) NodeRewrite::apply(nodes, k, map, index, changes, &olds);
 }
 
 }  // namespace
@@ -339,11 +446,14 @@ void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const i
     const auto it = to.find(label);
     return it == to.end() ? nullptr : it->second;
   };
+  std::vector<const std::string*> olds;
+  for (const auto& [old_label, new_label] : renames)
+    if (!old_label.empty()) olds.push_back(&old_label);
   int last = 0;
   for (int k : holders) {
     if (k == last) continue;
     last = k;
-    NodeRewrite::apply(nodes, k, map, index, changes);
+    NodeRewrite::apply(nodes, k, map, index, changes, &olds);
   }
 }
 

@@ -2,6 +2,7 @@
 // label index a rule builds once per pass, and the one routine that builds
 // (or rewrites in place) a pseudo-component record and renames the labels.
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,7 @@ using IndexReader = std::pair<int, int>;
 // reader can wait on it.
 struct LabelEntry {
   std::vector<int> holders;
+  std::vector<int> places;  // the label's place in each holder
 };
 
 // What a rule read from the index while it weighed one candidate, so that
@@ -56,12 +58,16 @@ struct IndexReads {
   std::vector<const LabelEntry*> labels;
   std::vector<int> nodes;
   std::vector<int> marks;
+  std::vector<int> crowds;  // nodes relied on to be crowded, or not
   void clear() {
     labels.clear();
     nodes.clear();
     marks.clear();
+    crowds.clear();
   }
 };
+
+struct ListChanges;
 
 // Where each label lies: every answer equals that of scanning the list.
 // Built once per rule call; the renames of build_record and apply_renames
@@ -89,6 +95,12 @@ class LabelIndex {
   void read_node(int k) const {
     if (reads_ != nullptr) reads_->nodes.push_back(k);
   }
+  // Whether node k holds more than three labels; a rule that relies on it
+  // notes the look.
+  bool crowded(int k) const {
+    if (reads_ != nullptr) reads_->crowds.push_back(k);
+    return nodes_[k].terminals.size() > 3;
+  }
   // How many marked labels node k holds; a rule looking for them there
   // notes the look.
   int marked_in(int k) const {
@@ -97,6 +109,23 @@ class LabelIndex {
   }
   // The entry of a label, null when no one ever asked about it or held it.
   const LabelEntry* entry(std::string_view label) const;
+  // Marked labels in the whole list.
+  int marked_total() const { return marked_total_; }
+  // The place of the label in node k, -1 when k does not hold it (read
+  // without noting: the caller already knows k holds it, or does not care).
+  int place_of(std::string_view label, int k) const;
+  // 0-based position in node k of the label at that place.
+  int position(int k, int place) const;
+
+  // Told of every node a rewrite changed, with its (old, new) pairs in
+  // order, once the index has followed: for a keeper of more about the list.
+  std::function<void(int, const std::vector<std::pair<std::string, std::string>>&)> on_rewrite;
+
+  // Node k was changed where it stands: the label at 0-based position `at`
+  // became `new_label`, or was taken out when that is empty. The index
+  // follows, and the change is noted as a rewrite of the node would note it.
+  void relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
+                  ListChanges* changes);
 
   // The place of a label among those its node held when the index was
   // built: a label renamed where it stands keeps the place of the one it
@@ -114,11 +143,12 @@ class LabelIndex {
   const LabelEntry* asked(std::string_view label) const;
   const std::vector<int>* holders(std::string_view label) const;
   void forget(std::string_view label, int k);
-  void note(const std::string& label, int k);
+  void note(const std::string& label, int k, int place);
   const NodeList& nodes_;
   mutable std::unordered_map<std::string, LabelEntry, Hash, std::equal_to<>> where_;
   std::vector<std::vector<int>> places_;  // per node, per label
   std::vector<int> marked_;               // per node
+  int marked_total_ = 0;
   mutable IndexReads* reads_ = nullptr;
 };
 
@@ -134,10 +164,13 @@ struct ListChanges {
   // Where a marked label came or went, or the node became crowded (more
   // than three labels) or stopped being so.
   std::vector<int> marked_nodes;
+  // Where a node became crowded (more than three labels) or stopped being so.
+  std::vector<int> crowd_nodes;
   void clear() {
     nodes.clear();
     labels.clear();
     marked_nodes.clear();
+    crowd_nodes.clear();
   }
 };
 

@@ -1,5 +1,6 @@
 // The loop keeps an index of the list across its cycles and runs series,
-// parallel, self-loops and dangling bundles through it. Here the loop is run
+// parallel, self-loops and dangling bundles through it, and the rules over
+// anchors over queues kept with it. Here the loop is run
 // twice on the same list, once as it is and once with every rule in its
 // plain form over the whole list, and every call must leave the same list,
 // records, counter, firings and floating circuits.
@@ -39,20 +40,25 @@ template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings
 int own(DiagramReduction& s) {
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
+// A rule over anchors, over a run of its own.
+template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
+int anchored(DiagramReduction& s) {
+  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
+}
 
 // The loop's table with every rule in its plain form.
 const DiagramRuleEntry plain_table[] = {
     {1, "reduce_series", series},
     {2, "reduce_parallel", parallel},
-    {3, "reduce_three_terminal_groups", own<reduce_three_terminal_groups>},
-    {4, "reduce_single_anchor_patterns", own<reduce_single_anchor_patterns>},
-    {5, "reduce_pair_patterns", own<reduce_pair_patterns>},
+    {3, "reduce_three_terminal_groups", anchored<reduce_three_terminal_groups>},
+    {4, "reduce_single_anchor_patterns", anchored<reduce_single_anchor_patterns>},
+    {5, "reduce_pair_patterns", anchored<reduce_pair_patterns>},
     {6, "reduce_self_loop", own<reduce_self_loop>},
     {7, "reduce_dangling_bundle", own<reduce_dangling_bundle>},
-    {8, "reduce_dead_end_anchor", own<reduce_dead_end_anchor>},
+    {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
     {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
     {10, "drop_dangling", dangling},
-    {11, "reduce_anchor_with_element", own<reduce_anchor_with_element>},
+    {11, "reduce_anchor_with_element", anchored<reduce_anchor_with_element>},
     {12, "reduce_bridge", bridge},
 };
 

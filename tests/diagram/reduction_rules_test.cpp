@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <type_traits>
 
 #include "base/text.h"
 #include "circuit/nodes.h"
@@ -18,7 +19,14 @@ using testing::nodes_of;
 using testing::texts_of;
 using testing::Texts;
 
-using Rule = int (*)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*);
+// A rule on its own: the rules over anchors over a run of their own.
+template <class Rule>
+int call(Rule rule, NodeList& list, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  if constexpr (std::is_invocable_v<Rule, NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*>)
+    return rule(list, records, counter, fired, nullptr);
+  else
+    return rule(list, records, counter, fired);
+}
 using Nodes = std::vector<Texts>;
 
 PseudoComponentRecord record(const std::string& name, const std::string& kind, double w = 1.0, double h = 1.0,
@@ -50,12 +58,13 @@ struct Outcome {
   RuleFirings fired;
 };
 
+template <class Rule>
 Outcome run(Rule rule, const Nodes& nodes, List<PseudoComponentRecord> records = records_up_to(1)) {
   Outcome r;
   NodeList list = nodes_of(nodes);
   r.records = std::move(records);
   r.counter = r.records.size();
-  r.result = rule(list, r.records, r.counter, &r.fired);
+  r.result = call(rule, list, r.records, r.counter, &r.fired);
   r.nodes = texts_of(list);
   return r;
 }
@@ -74,6 +83,7 @@ void expect_record(const Outcome& r, int k, const std::string& kind, const Texts
 }
 
 // A rule that answered 0 left everything as it was.
+template <class Rule>
 void expect_nothing(Rule rule, const Nodes& nodes, List<PseudoComponentRecord> records = records_up_to(1)) {
   const List<PseudoComponentRecord> before = records;
   const Outcome r = run(rule, nodes, records);

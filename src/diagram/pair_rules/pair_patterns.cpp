@@ -179,13 +179,10 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
               std::vector<std::string>& partners) {
   const LabelIndex& index = run.index;
   partners.clear();
-  auto crowded = [&](int k) { return nodes[k].terminals.size() > 3; };
+  auto crowded = [&](int k) { return index.crowded(k); };
   auto look = [&](int k) {
     // A crowded node is only asked whether it stays crowded.
-    if (crowded(k)) {
-      index.marked_in(k);
-      return;
-    }
+    if (crowded(k)) return;
     index.read_node(k);
     for (const auto& u : nodes[k].terminals) {
       if (has_marker(u)) {
@@ -265,13 +262,17 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
   return firing;
 }
 
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
-    const PairFiring firing = fire_at(run, nodes, a, records, counter, changes);
-    if (firing.rule == 0) return Weighing::passes;
-    if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
-    return Weighing::fits;
-  });
+int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired,
+                         AnchorRun* kept) {
+  return run_anchor_rule(
+      nodes,
+      [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+        const PairFiring firing = fire_at(run, nodes, a, records, counter, changes);
+        if (firing.rule == 0) return Weighing::passes;
+        if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
+        return Weighing::fits;
+      },
+      kept);
 }
 
 }  // namespace ohm

@@ -15,7 +15,7 @@ namespace ohm {
 // the first pair. Answers 1 when anything fired, rule_ran_away when the
 // repeats pass their bound.
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                         RuleFirings* fired = nullptr);
+                         RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // One pass: the first ordered pair, in the order (1, 2), (1, 3) … (2, 1) …,
 // for which some rule holds fires its first such rule. Rule 0: none did.

@@ -139,6 +139,11 @@ std::map<std::pair<std::string, std::string>, Outcome> current_outcomes() {
     out[{"shaped", "hanging-" + n}] = outcome_of(testing::huge::hanging_tree_lab(size), lab_document, true);
     out[{"shaped", "across-" + n}] = outcome_of(testing::huge::across_source_lab(size), lab_document, true);
     out[{"shaped", "open-pole-" + n}] = outcome_of(testing::huge::open_pole_lab(size), lab_document, true);
+    // Taken apart one rung a cycle: what the loop keeps from cycle to cycle.
+    using testing::huge::chain_lab;
+    out[{"shaped", "ladder-" + n}] = outcome_of(chain_lab(size, testing::huge::ladder_link), lab_document, true);
+    out[{"shaped", "anchor-ladder-" + n}] =
+        outcome_of(chain_lab(size, testing::huge::anchor_ladder_link), lab_document, true);
   }
   for (const auto& s : testing::school_labs()) {
     const CircuitDocument lab = testing::school_lab(s.parts, s.wires);

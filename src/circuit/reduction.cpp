@@ -163,6 +163,21 @@ int drop_unconnected_parts(NodeList& nodes, std::string_view fixed) {
   return removed;
 }
 
+SeriesGroup series_group(std::deque<std::string>& chain, int& pseudo_counter, double width, double height) {
+  SeriesGroup g;
+  for (auto& m : chain) g.record.members.push_back(std::move(m));
+  ++pseudo_counter;
+  g.record.name = group_name(pseudo_counter);
+  g.record.topology = "-";
+  g.record.width = width;
+  g.record.height = height;
+  g.up_end = g.record.members[1];
+  g.down_end = opposite_terminal(g.record.members.back());
+  g.up = g.record.name + "∧";
+  g.down = g.record.name + "∨";
+  return g;
+}
+
 int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   auto reducible = [&](std::string_view t) { return is_reducible(t, mode, multimeter_on_current) == 1; };
@@ -224,52 +239,25 @@ int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const Li
       height = max_with_tolerance(height, pseudo_height(e, pseudo_components));
     };
 
-    // The pass in list order: each node sees the chain as the nodes before
-    // it left it, and a node holding both open ends extends the front.
-    std::string back_open = opposite_terminal(chain.back());
-    for (int at = 0;;) {
-      const std::string& front = chain.front();
-      const int f = next_holding(front, at, [&](const std::string& a, const std::string& b) {
-        return (front == a && reducible(b)) || (front == b && reducible(a));
-      });
-      const int b = next_holding(back_open, at, [&](const std::string& x, const std::string& y) {
-        return (back_open == x && reducible(y)) || (back_open == y && reducible(x));
-      });
-      if (f == 0 && b == 0) break;
-      at = f != 0 && (b == 0 || f <= b) ? f : b;
-      const std::string& x = nodes[at].terminals[1];
-      const std::string& y = nodes[at].terminals[2];
-      if (at == f && front == x && reducible(y)) {
-        add_member(y);
-        chain.push_front(opposite_terminal(y));
-      } else if (at == f) {
-        add_member(x);
-        chain.push_front(opposite_terminal(x));
-      } else if (back_open == x && reducible(y)) {
-        add_member(y);
-        chain.push_back(y);
-      } else {
-        add_member(x);
-        chain.push_back(x);
-      }
-      back_open = opposite_terminal(chain.back());
-      gone[at] = 1;
-      seed_nodes.erase(at);
-    }
+    grow_series_chain(
+        chain,
+        [&](const std::string& label, int after) {
+          return next_holding(label, after, [&](const std::string& a, const std::string& b) {
+            return (label == a && reducible(b)) || (label == b && reducible(a));
+          });
+        },
+        [&](int at) { return std::pair<std::string, std::string>{nodes[at].terminals[1], nodes[at].terminals[2]}; },
+        [&](int at) {
+          gone[at] = 1;
+          seed_nodes.erase(at);
+        },
+        add_member, reducible);
 
-    PseudoComponentRecord group;
-    for (auto& m : chain) group.members.push_back(std::move(m));
+    SeriesGroup group = series_group(chain, pseudo_counter, width, height);
     if (mode == source_mode || mode == probe_mode)
-      group.resistance = equivalent_resistance(components, pseudo_components, group.members, "-");
-    ++pseudo_counter;
-    group.name = group_name(pseudo_counter);
-    group.topology = "-";
-    group.width = width;
-    group.height = height;
-    const std::string up_end = group.members[1];
-    const std::string down_end = opposite_terminal(group.members.back());
-    const std::string up = group.name + "∧", down = group.name + "∨";
-    pseudo_components.push_back(std::move(group));
+      group.record.resistance = equivalent_resistance(components, pseudo_components, group.record.members, "-");
+    const std::string &up_end = group.up_end, &down_end = group.down_end, &up = group.up, &down = group.down;
+    pseudo_components.push_back(std::move(group.record));
     // The chain's two ends take the group's names wherever they remain (the
     // up end first when both are one label).
     std::vector<int> touched;

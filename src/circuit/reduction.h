@@ -4,12 +4,14 @@
 // list, the pseudo-component list and its counter; the list's record N is
 // called "拟组件" + N.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "model/records.h"
 #include "circuit/analysis_records.h"
+#include "circuit/nodes.h"
 
 namespace ohm {
 
@@ -41,6 +43,52 @@ int drop_unconnected_parts(NodeList& nodes, std::string_view fixed);
 // nodes by a series group "-". 1 when a group was made.
 int reduce_series(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter);
+
+// Grows one series chain (the far ends of its members, from its "∧" end to
+// its "∨" end, the last by its own terminal) as a pass down the list finds
+// it: `next(label, after)` answers the first node after position `after`
+// that holds the open label beside one element that can join (0: none),
+// `labels(k)` the two labels of node k, `take(k)` takes node k into the
+// chain, and `joined(terminal)` hears of each member as it joins. Each node
+// sees the chain as the nodes before it left it, and a node holding both
+// open ends extends the front.
+template <class Next, class Labels, class Take, class Joined, class Reducible>
+void grow_series_chain(std::deque<std::string>& chain, Next&& next, Labels&& labels, Take&& take, Joined&& joined,
+                       Reducible&& reducible) {
+  std::string back_open = opposite_terminal(chain.back());
+  for (int at = 0;;) {
+    const std::string front = chain.front();
+    const int f = next(front, at);
+    const int b = next(back_open, at);
+    if (f == 0 && b == 0) break;
+    at = f != 0 && (b == 0 || f <= b) ? f : b;
+    const auto [x, y] = labels(at);
+    if (at == f && front == x && reducible(y)) {
+      joined(y);
+      chain.push_front(opposite_terminal(y));
+    } else if (at == f) {
+      joined(x);
+      chain.push_front(opposite_terminal(x));
+    } else if (back_open == x && reducible(y)) {
+      joined(y);
+      chain.push_back(y);
+    } else {
+      joined(x);
+      chain.push_back(x);
+    }
+    back_open = opposite_terminal(chain.back());
+    take(at);
+  }
+}
+
+// The series group "-" of a grown chain, named with the counter raised,
+// with the chain's two end labels and the group's labels that replace them
+// (the up end first when both are one label).
+struct SeriesGroup {
+  PseudoComponentRecord record;
+  std::string up_end, down_end, up, down;
+};
+SeriesGroup series_group(std::deque<std::string>& chain, int& pseudo_counter, double width, double height);
 
 // Replaces two or more elements between the same two nodes (each holding
 // more than two terminals) by a parallel group "|". 1 when a group was made.

@@ -357,44 +357,13 @@ int LoopIndex::series(List<PseudoComponentRecord>& records, int& counter) {
       width += pseudo_width(e, records);
       height = max_with_tolerance(height, pseudo_height(e, records));
     };
-    std::string back_open = opposite_terminal(chain.back());
-    for (int at = 0;;) {
-      const std::string front = chain.front();
-      const int f = next_in_chain(front, at);
-      const int b = next_in_chain(back_open, at);
-      if (f == 0 && b == 0) break;
-      at = f != 0 && (b == 0 || f <= b) ? f : b;
-      const auto [x, y] = few(at);
-      if (at == f && front == x && reducible(y)) {
-        add_member(y);
-        chain.push_front(opposite_terminal(y));
-      } else if (at == f) {
-        add_member(x);
-        chain.push_front(opposite_terminal(x));
-      } else if (back_open == x && reducible(y)) {
-        add_member(y);
-        chain.push_back(y);
-      } else {
-        add_member(x);
-        chain.push_back(x);
-      }
-      back_open = opposite_terminal(chain.back());
-      remove_node(at);
-    }
-    PseudoComponentRecord group;
-    for (auto& m : chain) group.members.push_back(std::move(m));
-    ++counter;
-    group.name = std::string(record_prefix) + int_text(counter);
-    group.topology = "-";
-    group.width = width;
-    group.height = height;
-    const std::string up_end = group.members[1];
-    const std::string down_end = opposite_terminal(group.members.back());
-    const std::string up = group.name + "∧", down = group.name + "∨";
-    records.push_back(std::move(group));
-    // The up end first when both ends are one label.
-    rename(up_end, up);
-    rename(down_end, down);
+    grow_series_chain(
+        chain, [&](const std::string& label, int after) { return next_in_chain(label, after); },
+        [&](int at) { return few(at); }, [&](int at) { remove_node(at); }, add_member, reducible);
+    SeriesGroup group = series_group(chain, counter, width, height);
+    records.push_back(std::move(group.record));
+    rename(group.up_end, group.up);
+    rename(group.down_end, group.down);
     built = 1;
   }
   return built;
@@ -514,24 +483,9 @@ int LoopIndex::bundles(List<PseudoComponentRecord>& records, int& counter, RuleF
     const int k = *bundles_.begin();
     std::vector<std::string> candidates;
     for (int place : free_[k]) candidates.push_back(nodes_[k].terminals.items[position(k, place)]);
-    RecordRecipe recipe;
-    recipe.topology = "&";
-    double widest = 0.0;
-    double height = 0.0;
-    for (const auto& c : candidates) {
-      const double w = pseudo_width(strip_terminal_suffix(c), records);
-      if (w - widest > 1e-7) widest = w;
-      height += pseudo_height(strip_terminal_suffix(c), records);
-    }
-    recipe.width = widest + 0.25;
-    recipe.height = height;
-    recipe.members = candidates;
-    const std::string n = next_record_name(counter);
-    build_record(recipe, nodes_, records, counter);
-    for (size_t c = 0; c < candidates.size(); ++c) {
-      rename(candidates[c], c == 0 ? n + "∧" : std::string());
-      rename(opposite_terminal(candidates[c]), std::string());
-    }
+    const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
+    build_record(bundle.record, nodes_, records, counter);
+    for (const auto& [old_label, new_label] : bundle.renames) rename(old_label, new_label);
     if (fired != nullptr) fired->push_back("dangling_bundle");
     result = 1;
   }

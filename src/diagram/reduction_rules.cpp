@@ -479,6 +479,29 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
   return loops.empty() ? 0 : 1;
 }
 
+BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
+                                    const List<PseudoComponentRecord>& records, int counter) {
+  BundleRecipe out;
+  RecordRecipe& recipe = out.record;
+  recipe.topology = "&";
+  double widest = 0.0;
+  double height = 0.0;
+  for (const auto& c : branches) {
+    const double w = pseudo_width(strip_terminal_suffix(c), records);
+    if (w - widest > 1e-7) widest = w;
+    height += pseudo_height(strip_terminal_suffix(c), records);
+  }
+  recipe.width = widest + 0.25;
+  recipe.height = height;
+  recipe.members = branches;
+  const std::string n = next_record_name(counter);
+  for (size_t k = 0; k < branches.size(); ++k) {
+    out.renames.emplace_back(branches[k], k == 0 ? n + "∧" : std::string());
+    out.renames.emplace_back(opposite_terminal(branches[k]), "");
+  }
+  return out;
+}
+
 int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   int result = 0;
@@ -538,30 +561,13 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     for (const auto& c : candidates)
       for (const auto& label : {c, opposite_terminal(c)})
         holders.insert(holders.end(), index.holding(label).begin(), index.holding(label).end());
-    RecordRecipe recipe;
-    recipe.topology = "&";
-    double widest = 0.0;
-    double height = 0.0;
-    for (const auto& c : candidates) {
-      const double w = pseudo_width(strip_terminal_suffix(c), records);
-      if (w - widest > 1e-7) widest = w;
-      height += pseudo_height(strip_terminal_suffix(c), records);
-    }
-    recipe.width = widest + 0.25;
-    recipe.height = height;
-    recipe.members = candidates;
-    const std::string n = next_record_name(counter);
-    RenamePass renames;
-    for (size_t k = 0; k < candidates.size(); ++k) {
-      renames.emplace_back(candidates[k], k == 0 ? n + "∧" : std::string());
-      renames.emplace_back(opposite_terminal(candidates[k]), "");
-    }
+    const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
     // A bundle of hundreds of branches would otherwise walk its node once
     // per branch.
     std::sort(holders.begin(), holders.end());
-    build_record(recipe, nodes, records, counter);
+    build_record(bundle.record, nodes, records, counter);
     changes.clear();
-    apply_renames(renames, nodes, holders, &index, &changes);
+    apply_renames(bundle.renames, nodes, holders, &index, &changes);
     for (int k : changes.nodes) again.insert(k);
     for (const auto& label : changes.labels)
       for (int k : index.holding(opposite_terminal(label))) again.insert(k);

@@ -53,6 +53,16 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
 int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr);
 
+// The "&" record of a bundle of branches at one node, and its renames: the
+// first branch's label takes the record's "∧", every other branch label and
+// every far end goes.
+struct BundleRecipe {
+  RecordRecipe record;
+  RenamePass renames;
+};
+BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
+                                    const List<PseudoComponentRecord>& records, int counter);
+
 // An anchor with elements across its own terminals becomes a three-terminal
 // record "┿" … "╂".
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,

@@ -6,7 +6,6 @@
 #include <deque>
 #include <tuple>
 
-#include "base/number.h"
 #include "diagram/anchor_queue.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
@@ -409,9 +408,9 @@ int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
     std::sort(between.begin(), between.end(), [](const Between& x, const Between& y) {
       return std::tie(x.place_a, x.place_b) < std::tie(y.place_a, y.place_b);
     });
-    ++counter;
     PseudoComponentRecord group;
-    group.name = std::string(record_prefix) + int_text(counter);
+    group.name = next_record_name(counter);
+    ++counter;
     group.topology = "|";
     std::deque<std::string> members;
     double width = 0, height = 0;

@@ -102,15 +102,13 @@ int bundle_rule(DiagramReduction& s) {
   return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 
-bool grows(const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; }
-
 int extension_rule(DiagramReduction& s) {
   if (s.growth_gone) return 0;
   // Only "!" and "$" records grow. Records are only ever added at the end,
   // or rewritten in place by this rule (and "≡" groups by theirs), so they
   // are counted as they come, and again after this rule ran.
   for (; s.records_seen < s.pseudo_components.size(); ++s.records_seen)
-    if (grows(s.pseudo_components[s.records_seen + 1])) ++s.growable;
+    if (can_grow(s.pseudo_components[s.records_seen + 1])) ++s.growable;
   if (s.growable == 0) {
     // They come only from anchors: with the anchors gone, never again.
     if (s.anchors_gone) s.growth_gone = true;
@@ -119,7 +117,7 @@ int extension_rule(DiagramReduction& s) {
   const int result = whole_list_rule(s, [&] {
     return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
   });
-  s.growable = static_cast<int>(std::count_if(s.pseudo_components.begin(), s.pseudo_components.end(), grows));
+  s.growable = static_cast<int>(std::count_if(s.pseudo_components.begin(), s.pseudo_components.end(), can_grow));
   return result;
 }
 

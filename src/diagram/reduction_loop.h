@@ -63,13 +63,6 @@ struct DiagramRuleEntry {
 
 constexpr int ladder_first_place = 10;
 
-// A rule with the plain contract (node list, records, counter) as a table
-// entry's function: {6, "reduce_self_loop", contract_rule<reduce_self_loop>}.
-template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&)>
-int contract_rule(DiagramReduction& state) {
-  return rule(state.nodes, state.pseudo_components, state.pseudo_counter);
-}
-
 // The table in place order.
 std::span<const DiagramRuleEntry> diagram_rule_table();
 

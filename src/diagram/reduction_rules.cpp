@@ -708,12 +708,14 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   }, kept);
 }
 
+bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
+
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired) {
   const NotationTable& table = dead_end_extension_table();
   RepeatBound bound(nodes);
   if (!bound.next()) return rule_ran_away;
-  auto grows = [](const PseudoComponentRecord& p) { return p.topology == "!" || p.topology == "$"; };
+  const auto grows = can_grow;
   if (std::none_of(records.begin(), records.end(), grows)) return 0;
   // The records are weighed in order, and after a record grows the walk
   // would start again from the first: a record weighed before need only be

@@ -73,6 +73,9 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
+// Whether a record is one that can grow: a "!" or "$".
+bool can_grow(const PseudoComponentRecord& record);
+
 // A "!" or "$" record that gained a dead-end branch grows in place.
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr);

@@ -166,7 +166,10 @@ TEST(LoopIndex, ListsItCannotStandForRunPlain) {
     DiagramReduction state;
     state.index_from_cycle = 1;
     state.nodes = prepared;
-    state.pseudo_components.push_back({"拟电源1", "电源"});
+    PseudoComponentRecord source;
+    source.name = "拟电源1";
+    source.topology = "*";
+    state.pseudo_components.push_back(source);
     state.pseudo_counter = 1;
     DiagramReduction plain = state;
     int calls = 0;

@@ -203,36 +203,6 @@ int LabelIndex::position(int k, int place) const {
   return static_cast<int>(std::lower_bound(p.begin(), p.end(), place) - p.begin());
 }
 
-void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
-                            ListChanges* changes) {
-  const auto& t = nodes_[k].terminals.items;
-  const bool dropped = new_label.empty();
-  if (dropped) places_[k].erase(places_[k].begin() + at);
-  const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
-  marked_[k] += change;
-  marked_total_ += change;
-  forget(old_label, k);
-  if (!dropped) note(new_label, k, places_[k][at]);
-  if (changes == nullptr) return;
-  const size_t after = t.size(), before = after + (dropped ? 1 : 0);
-  changes->nodes.push_back(k);
-  if (has_marker(new_label) || has_marker(old_label) || (before > 3) != (after > 3))
-    changes->marked_nodes.push_back(k);
-  if ((before > 3) != (after > 3)) changes->crowd_nodes.push_back(k);
-  if (before <= 3 || after <= 3) {
-    // The node as it was, then as it is.
-    for (size_t p = 0; p < before; ++p) {
-      if (p == static_cast<size_t>(at)) {
-        changes->labels.push_back(old_label);
-        continue;
-      }
-      changes->labels.push_back(t[p < static_cast<size_t>(at) || !dropped ? p : p - 1]);
-    }
-    changes->labels.insert(changes->labels.end(), t.begin(), t.end());
-  }
-  changes->labels.push_back(old_label);
-  if (!dropped) changes->labels.push_back(new_label);
-}
 
 std::string next_record_name(int pseudo_counter) { return "拟组件" + int_text(pseudo_counter + 1); }
 
@@ -329,37 +299,56 @@ struct NodeRewrite {
       t.resize(w);
       if (places != nullptr) places->resize(w);
     }
-    bool marks = false;
+    if (index != nullptr)
+      follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before), changes, true);
+    else
+      note_changes(t, k, before, std::move(swaps), std::move(small_before), changes);
+  }
+
+  // The index follows a rewrite of node k by `swaps` (old, new), each new
+  // label at its place; the rewrite's keeper is told when `tell`, and the
+  // change noted.
+  static void follow(LabelIndex& index, int k, size_t before, std::vector<std::pair<std::string, std::string>> swaps,
+                     const std::vector<int>& swap_places, std::vector<std::string> small_before,
+                     ListChanges* changes, bool tell) {
     for (const auto& [old_label, new_label] : swaps) {
       const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
-      if (index != nullptr) {
-        index->marked_[k] += change;
-        index->marked_total_ += change;
-      }
-      marks = marks || has_marker(new_label) || has_marker(old_label);
+      index.marked_[k] += change;
+      index.marked_total_ += change;
     }
-    if (index != nullptr) {
-      std::unordered_set<std::string_view> became;
-      for (const auto& [old_label, new_label] : swaps)
-        if (!new_label.empty()) became.insert(new_label);
-      for (const auto& [old_label, new_label] : swaps)
-        if (became.count(old_label) == 0) index->forget(old_label, k);
-      for (size_t i = 0; i < swaps.size(); ++i)
-        if (!swaps[i].second.empty()) index->note(swaps[i].second, k, swap_places[i]);
-      if (index->on_rewrite) index->on_rewrite(k, swaps);
+    std::unordered_set<std::string_view> became;
+    for (const auto& [old_label, new_label] : swaps)
+      if (!new_label.empty()) became.insert(new_label);
+    for (const auto& [old_label, new_label] : swaps)
+      if (became.count(old_label) == 0) index.forget(old_label, k);
+    for (size_t i = 0; i < swaps.size(); ++i)
+      if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
+    if (tell && index.on_rewrite) index.on_rewrite(k, swaps);
+    note_changes(index.nodes_[k].terminals.items, k, before, std::move(swaps), std::move(small_before), changes);
+  }
+
+  // What the rewrite of node k (now `t`) changed: the node; where marked
+  // labels came or went or it grew or stopped being crowded; and the labels
+  // whose answers may differ, every label it held before or holds now
+  // when it is small (`small_before`: the node as it was, when it held at
+  // most three).
+  static void note_changes(const std::vector<std::string>& t, int k, size_t before,
+                           std::vector<std::pair<std::string, std::string>> swaps,
+                           std::vector<std::string> small_before, ListChanges* changes) {
+    if (changes == nullptr) return;
+    bool marks = false;
+    for (const auto& [old_label, new_label] : swaps) marks = marks || has_marker(new_label) || has_marker(old_label);
+    const bool crowding = (before > 3) != (t.size() > 3);
+    changes->nodes.push_back(k);
+    if (marks || crowding) changes->marked_nodes.push_back(k);
+    if (crowding) changes->crowd_nodes.push_back(k);
+    if (before <= 3 || t.size() <= 3) {
+      for (auto& label : small_before) changes->labels.push_back(std::move(label));
+      changes->labels.insert(changes->labels.end(), t.begin(), t.end());
     }
-    if (changes != nullptr) {
-      changes->nodes.push_back(k);
-      if (marks || (before > 3) != (t.size() > 3)) changes->marked_nodes.push_back(k);
-      if ((before > 3) != (t.size() > 3)) changes->crowd_nodes.push_back(k);
-      if (before <= 3 || t.size() <= 3) {
-        for (auto& label : small_before) changes->labels.push_back(std::move(label));
-        changes->labels.insert(changes->labels.end(), t.begin(), t.end());
-      }
-      for (auto& [old_label, new_label] : swaps) {
-        changes->labels.push_back(std::move(old_label));
-        if (!new_label.empty()) changes->labels.push_back(std::move(new_label));
-      }
+    for (auto& [old_label, new_label] : swaps) {
+      changes->labels.push_back(std::move(old_label));
+      if (!new_label.empty()) changes->labels.push_back(std::move(new_label));
     }
   }
 
@@ -373,6 +362,24 @@ struct NodeRewrite {
     return at;
   }
 };
+
+void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
+                            ListChanges* changes) {
+  const auto& t = nodes_[k].terminals.items;
+  const bool dropped = new_label.empty();
+  const size_t before = t.size() + (dropped ? 1 : 0);
+  std::vector<std::string> small_before;
+  if (changes != nullptr && before <= 3) {
+    small_before = t;
+    if (dropped)
+      small_before.insert(small_before.begin() + at, old_label);
+    else
+      small_before[at] = old_label;
+  }
+  if (dropped) places_[k].erase(places_[k].begin() + at);
+  NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {dropped ? -1 : places_[k][at]},
+                      std::move(small_before), changes, false);
+}
 
 namespace {
 

@@ -64,6 +64,7 @@ LoopIndex::Anchors& LoopIndex::anchors() {
     if (dead_[k] > 0) purge(k);
   untidy_nodes_.clear();
   anchors_ = std::make_unique<Anchors>(nodes_);
+  anchors_->index.allow_gaps();
   anchors_->index.on_rewrite = [this](int k, const std::vector<std::pair<std::string, std::string>>& swaps) {
     rewritten(k, swaps);
   };
@@ -103,15 +104,12 @@ void LoopIndex::rewritten(int k, const std::vector<std::pair<std::string, std::s
     const Spot s = it->second;
     where_.erase(it);
     free_[k].erase(s.place);
-    if (new_label.empty()) {
-      auto& p = places_[k];
-      p.erase(std::lower_bound(p.begin(), p.end(), s.place));
-      --weight_;
-    } else {
+    if (new_label.empty())
+      emptied(k);
+    else
       where_.emplace(new_label, s);
-    }
   }
-  live_[k] = nodes_[k].terminals.size();
+  close_up_if_due(k);
   for (const auto& [old_label, new_label] : swaps) {
     went(k, old_label);
     if (!new_label.empty()) came(k, new_label);
@@ -178,7 +176,20 @@ std::pair<std::string, std::string> LoopIndex::few(int k) const {
   return out;
 }
 
+void LoopIndex::emptied(int k) {
+  --live_[k];
+  if (dead_[k]++ == 0) untidy_nodes_.push_back(k);
+  ++dead_total_;
+  --weight_;
+}
+
+void LoopIndex::close_up_if_due(int k) {
+  const int slots = static_cast<int>(nodes_[k].terminals.items.size());
+  if (dead_[k] > 0 && (2 * dead_[k] > slots || (anchors_ && live_[k] <= 3))) purge(k);
+}
+
 void LoopIndex::purge(int k) {
+  if (anchors_) anchors_->index.closing_up(k);
   auto& t = nodes_[k].terminals.items;
   auto& p = places_[k];
   size_t w = 0;
@@ -205,24 +216,15 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
   auto& t = nodes_[s.node].terminals.items;
   const int at = position(s.node, s.place);
   if (new_label.empty()) {
+    t[at].clear();
+    emptied(s.node);
     if (anchors_) {
-      t.erase(t.begin() + at);
-      places_[s.node].erase(places_[s.node].begin() + at);
-      --live_[s.node];
-      --weight_;
       ListChanges c;
       anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
       anchors_->journal.push_back(std::move(c));
-      went(s.node, old_label);
-      return;
     }
-    t[at].clear();
-    --live_[s.node];
-    if (dead_[s.node]++ == 0) untidy_nodes_.push_back(s.node);
-    ++dead_total_;
-    --weight_;
     went(s.node, old_label);
-    if (2 * dead_[s.node] > static_cast<int>(t.size())) purge(s.node);
+    close_up_if_due(s.node);
     return;
   }
   t[at] = new_label;

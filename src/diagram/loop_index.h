@@ -50,8 +50,8 @@ class LoopIndex {
   // The rules over anchors, in slots of their own: each searches over a run
   // kept with the index, whose queue has heard of every change since its
   // last call. From the first such run on, the list also keeps a label
-  // index, which a rule over anchors reads and rewrites the list through,
-  // and dropped labels leave no empty slots (those rules read nodes whole).
+  // index, which a rule over anchors reads and rewrites the list through;
+  // its dropped labels leave empty slots as the loop's own do.
   AnchorRun* anchor_run(int slot);
   int marked_total();
 
@@ -79,6 +79,12 @@ class LoopIndex {
   int size(int k) const { return live_[k]; }
   // The labels of a node of one or two labels, empty slots passed over.
   std::pair<std::string, std::string> few(int k) const;
+  // A label of node k was dropped and left its slot empty.
+  void emptied(int k);
+  // Node k is closed up once it holds more empty slots than labels, and,
+  // while the rules over anchors read the list, before it holds three
+  // labels or fewer (they read such a node whole).
+  void close_up_if_due(int k);
   void purge(int k);
   // 0-based position in node k of the label at the place.
   int position(int k, int place) const;

@@ -159,7 +159,7 @@ bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span
   bool changed = true;
   for (int cycle = 1; changed; ++cycle) {
     if (!cycles.next()) return false;
-    state.index_allowed = cycle >= state.index_from_cycle && !state.whole_list_changed;
+    state.index_allowed = (cycle >= state.index_from_cycle || anchors_left(state)) && !state.whole_list_changed;
     state.whole_list_changed = false;
     changed = false;
     for (const auto& entry : table) {

@@ -40,6 +40,9 @@ struct DiagramReduction {
   // The index pays for its building only over many cycles in which the
   // four rules it serves make the changes: it is built from this cycle on,
   // and only in a cycle after one in which no other rule changed the list.
+  // A list with anchors has it from the first cycle: without it, each of
+  // the five rules over anchors indexes the whole list for itself in every
+  // cycle, which costs more than building it once.
   int index_from_cycle = 3;
   bool index_allowed = false;
   bool whole_list_changed = false;

@@ -72,13 +72,14 @@ int list_weight(const NodeList& nodes) {
 }
 
 LabelIndex::LabelIndex(const NodeList& nodes)
-    : nodes_(nodes), places_(nodes.size() + 1), marked_(nodes.size() + 1, 0) {
+    : nodes_(nodes), places_(nodes.size() + 1), marked_(nodes.size() + 1, 0), live_(nodes.size() + 1, 0) {
   size_t labels = 0;
   for (const auto& node : nodes) labels += node.terminals.items.size();
   where_.reserve(labels);
   for (int i = 1; i <= nodes.size(); ++i) {
     const auto& terminals = nodes[i].terminals;
     places_[i].resize(terminals.size());
+    live_[i] = terminals.size();
     for (int p = 0; p < terminals.size(); ++p) {
       places_[i][p] = p;
       const auto& t = terminals.items[p];
@@ -222,26 +223,29 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // that stays, else the text it becomes (empty: dropped). The index, when
 // given, follows: a label leaves the node's holders only when nothing in
 // the node became that label, and places move with the labels they order.
+// Where the index allows gaps, a dropped label leaves its slot empty.
 struct NodeRewrite {
   template <class To>
   static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index, ListChanges* changes,
                     const std::vector<const std::string*>* olds = nullptr) {
     auto& t = nodes[k].terminals.items;
     std::vector<int>* places = index != nullptr ? &index->places_[k] : nullptr;
-    const size_t before = t.size();
+    const bool gaps = index != nullptr && index->gaps_;
+    const size_t before = index != nullptr ? index->live_[k] : t.size();
+    const size_t slots = t.size();
     std::vector<std::pair<std::string, std::string>> swaps;  // old, new
     std::vector<int> swap_places;                            // the place each new label takes
     std::vector<std::string> small_before;
     // A node of many labels of which a few change: the index says where
     // they stand, and only those are looked at, the rest moved up past the
-    // dropped ones at most once.
+    // dropped ones at most once (or not at all where gaps are allowed).
     std::vector<int> at;
-    if (index != nullptr && olds != nullptr && before > 16 && olds->size() < before / 4) {
+    if (index != nullptr && olds != nullptr && slots > 16 && olds->size() < slots / 4) {
       for (const std::string* old : *olds) {
         const int place = index->place_of(*old, k);
         if (place < 0) continue;
         const int p = index->position(k, place);
-        if (p < static_cast<int>(before) && t[p] == *old) at.push_back(p);
+        if (p < static_cast<int>(slots) && t[p] == *old) at.push_back(p);
       }
       std::sort(at.begin(), at.end());
       at.erase(std::unique(at.begin(), at.end()), at.end());
@@ -252,8 +256,8 @@ struct NodeRewrite {
         if (target == nullptr) continue;
         swaps.emplace_back(t[p], *target);
         swap_places.push_back((*places)[p]);
-        if (target->empty()) {
-          if (drop.empty()) drop.assign(before, 0);
+        if (target->empty() && !gaps) {
+          if (drop.empty()) drop.assign(slots, 0);
           drop[p] = 1;
           if (first_drop < 0) first_drop = p;
         } else {
@@ -263,7 +267,7 @@ struct NodeRewrite {
       if (swaps.empty()) return;
       if (first_drop >= 0) {
         size_t w = first_drop;
-        for (size_t r = first_drop; r < before; ++r) {
+        for (size_t r = first_drop; r < slots; ++r) {
           if (drop[r]) continue;
           if (w != r) {
             t[w] = std::move(t[r]);
@@ -290,7 +294,7 @@ struct NodeRewrite {
         if (swaps.empty() && changes != nullptr && before <= 3) small_before = t;
         swaps.emplace_back(t[r], *target);
         if (places != nullptr) swap_places.push_back((*places)[r]);
-        if (target->empty()) continue;
+        if (target->empty() && !gaps) continue;
         t[w] = *target;
         if (places != nullptr) (*places)[w] = (*places)[r];
         ++w;
@@ -302,12 +306,12 @@ struct NodeRewrite {
     if (index != nullptr)
       follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before), changes, true);
     else
-      note_changes(t, k, before, std::move(swaps), std::move(small_before), changes);
+      note_changes(t, k, before, t.size(), std::move(swaps), std::move(small_before), changes);
   }
 
-  // The index follows a rewrite of node k by `swaps` (old, new), each new
-  // label at its place; the rewrite's keeper is told when `tell`, and the
-  // change noted.
+  // The index follows a rewrite of node k, which held `before` labels, by
+  // `swaps` (old, new), each new label at its place; the rewrite's keeper
+  // is told when `tell` (and may close the node up), and the change noted.
   static void follow(LabelIndex& index, int k, size_t before, std::vector<std::pair<std::string, std::string>> swaps,
                      const std::vector<int>& swap_places, std::vector<std::string> small_before,
                      ListChanges* changes, bool tell) {
@@ -315,6 +319,7 @@ struct NodeRewrite {
       const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
       index.marked_[k] += change;
       index.marked_total_ += change;
+      if (new_label.empty()) --index.live_[k];
     }
     std::unordered_set<std::string_view> became;
     for (const auto& [old_label, new_label] : swaps)
@@ -324,27 +329,29 @@ struct NodeRewrite {
     for (size_t i = 0; i < swaps.size(); ++i)
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
     if (tell && index.on_rewrite) index.on_rewrite(k, swaps);
-    note_changes(index.nodes_[k].terminals.items, k, before, std::move(swaps), std::move(small_before), changes);
+    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
+                 std::move(small_before), changes);
   }
 
-  // What the rewrite of node k (now `t`) changed: the node; where marked
-  // labels came or went or it grew or stopped being crowded; and the labels
-  // whose answers may differ, every label it held before or holds now
-  // when it is small (`small_before`: the node as it was, when it held at
-  // most three).
-  static void note_changes(const std::vector<std::string>& t, int k, size_t before,
+  // What the rewrite of node k (now `t`, holding `after` labels where it
+  // held `before`) changed: the node; where marked labels came or went or
+  // it grew or stopped being crowded; and the labels whose answers may
+  // differ, every label it held before or holds now when it is small
+  // (`small_before`: the node as it was, when it held at most three).
+  static void note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after,
                            std::vector<std::pair<std::string, std::string>> swaps,
                            std::vector<std::string> small_before, ListChanges* changes) {
     if (changes == nullptr) return;
     bool marks = false;
     for (const auto& [old_label, new_label] : swaps) marks = marks || has_marker(new_label) || has_marker(old_label);
-    const bool crowding = (before > 3) != (t.size() > 3);
+    const bool crowding = (before > 3) != (after > 3);
     changes->nodes.push_back(k);
     if (marks || crowding) changes->marked_nodes.push_back(k);
     if (crowding) changes->crowd_nodes.push_back(k);
-    if (before <= 3 || t.size() <= 3) {
+    if (before <= 3 || after <= 3) {
       for (auto& label : small_before) changes->labels.push_back(std::move(label));
-      changes->labels.insert(changes->labels.end(), t.begin(), t.end());
+      for (const auto& label : t)
+        if (!label.empty()) changes->labels.push_back(label);
     }
     for (auto& [old_label, new_label] : swaps) {
       changes->labels.push_back(std::move(old_label));
@@ -367,18 +374,29 @@ void LabelIndex::relabelled(int k, int at, const std::string& old_label, const s
                             ListChanges* changes) {
   const auto& t = nodes_[k].terminals.items;
   const bool dropped = new_label.empty();
-  const size_t before = t.size() + (dropped ? 1 : 0);
+  // Without gaps the caller has taken the slot out; with them it is empty.
+  const bool taken_out = dropped && !gaps_;
+  const size_t before = live_[k];
   std::vector<std::string> small_before;
   if (changes != nullptr && before <= 3) {
     small_before = t;
-    if (dropped)
+    if (taken_out)
       small_before.insert(small_before.begin() + at, old_label);
     else
       small_before[at] = old_label;
   }
-  if (dropped) places_[k].erase(places_[k].begin() + at);
+  if (taken_out) places_[k].erase(places_[k].begin() + at);
   NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {dropped ? -1 : places_[k][at]},
                       std::move(small_before), changes, false);
+}
+
+void LabelIndex::closing_up(int k) {
+  const auto& t = nodes_[k].terminals.items;
+  auto& p = places_[k];
+  size_t w = 0;
+  for (size_t r = 0; r < t.size(); ++r)
+    if (!t[r].empty()) p[w++] = p[r];
+  p.resize(w);
 }
 
 namespace {

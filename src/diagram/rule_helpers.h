@@ -99,8 +99,10 @@ class LabelIndex {
   // notes the look.
   bool crowded(int k) const {
     if (reads_ != nullptr) reads_->crowds.push_back(k);
-    return nodes_[k].terminals.size() > 3;
+    return live_[k] > 3;
   }
+  // The labels node k holds, empty slots not counted.
+  int live(int k) const { return live_[k]; }
   // How many marked labels node k holds; a rule looking for them there
   // notes the look.
   int marked_in(int k) const {
@@ -122,10 +124,19 @@ class LabelIndex {
   std::function<void(int, const std::vector<std::pair<std::string, std::string>>&)> on_rewrite;
 
   // Node k was changed where it stands: the label at 0-based position `at`
-  // became `new_label`, or was taken out when that is empty. The index
-  // follows, and the change is noted as a rewrite of the node would note it.
+  // became `new_label`, or was taken out when that is empty (its slot left
+  // empty where gaps are allowed). The index follows, and the change is
+  // noted as a rewrite of the node would note it.
   void relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
                   ListChanges* changes);
+
+  // From now on a dropped label leaves an empty slot where it stood, so
+  // that a node of thousands of labels is not moved up for each one it
+  // loses. The keeper of the list closes a node up before it holds three
+  // labels or fewer, so that a node read whole (one of at most three) never
+  // holds an empty slot, and tells the index first (closing_up).
+  void allow_gaps() { gaps_ = true; }
+  void closing_up(int k);
 
   // The place of a label among those its node held when the index was
   // built: a label renamed where it stands keeps the place of the one it
@@ -148,7 +159,9 @@ class LabelIndex {
   mutable std::unordered_map<std::string, LabelEntry, Hash, std::equal_to<>> where_;
   std::vector<std::vector<int>> places_;  // per node, per label
   std::vector<int> marked_;               // per node
+  std::vector<int> live_;                 // per node, labels held
   int marked_total_ = 0;
+  bool gaps_ = false;
   mutable IndexReads* reads_ = nullptr;
 };
 

@@ -205,7 +205,7 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
     for (int k : holders) {
       look(k);
       if (least >= 0 && crowded(k))
-        least = least == 0 || nodes[k].terminals.size() < nodes[least].terminals.size() ? k : least;
+        least = least == 0 || index.live(k) < index.live(least) ? k : least;
       else
         least = -1;
     }

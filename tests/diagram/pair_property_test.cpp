@@ -338,6 +338,7 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
   for (int k = c.counter + 1; k <= whole.counter; ++k) EXPECT_EQ(whole.records[k].resistance, 0.0);
   // Firing by firing, with the indexed features and the guard masks
   // checked against plain ones before each.
+  static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
   bool first = true;
   for (;;) {
     List<std::string> now;
@@ -354,6 +355,12 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
           EXPECT_TRUE(same_features(fast, plain_features(c.nodes, now[i], now[j])))
               << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           expected_rule = plain_first_rule(c.nodes, c.records, c.counter, now[i], now[j]);
+          // The compiled guards, literals read from the features where
+          // they can be, answer as every guard tested in order.
+          const PairFacts facts(pair_rule_table().vocabulary, now[i], now[j], fast);
+          const RuleEnvironment env{facts, index, c.records, next_record_name(c.counter)};
+          EXPECT_EQ(first_pair_rule(compiled, pair_rule_table(), env, &fast), expected_rule)
+              << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           ea = now[i], eb = now[j];
         }
     }

@@ -1,6 +1,8 @@
 #include "diagram/pair_rules/pair_patterns.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -39,16 +41,22 @@ std::string key_of(const Fact& f) {
 }  // namespace
 
 PairFacts::PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f)
-    : f_(f) {
+    : v_(v), a_(a), b_(b), f_(f) {}
+
+void PairFacts::work_out() const {
+  if (worked_out_) return;
+  worked_out_ = true;
+  const NotationVocabulary& v = v_;
+  const PairFeatures& f = f_;
   for (Mark m : all_marks) {
-    at_a_[static_cast<int>(m)] = std::string(a) + mark_text(m);
-    at_b_[static_cast<int>(m)] = std::string(b) + mark_text(m);
+    at_a_[static_cast<int>(m)] = a_ + mark_text(m);
+    at_b_[static_cast<int>(m)] = b_ + mark_text(m);
   }
   terms_.reserve(v.terms.size());
   for (const auto& name : v.terms) {
     std::string value;
-    if (name == "A") value = a;
-    else if (name == "B") value = b;
+    if (name == "A") value = a_;
+    else if (name == "B") value = b_;
     else {
       // "A○", "nB◎", "fA●": a prefix and a marker.
       const std::string prefix = name.substr(0, name.size() - 2);
@@ -81,9 +89,13 @@ PairFacts::PairFacts(const NotationVocabulary& v, std::string_view a, std::strin
   }
 }
 
-std::string PairFacts::term(int id) const { return terms_[id]; }
+std::string PairFacts::term(int id) const {
+  work_out();
+  return terms_[id];
+}
 
 bool PairFacts::flag(int id, int argument) const {
+  work_out();
   const size_t per = flag_slots_.size() / flag_groups_.size();
   return flag_groups_[id][flag_slots_[id * per + argument]] != 0;
 }
@@ -92,6 +104,7 @@ bool PairFacts::flag(int id, int argument) const {
 // end of the neighbour at one (only while that neighbour is there).
 std::string PairFacts::indexed(int, const std::vector<std::string>& args) const {
   if (args.size() != 2) return {};
+  work_out();
   auto locate = [&](const std::string& text, const std::string* at, bool of_b, Mark& m, bool& far) {
     for (Mark x : all_marks) {
       const int k = static_cast<int>(x);
@@ -120,46 +133,155 @@ const NotationTable& pair_rule_table() {
   return table;
 }
 
+namespace {
+
+// A term of the vocabulary as a side, a prefix ("", "n" or "f") and a
+// marker: "fB●" is B's, "f", right. False for "A" and "B".
+bool term_parts(const std::string& name, bool& of_b, char& prefix, Mark& m) {
+  if (name.size() < 3) return false;
+  const std::string head = name.substr(0, name.size() - 2);
+  of_b = head.back() == 'B';
+  prefix = head.size() == 2 ? head[0] : ' ';
+  m = mark_of(std::string_view(name).substr(name.size() - 2));
+  return head.back() == 'A' || of_b;
+}
+
+CompiledPairTable::Direct direct_form(const Fact& f, const NotationVocabulary& v) {
+  CompiledPairTable::Direct d;
+  if (f.op == Fact::flag && f.flag_argument >= 0) {
+    const std::string& flag = v.flags[f.flag_id];
+    const std::string& arg = v.flag_arguments[f.flag_argument];
+    const Mark x = mark_of(std::string_view(arg).substr(0, 2));
+    const Mark y = mark_of(std::string_view(arg).substr(2, 2));
+    const int join = flag == "jNN" ? 0 : flag == "jTN" ? 9 : flag == "jNT" ? 18 : -1;
+    d.kind = CompiledPairTable::Direct::flag;
+    d.slot = join >= 0 ? 18 + join + join_slot(JoinGroup::nn, x, y) : (flag == "alone" ? 9 : 0) + meet_slot(x, y);
+    return d;
+  }
+  if (f.op != Fact::non_empty || f.args.size() != 1) return d;
+  const TextExpr& e = f.args[0];
+  bool of_b = false;
+  char prefix = ' ';
+  Mark m{};
+  if (e.op == TextExpr::term && term_parts(v.terms[e.id], of_b, prefix, m) && prefix == 'n') {
+    d.kind = CompiledPairTable::Direct::neighbour;
+    d.slot = neighbour_slot(of_b, m);
+    return d;
+  }
+  // t[p,q]: p a terminal of A or the far end of its neighbour there, q one
+  // of B.
+  if (e.op != TextExpr::indexed || e.args.size() != 2 || e.args[0].op != TextExpr::term ||
+      e.args[1].op != TextExpr::term)
+    return d;
+  bool p_of_b = false, q_of_b = false;
+  char p_prefix = ' ', q_prefix = ' ';
+  Mark x{}, y{};
+  if (!term_parts(v.terms[e.args[0].id], p_of_b, p_prefix, x) || !term_parts(v.terms[e.args[1].id], q_of_b, q_prefix, y))
+    return d;
+  if (p_of_b || !q_of_b || p_prefix == 'n' || q_prefix == 'n') return d;
+  d.kind = CompiledPairTable::Direct::third;
+  d.slot = third_slot(x, p_prefix == 'f', y, q_prefix == 'f');
+  return d;
+}
+
+// Whether the neighbours at each anchor's terminals are distinct labels
+// that end in an element's "∧" or "∨": then the far end of each is a label
+// of its own, and t[p,q] finds p and q where their terms name them.
+bool plain_neighbours(const PairFeatures& f) {
+  for (int side = 0; side < 6; side += 3)
+    for (int i = side; i < side + 3; ++i) {
+      const std::string& n = f.neighbour[i];
+      if (n.empty()) continue;
+      const std::string_view end = std::string_view(n).substr(n.size() >= 2 ? n.size() - 2 : 0);
+      if (end != "∧" && end != "∨") return false;
+      for (int j = i + 1; j < side + 3; ++j)
+        if (f.neighbour[j] == n) return false;
+    }
+  return true;
+}
+
+bool read_directly(const CompiledPairTable::Direct& d, const PairFeatures& f) {
+  switch (d.kind) {
+    case CompiledPairTable::Direct::flag:
+      return (d.slot < 9 ? f.meet[d.slot] : d.slot < 18 ? f.meet_alone[d.slot - 9] : f.join[d.slot - 18]) != 0;
+    case CompiledPairTable::Direct::neighbour: return !f.neighbour[d.slot].empty();
+    case CompiledPairTable::Direct::third: return !f.third_label[d.slot].empty();
+    case CompiledPairTable::Direct::none: break;
+  }
+  return false;
+}
+
+}  // namespace
+
 CompiledPairTable compile_pair_guards(const NotationTable& table) {
   CompiledPairTable out;
   std::map<std::string, int> ids;
-  for (const auto& rule : table.rules) {
-    std::vector<CompiledPairTable::Conj> guard;
-    for (const auto& c : rule.guard.any) {
-      CompiledPairTable::Conj conj;
+  for (size_t r = 0; r < table.rules.size(); ++r) {
+    const Guard& guard = table.rules[r].guard;
+    const int rule = static_cast<int>(r) + 1;
+    const int at = static_cast<int>(out.uses.size());
+    if (guard.any.empty()) out.conjunctions.push_back({rule, at, at});
+    for (const auto& c : guard.any) {
+      CompiledPairTable::Conj conj{rule, static_cast<int>(out.uses.size()), 0};
       for (const auto& fact : c) {
         Fact positive = fact;
         positive.negated = false;
         const auto [it, added] = ids.emplace(key_of(positive), static_cast<int>(out.literals.size()));
-        if (added) out.literals.push_back(Conjunction{positive});
-        conj.literals.emplace_back(it->second, fact.negated);
+        if (added) {
+          out.direct.push_back(direct_form(positive, table.vocabulary));
+          out.literals.push_back(Conjunction{std::move(positive)});
+        }
+        out.uses.emplace_back(it->second, fact.negated);
       }
-      guard.push_back(std::move(conj));
+      conj.end = static_cast<int>(out.uses.size());
+      out.conjunctions.push_back(conj);
     }
-    out.guards.push_back(std::move(guard));
   }
+  std::map<CompiledPairTable::Use, std::vector<int>> by_opener;
+  for (size_t c = 0; c < out.conjunctions.size(); ++c) {
+    const auto& conj = out.conjunctions[c];
+    if (conj.begin == conj.end)
+      out.unopened.push_back(static_cast<int>(c));
+    else
+      by_opener[out.uses[conj.begin]].push_back(static_cast<int>(c));
+  }
+  out.openers.assign(by_opener.begin(), by_opener.end());
   return out;
 }
 
-int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env) {
+int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env,
+                    const PairFeatures* features) {
   // 0 unknown, 1 false, 2 true.
-  std::vector<unsigned char> truth(compiled.literals.size(), 0);
+  thread_local std::vector<unsigned char> truth;
+  truth.assign(compiled.literals.size(), 0);
+  using Direct = CompiledPairTable::Direct;
+  const bool thirds = features != nullptr && plain_neighbours(*features);
   auto holds = [&](int id) {
-    if (truth[id] == 0) truth[id] = conjunction_holds(compiled.literals[id], table, env) ? 2 : 1;
+    if (truth[id] == 0) {
+      const Direct& d = compiled.direct[id];
+      const bool direct = features != nullptr && d.kind != Direct::none && (d.kind != Direct::third || thirds);
+      const bool value = direct ? read_directly(d, *features) : conjunction_holds(compiled.literals[id], table, env);
+      truth[id] = value ? 2 : 1;
+    }
     return truth[id] == 2;
   };
-  for (size_t r = 0; r < compiled.guards.size(); ++r) {
-    if (compiled.guards[r].empty()) return static_cast<int>(r) + 1;
-    for (const auto& c : compiled.guards[r]) {
-      bool all = true;
-      for (const auto& [id, negated] : c.literals)
-        if (holds(id) == negated) {
-          all = false;
-          break;
-        }
-      if (all) return static_cast<int>(r) + 1;
+  // The conjunctions whose opening literal holds, as bits in table order.
+  // Literals read nothing but the pair's features, so which of them are
+  // worked out, and in which order, changes no answer.
+  thread_local std::vector<uint64_t> open;
+  open.assign(compiled.conjunctions.size() / 64 + 1, 0);
+  auto set = [&](int c) { open[c / 64] |= uint64_t{1} << (c % 64); };
+  for (int c : compiled.unopened) set(c);
+  for (const auto& [use, conjunctions] : compiled.openers)
+    if (holds(use.first) != use.second)
+      for (int c : conjunctions) set(c);
+  for (size_t w = 0; w < open.size(); ++w)
+    for (uint64_t bits = open[w]; bits != 0; bits &= bits - 1) {
+      const auto& conj = compiled.conjunctions[w * 64 + std::countr_zero(bits)];
+      int i = conj.begin + 1;
+      while (i < conj.end && holds(compiled.uses[i].first) != compiled.uses[i].second) ++i;
+      if (i >= conj.end) return conj.rule;
     }
-  }
   return 0;
 }
 
@@ -239,7 +361,7 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
     const PairFeatures f = compute_pair_features(index, a, b, of_a, anchor_neighbours(index, b));
     const PairFacts facts(table.vocabulary, a, b, f);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    firing.rule = first_pair_rule(compiled, table, env);
+    firing.rule = first_pair_rule(compiled, table, env, &f);
     if (firing.rule != 0) {
       recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
       firing.a = a;

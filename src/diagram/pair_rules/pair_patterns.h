@@ -28,7 +28,9 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
 // The table, read once on first use.
 const NotationTable& pair_rule_table();
 
-// What the table's notation answers for one ordered pair.
+// What the table's notation answers for one ordered pair. The texts and
+// flag slots are worked out on the first question, since most pairs are
+// answered from their features alone (see first_pair_rule).
 class PairFacts : public NotationFacts {
  public:
   PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f);
@@ -37,11 +39,15 @@ class PairFacts : public NotationFacts {
   bool flag(int id, int argument) const override;
 
  private:
-  std::vector<std::string> terms_;
-  std::vector<int> flag_slots_;  // flag id * 9 + argument -> slot in meet, alone or join
-  std::vector<const int*> flag_groups_;
-  std::string at_a_[3], at_b_[3];
+  void work_out() const;
+  const NotationVocabulary& v_;
+  std::string a_, b_;
   const PairFeatures& f_;
+  mutable bool worked_out_ = false;
+  mutable std::vector<std::string> terms_;
+  mutable std::vector<int> flag_slots_;  // flag id * 9 + argument -> slot in meet, alone or join
+  mutable std::vector<const int*> flag_groups_;
+  mutable std::string at_a_[3], at_b_[3];
 };
 
 // The table's guards over the distinct literals of all its rules, each
@@ -50,14 +56,33 @@ class PairFacts : public NotationFacts {
 // true is true and every negated one false.
 struct CompiledPairTable {
   std::vector<Conjunction> literals;  // positive forms, one literal each
-  struct Conj {
-    std::vector<std::pair<int, bool>> literals;  // id, negated; in the guard's order
+  // How a literal reads straight from the pair's features, where it can:
+  // a flag, an anchor's neighbour being there, or a third label being there.
+  struct Direct {
+    enum Kind { none, flag, neighbour, third } kind = none;
+    int slot = 0;  // flag: meet 0-8, alone 9-17, jNN 18-26, jTN 27-35, jNT 36-44
   };
-  std::vector<std::vector<Conj>> guards;  // per rule, in table order
+  std::vector<Direct> direct;  // per literal
+  // Every conjunction of every guard in table order (an empty guard as one
+  // empty conjunction), its literals uses[begin, end) in the guard's order.
+  struct Conj {
+    int rule = 0;  // 1-based
+    int begin = 0, end = 0;
+  };
+  using Use = std::pair<int, bool>;  // literal id, negated
+  std::vector<Use> uses;
+  std::vector<Conj> conjunctions;
+  // The conjunctions by the literal each opens with: most pairs fail every
+  // opening literal, and then no conjunction need be looked at.
+  std::vector<std::pair<Use, std::vector<int>>> openers;
+  std::vector<int> unopened;  // the empty ones
 };
 CompiledPairTable compile_pair_guards(const NotationTable& table);
 
 // The 1-based number of the first rule whose guard holds, 0 when none.
-int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env);
+// Given the features the facts were made of, literals that read from them
+// are answered from them directly.
+int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env,
+                    const PairFeatures* features = nullptr);
 
 }  // namespace ohm

@@ -50,10 +50,9 @@ int AnchorQueue::id_of(const std::string& name) {
 std::optional<AnchorQueue::Key> AnchorQueue::first_met(const std::string& name) const {
   std::optional<Key> best;
   for (const char* marker : markers) {
-    const std::string label = name + marker;
-    const auto& at = index_.holding(label);
-    if (at.empty()) continue;
-    const Key key{at.front(), index_.place_of(label, at.front())};
+    const LabelEntry* e = index_.entry(name + marker);
+    if (e == nullptr || e->holders.empty()) continue;
+    const Key key{e->holders.front(), e->places.front()};
     if (!best || key < *best) best = key;
   }
   return best;
@@ -99,7 +98,7 @@ void Waiting::wait(int id, IndexReads& reads) {
   once(reads.marks);
   once(reads.crowds);
   const IndexReader reader{id, epoch(id)};
-  for (const LabelEntry* e : reads.labels) label_readers_[e].push_back(reader);
+  for (const LabelEntry* e : reads.labels) e->readers.emplace_back(id_, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
   for (int k : reads.crowds) crowd_readers_[k].push_back(reader);

@@ -30,7 +30,11 @@ namespace ohm {
 class Waiting {
  public:
   Waiting(const LabelIndex& index, int nodes)
-      : index_(index), node_readers_(nodes + 1), mark_readers_(nodes + 1), crowd_readers_(nodes + 1) {}
+      : index_(index),
+        id_(index.new_waiter()),
+        node_readers_(nodes + 1),
+        mark_readers_(nodes + 1),
+        crowd_readers_(nodes + 1) {}
   // The candidate did not fit, having read `reads` (put in order, each once).
   void wait(int id, IndexReads& reads);
   // The candidate is to be weighed again: what it waited on no longer counts.
@@ -49,11 +53,16 @@ class Waiting {
     for (const auto& label : changes.labels) {
       const LabelEntry* e = index_.entry(label);
       if (e == nullptr) continue;
-      const auto it = label_readers_.find(e);
-      if (it == label_readers_.end()) continue;
-      const std::vector<IndexReader> readers = std::move(it->second);
-      label_readers_.erase(it);
-      for (const auto& r : readers) each(r);
+      // This list's readers leave the entry; other lists' stay, in order.
+      auto& readers = e->readers;
+      size_t kept = 0;
+      for (size_t i = 0; i < readers.size(); ++i) {
+        if (readers[i].first == id_)
+          each(readers[i].second);
+        else
+          readers[kept++] = readers[i];
+      }
+      readers.resize(kept);
     }
     for (int k : changes.nodes) all(node_readers_[k]);
     for (int k : changes.marked_nodes) all(mark_readers_[k]);
@@ -66,8 +75,8 @@ class Waiting {
     return epochs_[id];
   }
   const LabelIndex& index_;
+  int id_;  // the number readers of this list carry in a label's entry
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
-  std::unordered_map<const LabelEntry*, std::vector<IndexReader>> label_readers_;
   std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
 };
 

@@ -48,6 +48,9 @@ using IndexReader = std::pair<int, int>;
 struct LabelEntry {
   std::vector<int> holders;
   std::vector<int> places;  // the label's place in each holder
+  // The candidates waiting on the label's answers, each with the number of
+  // the waiting list it stands in (see anchor_queue.h).
+  mutable std::vector<std::pair<int, IndexReader>> readers;
 };
 
 // What a rule read from the index while it weighed one candidate, so that
@@ -113,6 +116,8 @@ class LabelIndex {
   const LabelEntry* entry(std::string_view label) const;
   // Marked labels in the whole list.
   int marked_total() const { return marked_total_; }
+  // A number for a new list of candidates waiting on the index's answers.
+  int new_waiter() const { return waiters_++; }
   // The place of the label in node k, -1 when k does not hold it (read
   // without noting: the caller already knows k holds it, or does not care).
   int place_of(std::string_view label, int k) const;
@@ -163,6 +168,7 @@ class LabelIndex {
   int marked_total_ = 0;
   bool gaps_ = false;
   mutable IndexReads* reads_ = nullptr;
+  mutable int waiters_ = 0;
 };
 
 // What one change of the list did, for a rule that keeps track of its

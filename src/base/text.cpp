@@ -6,12 +6,6 @@
 
 namespace ohm {
 
-int gbk_char_length(std::string_view text, size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead >= 0x81 && lead <= 0xFE && pos + 1 < text.size()) return 2;
-  return 1;
-}
-
 size_t gbk_find(std::string_view text, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= text.size() ? from : std::string::npos;
   size_t pos = 0;

@@ -8,8 +8,12 @@
 namespace ohm {
 
 // Byte length of the GBK character that starts at `pos` (1 or 2); a lead
-// byte at the very end of the text counts as one byte.
-int gbk_char_length(std::string_view text, size_t pos);
+// byte at the very end of the text counts as one byte. Inline: every walk
+// over a label steps with it.
+inline int gbk_char_length(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  return lead >= 0x81 && lead <= 0xFE && pos + 1 < text.size() ? 2 : 1;
+}
 
 // First occurrence of `needle` at or after `from` that starts on a GBK
 // character boundary; std::string::npos when absent. The empty needle is

@@ -555,8 +555,9 @@ std::string opposite_terminal(std::string_view label) {
 int has_marker(std::string_view label) {
   // One pass character by character: every label of every node passes here.
   for (size_t pos = 0; pos < label.size(); pos += gbk_char_length(label, pos))
-    for (std::string_view m : markers)
-      if (char_at(label, pos, m)) return 1;
+    if (label[pos] == markers[0][0])  // every marker opens with the same byte
+      for (std::string_view m : markers)
+        if (char_at(label, pos, m)) return 1;
   return 0;
 }
 

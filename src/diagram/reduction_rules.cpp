@@ -337,6 +337,11 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                   RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = single_anchor_table();
+  static const std::vector<int> numbers = [&] {
+    std::vector<int> out;
+    for (const auto& rule : table.rules) out.push_back(rule_number(rule));
+    return out;
+  }();
   ContextFacts facts(table.vocabulary);
   return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
     const LabelIndex& index = run.index;
@@ -381,8 +386,9 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
         facts.set("X", "");
         facts.set("Y", "");
       }
-      for (const auto& rule : table.rules) {
-        const int number = rule_number(rule);
+      for (size_t r = 0; r < table.rules.size(); ++r) {
+        const NotationRule& rule = table.rules[r];
+        const int number = numbers[r];
         if (number < group.first || number > group.last) continue;
         if (!guard_holds(rule, table, env)) continue;
         const int node = group.junction == Junction::none ? trigger_node(rule, table, env) : at;

@@ -43,15 +43,16 @@ int AnchorQueue::id_of(const std::string& name) {
   if (added) {
     names_.push_back(name);
     keys_.emplace_back();
+    auto& e = entries_.emplace_back();
+    for (int m = 0; m < 3; ++m) e[m] = index_.lasting_entry(name + markers[m]);
   }
   return it->second;
 }
 
-std::optional<AnchorQueue::Key> AnchorQueue::first_met(const std::string& name) const {
+std::optional<AnchorQueue::Key> AnchorQueue::first_met(int id) const {
   std::optional<Key> best;
-  for (const char* marker : markers) {
-    const LabelEntry* e = index_.entry(name + marker);
-    if (e == nullptr || e->holders.empty()) continue;
+  for (const LabelEntry* e : entries_[id]) {
+    if (e->holders.empty()) continue;
     const Key key{e->holders.front(), e->places.front()};
     if (!best || key < *best) best = key;
   }
@@ -59,7 +60,7 @@ std::optional<AnchorQueue::Key> AnchorQueue::first_met(const std::string& name) 
 }
 
 void AnchorQueue::place(int id) {
-  const std::optional<Key> now = first_met(names_[id]);
+  const std::optional<Key> now = first_met(id);
   if (keys_[id] && keys_[id] != now) {
     const auto it = order_.find(*keys_[id]);
     if (it != order_.end() && it->second == id) order_.erase(it);

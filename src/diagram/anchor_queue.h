@@ -11,6 +11,7 @@
 // first, only anchors not weighed yet and those a change has touched. The
 // first anchor that fits is then the one a fresh walk from the top finds.
 #pragma once
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,8 +51,8 @@ class Waiting {
       for (const auto& r : readers) each(r);
       readers.clear();
     };
-    for (const auto& label : changes.labels) {
-      const LabelEntry* e = index_.entry(label);
+    for (size_t i = 0; i < changes.labels.size(); ++i) {
+      const LabelEntry* e = i < changes.entries.size() ? changes.entries[i] : index_.entry(changes.labels[i]);
       if (e == nullptr) continue;
       // This list's readers leave the entry; other lists' stay, in order.
       auto& readers = e->readers;
@@ -105,11 +106,12 @@ class AnchorQueue {
   int id_of(const std::string& name);
   void place(int id);
   void pend(int id);
-  std::optional<Key> first_met(const std::string& name) const;
+  std::optional<Key> first_met(int id) const;
 
   const LabelIndex& index_;
   Waiting waiting_;
   std::vector<std::string> names_;
+  std::vector<std::array<const LabelEntry*, 3>> entries_;  // of each anchor's three terminals
   std::unordered_map<std::string, int> ids_;
   std::vector<std::optional<Key>> keys_;
   std::map<Key, int> order_;

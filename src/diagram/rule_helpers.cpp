@@ -112,6 +112,12 @@ const LabelEntry* LabelIndex::entry(std::string_view label) const {
   return it == where_.end() ? nullptr : &it->second;
 }
 
+const LabelEntry* LabelIndex::lasting_entry(std::string_view label) const {
+  auto it = where_.find(label);
+  if (it == where_.end()) it = where_.emplace(std::string(label), LabelEntry{}).first;
+  return &it->second;
+}
+
 const std::vector<int>* LabelIndex::holders(std::string_view label) const {
   if (label.empty()) return nullptr;
   const auto it = where_.find(label);
@@ -329,8 +335,13 @@ struct NodeRewrite {
     for (size_t i = 0; i < swaps.size(); ++i)
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
     if (tell && index.on_rewrite) index.on_rewrite(k, swaps);
+    const size_t noted = changes != nullptr ? changes->labels.size() : 0;
     note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
                  std::move(small_before), changes);
+    // The entries stay a prefix of the labels: past the first label noted
+    // without them, hearers look each label up.
+    if (changes == nullptr || changes->entries.size() != noted) return;
+    for (size_t i = noted; i < changes->labels.size(); ++i) changes->entries.push_back(index.entry(changes->labels[i]));
   }
 
   // What the rewrite of node k (now `t`, holding `after` labels where it

@@ -114,6 +114,9 @@ class LabelIndex {
   }
   // The entry of a label, null when no one ever asked about it or held it.
   const LabelEntry* entry(std::string_view label) const;
+  // The entry of a label, made empty when there is none yet: it stays
+  // where it is for the index's life, whatever comes and goes.
+  const LabelEntry* lasting_entry(std::string_view label) const;
   // Marked labels in the whole list.
   int marked_total() const { return marked_total_; }
   // A number for a new list of candidates waiting on the index's answers.
@@ -180,6 +183,9 @@ class LabelIndex {
 struct ListChanges {
   std::vector<int> nodes;
   std::vector<std::string> labels;
+  // The entry of each label in the index that noted the change (null where
+  // it has none), so that each hearer need not look it up again.
+  std::vector<const LabelEntry*> entries;
   // Where a marked label came or went, or the node became crowded (more
   // than three labels) or stopped being so.
   std::vector<int> marked_nodes;
@@ -188,6 +194,7 @@ struct ListChanges {
   void clear() {
     nodes.clear();
     labels.clear();
+    entries.clear();
     marked_nodes.clear();
     crowd_nodes.clear();
   }

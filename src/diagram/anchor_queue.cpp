@@ -21,8 +21,7 @@ bool holds_marked_label(const NodeList& nodes) {
   return false;
 }
 
-AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index)
-    : index_(index), waiting_(index, nodes.size()) {
+AnchorPlaces::AnchorPlaces(const NodeList& nodes, const LabelIndex& index) : index_(index) {
   for (int k = 1; k <= nodes.size(); ++k) {
     const auto& t = nodes[k].terminals;
     for (int p = 0; p < t.size(); ++p) {
@@ -33,12 +32,11 @@ AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index)
       const Key key{k, index.place(k, p)};
       keys_[id] = key;
       order_[key] = id;
-      pending_[key] = id;
     }
   }
 }
 
-int AnchorQueue::id_of(const std::string& name) {
+int AnchorPlaces::id_of(const std::string& name) {
   const auto [it, added] = ids_.emplace(name, static_cast<int>(names_.size()));
   if (added) {
     names_.push_back(name);
@@ -49,7 +47,12 @@ int AnchorQueue::id_of(const std::string& name) {
   return it->second;
 }
 
-std::optional<AnchorQueue::Key> AnchorQueue::first_met(int id) const {
+int AnchorPlaces::id(const std::string& name) const {
+  const auto it = ids_.find(name);
+  return it == ids_.end() ? -1 : it->second;
+}
+
+std::optional<AnchorPlaces::Key> AnchorPlaces::first_met(int id) const {
   std::optional<Key> best;
   for (const LabelEntry* e : entries_[id]) {
     if (e->holders.empty()) continue;
@@ -59,19 +62,30 @@ std::optional<AnchorQueue::Key> AnchorQueue::first_met(int id) const {
   return best;
 }
 
-void AnchorQueue::place(int id) {
-  const std::optional<Key> now = first_met(id);
-  if (keys_[id] && keys_[id] != now) {
-    const auto it = order_.find(*keys_[id]);
-    if (it != order_.end() && it->second == id) order_.erase(it);
+std::vector<int> AnchorPlaces::follow(const ListChanges& changes) {
+  std::vector<int> moved;
+  for (const auto& label : changes.labels)
+    if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
+  std::sort(moved.begin(), moved.end());
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (int id : moved) {
+    const std::optional<Key> now = first_met(id);
+    if (keys_[id] && keys_[id] != now) {
+      const auto it = order_.find(*keys_[id]);
+      if (it != order_.end() && it->second == id) order_.erase(it);
+    }
+    keys_[id] = now;
+    if (now) order_[*now] = id;
   }
-  keys_[id] = now;
-  if (now) order_[*now] = id;
+  return moved;
 }
+
+AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index, const AnchorPlaces& places)
+    : places_(places), waiting_(index, nodes.size()), pending_(places.order()) {}
 
 void AnchorQueue::pend(int id) {
   waiting_.renew(id);
-  if (keys_[id]) pending_[*keys_[id]] = id;
+  if (const auto& key = places_.key(id)) pending_[*key] = id;
 }
 
 const std::string* AnchorQueue::next() {
@@ -79,10 +93,10 @@ const std::string* AnchorQueue::next() {
     const Key key = pending_.begin()->first;
     pending_.erase(pending_.begin());
     // Whichever anchor stands there now: it is new, or was queued itself.
-    const auto it = order_.find(key);
-    if (it == order_.end()) continue;
+    const auto it = places_.order().find(key);
+    if (it == places_.order().end()) continue;
     current_ = it->second;
-    return &names_[current_];
+    return &places_.name(current_);
   }
   current_ = -1;
   return nullptr;
@@ -111,22 +125,14 @@ void AnchorQueue::settle(IndexReads& reads) {
 
 void AnchorQueue::changed(const ListChanges& changes) {
   waiting_.changed(changes, [&](int id) { pend(id); });
-  std::vector<int> moved;
-  for (const auto& label : changes.labels)
-    if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
-  std::sort(moved.begin(), moved.end());
-  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-  for (int id : moved) {
-    place(id);
-    pend(id);
-  }
+  for (int id : changes.anchors) pend(id);
 }
 
 bool AnchorQueue::live(const std::string& name) const {
-  const auto it = ids_.find(name);
-  return it != ids_.end() && keys_[it->second].has_value();
+  const int id = places_.id(name);
+  return id >= 0 && places_.key(id).has_value();
 }
 
-AnchorQueue::Key AnchorQueue::key(const std::string& name) const { return *keys_[ids_.at(name)]; }
+AnchorQueue::Key AnchorQueue::key(const std::string& name) const { return *places_.key(places_.id(name)); }
 
 }  // namespace ohm

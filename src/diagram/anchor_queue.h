@@ -81,21 +81,53 @@ class Waiting {
   std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
 };
 
-class AnchorQueue {
+// The anchors of a list, each with where a walk down the list first meets
+// it (its node and its label's place there), kept as the list changes: one
+// record for every queue over the same label index.
+class AnchorPlaces {
  public:
-  // Where an anchor is first met: its node and its label's place there.
   using Key = std::pair<int, int>;
 
-  AnchorQueue(const NodeList& nodes, const LabelIndex& index);
+  AnchorPlaces(const NodeList& nodes, const LabelIndex& index);
+
+  // The list changed: the anchors whose labels came, went or moved take
+  // their new places (or leave). Their numbers, ascending, each once.
+  std::vector<int> follow(const ListChanges& changes);
+
+  const std::string& name(int id) const { return names_[id]; }
+  const std::optional<Key>& key(int id) const { return keys_[id]; }
+  // The number of the anchor of that name, -1 for a name never an anchor.
+  int id(const std::string& name) const;
+  // Every anchor of the list as it is now, by where it is first met.
+  const std::map<Key, int>& order() const { return order_; }
+
+ private:
+  int id_of(const std::string& name);
+  std::optional<Key> first_met(int id) const;
+
+  const LabelIndex& index_;
+  std::vector<std::string> names_;
+  std::vector<std::array<const LabelEntry*, 3>> entries_;  // of each anchor's three terminals
+  std::unordered_map<std::string, int> ids_;
+  std::vector<std::optional<Key>> keys_;
+  std::map<Key, int> order_;
+};
+
+class AnchorQueue {
+ public:
+  using Key = AnchorPlaces::Key;
+
+  // Every anchor of the list is still to weigh.
+  AnchorQueue(const NodeList& nodes, const LabelIndex& index, const AnchorPlaces& places);
 
   // The earliest anchor still to weigh, null when none is left.
   const std::string* next();
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
   void settle(IndexReads& reads);
-  // The list changed: anchors whose labels came, went or moved take their
-  // new places (or leave), and every anchor whose weighing read a changed
-  // label or node is weighed again.
+  // The list changed (its anchors already followed, changes.anchors): those
+  // anchors are weighed again at their new places, and so is every anchor
+  // whose weighing read a changed label or node.
   void changed(const ListChanges& changes);
 
   // Whether the name is an anchor of the list as it is now, and where.
@@ -103,18 +135,10 @@ class AnchorQueue {
   Key key(const std::string& name) const;
 
  private:
-  int id_of(const std::string& name);
-  void place(int id);
   void pend(int id);
-  std::optional<Key> first_met(int id) const;
 
-  const LabelIndex& index_;
+  const AnchorPlaces& places_;
   Waiting waiting_;
-  std::vector<std::string> names_;
-  std::vector<std::array<const LabelEntry*, 3>> entries_;  // of each anchor's three terminals
-  std::unordered_map<std::string, int> ids_;
-  std::vector<std::optional<Key>> keys_;
-  std::map<Key, int> order_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
 };
@@ -135,6 +159,7 @@ enum class Weighing { passes, fits, ends };
 
 struct AnchorRun {
   LabelIndex& index;
+  AnchorPlaces& places;
   AnchorQueue& queue;
   // Kept across calls by the reduction loop: the list's weight as it
   // stands, and the changes every rule over anchors hears of, with how far
@@ -144,7 +169,8 @@ struct AnchorRun {
   size_t* heard = nullptr;
 
   // A change this run made, for its own queue at once and the others later.
-  void tell(const ListChanges& changes) {
+  void tell(ListChanges& changes) {
+    changes.anchors = places.follow(changes);
     queue.changed(changes);
     if (journal == nullptr) return;
     journal->push_back(changes);
@@ -179,9 +205,11 @@ struct AnchorRun {
 // The index and queue of one call over a list, and the run over them.
 struct OwnAnchorRun {
   LabelIndex index;
+  AnchorPlaces places;
   AnchorQueue queue;
   AnchorRun run;
-  explicit OwnAnchorRun(const NodeList& nodes) : index(nodes), queue(nodes, index), run{index, queue} {}
+  explicit OwnAnchorRun(const NodeList& nodes)
+      : index(nodes), places(nodes, index), queue(nodes, index, places), run{index, places, queue} {}
 };
 
 // The repeat bound of a rule over anchors: from the weight a kept run

@@ -45,6 +45,7 @@ bool ends_in_a_mark(std::string_view label) {
 
 struct LoopIndex::Anchors {
   LabelIndex index;
+  AnchorPlaces places;
   std::vector<ListChanges> journal;  // every change since the oldest call not yet heard
   struct Kept {
     std::unique_ptr<AnchorQueue> queue;
@@ -52,7 +53,12 @@ struct LoopIndex::Anchors {
     size_t heard = 0;
   };
   std::array<Kept, 8> kept;
-  explicit Anchors(const NodeList& nodes) : index(nodes) {}
+  explicit Anchors(const NodeList& nodes) : index(nodes), places(nodes, index) {}
+  // A change made outside the rules over anchors, for their queues to hear.
+  void note(ListChanges c) {
+    c.anchors = places.follow(c);
+    journal.push_back(std::move(c));
+  }
 };
 
 LoopIndex::LoopIndex(NodeList& nodes) : nodes_(nodes) {}
@@ -77,8 +83,8 @@ AnchorRun* LoopIndex::anchor_run(int slot) {
   Anchors& a = anchors();
   Anchors::Kept& kept = a.kept[slot];
   if (!kept.queue) {
-    kept.queue = std::make_unique<AnchorQueue>(nodes_, a.index);
-    kept.run = std::make_unique<AnchorRun>(AnchorRun{a.index, *kept.queue});
+    kept.queue = std::make_unique<AnchorQueue>(nodes_, a.index, a.places);
+    kept.run = std::make_unique<AnchorRun>(AnchorRun{a.index, a.places, *kept.queue});
     kept.heard = a.journal.size();
   }
   for (; kept.heard < a.journal.size(); ++kept.heard) kept.queue->changed(a.journal[kept.heard]);
@@ -221,7 +227,7 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
     if (anchors_) {
       ListChanges c;
       anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
-      anchors_->journal.push_back(std::move(c));
+      anchors_->note(std::move(c));
     }
     went(s.node, old_label);
     close_up_if_due(s.node);
@@ -232,7 +238,7 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
   if (anchors_) {
     ListChanges c;
     anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
-    anchors_->journal.push_back(std::move(c));
+    anchors_->note(std::move(c));
   }
   went(s.node, old_label);
   came(s.node, new_label);

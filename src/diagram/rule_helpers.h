@@ -191,12 +191,16 @@ struct ListChanges {
   std::vector<int> marked_nodes;
   // Where a node became crowded (more than three labels) or stopped being so.
   std::vector<int> crowd_nodes;
+  // The anchors whose labels came, went or moved, by their numbers in the
+  // list's anchor places, once those have followed the change.
+  std::vector<int> anchors;
   void clear() {
     nodes.clear();
     labels.clear();
     entries.clear();
     marked_nodes.clear();
     crowd_nodes.clear();
+    anchors.clear();
   }
 };
 

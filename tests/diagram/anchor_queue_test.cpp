@@ -1,5 +1,6 @@
 // The queue of anchors one rule call weighs: the walk's order, and which
-// anchors a change hands back, by what their weighing read.
+// anchors a change hands back, by what their weighing read or by their
+// places moving.
 #include "diagram/anchor_queue.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ std::vector<std::string> drain(AnchorQueue& queue) {
 TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
   NodeList nodes = nodes_of({{"R1∧", "B●"}, {"A◎", "B○"}, {"A○", "C◎"}, {"C●", "B◎"}});
   const LabelIndex index(nodes);
-  AnchorQueue queue(nodes, index);
+  const AnchorPlaces places(nodes, index);
+  AnchorQueue queue(nodes, index, places);
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(queue.next(), nullptr);
 }
@@ -68,7 +70,8 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
                                {"R5∧", "R6∧", "R7∧", "R8∨", "R10∧"},
                                {"R9∧", "R3∧", "R4∨"}});
     LabelIndex index(nodes);
-    AnchorQueue queue(nodes, index);
+    AnchorPlaces places(nodes, index);
+    AnchorQueue queue(nodes, index, places);
     ASSERT_NE(queue.next(), nullptr);
     IndexReads reads;
     index.record_reads(&reads);
@@ -83,6 +86,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
       const std::vector<int> at = index.holding(pair.first);
       apply_renames({pair}, nodes, at, &index, &changes);
     }
+    changes.anchors = places.follow(changes);
     queue.changed(changes);
     std::vector<std::string> again = drain(queue);
     std::erase(again, "拟组件2");
@@ -96,7 +100,8 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
 TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   NodeList nodes = nodes_of({{"X1∧", "A○"}, {"B○", "A◎"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}});
   LabelIndex index(nodes);
-  AnchorQueue queue(nodes, index);
+  AnchorPlaces places(nodes, index);
+  AnchorQueue queue(nodes, index, places);
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
   IndexReads none;
   queue.settle(none);
@@ -105,6 +110,7 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   int counter = 1;
   build_record(RecordRecipe{"┿", {}, {}, 0, 0, {{{"A○", "拟组件2○"}, {"A◎", "拟组件2◎"}, {"A●", "拟组件2●"}}}},
                nodes, records, counter, &index, &changes);
+  changes.anchors = places.follow(changes);
   queue.changed(changes);
   EXPECT_FALSE(queue.live("A"));
   EXPECT_TRUE(queue.live("拟组件2"));

@@ -54,6 +54,9 @@ class LoopIndex {
   // its dropped labels leave empty slots as the loop's own do.
   AnchorRun* anchor_run(int slot);
   int marked_total();
+  // Whether those runs are kept (and so no node of three labels or fewer
+  // holds an empty slot).
+  bool keeps_anchors() const { return anchors_ != nullptr; }
 
   bool over(const NodeList& nodes) const { return &nodes == &nodes_; }
   // Whether the list holds removed nodes or empty slots.

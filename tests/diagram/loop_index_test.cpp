@@ -6,11 +6,14 @@
 // records, counter, firings and floating circuits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "circuit/reduction.h"
 #include "diagram/builder.h"
+#include "diagram/loop_index.h"
 #include "diagram/pair_rules/pair_patterns.h"
 #include "diagram/reduction_loop.h"
 #include "diagram/reduction_rules.h"
@@ -88,6 +91,15 @@ Run run(const NodeList& prepared, bool plain) {
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
     r.indexed = r.indexed || s.index != nullptr;
+    // The rules over anchors read a node of three labels or fewer whole:
+    // while they are kept, such a node never holds an empty slot.
+    if (s.index && s.index->over(s.nodes) && s.index->keeps_anchors())
+      for (int k = 1; k <= s.nodes.size(); ++k) {
+        const auto& t = s.nodes[k].terminals.items;
+        const auto held = std::count_if(t.begin(), t.end(), [](const std::string& x) { return !x.empty(); });
+        if (held < static_cast<long>(t.size()) && held <= 3 && held > 0)
+          ADD_FAILURE() << "node " << k << " of " << held << " labels keeps " << t.size() - held << " empty slots";
+      }
     r.calls.push_back({e.name, result, live_nodes(s), s.pseudo_components, s.pseudo_counter, s.fired,
                        s.floating_circuits});
   };

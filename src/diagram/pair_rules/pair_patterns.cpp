@@ -40,71 +40,66 @@ std::string key_of(const Fact& f) {
 
 }  // namespace
 
+namespace {
+
+// A flag and its argument ("alone", "◎●") as one slot of the pair's 45
+// flags: meet 0-8, alone 9-17, jNN 18-26, jTN 27-35, jNT 36-44.
+int flag_slot(const std::string& flag, const std::string& argument) {
+  const Mark x = mark_of(std::string_view(argument).substr(0, 2));
+  const Mark y = mark_of(std::string_view(argument).substr(2, 2));
+  const int join = flag == "jNN" ? 0 : flag == "jTN" ? 9 : flag == "jNT" ? 18 : -1;
+  return join >= 0 ? 18 + join + join_slot(JoinGroup::nn, x, y) : (flag == "alone" ? 9 : 0) + meet_slot(x, y);
+}
+
+bool flag_at(const PairFeatures& f, int slot) {
+  return (slot < 9 ? f.meet[slot] : slot < 18 ? f.meet_alone[slot - 9] : f.join[slot - 18]) != 0;
+}
+
+}  // namespace
+
 PairFacts::PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f)
     : v_(v), a_(a), b_(b), f_(f) {}
 
-void PairFacts::work_out() const {
-  if (worked_out_) return;
-  worked_out_ = true;
-  const NotationVocabulary& v = v_;
-  const PairFeatures& f = f_;
-  for (Mark m : all_marks) {
-    at_a_[static_cast<int>(m)] = a_ + mark_text(m);
-    at_b_[static_cast<int>(m)] = b_ + mark_text(m);
-  }
-  terms_.reserve(v.terms.size());
-  for (const auto& name : v.terms) {
-    std::string value;
-    if (name == "A") value = a_;
-    else if (name == "B") value = b_;
-    else {
-      // "A○", "nB◎", "fA●": a prefix and a marker.
-      const std::string prefix = name.substr(0, name.size() - 2);
-      const Mark m = mark_of(std::string_view(name).substr(name.size() - 2));
-      const int k = static_cast<int>(m);
-      if (prefix == "A") value = at_a_[k];
-      else if (prefix == "B") value = at_b_[k];
-      else {
-        const bool of_b = prefix.back() == 'B';
-        const std::string& n = f.neighbour[neighbour_slot(of_b, m)];
-        if (prefix[0] == 'n') value = n;
-        else if (!n.empty()) value = opposite_terminal(n);  // fAx: empty while nAx is
-      }
-    }
-    terms_.push_back(std::move(value));
-  }
-  for (const auto& flag : v.flags) {
-    const int* group = flag == "meet"    ? f.meet.data()
-                       : flag == "alone" ? f.meet_alone.data()
-                       : flag == "jNN"   ? f.join.data() + 0
-                       : flag == "jTN"   ? f.join.data() + 9
-                                         : f.join.data() + 18;
-    const bool join = flag[0] == 'j';
-    flag_groups_.push_back(group);
-    for (const auto& arg : v.flag_arguments) {
-      const Mark x = mark_of(std::string_view(arg).substr(0, 2));
-      const Mark y = mark_of(std::string_view(arg).substr(2, 2));
-      flag_slots_.push_back(join ? join_slot(JoinGroup::nn, x, y) : meet_slot(x, y));
-    }
-  }
+const std::string* PairFacts::ends(bool of_b) const {
+  std::string* at = of_b ? at_b_ : at_a_;
+  if (at[0].empty())
+    for (Mark m : all_marks) at[static_cast<int>(m)] = (of_b ? b_ : a_) + mark_text(m);
+  return at;
 }
 
 std::string PairFacts::term(int id) const {
-  work_out();
-  return terms_[id];
+  if (known_.empty()) {
+    known_.assign(v_.terms.size(), 0);
+    terms_.resize(v_.terms.size());
+  }
+  if (known_[id] != 0) return terms_[id];
+  known_[id] = 1;
+  const std::string& name = v_.terms[id];
+  std::string& value = terms_[id];
+  if (name == "A") value = a_;
+  else if (name == "B") value = b_;
+  else {
+    // "A○", "nB◎", "fA●": a prefix and a marker.
+    const std::string prefix = name.substr(0, name.size() - 2);
+    const Mark m = mark_of(std::string_view(name).substr(name.size() - 2));
+    if (prefix == "A" || prefix == "B") value = ends(prefix == "B")[static_cast<int>(m)];
+    else {
+      const std::string& n = f_.neighbour[neighbour_slot(prefix.back() == 'B', m)];
+      if (prefix[0] == 'n') value = n;
+      else if (!n.empty()) value = opposite_terminal(n);  // fAx: empty while nAx is
+    }
+  }
+  return value;
 }
 
 bool PairFacts::flag(int id, int argument) const {
-  work_out();
-  const size_t per = flag_slots_.size() / flag_groups_.size();
-  return flag_groups_[id][flag_slots_[id * per + argument]] != 0;
+  return flag_at(f_, flag_slot(v_.flags[id], v_.flag_arguments[argument]));
 }
 
 // t[p,q] from the texts of p and q: each is an anchor's terminal or the far
 // end of the neighbour at one (only while that neighbour is there).
 std::string PairFacts::indexed(int, const std::vector<std::string>& args) const {
   if (args.size() != 2) return {};
-  work_out();
   auto locate = [&](const std::string& text, const std::string* at, bool of_b, Mark& m, bool& far) {
     for (Mark x : all_marks) {
       const int k = static_cast<int>(x);
@@ -124,7 +119,7 @@ std::string PairFacts::indexed(int, const std::vector<std::string>& args) const 
   };
   Mark x{}, y{};
   bool fx = false, fy = false;
-  if (!locate(args[0], at_a_, false, x, fx) || !locate(args[1], at_b_, true, y, fy)) return {};
+  if (!locate(args[0], ends(false), false, x, fx) || !locate(args[1], ends(true), true, y, fy)) return {};
   return f_.third_label[third_slot(x, fx, y, fy)];
 }
 
@@ -149,13 +144,8 @@ bool term_parts(const std::string& name, bool& of_b, char& prefix, Mark& m) {
 CompiledPairTable::Direct direct_form(const Fact& f, const NotationVocabulary& v) {
   CompiledPairTable::Direct d;
   if (f.op == Fact::flag && f.flag_argument >= 0) {
-    const std::string& flag = v.flags[f.flag_id];
-    const std::string& arg = v.flag_arguments[f.flag_argument];
-    const Mark x = mark_of(std::string_view(arg).substr(0, 2));
-    const Mark y = mark_of(std::string_view(arg).substr(2, 2));
-    const int join = flag == "jNN" ? 0 : flag == "jTN" ? 9 : flag == "jNT" ? 18 : -1;
     d.kind = CompiledPairTable::Direct::flag;
-    d.slot = join >= 0 ? 18 + join + join_slot(JoinGroup::nn, x, y) : (flag == "alone" ? 9 : 0) + meet_slot(x, y);
+    d.slot = flag_slot(v.flags[f.flag_id], v.flag_arguments[f.flag_argument]);
     return d;
   }
   if (f.op != Fact::non_empty || f.args.size() != 1) return d;
@@ -202,8 +192,7 @@ bool plain_neighbours(const PairFeatures& f) {
 
 bool read_directly(const CompiledPairTable::Direct& d, const PairFeatures& f) {
   switch (d.kind) {
-    case CompiledPairTable::Direct::flag:
-      return (d.slot < 9 ? f.meet[d.slot] : d.slot < 18 ? f.meet_alone[d.slot - 9] : f.join[d.slot - 18]) != 0;
+    case CompiledPairTable::Direct::flag: return flag_at(f, d.slot);
     case CompiledPairTable::Direct::neighbour: return !f.neighbour[d.slot].empty();
     case CompiledPairTable::Direct::third: return !f.third_label[d.slot].empty();
     case CompiledPairTable::Direct::none: break;

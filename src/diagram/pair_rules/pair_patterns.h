@@ -28,9 +28,9 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
 // The table, read once on first use.
 const NotationTable& pair_rule_table();
 
-// What the table's notation answers for one ordered pair. The texts and
-// flag slots are worked out on the first question, since most pairs are
-// answered from their features alone (see first_pair_rule).
+// What the table's notation answers for one ordered pair. Each text is
+// worked out on the first question for it, since most pairs are answered
+// from their features alone (see first_pair_rule).
 class PairFacts : public NotationFacts {
  public:
   PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f);
@@ -39,14 +39,13 @@ class PairFacts : public NotationFacts {
   bool flag(int id, int argument) const override;
 
  private:
-  void work_out() const;
+  // The three terminals of A, or of B, by marker.
+  const std::string* ends(bool of_b) const;
   const NotationVocabulary& v_;
   std::string a_, b_;
   const PairFeatures& f_;
-  mutable bool worked_out_ = false;
   mutable std::vector<std::string> terms_;
-  mutable std::vector<int> flag_slots_;  // flag id * 9 + argument -> slot in meet, alone or join
-  mutable std::vector<const int*> flag_groups_;
+  mutable std::vector<char> known_;
   mutable std::string at_a_[3], at_b_[3];
 };
 

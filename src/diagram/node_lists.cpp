@@ -58,6 +58,9 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 
 void mark_terminals(NodeRecord& node) {
   for (auto& label : node.terminals) {
+    // Only a post's label holds "左" or "右"; a plain search of the bytes
+    // passes over every other label at once.
+    if (label.find("左") == std::string::npos && label.find("右") == std::string::npos) continue;
     if (label.find("∧") == std::string::npos && label.find("∨") == std::string::npos) continue;
     label = replace_all(std::move(label), "左∧", "○");
     label = replace_all(std::move(label), "左∨", "◎");

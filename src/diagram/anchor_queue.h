@@ -57,11 +57,11 @@ class Waiting {
       // This list's readers leave the entry; other lists' stay, in order.
       auto& readers = e->readers;
       size_t kept = 0;
-      for (size_t i = 0; i < readers.size(); ++i) {
-        if (readers[i].first == id_)
-          each(readers[i].second);
+      for (const auto& [list, reader] : readers) {
+        if (list == id_)
+          each(reader);
         else
-          readers[kept++] = readers[i];
+          readers[kept++] = {list, reader};
       }
       readers.resize(kept);
     }

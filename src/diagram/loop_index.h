@@ -10,7 +10,8 @@
 // elements with both ends in one node and, per node, the branches whose far
 // ends lead nowhere. Nodes a series chain takes are left standing empty
 // (removed), and a dropped label leaves an empty slot in its node until the
-// node holds more empty slots than labels, or until the loop next hands the
+// node holds more empty slots than labels (or, while the rules over anchors
+// read the list, three labels or fewer), or until the loop next hands the
 // list to a rule that reads it as a whole: positions, and so the order
 // every rule follows, stay put, and a node of thousands of labels is not
 // moved up for every label it loses.

@@ -205,15 +205,21 @@ std::vector<int> sizes() {
   return out;
 }
 
-// Keeps every run's time per family, to print the growth exponents.
+// Keeps each size's fastest time per family, to print the growth exponents.
 class ExponentReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // Of repeated runs the fastest counts: the others met a busier machine.
     for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
       const std::string name = run.benchmark_name();
       const auto slash = name.find('/');
-      times_[name.substr(0, slash)].push_back(
-          {std::stod(name.substr(slash + 1)), run.GetAdjustedRealTime()});
+      const double size = std::stod(name.substr(slash + 1));
+      auto& points = times_[name.substr(0, slash)];
+      if (!points.empty() && points.back().first == size)
+        points.back().second = std::min(points.back().second, run.GetAdjustedRealTime());
+      else
+        points.push_back({size, run.GetAdjustedRealTime()});
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -98,14 +98,11 @@ LabelIndex::LabelIndex(const NodeList& nodes)
   }
 }
 
-const LabelEntry* LabelIndex::asked(std::string_view label) const {
-  if (label.empty()) return nullptr;
-  auto it = where_.find(label);
-  if (reads_ == nullptr) return it == where_.end() ? nullptr : &it->second;
-  if (it == where_.end()) it = where_.emplace(std::string(label), LabelEntry{}).first;
-  reads_->labels.push_back(&it->second);
-  return &it->second;
-}
+namespace {
+
+const std::vector<int>* held(const LabelEntry* e) { return e == nullptr || e->holders.empty() ? nullptr : &e->holders; }
+
+}  // namespace
 
 const LabelEntry* LabelIndex::entry(std::string_view label) const {
   const auto it = where_.find(label);
@@ -118,17 +115,17 @@ const LabelEntry* LabelIndex::lasting_entry(std::string_view label) const {
   return &it->second;
 }
 
-const std::vector<int>* LabelIndex::holders(std::string_view label) const {
+const LabelEntry* LabelIndex::asked(std::string_view label) const {
   if (label.empty()) return nullptr;
-  const auto it = where_.find(label);
-  return it == where_.end() || it->second.holders.empty() ? nullptr : &it->second.holders;
+  if (reads_ == nullptr) return entry(label);
+  const LabelEntry* e = lasting_entry(label);
+  reads_->labels.push_back(e);
+  return e;
 }
 
-namespace {
-
-const std::vector<int>* held(const LabelEntry* e) { return e == nullptr || e->holders.empty() ? nullptr : &e->holders; }
-
-}  // namespace
+const std::vector<int>* LabelIndex::holders(std::string_view label) const {
+  return label.empty() ? nullptr : held(entry(label));
+}
 
 const std::vector<int>& LabelIndex::holding(std::string_view label) const {
   static const std::vector<int> none;
@@ -198,11 +195,10 @@ void LabelIndex::note(const std::string& label, int k, int place) {
 }
 
 int LabelIndex::place_of(std::string_view label, int k) const {
-  const auto it = where_.find(label);
-  if (it == where_.end()) return -1;
-  const auto& at = it->second.holders;
-  const auto pos = std::lower_bound(at.begin(), at.end(), k);
-  return pos != at.end() && *pos == k ? it->second.places[pos - at.begin()] : -1;
+  const LabelEntry* e = entry(label);
+  if (e == nullptr) return -1;
+  const auto pos = std::lower_bound(e->holders.begin(), e->holders.end(), k);
+  return pos != e->holders.end() && *pos == k ? e->places[pos - e->holders.begin()] : -1;
 }
 
 int LabelIndex::position(int k, int place) const {

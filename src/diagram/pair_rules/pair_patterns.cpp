@@ -38,10 +38,6 @@ std::string key_of(const Fact& f) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // A flag and its argument ("alone", "◎●") as one slot of the pair's 45
 // flags: meet 0-8, alone 9-17, jNN 18-26, jTN 27-35, jNT 36-44.
 int flag_slot(const std::string& flag, const std::string& argument) {
@@ -53,6 +49,17 @@ int flag_slot(const std::string& flag, const std::string& argument) {
 
 bool flag_at(const PairFeatures& f, int slot) {
   return (slot < 9 ? f.meet[slot] : slot < 18 ? f.meet_alone[slot - 9] : f.join[slot - 18]) != 0;
+}
+
+// A term of the vocabulary as a side, a prefix ("", "n" or "f") and a
+// marker: "fB●" is B's, "f", right. False for "A" and "B".
+bool term_parts(const std::string& name, bool& of_b, char& prefix, Mark& m) {
+  if (name.size() < 3) return false;
+  const std::string head = name.substr(0, name.size() - 2);
+  of_b = head.back() == 'B';
+  prefix = head.size() == 2 ? head[0] : ' ';
+  m = mark_of(std::string_view(name).substr(name.size() - 2));
+  return head.back() == 'A' || of_b;
 }
 
 }  // namespace
@@ -76,18 +83,15 @@ std::string PairFacts::term(int id) const {
   known_[id] = 1;
   const std::string& name = v_.terms[id];
   std::string& value = terms_[id];
-  if (name == "A") value = a_;
-  else if (name == "B") value = b_;
+  bool of_b = false;
+  char prefix = ' ';
+  Mark m{};
+  if (!term_parts(name, of_b, prefix, m)) value = name == "B" ? b_ : a_;
+  else if (prefix == ' ') value = ends(of_b)[static_cast<int>(m)];
   else {
-    // "A○", "nB◎", "fA●": a prefix and a marker.
-    const std::string prefix = name.substr(0, name.size() - 2);
-    const Mark m = mark_of(std::string_view(name).substr(name.size() - 2));
-    if (prefix == "A" || prefix == "B") value = ends(prefix == "B")[static_cast<int>(m)];
-    else {
-      const std::string& n = f_.neighbour[neighbour_slot(prefix.back() == 'B', m)];
-      if (prefix[0] == 'n') value = n;
-      else if (!n.empty()) value = opposite_terminal(n);  // fAx: empty while nAx is
-    }
+    const std::string& n = f_.neighbour[neighbour_slot(of_b, m)];
+    if (prefix == 'n') value = n;
+    else if (!n.empty()) value = opposite_terminal(n);  // fAx: empty while nAx is
   }
   return value;
 }
@@ -129,17 +133,6 @@ const NotationTable& pair_rule_table() {
 }
 
 namespace {
-
-// A term of the vocabulary as a side, a prefix ("", "n" or "f") and a
-// marker: "fB●" is B's, "f", right. False for "A" and "B".
-bool term_parts(const std::string& name, bool& of_b, char& prefix, Mark& m) {
-  if (name.size() < 3) return false;
-  const std::string head = name.substr(0, name.size() - 2);
-  of_b = head.back() == 'B';
-  prefix = head.size() == 2 ? head[0] : ' ';
-  m = mark_of(std::string_view(name).substr(name.size() - 2));
-  return head.back() == 'A' || of_b;
-}
 
 CompiledPairTable::Direct direct_form(const Fact& f, const NotationVocabulary& v) {
   CompiledPairTable::Direct d;

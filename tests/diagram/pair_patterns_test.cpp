@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "diagram/builder.h"
@@ -284,6 +285,36 @@ TEST(PairPatterns, EveryRowNeedsASmallLinkOrAllThreeMeetings) {
 
 // η, both pairings; the first anchor of the list is A; emptied nodes stay;
 // the call answers 1 though its last pass found nothing.
+// Features drawn at random, neighbours among them that share a label or
+// end in no element's end: literals read straight from the features give
+// the rule that every literal worked out from the facts gives.
+TEST(PairPatterns, LiteralsReadFromTheFeaturesAnswerAsTheFacts) {
+  static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
+  const NotationTable& table = pair_rule_table();
+  const NodeList none;
+  const LabelIndex index(none);
+  const List<PseudoComponentRecord> records = source_only();
+  const std::string pool[] = {"", "", "电阻1∧", "电阻1∨", "电阻2∧", "电阻3∨", "电阻4", "拟组件5∧"};
+  std::mt19937 gen(36);
+  int fired = 0;
+  for (int round = 0; round < 4000; ++round) {
+    PairFeatures f;
+    // Sparse flags, so that later rows are reached as well as the first.
+    for (auto& x : f.meet) x = gen() % 5 == 0;
+    for (auto& x : f.meet_alone) x = gen() % 6 == 0;
+    for (auto& x : f.join) x = gen() % 6 == 0;
+    for (auto& n : f.neighbour) n = pool[gen() % std::size(pool)];
+    for (auto& t : f.third_label) t = gen() % 4 == 0 ? pool[2 + gen() % 6] : std::string();
+    const PairFacts facts(table.vocabulary, "变阻器1", "变阻器2", f);
+    const RuleEnvironment env{facts, index, records, next_record_name(1)};
+    const int worked_out = first_pair_rule(compiled, table, env);
+    EXPECT_EQ(first_pair_rule(compiled, table, env, &f), worked_out) << round;
+    if (worked_out != 0) ++fired;
+  }
+  // Not vacuous: most draws fire some row.
+  EXPECT_GT(fired, 1000);
+}
+
 TEST(PairPatterns, EtaClosesTheRingOfTheOuterEnds) {
   for (bool crossed : {false, true}) {
     const PairRun r = run({{"变阻器1○", crossed ? "变阻器2●" : "变阻器2○"},

@@ -869,6 +869,36 @@ class BridgeSearch {
 
 }  // namespace
 
+BridgeFiring bridge_firing(int mode, const List<ComponentRecord>& components,
+                           const List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter,
+                           const std::array<std::string, 5>& elements, const std::string& k, const std::string& l,
+                           const std::string& m, const std::string& h) {
+  const std::string& a = elements[0];
+  ++pseudo_counter;
+  BridgeFiring f;
+  PseudoComponentRecord& group = f.group;
+  group.name = group_name(pseudo_counter);
+  group.topology = "#";
+  make_text_list(group.members, opposite_terminal(k), l, a + "∧", opposite_terminal(m), h);
+  if (mode == source_mode || mode == probe_mode)
+    group.resistance = equivalent_resistance(components, pseudo_components, group.members, "#");
+  if (mode == diagram_mode) {
+    auto w = [&](int x) { return pseudo_width(elements[x], pseudo_components); };
+    auto ht = [&](int x) { return pseudo_height(elements[x], pseudo_components); };
+    // Elements A..E are at 0..4.
+    group.width = max_with_tolerance(w(1), w(3)) + w(0) + max_with_tolerance(w(2), w(4)) + 1;
+    const double top = max_with_tolerance(ht(1), ht(2)), bottom = max_with_tolerance(ht(3), ht(4));
+    // The bridge element fits between the two rows unless it is taller
+    // than half of them together.
+    group.height = !exceeds(ht(0) + 1, (top + bottom) / 2) ? top + bottom : top / 2 + ht(0) + bottom / 2 + 1;
+  }
+  const std::string up = group.name + "∧", down = group.name + "∨";
+  f.olds1 = {opposite_terminal(k), opposite_terminal(l), k, l, a + "∧"};
+  f.news1 = {up, down, "", "", ""};
+  f.olds2 = {m, h, opposite_terminal(m), opposite_terminal(h), a + "∨"};
+  return f;
+}
+
 int reduce_bridge(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   (void)multimeter_on_current;
@@ -884,30 +914,13 @@ int reduce_bridge(NodeList& nodes, int mode, int multimeter_on_current, const Li
   BridgeSearch::Match best;
   int built = 0;
   while (search.next(best)) {
-    const std::string a(search.name(best.a));
-    const std::string k(search.text(best.k)), l(search.text(best.l));
-    const std::string m(search.text(best.m)), h(search.text(best.h));
-    ++pseudo_counter;
-    PseudoComponentRecord group;
-    group.name = group_name(pseudo_counter);
-    group.topology = "#";
-    make_text_list(group.members, opposite_terminal(k), l, a + "∧", opposite_terminal(m), h);
-    if (mode == source_mode || mode == probe_mode)
-      group.resistance = equivalent_resistance(components, pseudo_components, group.members, "#");
-    if (mode == diagram_mode) {
-      auto w = [&](int x) { return pseudo_width(search.name(best.elements[x]), pseudo_components); };
-      auto ht = [&](int x) { return pseudo_height(search.name(best.elements[x]), pseudo_components); };
-      // Elements A..E are at 0..4.
-      group.width = max_with_tolerance(w(1), w(3)) + w(0) + max_with_tolerance(w(2), w(4)) + 1;
-      const double top = max_with_tolerance(ht(1), ht(2)), bottom = max_with_tolerance(ht(3), ht(4));
-      // The bridge element fits between the two rows unless it is taller
-      // than half of them together.
-      group.height = !exceeds(ht(0) + 1, (top + bottom) / 2) ? top + bottom : top / 2 + ht(0) + bottom / 2 + 1;
-    }
-    const std::string up = group.name + "∧", down = group.name + "∨";
-    pseudo_components.push_back(std::move(group));
-    search.rename({opposite_terminal(k), opposite_terminal(l), k, l, a + "∧"}, {up, down, "", "", ""},
-                  {m, h, opposite_terminal(m), opposite_terminal(h), a + "∨"});
+    std::array<std::string, 5> elements;
+    for (int x = 0; x < 5; ++x) elements[x] = search.name(best.elements[x]);
+    BridgeFiring f = bridge_firing(mode, components, pseudo_components, pseudo_counter, elements,
+                                   std::string(search.text(best.k)), std::string(search.text(best.l)),
+                                   std::string(search.text(best.m)), std::string(search.text(best.h)));
+    pseudo_components.push_back(std::move(f.group));
+    search.rename(f.olds1, f.news1, f.olds2);
     built = 1;
   }
   if (built == 0) return 0;

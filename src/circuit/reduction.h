@@ -4,6 +4,7 @@
 // list, the pseudo-component list and its counter; the list's record N is
 // called "拟组件" + N.
 #pragma once
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -112,5 +113,18 @@ int drop_dangling(NodeList& nodes, int mode, int multimeter_on_current,
 // by a bridge group "#". 1 when a group was made.
 int reduce_bridge(NodeList& nodes, int mode, int multimeter_on_current, const List<ComponentRecord>& components,
                   List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter);
+
+// The bridge group of element A between B and C (whose terminals k and l
+// stand with A's "∧") and D and E (m and h, with A's "∨"): the record a
+// firing appends, the counter raised, and the two rename passes that
+// follow it, each of five pairs taken as one replace_node_labels call.
+struct BridgeFiring {
+  PseudoComponentRecord group;
+  std::array<std::string, 5> olds1, news1, olds2;
+};
+BridgeFiring bridge_firing(int mode, const List<ComponentRecord>& components,
+                           const List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter,
+                           const std::array<std::string, 5>& elements, const std::string& k, const std::string& l,
+                           const std::string& m, const std::string& h);
 
 }  // namespace ohm

@@ -113,6 +113,7 @@ void Waiting::wait(int id, IndexReads& reads) {
   once(reads.marks);
   once(reads.crowds);
   const IndexReader reader{id, epoch(id)};
+  label_waits_ += reads.labels.size();
   for (const LabelEntry* e : reads.labels) e->readers.emplace_back(id_, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
@@ -126,6 +127,12 @@ void AnchorQueue::settle(IndexReads& reads) {
 void AnchorQueue::changed(const ListChanges& changes) {
   waiting_.changed(changes, [&](int id) { pend(id); });
   for (int id : changes.anchors) pend(id);
+}
+
+void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes) {
+  changes.anchors = places.follow(changes);
+  for (AnchorQueue* q : queues)
+    if (q != nullptr) q->changed(changes);
 }
 
 bool AnchorQueue::live(const std::string& name) const {

@@ -14,6 +14,8 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -51,7 +53,8 @@ class Waiting {
       for (const auto& r : readers) each(r);
       readers.clear();
     };
-    for (size_t i = 0; i < changes.labels.size(); ++i) {
+    // Until a reading waits on a label, no label's entry is looked at.
+    for (size_t i = 0; label_waits_ > 0 && i < changes.labels.size(); ++i) {
       const LabelEntry* e = i < changes.entries.size() ? changes.entries[i] : index_.entry(changes.labels[i]);
       if (e == nullptr) continue;
       // This list's readers leave the entry; other lists' stay, in order.
@@ -77,6 +80,7 @@ class Waiting {
   }
   const LabelIndex& index_;
   int id_;  // the number readers of this list carry in a label's entry
+  size_t label_waits_ = 0;  // readings ever put to wait on labels
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
   std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
 };
@@ -125,6 +129,10 @@ class AnchorQueue {
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
   void settle(IndexReads& reads);
+  // The anchor last handed out is to be weighed again at the next search.
+  void again() {
+    if (current_ >= 0) pend(current_);
+  }
   // The list changed (its anchors already followed, changes.anchors): those
   // anchors are weighed again at their new places, and so is every anchor
   // whose weighing read a changed label or node.
@@ -149,58 +157,53 @@ bool holds_marked_label(const NodeList& nodes);
 
 // The frame of every rule over anchors: the index and the queue of one
 // call, and the search in list order that fires the first anchor that
-// fits, then goes on as a fresh walk from the top would. `weigh(anchor,
-// changes)` reads the list through the index only, and answers `fits` after
-// it has changed the list through the index (noting the changes), `passes`
-// when the anchor does not fit, or `ends` to end the search there. One
-// round of the rule's repeat bound is taken before the search and one after
-// each firing; rule_ran_away once they run out.
+// fits, then goes on as a fresh walk from the top would. `weigh(anchor)`
+// reads the list through the index only, and answers `fits` after it has
+// changed the list through the index, `passes` when the anchor does not
+// fit, or `ends` to end the search there. The queue hears of every change
+// through the index's keeper, whoever makes it. One round of the rule's
+// repeat bound is taken before the search and one after each firing;
+// rule_ran_away once they run out.
 enum class Weighing { passes, fits, ends };
 
 struct AnchorRun {
   LabelIndex& index;
   AnchorPlaces& places;
   AnchorQueue& queue;
-  // Kept across calls by the reduction loop: the list's weight as it
-  // stands, and the changes every rule over anchors hears of, with how far
-  // this one has heard them.
+  // The list's weight as it stands, kept by the loop across calls; -1 for
+  // a run of one call, whose bound is taken from the list.
   int weight = -1;
-  std::vector<ListChanges>* journal = nullptr;
-  size_t* heard = nullptr;
-
-  // A change this run made, for its own queue at once and the others later.
-  void tell(ListChanges& changes) {
-    changes.anchors = places.follow(changes);
-    queue.changed(changes);
-    if (journal == nullptr) return;
-    journal->push_back(changes);
-    *heard = journal->size();
-  }
 
   template <class Weigh>
   int search(RepeatBound& bound, Weigh&& weigh) {
     IndexReads reads;
-    ListChanges changes;
     int result = 0;
     while (const std::string* anchor = queue.next()) {
       reads.clear();
-      changes.clear();
       index.record_reads(&reads);
       const std::string name = *anchor;
-      const Weighing w = weigh(name, changes);
+      const Weighing w = weigh(name);
       index.record_reads(nullptr);
-      if (w == Weighing::ends) break;
       if (w == Weighing::passes) {
         queue.settle(reads);
         continue;
       }
+      // A search that ends leaves the anchor it ended on to be weighed
+      // again, as a fresh walk would.
+      if (w == Weighing::ends) {
+        queue.again();
+        break;
+      }
       result = 1;
-      tell(changes);
       if (!bound.next()) return rule_ran_away;
     }
     return result;
   }
 };
+
+// What hears the changes of a list for the rules over anchors: the anchors'
+// places follow first, then each queue.
+void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes);
 
 // The index and queue of one call over a list, and the run over them.
 struct OwnAnchorRun {
@@ -209,7 +212,38 @@ struct OwnAnchorRun {
   AnchorQueue queue;
   AnchorRun run;
   explicit OwnAnchorRun(const NodeList& nodes)
-      : index(nodes), places(nodes, index), queue(nodes, index, places), run{index, places, queue} {}
+      : index(nodes), places(nodes, index), queue(nodes, index, places), run{index, places, queue} {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+      AnchorQueue* const q[] = {&queue};
+      hear_change(places, q, c);
+    };
+  }
+  OwnAnchorRun(const OwnAnchorRun&) = delete;
+};
+
+// The "!" and "$" records still to weigh for growth, by number: records
+// not weighed yet, and those a change touched since their weighing read
+// the list. Every record that can grow is added once, as it comes.
+struct GrowthQueue {
+  GrowthQueue(const LabelIndex& index, int nodes) : waiting(index, nodes) {}
+  Waiting waiting;
+  std::set<int> pending;
+  int records_seen = 0;  // records looked at for their kind so far
+  void again(int k) {
+    waiting.renew(k);
+    pending.insert(k);
+  }
+  void changed(const ListChanges& changes) {
+    waiting.changed(changes, [&](int k) { again(k); });
+  }
+};
+
+// The growth rule's frame: the index it reads through and its queue, with
+// the list's weight (-1 for a run of one call).
+struct GrowthRun {
+  LabelIndex& index;
+  GrowthQueue& queue;
+  int weight = -1;
 };
 
 // The repeat bound of a rule over anchors: from the weight a kept run
@@ -219,15 +253,14 @@ inline RepeatBound anchor_bound(const NodeList& nodes, const AnchorRun* kept) {
 }
 
 // A whole rule over anchors: one round of its repeat bound, nothing to do
-// without a marked label, else the search with `weigh(run, anchor,
-// changes)`, over the loop's kept run when given, else over a run of its
-// own.
+// without a marked label, else the search with `weigh(run, anchor)`, over
+// the loop's kept run when given, else over a run of its own.
 template <class Weigh>
 int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {
   RepeatBound bound = anchor_bound(nodes, kept);
   if (!bound.next()) return rule_ran_away;
   auto search = [&](AnchorRun& run) {
-    return run.search(bound, [&](const std::string& anchor, ListChanges& changes) { return weigh(run, anchor, changes); });
+    return run.search(bound, [&](const std::string& anchor) { return weigh(run, anchor); });
   };
   if (kept != nullptr) return search(*kept);
   if (!holds_marked_label(nodes)) return 0;

@@ -6,7 +6,6 @@
 #include <deque>
 #include <tuple>
 
-#include "diagram/anchor_queue.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
@@ -18,6 +17,7 @@ namespace {
 
 constexpr std::string_view record_prefix = "拟组件";
 constexpr std::string_view marks[] = {"∧", "∨", "○", "◎", "●"};
+const List<ComponentRecord> no_components;
 
 bool reducible(std::string_view label) { return is_reducible(label, diagram_mode, 0) == 1; }
 
@@ -41,111 +41,71 @@ bool ends_in_a_mark(std::string_view label) {
          });
 }
 
+// The element a label belongs to: the label less its two-byte mark.
+std::string_view stem(std::string_view label) { return label.substr(0, label.size() - 2); }
+
+bool two_terminal_end(std::string_view label) {
+  const std::string_view m = label.substr(label.size() - 2);
+  return m == "∧" || m == "∨";
+}
+
 }  // namespace
 
-struct LoopIndex::Anchors {
-  LabelIndex index;
-  AnchorPlaces places;
-  std::vector<ListChanges> journal;  // every change since the oldest call not yet heard
-  struct Kept {
-    std::unique_ptr<AnchorQueue> queue;
-    std::unique_ptr<AnchorRun> run;
-    size_t heard = 0;
+// ---------------------------------------------------------------------------
+// Bridges: which elements are the A of a bridge, kept as the list changes.
+// Whether an element is such an A rests only on the three-label nodes that
+// hold its two ends, the elements they hold, and where those meet in
+// three-label nodes; so a change can only turn the answer of an element
+// held in a node it changed, or of one sharing a three-label node with
+// such an element. Those are weighed again at the rule's next call; every
+// other answer stands.
+
+struct LoopIndex::Bridge {
+  using Key = std::pair<int, int>;
+  struct Match {
+    std::string k, l, m, h;  // the terminals of B and C at P, of D and E at Q
+    std::array<Key, 5> order;
+    std::array<std::string, 5> elements;
   };
-  std::array<Kept, 8> kept;
-  explicit Anchors(const NodeList& nodes) : index(nodes), places(nodes, index) {}
-  // A change made outside the rules over anchors, for their queues to hear.
-  void note(ListChanges c) {
-    c.anchors = places.follow(c);
-    journal.push_back(std::move(c));
-  }
+  std::vector<std::string> dirty;  // elements whose answer may have turned, in any order, repeats allowed
+  bool all_dirty = true;           // every element, as when the index is built
+  std::set<std::pair<Key, std::string>> ready;  // (where first met, element) of every A
+  std::unordered_map<std::string, Key> ready_key;
 };
 
-LoopIndex::LoopIndex(NodeList& nodes) : nodes_(nodes) {}
+LoopIndex::LoopIndex(NodeList& nodes)
+    : nodes_(nodes),
+      index_(nodes),
+      growth_(index_, nodes.size()),
+      growth_run_{index_, growth_, -1},
+      bridge_(std::make_unique<Bridge>()) {}
+
 LoopIndex::~LoopIndex() = default;
 
-LoopIndex::Anchors& LoopIndex::anchors() {
-  if (anchors_) return *anchors_;
-  for (int k : untidy_nodes_)
-    if (dead_[k] > 0) purge(k);
-  untidy_nodes_.clear();
-  anchors_ = std::make_unique<Anchors>(nodes_);
-  anchors_->index.allow_gaps();
-  anchors_->index.on_rewrite = [this](int k, const std::vector<std::pair<std::string, std::string>>& swaps) {
-    rewritten(k, swaps);
-  };
-  return *anchors_;
-}
-
-int LoopIndex::marked_total() { return anchors().index.marked_total(); }
-
-AnchorRun* LoopIndex::anchor_run(int slot) {
-  Anchors& a = anchors();
-  Anchors::Kept& kept = a.kept[slot];
-  if (!kept.queue) {
-    kept.queue = std::make_unique<AnchorQueue>(nodes_, a.index, a.places);
-    kept.run = std::make_unique<AnchorRun>(AnchorRun{a.index, a.places, *kept.queue});
-    kept.heard = a.journal.size();
-  }
-  for (; kept.heard < a.journal.size(); ++kept.heard) kept.queue->changed(a.journal[kept.heard]);
-  // What every queue has heard need not be kept.
-  if (std::all_of(a.kept.begin(), a.kept.end(), [&](const Anchors::Kept& k) {
-        return !k.queue || k.heard == a.journal.size();
-      })) {
-    a.journal.clear();
-    for (auto& k : a.kept) k.heard = 0;
-  }
-  kept.run->weight = weight_;
-  kept.run->journal = &a.journal;
-  kept.run->heard = &kept.heard;
-  return kept.run.get();
-}
-
-void LoopIndex::rewritten(int k, const std::vector<std::pair<std::string, std::string>>& swaps) {
-  // The node is as the rewrite left it: the spots follow first, then the
-  // candidates are worked out from the node as it is.
-  for (const auto& [old_label, new_label] : swaps) {
-    const auto it = where_.find(std::string_view(old_label));
-    if (it == where_.end()) continue;
-    const Spot s = it->second;
-    where_.erase(it);
-    free_[k].erase(s.place);
-    if (new_label.empty())
-      emptied(k);
-    else
-      where_.emplace(new_label, s);
-  }
-  close_up_if_due(k);
-  for (const auto& [old_label, new_label] : swaps) {
-    went(k, old_label);
-    if (!new_label.empty()) came(k, new_label);
-  }
-}
-
 std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter) {
+  for (const auto& node : nodes)
+    for (const auto& t : node.terminals)
+      if (!ends_in_a_mark(t) || names_a_later_record(t, pseudo_counter)) return nullptr;
   std::unique_ptr<LoopIndex> index(new LoopIndex(nodes));
   LoopIndex& x = *index;
   const int n = nodes.size();
-  x.places_.resize(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    if (x.index_.doubled(k)) return nullptr;
+    for (const auto& t : nodes[k].terminals)
+      if (x.index_.entry(t)->holders.size() != 1) return nullptr;
+  }
+  x.index_.allow_gaps();
+  x.index_.on_change = [&x](int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
+    x.changed(k, swaps, places, noted);
+  };
+  if (x.index_.marked_total() > 0) x.places_.emplace(nodes, x.index_);
   x.gone_.assign(n + 1, 0);
   x.free_.resize(n + 1);
-  x.live_.assign(n + 1, 0);
-  x.dead_.assign(n + 1, 0);
   x.weight_ = list_weight(nodes);
-  x.where_.reserve(static_cast<size_t>(x.weight_));
-  for (int k = 1; k <= n; ++k) {
-    const auto& t = nodes[k].terminals.items;
-    x.places_[k].resize(t.size());
-    x.live_[k] = static_cast<int>(t.size());
-    for (int p = 0; p < static_cast<int>(t.size()); ++p) {
-      x.places_[k][p] = p;
-      if (!ends_in_a_mark(t[p]) || names_a_later_record(t[p], pseudo_counter)) return nullptr;
-      if (!x.where_.emplace(t[p], Spot{k, p}).second) return nullptr;
-    }
-  }
   std::string far;
   for (int k = 1; k <= n; ++k) {
     x.refresh_seed(k);
+    if (x.size(k) == 0) x.empty_.insert(k);
     const auto& t = nodes[k].terminals.items;
     for (int p = 0; p < static_cast<int>(t.size()); ++p) {
       far = opposite_terminal(t[p]);
@@ -153,24 +113,21 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
       const int h = x.holder(far);
       if (h > k) x.pairs_.emplace_back(k, h);
       if (h == k && terminal_suffix(t[p]) == "∧") x.loops_.push_back(strip_terminal_suffix(t[p]));
+      if (two_terminal_end(t[p]) && x.holder(far) == 0 && stem(t[p]) != source_name) x.lopsided_.emplace(stem(t[p]));
     }
   }
   return index;
 }
 
-const LoopIndex::Spot* LoopIndex::find(std::string_view label) const {
-  const auto it = where_.find(label);
-  return it == where_.end() ? nullptr : &it->second;
+std::optional<LoopIndex::Spot> LoopIndex::find(std::string_view label) const {
+  const LabelEntry* e = index_.entry(label);
+  if (e == nullptr || e->holders.empty()) return std::nullopt;
+  return Spot{e->holders.front(), e->places.front()};
 }
 
 int LoopIndex::holder(std::string_view label) const {
-  const Spot* s = find(label);
-  return s == nullptr ? 0 : s->node;
-}
-
-int LoopIndex::position(int k, int place) const {
-  const auto& p = places_[k];
-  return static_cast<int>(std::lower_bound(p.begin(), p.end(), place) - p.begin());
+  const LabelEntry* e = index_.entry(label);
+  return e == nullptr || e->holders.empty() ? 0 : e->holders.front();
 }
 
 std::pair<std::string, std::string> LoopIndex::few(int k) const {
@@ -182,66 +139,87 @@ std::pair<std::string, std::string> LoopIndex::few(int k) const {
   return out;
 }
 
-void LoopIndex::emptied(int k) {
-  --live_[k];
-  if (dead_[k]++ == 0) untidy_nodes_.push_back(k);
-  ++dead_total_;
-  --weight_;
+std::pair<int, int> LoopIndex::first_met(std::string_view element) const {
+  std::pair<int, int> best{INT_MAX, INT_MAX};
+  std::string label(element);
+  for (std::string_view m : marks) {
+    label.resize(element.size());
+    label += m;
+    if (const auto s = find(label)) best = std::min(best, std::pair{s->node, s->place});
+  }
+  return best;
+}
+
+void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
+  visits_ += static_cast<long long>(swaps.size() + noted.labels.size());
+  for (size_t i = 0; i < swaps.size(); ++i) {
+    free_[k].erase(places[i]);
+    if (swaps[i].second.empty()) {
+      ++dead_total_;
+      --weight_;
+    }
+  }
+  close_up_if_due(k);
+  for (const auto& [old_label, new_label] : swaps) {
+    went(k, old_label);
+    refresh_lopsided(old_label);
+    if (new_label.empty()) continue;
+    came(k, new_label);
+    refresh_lopsided(new_label);
+  }
+  if (gone_[k] == 0 && size(k) == 0)
+    empty_.insert(k);
+  else
+    empty_.erase(k);
+  for (const auto& label : noted.labels) bridge_->dirty.emplace_back(stem(label));
+  if (places_) {
+    // Each label's entry once, for every queue that hears.
+    for (const auto& label : noted.labels) noted.entries.push_back(index_.entry(label));
+    AnchorQueue* const queues[] = {queues_[0].get(), queues_[1].get(), queues_[2].get(), queues_[3].get(),
+                                   queues_[4].get()};
+    hear_change(*places_, queues, noted);
+  }
+  growth_.changed(noted);
 }
 
 void LoopIndex::close_up_if_due(int k) {
   const int slots = static_cast<int>(nodes_[k].terminals.items.size());
-  if (dead_[k] > 0 && (2 * dead_[k] > slots || (anchors_ && live_[k] <= 3))) purge(k);
+  const int empty = dead(k);
+  if (empty == 0 || (2 * empty <= slots && size(k) > 3)) return;
+  index_.closing_up(k);
+  auto& t = nodes_[k].terminals.items;
+  std::erase_if(t, [](const std::string& x) { return x.empty(); });
+  dead_total_ -= empty;
 }
 
-void LoopIndex::purge(int k) {
-  if (anchors_) anchors_->index.closing_up(k);
-  auto& t = nodes_[k].terminals.items;
-  auto& p = places_[k];
-  size_t w = 0;
-  for (size_t r = 0; r < t.size(); ++r) {
-    if (t[r].empty()) continue;
-    if (w != r) {
-      t[w] = std::move(t[r]);
-      p[w] = p[r];
-    }
-    ++w;
+AnchorRun* LoopIndex::anchor_run(int slot) {
+  if (!places_) return nullptr;
+  if (!queues_[slot]) {
+    queues_[slot] = std::make_unique<AnchorQueue>(nodes_, index_, *places_);
+    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *places_, *queues_[slot]});
   }
-  t.resize(w);
-  p.resize(w);
-  dead_total_ -= dead_[k];
-  dead_[k] = 0;
+  runs_[slot]->weight = weight_;
+  return runs_[slot].get();
+}
+
+GrowthRun* LoopIndex::growth_run() {
+  growth_run_.weight = weight_;
+  return &growth_run_;
+}
+
+void LoopIndex::anchors_gone() {
+  for (auto& r : runs_) r.reset();
+  for (auto& q : queues_) q.reset();
+  places_.reset();
 }
 
 void LoopIndex::rename(std::string old_label, const std::string& new_label) {
-  const auto it = where_.find(std::string_view(old_label));
-  if (it == where_.end()) return;
-  const Spot s = it->second;
-  where_.erase(it);
-  free_[s.node].erase(s.place);
-  auto& t = nodes_[s.node].terminals.items;
-  const int at = position(s.node, s.place);
-  if (new_label.empty()) {
-    t[at].clear();
-    emptied(s.node);
-    if (anchors_) {
-      ListChanges c;
-      anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
-      anchors_->note(std::move(c));
-    }
-    went(s.node, old_label);
-    close_up_if_due(s.node);
-    return;
-  }
+  const auto s = find(old_label);
+  if (!s) return;
+  auto& t = nodes_[s->node].terminals.items;
+  const int at = index_.position(s->node, s->place);
   t[at] = new_label;
-  where_.emplace(new_label, s);
-  if (anchors_) {
-    ListChanges c;
-    anchors_->index.relabelled(s.node, at, old_label, new_label, &c);
-    anchors_->note(std::move(c));
-  }
-  went(s.node, old_label);
-  came(s.node, new_label);
+  index_.relabelled(s->node, at, old_label, new_label);
 }
 
 void LoopIndex::remove_node(int k) {
@@ -253,12 +231,20 @@ void LoopIndex::remove_node(int k) {
   --weight_;
   seeds_.erase(k);
   bundles_.erase(k);
+  empty_.erase(k);
+}
+
+int LoopIndex::drop_empty_nodes() {
+  if (empty_.empty()) return 0;
+  const std::vector<int> empty(empty_.begin(), empty_.end());
+  for (int k : empty) remove_node(k);
+  return 1;
 }
 
 void LoopIndex::came(int k, const std::string& label) {
   const std::string far = opposite_terminal(label);
-  if (const Spot* s = find(label)) refresh_branch(*s, label, far);
-  if (const Spot* s = find(far)) refresh_branch(*s, far, label);
+  if (const auto s = find(label)) refresh_branch(*s, label, far);
+  if (const auto s = find(far)) refresh_branch(*s, far, label);
   refresh_seed(k);
   const int h = holder(far);
   if (h != 0 && h != k) pairs_.emplace_back(std::min(h, k), std::max(h, k));
@@ -267,7 +253,7 @@ void LoopIndex::came(int k, const std::string& label) {
 
 void LoopIndex::went(int k, const std::string& label) {
   const std::string far = opposite_terminal(label);
-  if (const Spot* s = find(far)) refresh_branch(*s, far, label);
+  if (const auto s = find(far)) refresh_branch(*s, far, label);
   // A node left with one label makes that label's far side lead nowhere.
   if (size(k) == 1) refresh_branch(opposite_terminal(few(k).first));
   refresh_seed(k);
@@ -275,7 +261,7 @@ void LoopIndex::went(int k, const std::string& label) {
 }
 
 void LoopIndex::refresh_branch(std::string_view label) {
-  if (const Spot* s = find(label)) refresh_branch(*s, label, opposite_terminal(label));
+  if (const auto s = find(label)) refresh_branch(*s, label, opposite_terminal(label));
 }
 
 void LoopIndex::refresh_branch(const Spot& at, std::string_view label, std::string_view far) {
@@ -308,6 +294,15 @@ void LoopIndex::refresh_bundle(int k) {
     bundles_.erase(k);
 }
 
+void LoopIndex::refresh_lopsided(std::string_view label) {
+  if (label.empty() || !two_terminal_end(label) || stem(label) == source_name) return;
+  const bool here = holder(label) != 0;
+  if (here != (holder(opposite_terminal(label)) != 0))
+    lopsided_.emplace(stem(label));
+  else
+    lopsided_.erase(std::string(stem(label)));
+}
+
 NodeList LoopIndex::tidy_copy() const {
   NodeList out;
   for (int k = 1; k <= nodes_.size(); ++k) {
@@ -322,17 +317,194 @@ NodeList LoopIndex::tidy_copy() const {
 
 void LoopIndex::compact() {
   if (!untidy()) return;
-  for (int k = 1; k <= nodes_.size(); ++k)
-    if (dead_[k] > 0) purge(k);
-  if (removed_ > 0) {
-    NodeList kept;
-    kept.items.reserve(nodes_.items.size() - removed_);
-    for (int k = 1; k <= nodes_.size(); ++k)
-      if (gone_[k] == 0) kept.push_back(std::move(nodes_[k]));
-    nodes_ = std::move(kept);
+  NodeList kept;
+  kept.items.reserve(nodes_.items.size() - removed_);
+  for (int k = 1; k <= nodes_.size(); ++k) {
+    if (gone_[k] != 0) continue;
+    std::erase_if(nodes_[k].terminals.items, [](const std::string& x) { return x.empty(); });
+    kept.push_back(std::move(nodes_[k]));
   }
+  nodes_ = std::move(kept);
   removed_ = 0;
+  dead_total_ = 0;
   gone_.assign(nodes_.size() + 1, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Elements with one end left: cut off as floating circuits, in the order
+// their names first appear down the list, and every node left empty goes.
+
+int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating) {
+  visits_ += static_cast<long long>(lopsided_.size());
+  if (lopsided_.empty()) return drop_empty_nodes();
+  std::vector<std::pair<std::pair<int, int>, std::string>> order;
+  for (const auto& x : lopsided_) order.emplace_back(first_met(x), x);
+  std::sort(order.begin(), order.end());
+  for (const auto& [first, x] : order) {
+    const std::string up = x + "∧";
+    floating.push_back(FloatingCircuitRecord{holder(up) != 0 ? up : x + "∨", pseudo_width(x, records),
+                                             pseudo_height(x, records)});
+  }
+  for (const auto& [first, x] : order) {
+    rename(x + "∧", std::string());
+    rename(x + "∨", std::string());
+  }
+  drop_empty_nodes();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Bridges: the earliest element, in the order names first appear, that is
+// the A of a bridge fires with its least tuple (A, B, C, D, E), ordered as
+// the names are; then the next, until none is left.
+
+namespace {
+
+// The labels of a node of three labels, in order.
+std::array<const std::string*, 3> three_of(const NodeList& nodes, int k) {
+  std::array<const std::string*, 3> out{};
+  int n = 0;
+  for (const auto& t : nodes[k].terminals.items)
+    if (!t.empty() && n < 3) out[n++] = &t;
+  return out;
+}
+
+}  // namespace
+
+int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
+  Bridge& b = *bridge_;
+  using Key = Bridge::Key;
+  const Key none{INT_MAX, INT_MAX};
+  // What a terminal counts for as B to E: where its element is first met,
+  // or none for the pseudo-source and for a marked label.
+  auto counted = [&](const std::string& label) {
+    if (has_marker(label) || stem(label) == source_name) return none;
+    return first_met(stem(label));
+  };
+  // Some three-label node holds counted terminals of both elements.
+  auto met = [&](const std::string& x, const std::string& y) {
+    for (const char* end : {"∧", "∨"}) {
+      const auto s = find(x + end);
+      if (!s || size(s->node) != 3) continue;
+      for (const std::string* t : three_of(nodes_, s->node))
+        if (stem(*t) == y && counted(*t) != none) return true;
+    }
+    return false;
+  };
+  // Whether the element is the A of a bridge, and its least tuple.
+  auto evaluate = [&](const std::string& a, Bridge::Match* best) {
+    ++visits_;
+    if (a == source_name) return false;
+    const auto sp = find(a + "∧");
+    if (!sp || size(sp->node) != 3) return false;
+    const auto sq = find(a + "∨");
+    if (!sq || size(sq->node) != 3) return false;
+    const auto p = three_of(nodes_, sp->node);
+    const std::string up = a + "∧", down = a + "∨";
+    const int ka = *p[0] == up ? 0 : *p[1] == up ? 1 : 2;
+    const std::string& x1 = *p[ka == 0 ? 1 : 0];
+    const std::string& x2 = *p[ka == 2 ? 1 : 2];
+    std::array<const std::string*, 2> qd{};
+    int taken = 0;
+    bool skipped_a = false;
+    for (const std::string* t : three_of(nodes_, sq->node)) {
+      if (!skipped_a && *t == down) {
+        skipped_a = true;
+        continue;
+      }
+      if (taken < 2) qd[taken++] = t;
+    }
+    if (taken < 2) return false;
+    bool found = false;
+    for (int swap_bc = 0; swap_bc < 2; ++swap_bc) {
+      const std::string& k = swap_bc ? x2 : x1;
+      const std::string& l = swap_bc ? x1 : x2;
+      for (int swap_de = 0; swap_de < 2; ++swap_de) {
+        const std::string& m = *qd[swap_de ? 1 : 0];
+        const std::string& h = *qd[swap_de ? 0 : 1];
+        const std::array<Key, 5> order{first_met(a), counted(k), counted(l), counted(m), counted(h)};
+        if (std::find(order.begin(), order.end(), none) != order.end()) continue;
+        bool distinct = true;
+        for (int i = 0; i < 5; ++i)
+          for (int j = i + 1; j < 5; ++j) distinct = distinct && order[i] != order[j];
+        if (!distinct) continue;
+        const std::array<std::string, 5> elements{a, std::string(stem(k)), std::string(stem(l)),
+                                                  std::string(stem(m)), std::string(stem(h))};
+        if (!met(elements[1], elements[3]) || !met(elements[2], elements[4])) continue;
+        if (found && !(order < best->order)) continue;
+        found = true;
+        if (best == nullptr) return true;
+        *best = Bridge::Match{k, l, m, h, order, elements};
+      }
+    }
+    return found;
+  };
+  auto settle = [&](const std::string& e) {
+    const auto at = b.ready_key.find(e);
+    if (at != b.ready_key.end()) {
+      b.ready.erase({at->second, e});
+      b.ready_key.erase(at);
+    }
+    if (!evaluate(e, nullptr)) return;
+    const Key key = first_met(e);
+    b.ready.emplace(key, e);
+    b.ready_key.emplace(e, key);
+  };
+  // The elements a change touched, and those sharing a three-label node
+  // with one of them, are weighed again.
+  auto settle_touched = [&] {
+    if (b.all_dirty) {
+      // Only an element with an end in a node of three labels can be an A.
+      b.all_dirty = false;
+      b.dirty.clear();
+      for (int k = 1; k <= nodes_.size(); ++k)
+        if (gone_[k] == 0 && size(k) == 3)
+          for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));
+    }
+    if (b.dirty.empty()) return;
+    std::vector<std::string> todo;
+    std::unordered_set<std::string> seen;
+    for (auto& e : b.dirty)
+      if (seen.insert(e).second) todo.push_back(std::move(e));
+    b.dirty.clear();
+    const size_t direct = todo.size();
+    std::string label;
+    // Through its two ends: a marked label counts for no tuple.
+    for (size_t i = 0; i < direct; ++i)
+      for (std::string_view m : {"∧", "∨"}) {
+        label = todo[i];
+        label += m;
+        const auto s = find(label);
+        if (!s || size(s->node) != 3) continue;
+        for (const std::string* t : three_of(nodes_, s->node)) {
+          std::string e(stem(*t));
+          if (seen.insert(e).second) todo.push_back(std::move(e));
+        }
+      }
+    for (const auto& e : todo) settle(e);
+  };
+  int built = 0;
+  while (true) {
+    settle_touched();
+    if (b.ready.empty()) break;
+    const std::string a = b.ready.begin()->second;
+    Bridge::Match best;
+    if (!evaluate(a, &best)) {
+      settle(a);  // never so while the answers are kept right
+      continue;
+    }
+    BridgeFiring f = bridge_firing(diagram_mode, no_components, records, counter, best.elements, best.k, best.l,
+                                   best.m, best.h);
+    records.push_back(std::move(f.group));
+    // Every old label differs from every other and from every new one, so
+    // the pairs may be taken one at a time.
+    for (int x = 0; x < 5; ++x) rename(f.olds1[x], f.news1[x]);
+    for (int x = 0; x < 5; ++x) rename(f.olds2[x], std::string());
+    built = 1;
+  }
+  if (built == 0) return 0;
+  drop_empty_nodes();
+  return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -403,9 +575,9 @@ int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
       const std::string& here = t[p];
       if (here.empty()) continue;
       const std::string there = opposite_terminal(here);
-      const Spot* s = find(there);
-      if (s == nullptr || s->node != (small == i ? j : i)) continue;
-      const int place_here = places_[small][p];
+      const auto s = find(there);
+      if (!s || s->node != (small == i ? j : i)) continue;
+      const int place_here = index_.place(small, p);
       if (small == i) {
         if (eligible(here)) between.push_back({place_here, s->place, here, there});
       } else if (eligible(there)) {
@@ -456,10 +628,7 @@ int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, Ru
     if (x == source_name) continue;
     const int up = holder(x + "∧");
     if (up == 0 || up != holder(x + "∨")) continue;
-    std::pair<int, int> first{up, INT_MAX};
-    for (std::string_view m : marks)
-      if (const Spot* s = find(x + std::string(m))) first = std::min(first, std::pair{s->node, s->place});
-    loops.emplace_back(first, std::move(x));
+    loops.emplace_back(first_met(x), std::move(x));
   }
   std::sort(loops.begin(), loops.end());
   for (const auto& [first, x] : loops) {
@@ -489,7 +658,7 @@ int LoopIndex::bundles(List<PseudoComponentRecord>& records, int& counter, RuleF
     if (bundles_.empty()) return result;
     const int k = *bundles_.begin();
     std::vector<std::string> candidates;
-    for (int place : free_[k]) candidates.push_back(nodes_[k].terminals.items[position(k, place)]);
+    for (int place : free_[k]) candidates.push_back(nodes_[k].terminals.items[index_.position(k, place)]);
     const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
     build_record(bundle.record, nodes_, records, counter);
     for (const auto& [old_label, new_label] : bundle.renames) rename(old_label, new_label);

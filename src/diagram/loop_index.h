@@ -1,35 +1,45 @@
-// What the reduction loop keeps of the list from one rule call to the next,
-// so that series, parallel, self-loops and dangling bundles look only where
-// the list changed instead of walking it again in every cycle: a deep
-// circuit (a ladder, say) is taken apart one rung a cycle, and a walk per
-// rule per cycle would make its build grow with the square of its size.
+// What the reduction loop keeps of the list from its first cycle to its
+// last, so that no rule walks the whole list (or the whole record list)
+// again in every cycle: a deep circuit (a ladder, bridges nested in
+// bridges) is taken apart one level a cycle, and a walk per rule per cycle
+// would make its build grow with the square of its size.
 //
-// Every change these four rules make goes through the index, which keeps,
-// as the list changes, the candidates each of them would find: the nodes
-// that seed a series chain, the pairs of nodes an element joins, the
-// elements with both ends in one node and, per node, the branches whose far
-// ends lead nowhere. Nodes a series chain takes are left standing empty
-// (removed), and a dropped label leaves an empty slot in its node until the
-// node holds more empty slots than labels (or, while the rules over anchors
-// read the list, three labels or fewer), or until the loop next hands the
-// list to a rule that reads it as a whole: positions, and so the order
-// every rule follows, stay put, and a node of thousands of labels is not
-// moved up for every label it loses.
+// One label index of the list (with empty slots) stands under every rule:
+// every rule reads the list through it and changes it through it, and the
+// index tells every change, whoever makes it, to one routine here
+// (`changed`), which keeps the candidates of each rule true: the nodes that
+// seed a series chain, the pairs of nodes an element joins, the elements
+// with both ends in one node, per node the branches whose far ends lead
+// nowhere, the elements with one end left, the nodes left empty and the
+// elements whose answer as a bridge may have turned; and which hands the
+// change on to the anchors' places and to every queue of records or
+// anchors that waits on the list.
+//
+// Nodes a rule takes away are left standing empty (removed), and a dropped
+// label leaves an empty slot in its node until the node holds more empty
+// slots than labels, or three labels or fewer (the rules over anchors read
+// such a node whole): positions, and so the order every rule follows, stay
+// put, and a node of thousands of labels is not moved up for every label
+// it loses. The loop takes them out when it hands the list back.
 //
 // The index stands only for a list in which every label is held once and
 // ends in a terminal's mark, and in which no label names a record not yet
 // made (a new record's labels must be new); for any other list the loop
 // runs the rules as they are.
 #pragma once
+#include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "circuit/analysis_records.h"
+#include "diagram/anchor_queue.h"
 #include "diagram/reduction_rules.h"
 #include "diagram/rule_helpers.h"
 
@@ -40,24 +50,26 @@ class LoopIndex {
   // Null for a list the index cannot stand for (see above).
   static std::unique_ptr<LoopIndex> build(NodeList& nodes, int pseudo_counter);
   ~LoopIndex();
+  LoopIndex(const LoopIndex&) = delete;
+  LoopIndex& operator=(const LoopIndex&) = delete;
 
-  // The rules, each as its plain form would change the list, records and
-  // counter, and with the same answer.
+  // The rules, each as its plain form would change the list, records,
+  // counter and floating circuits, and with the same answer.
   int series(List<PseudoComponentRecord>& records, int& counter);
   int parallel(List<PseudoComponentRecord>& records, int& counter);
   int self_loops(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
   int bundles(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+  int drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating);
+  int bridges(List<PseudoComponentRecord>& records, int& counter);
 
-  // The rules over anchors, in slots of their own: each searches over a run
-  // kept with the index, whose queue has heard of every change since its
-  // last call. From the first such run on, the list also keeps a label
-  // index, which a rule over anchors reads and rewrites the list through;
-  // its dropped labels leave empty slots as the loop's own do.
+  // The rules over anchors, in slots of their own, and the growth of "!"
+  // and "$" records: each searches over a queue that has heard of every
+  // change since its last call.
   AnchorRun* anchor_run(int slot);
-  int marked_total();
-  // Whether those runs are kept (and so no node of three labels or fewer
-  // holds an empty slot).
-  bool keeps_anchors() const { return anchors_ != nullptr; }
+  GrowthRun* growth_run();
+  int marked_total() const { return index_.marked_total(); }
+  // No anchor is left, nor ever will be: their queues stop hearing.
+  void anchors_gone();
 
   bool over(const NodeList& nodes) const { return &nodes == &nodes_; }
   // Whether the list holds removed nodes or empty slots.
@@ -67,40 +79,42 @@ class LoopIndex {
   // Takes them out of the list; the index no longer fits it.
   void compact();
 
+  // How many labels, nodes and records the kept rules have looked at: what
+  // a test holds against the size of the list.
+  long long visits() const { return visits_; }
+
  private:
   struct Spot {
     int node = 0;
     int place = 0;
   };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  struct Bridge;
+  using Swaps = LabelIndex::Swaps;
 
   explicit LoopIndex(NodeList& nodes);
-  const Spot* find(std::string_view label) const;
+  std::optional<Spot> find(std::string_view label) const;
   int holder(std::string_view label) const;
-  int size(int k) const { return live_[k]; }
+  int size(int k) const { return index_.live(k); }
+  int dead(int k) const { return static_cast<int>(nodes_[k].terminals.items.size()) - index_.live(k); }
   // The labels of a node of one or two labels, empty slots passed over.
   std::pair<std::string, std::string> few(int k) const;
-  // A label of node k was dropped and left its slot empty.
-  void emptied(int k);
-  // Node k is closed up once it holds more empty slots than labels, and,
-  // while the rules over anchors read the list, before it holds three
-  // labels or fewer (they read such a node whole).
-  void close_up_if_due(int k);
-  void purge(int k);
-  // 0-based position in node k of the label at the place.
-  int position(int k, int place) const;
+  // Where a walk down the list first meets a label of the element.
+  std::pair<int, int> first_met(std::string_view element) const;
 
-  // The one way the list changes: the label renamed where it stands, or
-  // dropped when the new text is empty; a node taken away whole.
+  // The one routine every change comes through (see above).
+  void changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted);
+  // Node k is closed up once it holds more empty slots than labels, or
+  // three labels or fewer.
+  void close_up_if_due(int k);
+
+  // The changes the loop's own rules make: the label renamed where it
+  // stands, or dropped when the new text is empty (a label in no node is
+  // passed over, as a rename pass would); a node taken away whole.
   void rename(std::string old_label, const std::string& new_label);
   void remove_node(int k);
-  // A rule over anchors rewrote node k through the label index.
-  void rewritten(int k, const std::vector<std::pair<std::string, std::string>>& swaps);
-  struct Anchors;
-  Anchors& anchors();
+  // Takes away every node left empty, as the plain rules do after a bridge
+  // or a dangling element: 1 when there was one.
+  int drop_empty_nodes();
 
   // Keeping the candidates true after a change.
   void came(int k, const std::string& label);
@@ -109,26 +123,33 @@ class LoopIndex {
   void refresh_branch(const Spot& at, std::string_view label, std::string_view far);
   void refresh_seed(int k);
   void refresh_bundle(int k);
+  // Whether the element of a label that came or went has one end left.
+  void refresh_lopsided(std::string_view label);
 
   // The nodes of one series chain, which `at` leaves behind, or 0.
   int next_in_chain(const std::string& label, int after) const;
 
   NodeList& nodes_;
-  std::unordered_map<std::string, Spot, Hash, std::equal_to<>> where_;
-  std::vector<std::vector<int>> places_;  // per node, ascending, one per label
+  LabelIndex index_;
+  std::optional<AnchorPlaces> places_;  // while the list holds anchors
+  std::array<std::unique_ptr<AnchorQueue>, 5> queues_;
+  std::array<std::unique_ptr<AnchorRun>, 5> runs_;
+  GrowthQueue growth_;
+  GrowthRun growth_run_;
+  std::unique_ptr<Bridge> bridge_;
+
   std::vector<char> gone_;
   int removed_ = 0;
-  std::vector<int> live_;  // per node, labels held
-  std::vector<int> dead_;  // per node, empty slots
   int dead_total_ = 0;
-  std::vector<int> untidy_nodes_;  // nodes that have held empty slots
-  std::unique_ptr<Anchors> anchors_;
   int weight_ = 0;  // as list_weight counts, removed nodes not counted
+  long long visits_ = 0;
   std::set<int> seeds_;                       // nodes that seed a series chain
   std::vector<std::pair<int, int>> pairs_;    // node pairs an element joined since the last parallel call
   std::vector<std::string> loops_;            // elements seen with both ends in one node
   std::vector<std::set<int>> free_;           // per node, places of branches whose far ends lead nowhere
   std::set<int> bundles_;                     // nodes of more than two labels with two such branches
+  std::unordered_set<std::string> lopsided_;  // elements with one of "∧" and "∨" in the list
+  std::set<int> empty_;                       // nodes left without a label, not yet taken away
 };
 
 }  // namespace ohm

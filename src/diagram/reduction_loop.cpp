@@ -1,7 +1,5 @@
 #include "diagram/reduction_loop.h"
 
-#include <algorithm>
-
 #include "circuit/reduction.h"
 #include "diagram/anchor_queue.h"
 #include "diagram/floating.h"
@@ -21,33 +19,10 @@ const List<ComponentRecord> no_components;
 LoopIndex* kept_index(DiagramReduction& s) {
   if (s.index && s.index->over(s.nodes)) return s.index.get();
   s.index.reset();
-  if (s.unindexed || !s.index_allowed) return nullptr;
+  if (s.unindexed) return nullptr;
   s.index = LoopIndex::build(s.nodes, s.pseudo_counter);
   s.unindexed = s.index == nullptr;
   return s.index.get();
-}
-
-// Before a rule that reads the list whole: the removed nodes go, and with
-// them the index, whose places no longer fit.
-void settle(DiagramReduction& s) {
-  if (s.index && s.index->untidy()) {
-    s.index->compact();
-    s.index.reset();
-  }
-}
-
-// A rule that does not keep the index: it sees the list settled, and the
-// index is built again after it changed anything.
-template <class Run>
-int whole_list_rule(DiagramReduction& s, Run run) {
-  settle(s);
-  const int result = run();
-  if (result != 0) {
-    s.index.reset();
-    s.unindexed = false;
-    s.whole_list_changed = true;
-  }
-  return result;
 }
 
 int series_rule(DiagramReduction& s) {
@@ -59,32 +34,33 @@ int parallel_rule(DiagramReduction& s) {
   return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int dangling_rule(DiagramReduction& s) {
-  return whole_list_rule(s, [&] {
-    return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
-  });
+  if (LoopIndex* index = kept_index(s)) return index->drop_dangling(s.pseudo_components, s.floating_circuits);
+  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
 }
 int bridge_rule(DiagramReduction& s) {
-  return whole_list_rule(s, [&] {
-    return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
-  });
+  if (LoopIndex* index = kept_index(s)) return index->bridges(s.pseudo_components, s.pseudo_counter);
+  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 
 // Whether anchors may still be in the list; the first call that finds none
 // says so for the rest of the build.
 bool anchors_left(DiagramReduction& s) {
   if (s.anchors_gone) return false;
-  const bool kept = s.index && s.index->over(s.nodes);
-  if (!(kept ? s.index->marked_total() > 0 : holds_marked_label(s.nodes))) s.anchors_gone = true;
+  LoopIndex* index = kept_index(s);
+  if (!(index != nullptr ? index->marked_total() > 0 : holds_marked_label(s.nodes))) {
+    s.anchors_gone = true;
+    if (index != nullptr) index->anchors_gone();
+  }
   return !s.anchors_gone;
 }
 
-// A rule over anchors: over its run kept with the loop's index while there
-// is one, else over a run of its own on the whole list (the index is built
-// in a later cycle).
+// A rule over anchors: over its queue kept with the loop's index while
+// there is one, else over a run of its own on the whole list.
 using AnchorRule = int (*)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*);
 int anchor_rule(DiagramReduction& s, int slot, AnchorRule rule) {
   if (!anchors_left(s)) return 0;
-  AnchorRun* kept = s.index && s.index->over(s.nodes) ? s.index->anchor_run(slot) : nullptr;
+  LoopIndex* index = kept_index(s);
+  AnchorRun* kept = index != nullptr ? index->anchor_run(slot) : nullptr;
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
 }
 
@@ -103,22 +79,9 @@ int bundle_rule(DiagramReduction& s) {
 }
 
 int extension_rule(DiagramReduction& s) {
-  if (s.growth_gone) return 0;
-  // Only "!" and "$" records grow. Records are only ever added at the end,
-  // or rewritten in place by this rule (and "≡" groups by theirs), so they
-  // are counted as they come, and again after this rule ran.
-  for (; s.records_seen < s.pseudo_components.size(); ++s.records_seen)
-    if (can_grow(s.pseudo_components[s.records_seen + 1])) ++s.growable;
-  if (s.growable == 0) {
-    // They come only from anchors: with the anchors gone, never again.
-    if (s.anchors_gone) s.growth_gone = true;
-    return 0;
-  }
-  const int result = whole_list_rule(s, [&] {
-    return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
-  });
-  s.growable = static_cast<int>(std::count_if(s.pseudo_components.begin(), s.pseudo_components.end(), can_grow));
-  return result;
+  GrowthRun* kept = nullptr;
+  if (LoopIndex* index = kept_index(s)) kept = index->growth_run();
+  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
 }
 
 // Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor
@@ -157,10 +120,8 @@ namespace {
 bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
   RepeatBound cycles(state.nodes);
   bool changed = true;
-  for (int cycle = 1; changed; ++cycle) {
+  while (changed) {
     if (!cycles.next()) return false;
-    state.index_allowed = (cycle >= state.index_from_cycle || anchors_left(state)) && !state.whole_list_changed;
-    state.whole_list_changed = false;
     changed = false;
     for (const auto& entry : table) {
       // A rung of the ladder runs only while nothing has changed this cycle.
@@ -182,9 +143,9 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
   // The list may have changed since the last loop: the index starts afresh.
   state.index.reset();
   state.unindexed = false;
-  state.whole_list_changed = false;
   const bool ended = run_cycles(state, observer, table);
-  settle(state);
+  // The list goes back without the empty places the index leaves.
+  if (state.index && state.index->over(state.nodes)) state.index->compact();
   state.index.reset();
   return ended;
 }

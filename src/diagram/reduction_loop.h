@@ -26,29 +26,15 @@ struct DiagramReduction {
   // Which blocks or cases the last rule call fired, for the observer.
   std::vector<std::string> fired;
   // Once no label carries a marker, none ever will again (a marked label is
-  // only ever renamed into another), and the rules over anchors, and the
-  // growth of "!" and "$" records once none is left, are skipped.
+  // only ever renamed into another), and the rules over anchors are
+  // skipped.
   bool anchors_gone = false;
-  bool growth_gone = false;
-  // What the loop keeps of the list between calls (see loop_index.h): null
-  // when it must be built again. While it is held, nodes a series chain
-  // took and labels dropped may leave empty places in the list; a rule that
-  // reads the list whole sees them taken out first, and so does the loop's
-  // caller.
+  // What the loop keeps of the list from its first cycle to its last (see
+  // loop_index.h): null for a list it cannot stand for, which the rules
+  // take as it is. While it is held, nodes taken away and labels dropped
+  // may leave empty places in the list (see live_nodes).
   std::shared_ptr<LoopIndex> index;
   bool unindexed = false;  // the list is one the index cannot stand for
-  // The index pays for its building only over many cycles in which the
-  // four rules it serves make the changes: it is built from this cycle on,
-  // and only in a cycle after one in which no other rule changed the list.
-  // A list with anchors has it from the first cycle: without it, each of
-  // the five rules over anchors indexes the whole list for itself in every
-  // cycle, which costs more than building it once.
-  int index_from_cycle = 3;
-  bool index_allowed = false;
-  bool whole_list_changed = false;
-  // The records looked at so far, and the "!" and "$" among them.
-  int records_seen = 0;
-  int growable = 0;
 };
 
 // The nodes as the rules have left them, without the empty places the

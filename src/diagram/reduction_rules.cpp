@@ -173,10 +173,13 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
   // partner comes later in the list and meets the anchor at its middle, so
   // it is looked for in the middle's nodes, earliest first.
   std::vector<std::string> partners;
-  const int result = run.search(bound, [&](const std::string& a, ListChanges& changes) {
+  const int result = run.search(bound, [&](const std::string& a) {
     const std::string am = a + "◎";
     partners.clear();
     for (int k : index.holding(am)) {
+      // Never 0, since the node holds the anchor's own middle; the call is
+      // kept for what it notes: a change of the node's marked labels weighs
+      // the anchor again.
       if (index.marked_in(k) == 0) continue;
       for (const auto& t : nodes[k].terminals) {
         if (terminal_suffix(t) != "◎") continue;
@@ -237,7 +240,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     const std::string n = next_record_name(counter);
     recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
                      {{a + "●", n + "●"}, {b + "●", ""}}};
-    build_record(recipe, nodes, records, counter, &run.index, &changes);
+    build_record(recipe, nodes, records, counter, &run.index);
     built.push_back(n);
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
     return Weighing::fits;
@@ -280,10 +283,9 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       RenamePass pass;
       for (const auto& p : row.renames) pass.emplace_back(g + p[0], *p[1] ? g + p[1] : std::string());
       recipe.passes = {pass};
-      ListChanges recoded;
-      rewrite_record(recipe, nodes, *record, &run.index, &recoded);
-      // The other rules over anchors, and this one's next call, hear of it.
-      if (run.journal != nullptr) run.journal->push_back(std::move(recoded));
+      // Through the index, as every change: the anchors' places and every
+      // queue hear of it.
+      rewrite_record(recipe, nodes, *record, &run.index);
       note(fired, "three_terminal_groups recode " + int_text(r + 1));
       break;
     }
@@ -343,7 +345,7 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
     return out;
   }();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const AnchorNeighbours n = anchor_neighbours(index, a);
@@ -401,7 +403,7 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
       }
     }
     if (best_block == 0) return Weighing::passes;
-    build_record(best, nodes, records, counter, &run.index, &changes);
+    build_record(best, nodes, records, counter, &run.index);
     note(fired, "single_anchor " + int_text(best_block));
     return Weighing::fits;
   }, kept);
@@ -595,19 +597,14 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
     std::pair<int, int> best{INT_MAX, INT_MAX};
     for (const char* suffix : {"∧", "∨", "○", "◎", "●"}) {
       const std::string label = x + suffix;
-      const auto& at = index.holding(label);
-      if (at.empty() || at.front() > best.first) continue;
-      const auto& t = nodes[at.front()].terminals;
-      for (int p = 0; p < t.size(); ++p)
-        if (t.items[p] == label) {
-          best = std::min(best, std::pair{at.front(), index.place(at.front(), p)});
-          break;
-        }
+      // Asked, so that a weighing that relied on it waits on the label.
+      if (index.holding(label).empty()) continue;
+      best = std::min(best, index.first_spot(label));
     }
     return best;
   };
   std::vector<std::string> elements;
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
     const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
     // Only an element with an end where a terminal of the anchor lies can
@@ -668,7 +665,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
       if (rule.texts.empty() || rule.texts[0] != occupied) continue;
       RecordRecipe recipe = rule_recipe(rule, table, env);
       recipe.sides = std::vector<std::string>{"左"};
-      build_record(recipe, nodes, records, counter, &run.index, &changes);
+      build_record(recipe, nodes, records, counter, &run.index);
       note(fired, "anchor_with_element " + rule.number);
       return Weighing::fits;
     }
@@ -696,7 +693,7 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
                            RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = dead_end_anchor_table();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
+  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     facts.set("A", a);
@@ -708,7 +705,7 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     facts.set("dA●", dead_end_neighbour(index, a + "●"));
     const NotationRule* rule = first_holding_rule(table, env);
     if (rule == nullptr) return Weighing::passes;
-    build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index, &changes);
+    build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index);
     note(fired, "dead_end_anchor " + rule->number);
     return Weighing::fits;
   }, kept);
@@ -717,32 +714,39 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
 bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
 
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired) {
+                           RuleFirings* fired, GrowthRun* kept) {
   const NotationTable& table = dead_end_extension_table();
-  RepeatBound bound(nodes);
+  RepeatBound bound = kept != nullptr ? RepeatBound::of_weight(kept->weight) : RepeatBound(nodes);
   if (!bound.next()) return rule_ran_away;
   const auto grows = can_grow;
-  if (std::none_of(records.begin(), records.end(), grows)) return 0;
   // The records are weighed in order, and after a record grows the walk
   // would start again from the first: a record weighed before need only be
   // weighed again when the list changed under what it read, and the grown
-  // record itself, whose kind changed.
-  LabelIndex index(nodes);
-  std::set<int> pending;
-  for (int k = 1; k <= records.size(); ++k)
-    if (grows(records[k])) pending.insert(k);
-  Waiting waiting(index, nodes.size());
-  auto again = [&](int k) {
-    waiting.renew(k);
-    pending.insert(k);
-  };
+  // record itself, whose kind changed. Records are only ever added at the
+  // end, or rewritten in place (by this rule, and "≡" groups by theirs,
+  // which never make a record that can grow), so each is looked at for its
+  // kind once, as it comes.
+  std::optional<LabelIndex> own_index;
+  std::optional<GrowthQueue> own_queue;
+  if (kept == nullptr) {
+    if (std::none_of(records.begin(), records.end(), grows)) return 0;
+    own_index.emplace(nodes);
+    own_queue.emplace(*own_index, nodes.size());
+    own_index->on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+      own_queue->changed(c);
+    };
+  }
+  LabelIndex& index = kept != nullptr ? kept->index : *own_index;
+  GrowthQueue& queue = kept != nullptr ? kept->queue : *own_queue;
+  for (; queue.records_seen < records.size(); ++queue.records_seen)
+    if (grows(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
+  if (queue.pending.empty()) return 0;
   ContextFacts facts(table.vocabulary);
   IndexReads reads;
-  ListChanges changes;
   int result = 0;
-  while (!pending.empty()) {
-    const int k = *pending.begin();
-    pending.erase(pending.begin());
+  while (!queue.pending.empty()) {
+    const int k = *queue.pending.begin();
+    queue.pending.erase(queue.pending.begin());
     const PseudoComponentRecord& p = records[k];
     if (!grows(p)) continue;
     reads.clear();
@@ -762,17 +766,15 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     const NotationRule* rule = first_holding_rule(table, env);
     index.record_reads(nullptr);
     if (rule == nullptr) {
-      waiting.wait(k, reads);
+      queue.waiting.wait(k, reads);
       continue;
     }
     // The recipe copies m1 and m2 before the record is overwritten.
     const RecordRecipe recipe = rule_recipe(*rule, table, env);
-    changes.clear();
-    rewrite_record(recipe, nodes, records[k], &index, &changes);
+    rewrite_record(recipe, nodes, records[k], &index);
     note(fired, "extend_dead_end_anchor " + rule->number);
     result = 1;
-    waiting.changed(changes, again);
-    again(k);
+    queue.again(k);
     if (!bound.next()) return rule_ran_away;
   }
   return result;

@@ -22,6 +22,7 @@
 namespace ohm {
 
 struct AnchorRun;
+struct GrowthRun;
 
 // The pseudo-source, whose labels no rule takes apart.
 inline constexpr const char* source_name = "拟电源1";
@@ -76,9 +77,11 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
 // Whether a record is one that can grow: a "!" or "$".
 bool can_grow(const PseudoComponentRecord& record);
 
-// A "!" or "$" record that gained a dead-end branch grows in place.
+// A "!" or "$" record that gained a dead-end branch grows in place: over
+// the loop's kept queue of records when one is given (see anchor_queue.h),
+// else over the records and an index of its own.
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr);
+                           RuleFirings* fired = nullptr, GrowthRun* kept = nullptr);
 
 // The neighbour labels at an anchor's three terminals: the other label of a
 // two-label node, unmarked and not of "拟电源1"; empty where there is none.

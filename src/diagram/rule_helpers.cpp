@@ -72,7 +72,11 @@ int list_weight(const NodeList& nodes) {
 }
 
 LabelIndex::LabelIndex(const NodeList& nodes)
-    : nodes_(nodes), places_(nodes.size() + 1), marked_(nodes.size() + 1, 0), live_(nodes.size() + 1, 0) {
+    : nodes_(nodes),
+      places_(nodes.size() + 1),
+      marked_(nodes.size() + 1, 0),
+      live_(nodes.size() + 1, 0),
+      doubled_(nodes.size() + 1, 0) {
   size_t labels = 0;
   for (const auto& node : nodes) labels += node.terminals.items.size();
   where_.reserve(labels);
@@ -93,6 +97,8 @@ LabelIndex::LabelIndex(const NodeList& nodes)
       if (at.empty() || at.back() != i) {
         at.push_back(i);
         it->second.places.push_back(p);
+      } else {
+        doubled_[i] = 1;
       }
     }
   }
@@ -189,7 +195,10 @@ void LabelIndex::note(const std::string& label, int k, int place) {
   if (it == where_.end()) it = where_.emplace(label, LabelEntry{}).first;
   auto& at = it->second.holders;
   const auto pos = std::lower_bound(at.begin(), at.end(), k);
-  if (pos != at.end() && *pos == k) return;
+  if (pos != at.end() && *pos == k) {
+    doubled_[k] = 1;
+    return;
+  }
   it->second.places.insert(it->second.places.begin() + (pos - at.begin()), place);
   at.insert(pos, k);
 }
@@ -235,6 +244,7 @@ struct NodeRewrite {
     const bool gaps = index != nullptr && index->gaps_;
     const size_t before = index != nullptr ? index->live_[k] : t.size();
     const size_t slots = t.size();
+    const bool noting = changes != nullptr || (index != nullptr && index->on_change);
     std::vector<std::pair<std::string, std::string>> swaps;  // old, new
     std::vector<int> swap_places;                            // the place each new label takes
     std::vector<std::string> small_before;
@@ -242,7 +252,7 @@ struct NodeRewrite {
     // they stand, and only those are looked at, the rest moved up past the
     // dropped ones at most once (or not at all where gaps are allowed).
     std::vector<int> at;
-    if (index != nullptr && olds != nullptr && slots > 16 && olds->size() < slots / 4) {
+    if (index != nullptr && olds != nullptr && slots > 16 && olds->size() < slots / 4 && !index->doubled_[k]) {
       for (const std::string* old : *olds) {
         const int place = index->place_of(*old, k);
         if (place < 0) continue;
@@ -293,7 +303,7 @@ struct NodeRewrite {
           continue;
         }
         // Up to the first change nothing has moved: the node as it was.
-        if (swaps.empty() && changes != nullptr && before <= 3) small_before = t;
+        if (swaps.empty() && noting && before <= 3) small_before = t;
         swaps.emplace_back(t[r], *target);
         if (places != nullptr) swap_places.push_back((*places)[r]);
         if (target->empty() && !gaps) continue;
@@ -306,38 +316,61 @@ struct NodeRewrite {
       if (places != nullptr) places->resize(w);
     }
     if (index != nullptr)
-      follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before), changes, true);
+      follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before), changes);
     else
       note_changes(t, k, before, t.size(), std::move(swaps), std::move(small_before), changes);
   }
 
   // The index follows a rewrite of node k, which held `before` labels, by
-  // `swaps` (old, new), each new label at its place; the rewrite's keeper
-  // is told when `tell` (and may close the node up), and the change noted.
+  // `swaps` (old, new), each pair at its place; the change is noted, told
+  // to the index's keeper, and added to `changes` when given.
   static void follow(LabelIndex& index, int k, size_t before, std::vector<std::pair<std::string, std::string>> swaps,
                      const std::vector<int>& swap_places, std::vector<std::string> small_before,
-                     ListChanges* changes, bool tell) {
+                     ListChanges* changes) {
     for (const auto& [old_label, new_label] : swaps) {
       const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
       index.marked_[k] += change;
       index.marked_total_ += change;
       if (new_label.empty()) --index.live_[k];
     }
-    std::unordered_set<std::string_view> became;
-    for (const auto& [old_label, new_label] : swaps)
-      if (!new_label.empty()) became.insert(new_label);
-    for (const auto& [old_label, new_label] : swaps)
-      if (became.count(old_label) == 0) index.forget(old_label, k);
+    // A label leaves the node's holders only when nothing in the node
+    // became that label; a rewrite of a few pairs is searched in place.
+    if (swaps.size() <= 8) {
+      for (const auto& [old_label, new_label] : swaps)
+        if (std::none_of(swaps.begin(), swaps.end(), [&](const auto& p) { return p.second == old_label; }))
+          index.forget(old_label, k);
+    } else {
+      std::unordered_set<std::string_view> became;
+      for (const auto& [old_label, new_label] : swaps)
+        if (!new_label.empty()) became.insert(new_label);
+      for (const auto& [old_label, new_label] : swaps)
+        if (became.count(old_label) == 0) index.forget(old_label, k);
+    }
     for (size_t i = 0; i < swaps.size(); ++i)
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
-    if (tell && index.on_rewrite) index.on_rewrite(k, swaps);
-    const size_t noted = changes != nullptr ? changes->labels.size() : 0;
-    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
-                 std::move(small_before), changes);
-    // The entries stay a prefix of the labels: past the first label noted
-    // without them, hearers look each label up.
-    if (changes == nullptr || changes->entries.size() != noted) return;
-    for (size_t i = noted; i < changes->labels.size(); ++i) changes->entries.push_back(index.entry(changes->labels[i]));
+    if (!index.on_change) {
+      note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
+                   std::move(small_before), changes, &index);
+      return;
+    }
+    // The keeper is told without the labels' entries: it looks up those its
+    // hearers need, once.
+    ListChanges& noted = *index.noted_;
+    noted.clear();
+    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), &noted);
+    index.on_change(k, swaps, swap_places, noted);
+    if (changes != nullptr) append_changes(*changes, ListChanges(noted));
+  }
+
+  static void append_changes(ListChanges& to, ListChanges&& from) {
+    auto add = [](auto& a, auto& b) { a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end())); };
+    // The entries stay a prefix of the labels.
+    if (to.entries.size() == to.labels.size()) add(to.entries, from.entries);
+    add(to.labels, from.labels);
+    add(to.nodes, from.nodes);
+    add(to.marked_nodes, from.marked_nodes);
+    add(to.crowd_nodes, from.crowd_nodes);
+    add(to.anchors, from.anchors);
   }
 
   // What the rewrite of node k (now `t`, holding `after` labels where it
@@ -347,8 +380,10 @@ struct NodeRewrite {
   // (`small_before`: the node as it was, when it held at most three).
   static void note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after,
                            std::vector<std::pair<std::string, std::string>> swaps,
-                           std::vector<std::string> small_before, ListChanges* changes) {
+                           std::vector<std::string> small_before, ListChanges* changes,
+                           const LabelIndex* index = nullptr) {
     if (changes == nullptr) return;
+    const size_t noted = changes->labels.size();
     bool marks = false;
     for (const auto& [old_label, new_label] : swaps) marks = marks || has_marker(new_label) || has_marker(old_label);
     const bool crowding = (before > 3) != (after > 3);
@@ -364,6 +399,10 @@ struct NodeRewrite {
       changes->labels.push_back(std::move(old_label));
       if (!new_label.empty()) changes->labels.push_back(std::move(new_label));
     }
+    // Each label's entry beside it, so that no hearer looks it up again;
+    // past the first label noted without one, hearers look each label up.
+    if (index == nullptr || changes->entries.size() != noted) return;
+    for (size_t i = noted; i < changes->labels.size(); ++i) changes->entries.push_back(index->entry(changes->labels[i]));
   }
 
   // The nodes holding any of the labels, ascending, each once.
@@ -377,24 +416,23 @@ struct NodeRewrite {
   }
 };
 
-void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
-                            ListChanges* changes) {
+void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label) {
   const auto& t = nodes_[k].terminals.items;
   const bool dropped = new_label.empty();
   // Without gaps the caller has taken the slot out; with them it is empty.
   const bool taken_out = dropped && !gaps_;
   const size_t before = live_[k];
   std::vector<std::string> small_before;
-  if (changes != nullptr && before <= 3) {
+  if (on_change && before <= 3) {
     small_before = t;
     if (taken_out)
       small_before.insert(small_before.begin() + at, old_label);
     else
       small_before[at] = old_label;
   }
+  const int place = places_[k][at];
   if (taken_out) places_[k].erase(places_[k].begin() + at);
-  NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {dropped ? -1 : places_[k][at]},
-                      std::move(small_before), changes, false);
+  NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {place}, std::move(small_before), nullptr);
 }
 
 void LabelIndex::closing_up(int k) {

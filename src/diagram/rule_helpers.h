@@ -3,6 +3,7 @@
 // (or rewrites in place) a pseudo-component record and renames the labels.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,6 +107,8 @@ class LabelIndex {
   }
   // The labels node k holds, empty slots not counted.
   int live(int k) const { return live_[k]; }
+  // Whether node k has ever held a label twice.
+  bool doubled(int k) const { return doubled_[k] != 0; }
   // How many marked labels node k holds; a rule looking for them there
   // notes the look.
   int marked_in(int k) const {
@@ -127,16 +130,17 @@ class LabelIndex {
   // 0-based position in node k of the label at that place.
   int position(int k, int place) const;
 
-  // Told of every node a rewrite changed, with its (old, new) pairs in
-  // order, once the index has followed: for a keeper of more about the list.
-  std::function<void(int, const std::vector<std::pair<std::string, std::string>>&)> on_rewrite;
+  // The one route by which whoever keeps track of the list hears of a
+  // change: told of every node changed through the index, once the index
+  // has followed, with its (old, new) pairs in order, the place each pair
+  // stands at, and what the change may have turned (see ListChanges).
+  using Swaps = std::vector<std::pair<std::string, std::string>>;
+  std::function<void(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted)> on_change;
 
   // Node k was changed where it stands: the label at 0-based position `at`
   // became `new_label`, or was taken out when that is empty (its slot left
-  // empty where gaps are allowed). The index follows, and the change is
-  // noted as a rewrite of the node would note it.
-  void relabelled(int k, int at, const std::string& old_label, const std::string& new_label,
-                  ListChanges* changes);
+  // empty where gaps are allowed). The index follows and tells on_change.
+  void relabelled(int k, int at, const std::string& old_label, const std::string& new_label);
 
   // From now on a dropped label leaves an empty slot where it stood, so
   // that a node of thousands of labels is not moved up for each one it
@@ -150,6 +154,14 @@ class LabelIndex {
   // built: a label renamed where it stands keeps the place of the one it
   // replaced, so places order the labels of a node as positions would.
   int place(int k, int position) const { return places_[k][position]; }
+
+  // Where a walk down the list first meets the label: its first holder and
+  // its place there; {0, 0} when no node holds it.
+  std::pair<int, int> first_spot(std::string_view label) const {
+    const LabelEntry* e = entry(label);
+    if (e == nullptr || e->holders.empty()) return {0, 0};
+    return {e->holders.front(), e->places.front()};
+  }
 
  private:
   friend struct NodeRewrite;
@@ -168,10 +180,15 @@ class LabelIndex {
   std::vector<std::vector<int>> places_;  // per node, per label
   std::vector<int> marked_;               // per node
   std::vector<int> live_;                 // per node, labels held
+  // Per node, whether it has ever held a label twice: the index keeps one
+  // place per label per node, so such a node is rewritten by reading it
+  // whole, never through the places.
+  std::vector<char> doubled_;
   int marked_total_ = 0;
   bool gaps_ = false;
   mutable IndexReads* reads_ = nullptr;
   mutable int waiters_ = 0;
+  std::unique_ptr<ListChanges> noted_ = std::make_unique<ListChanges>();  // what on_change is told, reused
 };
 
 // What one change of the list did, for a rule that keeps track of its

@@ -43,6 +43,10 @@ template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings
 int own(DiagramReduction& s) {
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
+// The growth of records, over records and an index of its own.
+int growth(DiagramReduction& s) {
+  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
+}
 // A rule over anchors, over a run of its own.
 template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
 int anchored(DiagramReduction& s) {
@@ -59,7 +63,7 @@ const DiagramRuleEntry plain_table[] = {
     {6, "reduce_self_loop", own<reduce_self_loop>},
     {7, "reduce_dangling_bundle", own<reduce_dangling_bundle>},
     {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
-    {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
+    {9, "extend_dead_end_anchor", growth},
     {10, "drop_dangling", dangling},
     {11, "reduce_anchor_with_element", anchored<reduce_anchor_with_element>},
     {12, "reduce_bridge", bridge},
@@ -87,13 +91,12 @@ Run run(const NodeList& prepared, bool plain) {
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
-  state.index_from_cycle = 1;  // as early as it may be kept
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
     r.indexed = r.indexed || s.index != nullptr;
     // The rules over anchors read a node of three labels or fewer whole:
-    // while they are kept, such a node never holds an empty slot.
-    if (s.index && s.index->over(s.nodes) && s.index->keeps_anchors())
+    // while the index is kept, such a node never holds an empty slot.
+    if (s.index && s.index->over(s.nodes))
       for (int k = 1; k <= s.nodes.size(); ++k) {
         const auto& t = s.nodes[k].terminals.items;
         const auto held = std::count_if(t.begin(), t.end(), [](const std::string& x) { return !x.empty(); });
@@ -176,7 +179,6 @@ TEST(LoopIndex, ListsItCannotStandForRunPlain) {
       prepared.push_back(std::move(node));
     }
     DiagramReduction state;
-    state.index_from_cycle = 1;
     state.nodes = prepared;
     PseudoComponentRecord source;
     source.name = "拟电源1";

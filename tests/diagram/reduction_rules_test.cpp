@@ -24,6 +24,8 @@ template <class Rule>
 int call(Rule rule, NodeList& list, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   if constexpr (std::is_invocable_v<Rule, NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*>)
     return rule(list, records, counter, fired, nullptr);
+  else if constexpr (std::is_invocable_v<Rule, NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, GrowthRun*>)
+    return rule(list, records, counter, fired, nullptr);
   else
     return rule(list, records, counter, fired);
 }

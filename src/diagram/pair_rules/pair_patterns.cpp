@@ -330,7 +330,7 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
 // fired: its texts taken before anything changes, the list changed through
 // the run's index. Rule 0 when none holds, and nothing changed.
 PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<PseudoComponentRecord>& records,
-                   int& counter, ListChanges& changes) {
+                   int& counter) {
   static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
   thread_local std::vector<std::string> partners;
   const NotationTable& table = pair_rule_table();
@@ -351,7 +351,7 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
       break;
     }
   }
-  if (firing.rule != 0) build_record(recipe, nodes, records, counter, &run.index, &changes);
+  if (firing.rule != 0) build_record(recipe, nodes, records, counter, &run.index);
   return firing;
 }
 
@@ -359,8 +359,8 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
 
 PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
   PairFiring firing;
-  run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
-    firing = fire_at(run, nodes, a, records, counter, changes);
+  run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+    firing = fire_at(run, nodes, a, records, counter);
     return firing.rule != 0 ? Weighing::ends : Weighing::passes;
   });
   return firing;
@@ -370,8 +370,8 @@ int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, 
                          AnchorRun* kept) {
   return run_anchor_rule(
       nodes,
-      [&](AnchorRun& run, const std::string& a, ListChanges& changes) {
-        const PairFiring firing = fire_at(run, nodes, a, records, counter, changes);
+      [&](AnchorRun& run, const std::string& a) {
+        const PairFiring firing = fire_at(run, nodes, a, records, counter);
         if (firing.rule == 0) return Weighing::passes;
         if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
         return Weighing::fits;

@@ -621,7 +621,7 @@ class BridgeSearch {
       }
     }
     element_slots_.build(slot_element_, element_count());
-    for (int e = 0; e < element_count(); ++e) settle(e);
+    for (int e = 0; e < element_count(); ++e) reweigh(e);
   }
 
   // The bridge the search takes now, if any.
@@ -629,7 +629,7 @@ class BridgeSearch {
     while (!ready_.empty()) {
       const int a = ready_.begin()->second;
       if (evaluate(a, &match)) return true;
-      settle(a);  // never so while the answers are kept right
+      reweigh(a);  // never so while the answers are kept right
     }
     return false;
   }
@@ -697,7 +697,7 @@ class BridgeSearch {
         return true;
       });
     }
-    for (int e : moved) settle(e);
+    for (int e : moved) reweigh(e);
   }
 
   // Writes the surviving terminals back into the rewritten nodes, in place.
@@ -834,7 +834,7 @@ class BridgeSearch {
 
   // Puts the element in the ready set, under its present key, exactly when
   // it is the A of some bridge.
-  void settle(int e) {
+  void reweigh(int e) {
     if (ready_key_[e] >= 0) ready_.erase({ready_key_[e], e});
     ready_key_[e] = -1;
     if (!evaluate(e, nullptr)) return;

@@ -120,7 +120,7 @@ void Waiting::wait(int id, IndexReads& reads) {
   for (int k : reads.crowds) crowd_readers_[k].push_back(reader);
 }
 
-void AnchorQueue::settle(IndexReads& reads) {
+void AnchorQueue::park(IndexReads& reads) {
   if (current_ >= 0) waiting_.wait(current_, reads);
 }
 
@@ -135,7 +135,7 @@ void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, Lis
     if (q != nullptr) q->changed(changes);
 }
 
-bool AnchorQueue::live(const std::string& name) const {
+bool AnchorQueue::is_anchor(const std::string& name) const {
   const int id = places_.id(name);
   return id >= 0 && places_.key(id).has_value();
 }

@@ -47,7 +47,7 @@ class Waiting {
   template <class Wake>
   void changed(const ListChanges& changes, Wake&& wake) {
     auto each = [&](const IndexReader& r) {
-      if (epoch(r.first) == r.second) wake(r.first);
+      if (epoch(r.id) == r.round) wake(r.id);
     };
     auto all = [&](std::vector<IndexReader>& readers) {
       for (const auto& r : readers) each(r);
@@ -128,7 +128,7 @@ class AnchorQueue {
   const std::string* next();
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
-  void settle(IndexReads& reads);
+  void park(IndexReads& reads);
   // The anchor last handed out is to be weighed again at the next search.
   void again() {
     if (current_ >= 0) pend(current_);
@@ -139,7 +139,7 @@ class AnchorQueue {
   void changed(const ListChanges& changes);
 
   // Whether the name is an anchor of the list as it is now, and where.
-  bool live(const std::string& name) const;
+  bool is_anchor(const std::string& name) const;
   Key key(const std::string& name) const;
 
  private:
@@ -185,7 +185,7 @@ struct AnchorRun {
       const Weighing w = weigh(name);
       index.record_reads(nullptr);
       if (w == Weighing::passes) {
-        queue.settle(reads);
+        queue.park(reads);
         continue;
       }
       // A search that ends leaves the anchor it ended on to be weighed

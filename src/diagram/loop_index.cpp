@@ -439,7 +439,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
     }
     return found;
   };
-  auto settle = [&](const std::string& e) {
+  auto reweigh = [&](const std::string& e) {
     const auto at = b.ready_key.find(e);
     if (at != b.ready_key.end()) {
       b.ready.erase({at->second, e});
@@ -452,7 +452,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
   };
   // The elements a change touched, and those sharing a three-label node
   // with one of them, are weighed again.
-  auto settle_touched = [&] {
+  auto reweigh_touched = [&] {
     if (b.all_dirty) {
       // Only an element with an end in a node of three labels can be an A.
       b.all_dirty = false;
@@ -481,16 +481,16 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
           if (seen.insert(e).second) todo.push_back(std::move(e));
         }
       }
-    for (const auto& e : todo) settle(e);
+    for (const auto& e : todo) reweigh(e);
   };
   int built = 0;
   while (true) {
-    settle_touched();
+    reweigh_touched();
     if (b.ready.empty()) break;
     const std::string a = b.ready.begin()->second;
     Bridge::Match best;
     if (!evaluate(a, &best)) {
-      settle(a);  // never so while the answers are kept right
+      reweigh(a);  // never so while the answers are kept right
       continue;
     }
     BridgeFiring f = bridge_firing(diagram_mode, no_components, records, counter, best.elements, best.k, best.l,

@@ -110,7 +110,7 @@ const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rul
 
 std::span<const DiagramRuleEntry> diagram_rule_table() { return rule_table; }
 
-NodeList live_nodes(const DiagramReduction& state) {
+NodeList nodes_as_left(const DiagramReduction& state) {
   if (!state.index || !state.index->over(state.nodes) || !state.index->untidy()) return state.nodes;
   return state.index->tidy_copy();
 }

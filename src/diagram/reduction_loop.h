@@ -32,14 +32,14 @@ struct DiagramReduction {
   // What the loop keeps of the list from its first cycle to its last (see
   // loop_index.h): null for a list it cannot stand for, which the rules
   // take as it is. While it is held, nodes taken away and labels dropped
-  // may leave empty places in the list (see live_nodes).
+  // may leave empty places in the list (see nodes_as_left).
   std::shared_ptr<LoopIndex> index;
   bool unindexed = false;  // the list is one the index cannot stand for
 };
 
 // The nodes as the rules have left them, without the empty places the
 // loop leaves while it runs: what an observer compares from call to call.
-NodeList live_nodes(const DiagramReduction& state);
+NodeList nodes_as_left(const DiagramReduction& state);
 
 // One entry of the loop's table. Places 1 to 9 run once each in every
 // cycle; places 10 to 12 form the ladder. A rule answers 1 when it changed
@@ -56,7 +56,7 @@ constexpr int ladder_first_place = 10;
 std::span<const DiagramRuleEntry> diagram_rule_table();
 
 // Called after every rule call with the entry, its answer and the state it
-// left (whose nodes may include removed ones: see live_nodes).
+// left (whose nodes may include removed ones: see nodes_as_left).
 using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int result, const DiagramReduction& state)>;
 
 // Runs cycles until one changes nothing. Only an answer of exactly 1 counts.

@@ -184,7 +184,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       for (const auto& t : nodes[k].terminals) {
         if (terminal_suffix(t) != "◎") continue;
         std::string b = strip_terminal_suffix(t);
-        if (b == a || !run.queue.live(b)) continue;
+        if (b == a || !run.queue.is_anchor(b)) continue;
         // Which of the two comes first rests on where their labels lie: a
         // change to the other's labels must weigh this anchor again.
         for (const char* m : {"○", "●"}) index.node(b + m);

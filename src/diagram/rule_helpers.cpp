@@ -491,12 +491,6 @@ void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index, List
 
 void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr, nullptr); }
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders) {
-  const PassMap map(pass);
-  if (map.empty()) return;
-  for (int k : holders) NodeRewrite::apply(nodes, k, map, nullptr, nullptr);
-}
-
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index,
                    ListChanges* changes) {
   // The first pair naming a label decides, as the one-pair passes would:

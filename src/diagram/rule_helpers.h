@@ -41,7 +41,10 @@ int far_end_state(const NodeList& nodes, std::string_view label);
 
 // Who weighed a candidate, and in which round of its weighing (a reader
 // weighed again since is no longer waiting).
-using IndexReader = std::pair<int, int>;
+struct IndexReader {
+  int id;
+  int round;
+};
 
 // One label's entry in the index: the nodes that hold it, ascending. An
 // entry, once made, stays where it is for the index's life, so that a
@@ -291,9 +294,8 @@ void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponent
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders,
                    LabelIndex* index = nullptr, ListChanges* changes = nullptr);
 
-// Applies one pass to every node, or to the given nodes only (ascending
-// positions), five pairs to a call, pairs with an empty old text left out.
+// Applies one pass to every node, five pairs to a call, pairs with an
+// empty old text left out.
 void apply_rename_pass(const RenamePass& pass, NodeList& nodes);
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes, std::span<const int> holders);
 
 }  // namespace ohm

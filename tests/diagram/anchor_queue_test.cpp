@@ -22,7 +22,7 @@ std::vector<std::string> drain(AnchorQueue& queue) {
   IndexReads none;
   while (const std::string* a = queue.next()) {
     out.push_back(*a);
-    queue.settle(none);
+    queue.park(none);
   }
   return out;
 }
@@ -79,7 +79,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     for (int k : c.whole) index.read_node(k);
     for (int k : c.marks) index.marked_in(k);
     index.record_reads(nullptr);
-    queue.settle(reads);
+    queue.park(reads);
     EXPECT_EQ(queue.next(), nullptr) << c.what;
     ListChanges changes;
     for (const auto& pair : c.renames) {
@@ -104,7 +104,7 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   AnchorQueue queue(nodes, index, places);
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
   IndexReads none;
-  queue.settle(none);
+  queue.park(none);
   ListChanges changes;
   List<PseudoComponentRecord> records;
   int counter = 1;
@@ -112,8 +112,8 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
                nodes, records, counter, &index, &changes);
   changes.anchors = places.follow(changes);
   queue.changed(changes);
-  EXPECT_FALSE(queue.live("A"));
-  EXPECT_TRUE(queue.live("拟组件2"));
+  EXPECT_FALSE(queue.is_anchor("A"));
+  EXPECT_TRUE(queue.is_anchor("拟组件2"));
   EXPECT_LT(queue.key("拟组件2"), queue.key("B"));
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
 }

@@ -103,7 +103,7 @@ Run run(const NodeList& prepared, bool plain) {
         if (held < static_cast<long>(t.size()) && held <= 3 && held > 0)
           ADD_FAILURE() << "node " << k << " of " << held << " labels keeps " << t.size() - held << " empty slots";
       }
-    r.calls.push_back({e.name, result, live_nodes(s), s.pseudo_components, s.pseudo_counter, s.fired,
+    r.calls.push_back({e.name, result, nodes_as_left(s), s.pseudo_components, s.pseudo_counter, s.fired,
                        s.floating_circuits});
   };
   r.ended = plain ? run_reduction_loop(state, observer, plain_table) : run_reduction_loop(state, observer);

@@ -397,7 +397,7 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
   auto observer = [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& seen) {
     // The list as a rule reading it whole would see it.
     DiagramReduction now = seen;
-    now.nodes = live_nodes(seen);
+    now.nodes = nodes_as_left(seen);
     now.index.reset();
     ++totals.calls;
     if (entry.place == 1) {

@@ -106,56 +106,83 @@ TEST(LabelIndex, AnswersAsAScanWould) {
 // the kept index must answer as one built afresh, the list must be what the
 // plain passes over every node make of it, and the change list must name
 // every node that changed and every label whose answers may have.
+// The index through random rewrites: small nodes, nodes of many labels
+// renamed a few at a time (each label read from its place, some held
+// twice), and the same with dropped labels leaving empty slots.
 TEST(LabelIndex, KeptThroughRenamesAsBuiltAfresh) {
-  std::mt19937 random(11);
-  const Texts pool{"a∧", "a∨", "b∧", "b∨", "c∧", "c∨", "X○", "X◎", "X●", "Y○", "d∧", "e∨"};
-  auto any = [&] { return pool[random() % pool.size()]; };
-  for (int round = 0; round < 400; ++round) {
-    NodeList nodes;
-    for (int n = 1 + random() % 6; n > 0; --n) {
-      NodeRecord node;
-      for (int k = random() % 7; k > 0; --k) node.terminals.push_back(any());
-      nodes.push_back(node);
-    }
-    NodeList plain = nodes;
-    LabelIndex index(nodes);
-    for (int step = 0; step < 4; ++step) {
-      RecordRecipe recipe;
-      for (int pass = random() % 3; pass >= 0; --pass) {
-        RenamePass renames;
-        for (int k = 1 + random() % 7; k > 0; --k) renames.emplace_back(any(), random() % 3 == 0 ? "" : any());
-        recipe.passes.push_back(renames);
+  struct Shape {
+    const char* what;
+    int pool, most_nodes, least_labels, most_labels, most_pairs;
+    bool gaps;
+  };
+  const Shape shapes[] = {
+      {"small nodes", 12, 6, 0, 6, 7, false},
+      {"many labels", 90, 4, 17, 60, 3, false},
+      {"many labels with empty slots", 90, 4, 17, 60, 3, true},
+  };
+  for (const Shape& shape : shapes) {
+    std::mt19937 random(11);
+    Texts pool{"a∧", "a∨", "b∧", "b∨", "c∧", "c∨", "X○", "X◎", "X●", "Y○", "d∧", "e∨"};
+    for (int k = 0; static_cast<int>(pool.size()) < shape.pool; ++k) pool.push_back("n" + std::to_string(k) + "∧");
+    auto any = [&] { return pool[random() % pool.size()]; };
+    // The list as it reads, empty slots left out.
+    auto held = [](const NodeList& nodes) {
+      NodeList out = nodes;
+      for (auto& node : out) std::erase(node.terminals.items, std::string());
+      return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+      NodeList nodes;
+      for (int n = 1 + random() % shape.most_nodes; n > 0; --n) {
+        NodeRecord node;
+        const int labels = shape.least_labels + random() % (shape.most_labels - shape.least_labels + 1);
+        for (int k = labels; k > 0; --k) node.terminals.push_back(any());
+        nodes.push_back(node);
       }
-      const NodeList before = nodes;
-      List<PseudoComponentRecord> records, plain_records;
-      int counter = 0, plain_counter = 0;
-      ListChanges changes;
-      build_record(recipe, nodes, records, counter, &index, &changes);
-      build_record(recipe, plain, plain_records, plain_counter);
-      ASSERT_EQ(texts_of(nodes), texts_of(plain)) << round;
-      const LabelIndex fresh(nodes);
-      for (int k = 1; k <= nodes.size(); ++k) {
-        const bool changed = nodes[k] != before[k];
-        const bool noted = std::find(changes.nodes.begin(), changes.nodes.end(), k) != changes.nodes.end();
-        EXPECT_TRUE(!changed || noted) << round << " node " << k;
-        int marked = 0;
-        for (const auto& t : nodes[k].terminals) marked += has_marker(t);
-        EXPECT_EQ(index.marked_in(k), marked);
-        // Places keep the order the labels stand in.
-        for (int p = 1; p < nodes[k].terminals.size(); ++p) EXPECT_LT(index.place(k, p - 1), index.place(k, p));
-      }
-      for (const auto& x : pool) {
-        EXPECT_EQ(index.holding(x), fresh.holding(x)) << round << " " << x;
-        // Any label whose answers may have changed is in the change list:
-        // its holders changed, or a holder of at most three labels (read
-        // whole by the rules) changed at all.
-        const LabelIndex old(before);
-        bool differs = old.holding(x) != fresh.holding(x);
-        for (int k : fresh.holding(x))
-          differs = differs || (nodes[k] != before[k] &&
-                                (nodes[k].terminals.size() <= 3 || before[k].terminals.size() <= 3));
-        const bool listed = std::find(changes.labels.begin(), changes.labels.end(), x) != changes.labels.end();
-        EXPECT_TRUE(!differs || listed) << round << " " << x;
+      NodeList plain = nodes;
+      LabelIndex index(nodes);
+      if (shape.gaps) index.allow_gaps();
+      for (int step = 0; step < 4; ++step) {
+        RecordRecipe recipe;
+        for (int pass = random() % 3; pass >= 0; --pass) {
+          RenamePass renames;
+          for (int k = 1 + random() % shape.most_pairs; k > 0; --k)
+            renames.emplace_back(any(), random() % 3 == 0 ? "" : any());
+          recipe.passes.push_back(renames);
+        }
+        const NodeList before = held(nodes);
+        List<PseudoComponentRecord> records, plain_records;
+        int counter = 0, plain_counter = 0;
+        ListChanges changes;
+        build_record(recipe, nodes, records, counter, &index, &changes);
+        build_record(recipe, plain, plain_records, plain_counter);
+        const NodeList now = held(nodes);
+        ASSERT_EQ(texts_of(now), texts_of(plain)) << shape.what << " " << round;
+        const LabelIndex fresh(now);
+        for (int k = 1; k <= nodes.size(); ++k) {
+          const bool changed = now[k] != before[k];
+          const bool noted = std::find(changes.nodes.begin(), changes.nodes.end(), k) != changes.nodes.end();
+          EXPECT_TRUE(!changed || noted) << shape.what << " " << round << " node " << k;
+          int marked = 0;
+          for (const auto& t : now[k].terminals) marked += has_marker(t);
+          EXPECT_EQ(index.marked_in(k), marked);
+          EXPECT_EQ(index.live(k), now[k].terminals.size());
+          // Places keep the order the labels stand in.
+          const auto& slots = nodes[k].terminals.items;
+          for (size_t p = 1; p < slots.size(); ++p) EXPECT_LT(index.place(k, p - 1), index.place(k, p));
+        }
+        for (const auto& x : pool) {
+          EXPECT_EQ(index.holding(x), fresh.holding(x)) << shape.what << " " << round << " " << x;
+          // Any label whose answers may have changed is in the change list:
+          // its holders changed, or a holder of at most three labels (read
+          // whole by the rules) changed at all.
+          const LabelIndex old(before);
+          bool differs = old.holding(x) != fresh.holding(x);
+          for (int k : fresh.holding(x))
+            differs = differs || (now[k] != before[k] && (now[k].terminals.size() <= 3 || before[k].terminals.size() <= 3));
+          const bool listed = std::find(changes.labels.begin(), changes.labels.end(), x) != changes.labels.end();
+          EXPECT_TRUE(!differs || listed) << shape.what << " " << round << " " << x;
+        }
       }
     }
   }

@@ -320,7 +320,7 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
   for (const std::string* x : {&n.left, &n.middle, &n.right})
     if (!x->empty())
       for (int k : index.holding(opposite_terminal(*x))) look(k);
-  std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.live(b); });
+  std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.is_anchor(b); });
   std::sort(partners.begin(), partners.end(),
             [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
   partners.erase(std::unique(partners.begin(), partners.end()), partners.end());

@@ -105,7 +105,7 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
   std::string far;
   for (int k = 1; k <= n; ++k) {
     x.refresh_seed(k);
-    if (x.size(k) == 0) x.empty_.insert(k);
+    x.refresh_alone(k);
     const auto& t = nodes[k].terminals.items;
     for (int p = 0; p < static_cast<int>(t.size()); ++p) {
       far = opposite_terminal(t[p]);
@@ -167,10 +167,7 @@ void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& place
     came(k, new_label);
     refresh_lopsided(new_label);
   }
-  if (gone_[k] == 0 && size(k) == 0)
-    empty_.insert(k);
-  else
-    empty_.erase(k);
+  refresh_alone(k);
   for (const auto& label : noted.labels) bridge_->dirty.emplace_back(stem(label));
   if (places_) {
     // Each label's entry once, for every queue that hears.
@@ -231,7 +228,36 @@ void LoopIndex::remove_node(int k) {
   --weight_;
   seeds_.erase(k);
   bundles_.erase(k);
-  empty_.erase(k);
+  refresh_alone(k);
+}
+
+void LoopIndex::refresh_alone(int k) {
+  const bool here = gone_[k] == 0;
+  if (here && size(k) == 0)
+    empty_.insert(k);
+  else
+    empty_.erase(k);
+  bool stray = false, source = false;
+  if (here && size(k) == 1) {
+    const std::string label = few(k).first;
+    const bool end = two_terminal_end(label);
+    source = end && stem(label) == source_name;
+    stray = end && !source;
+  }
+  if (stray)
+    strays_.insert(k);
+  else
+    strays_.erase(k);
+  if (source)
+    source_alone_.insert(k);
+  else
+    source_alone_.erase(k);
+}
+
+int LoopIndex::drop_stray_ends() {
+  const std::vector<int> strays(strays_.begin(), strays_.end());
+  for (int k : strays) remove_node(k);
+  return static_cast<int>(strays.size());
 }
 
 int LoopIndex::drop_empty_nodes() {

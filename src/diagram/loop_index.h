@@ -61,6 +61,16 @@ class LoopIndex {
   int bundles(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
   int drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating);
   int bridges(List<PseudoComponentRecord>& records, int& counter);
+  // Takes away the nodes that hold nothing but one end of a two-terminal
+  // element (not the pseudo-source's): how many.
+  int drop_stray_ends();
+
+  // The nodes of the list as it stands; whether one holds nothing but an
+  // end of the pseudo-source, or nothing but a stray end; the list's weight.
+  int node_count() const { return nodes_.size() - removed_; }
+  bool source_open() const { return !source_alone_.empty(); }
+  bool holds_stray_end() const { return !strays_.empty(); }
+  int weight() const { return weight_; }
 
   // The rules over anchors, in slots of their own, and the growth of "!"
   // and "$" records: each searches over a queue that has heard of every
@@ -125,6 +135,7 @@ class LoopIndex {
   void refresh_bundle(int k);
   // Whether the element of a label that came or went has one end left.
   void refresh_lopsided(std::string_view label);
+  void refresh_alone(int k);
 
   // The nodes of one series chain, which `at` leaves behind, or 0.
   int next_in_chain(const std::string& label, int after) const;
@@ -150,6 +161,8 @@ class LoopIndex {
   std::set<int> bundles_;                     // nodes of more than two labels with two such branches
   std::unordered_set<std::string> lopsided_;  // elements with one of "∧" and "∨" in the list
   std::set<int> empty_;                       // nodes left without a label, not yet taken away
+  std::set<int> strays_;                      // nodes of one label, an end of a two-terminal element
+  std::set<int> source_alone_;                // nodes of one label, an end of the pseudo-source
 };
 
 }  // namespace ohm

@@ -103,7 +103,10 @@ const DiagramRuleEntry rule_table[] = {
     {12, "reduce_bridge", bridge_rule},
 };
 
-int stray_ends_rule(DiagramReduction& s) { return drop_stray_ends(s.nodes) > 0 ? 1 : 0; }
+int stray_ends_rule(DiagramReduction& s) {
+  if (s.index && s.index->over(s.nodes)) return s.index->drop_stray_ends() > 0 ? 1 : 0;
+  return drop_stray_ends(s.nodes) > 0 ? 1 : 0;
+}
 const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rule};
 
 }  // namespace
@@ -118,7 +121,8 @@ NodeList nodes_as_left(const DiagramReduction& state) {
 namespace {
 
 bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
-  RepeatBound cycles(state.nodes);
+  RepeatBound cycles = state.index && state.index->over(state.nodes) ? RepeatBound::of_weight(state.index->weight())
+                                                                     : RepeatBound(state.nodes);
   bool changed = true;
   while (changed) {
     if (!cycles.next()) return false;
@@ -136,6 +140,13 @@ bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span
   return true;
 }
 
+// The list goes back without the empty places the index leaves, and the
+// index with it.
+void hand_back(DiagramReduction& state) {
+  if (state.index && state.index->over(state.nodes)) state.index->compact();
+  state.index.reset();
+}
+
 }  // namespace
 
 bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
@@ -144,13 +155,11 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
   state.index.reset();
   state.unindexed = false;
   const bool ended = run_cycles(state, observer, table);
-  // The list goes back without the empty places the index leaves.
-  if (state.index && state.index->over(state.nodes)) state.index->compact();
-  state.index.reset();
+  hand_back(state);
   return ended;
 }
 
-bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {
+bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
   // Ends that lead nowhere hold nodes of their own that no rule takes;
   // without them the elements they held dangle and are cut off. Beyond two
   // nodes the circuit would be refused; at two, a lone end beside the
@@ -158,17 +167,30 @@ bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer) {
   // nodes of two labels each), where the part hanging from the source can
   // be drawn as its floating circuit. What hangs there may itself end in
   // such an end once reduced, so this repeats while it finds one; every
-  // round takes nodes away, so it stops.
+  // round takes nodes away, so it stops. The loop's index lives through
+  // every round: a round costs what it changes.
+  state.index.reset();
+  state.unindexed = false;
+  bool ended = true;
   while (true) {
-    if (!run_reduction_loop(state, observer)) return false;
-    if (state.nodes.size() < 2) return true;
-    if (state.nodes.size() == 2 && (source_terminal_open(state.nodes) == 1 || !holds_stray_end(state.nodes)))
-      return true;
+    if (!state.index) state.unindexed = false;
+    if (!run_cycles(state, observer, table)) {
+      ended = false;
+      break;
+    }
+    const LoopIndex* index = state.index && state.index->over(state.nodes) ? state.index.get() : nullptr;
+    const int count = index != nullptr ? index->node_count() : state.nodes.size();
+    if (count < 2) break;
+    const bool open = index != nullptr ? index->source_open() : source_terminal_open(state.nodes) == 1;
+    const bool stray = index != nullptr ? index->holds_stray_end() : holds_stray_end(state.nodes);
+    if (count == 2 && (open || !stray)) break;
     state.fired.clear();
     const int result = stray_ends_entry.run(state);
     if (observer) observer(stray_ends_entry, result, state);
-    if (result == 0) return true;
+    if (result == 0) break;
   }
+  hand_back(state);
+  return ended;
 }
 
 }  // namespace ohm

@@ -71,6 +71,7 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = 
 // left open, the loop again after drop_stray_ends (reported to the
 // observer as "drop_stray_ends") has taken away the ends that lead
 // nowhere. False when a loop ran away.
-bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer = {});
+bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer = {},
+                    std::span<const DiagramRuleEntry> table = diagram_rule_table());
 
 }  // namespace ohm

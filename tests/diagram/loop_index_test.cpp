@@ -85,6 +85,7 @@ struct Run {
   bool ended = false;
   NodeList last;
   bool indexed = false;  // the kept index stood for the list at some call
+  bool strays = false;   // a round of stray ends was taken
 };
 
 Run run(const NodeList& prepared, bool plain) {
@@ -94,6 +95,7 @@ Run run(const NodeList& prepared, bool plain) {
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
     r.indexed = r.indexed || s.index != nullptr;
+    r.strays = r.strays || (std::string(e.name) == "drop_stray_ends" && result == 1);
     // The rules over anchors read a node of three labels or fewer whole:
     // while the index is kept, such a node never holds an empty slot.
     if (s.index && s.index->over(s.nodes))
@@ -106,10 +108,13 @@ Run run(const NodeList& prepared, bool plain) {
     r.calls.push_back({e.name, result, nodes_as_left(s), s.pseudo_components, s.pseudo_counter, s.fired,
                        s.floating_circuits});
   };
-  r.ended = plain ? run_reduction_loop(state, observer, plain_table) : run_reduction_loop(state, observer);
+  // The whole reduction, rounds of stray ends included.
+  r.ended = reduce_diagram(state, observer, plain ? std::span<const DiagramRuleEntry>(plain_table) : diagram_rule_table());
   r.last = state.nodes;
   return r;
 }
+
+int stray_rounds = 0;  // lists on which a round of stray ends was taken
 
 // Compares the two runs call by call; answers whether the index was used.
 bool expect_alike(const CircuitDocument& doc, int source, const std::string& what) {
@@ -124,6 +129,7 @@ bool expect_alike(const CircuitDocument& doc, int source, const std::string& wha
       ADD_FAILURE() << what << ": call " << k << " (" << plain.calls[k].rule << ") differs";
       break;
     }
+  if (kept.strays) ++stray_rounds;
   return kept.indexed;
 }
 
@@ -159,8 +165,10 @@ TEST(LoopIndex, EveryCallAsThePlainRules) {
     check(across_source_lab(n), lab_document, "across the source " + std::to_string(n));
     check(open_pole_lab(n), lab_document, "open pole " + std::to_string(n));
   }
-  // Not vacuous: nearly every list is one the index stands for.
+  // Not vacuous: nearly every list is one the index stands for, and some
+  // take rounds of stray ends.
   EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
+  EXPECT_GT(stray_rounds, 0);
 }
 
 // A list the index cannot stand for (a label held twice, a label of a

@@ -6,11 +6,17 @@
 // it, every part with its label, so that the refresh writes the texts a real
 // lab's diagram carries; and the shapes that make one step of the reduction
 // work hardest (trees hanging from the source, parts across it, an open
-// pole, a ladder, a chain for each rule that can fire thousands of times),
-// their parts labelled as well. Times the headless build and the
-// window's whole refresh (build, frame, drawing), then prints each shape's
-// growth exponent from the smallest to the largest size: the build must
-// stay close to linear so that the window never freezes on such a file.
+// pole, a ladder, a chain for each rule that can fire thousands of times,
+// a ladder beside a "$" that grows only at the end, bridges nested in
+// bridges, rheostats and double-throw switches knotted on a few points,
+// and labs composed of all of these at random), their parts labelled as
+// well; and pairs of parts along a few branches, whose diagram is the
+// largest the window still draws. Times the headless build of each lab and
+// of the board's drawing of it (BM_BuildDrawing…, the nodes read from
+// junctions and wires), and the window's whole refresh (build, frame,
+// drawing), then prints each shape's growth exponent from the smallest to
+// the largest size: the build must stay close to linear so that the window
+// never freezes on such a file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -113,6 +119,12 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (shape == "BridgeChain") return chain_lab(elements, bridge_link);
   if (shape == "Ladder") return chain_lab(elements, ladder_link);
   if (shape == "AnchorLadder") return chain_lab(elements, anchor_ladder_link);
+  if (shape == "ExtensionLadder") return extension_ladder_lab(elements);
+  if (shape == "NestedBridges") return nested_bridges_lab(elements);
+  if (shape == "PairsAcrossBranches") return pairs_across_branches_lab(elements);
+  if (shape == "RandomThreeTerminal") return random_three_terminal_lab(elements);
+  if (shape == "Composed1") return composed_lab(elements, 1);
+  if (shape == "Composed2") return composed_lab(elements, 2);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   return open_pole_lab(elements);
@@ -121,7 +133,8 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
 CircuitDocument lab_of(const std::string& shape, int elements) {
   for (const char* s : {"GroupChain", "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
                         "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder", "HangingTree",
-                        "AcrossSource", "OpenPole"})
+                        "AcrossSource", "OpenPole", "ExtensionLadder", "NestedBridges", "PairsAcrossBranches",
+                        "RandomThreeTerminal", "Composed1", "Composed2"})
     if (shape == s) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
   if (shape == "Series") return plain_lab(series_graph, elements);
@@ -131,11 +144,15 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
   return mixed_lab(elements);
 }
 
-void build(benchmark::State& state, const std::string& shape) {
-  const CircuitDocument doc = lab_of(shape, static_cast<int>(state.range(0)));
+// The lab, or with `drawn` the board's drawing of it, which the build
+// reads through the board's junctions and wires instead.
+void build(benchmark::State& state, const std::string& shape, bool drawn) {
+  const CircuitDocument lab = lab_of(shape, static_cast<int>(state.range(0)));
+  const CircuitDocument doc = drawn ? drawing_of(lab) : lab;
+  const int source = drawn ? board_document : lab_document;
   DiagramBuild b;
   for (auto _ : state) {
-    b = build_diagram(doc, lab_document);
+    b = build_diagram(doc, source);
     benchmark::DoNotOptimize(b);
   }
   // The loop's cycles, outside the timing: each runs every rule once. And
@@ -145,7 +162,7 @@ void build(benchmark::State& state, const std::string& shape) {
   int cycles = 0;
   int counter = 1;  // the pseudo-source's record comes before any rule
   std::map<int, std::pair<std::string, int>> changes;
-  build_diagram(doc, lab_document, [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& s) {
+  build_diagram(doc, source, [&](const DiagramRuleEntry& entry, int result, const DiagramReduction& s) {
     if (entry.place == 1) ++cycles;
     const int made = s.pseudo_counter - counter;
     counter = s.pseudo_counter;
@@ -189,7 +206,9 @@ void refresh(benchmark::State& state, const std::string& shape) {
 const char* const shapes[] = {"Parallel",    "Series",       "Tree",    "Random",   "Mixed",
                               "Classroom",   "HangingTree", "AcrossSource", "OpenPole", "GroupChain",
                               "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
-                              "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder"};
+                              "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder",
+                              "ExtensionLadder", "NestedBridges", "PairsAcrossBranches", "RandomThreeTerminal",
+                              "Composed1", "Composed2"};
 // The sizes; OHM_HUGE_SIZES="500,1000" tries a shape small first.
 std::vector<int> sizes() {
   std::vector<int> out;
@@ -251,10 +270,12 @@ int main(int argc, char** argv) {
   for (const char* shape : ohm::shapes) {
     const std::string s = shape;
     auto* b = benchmark::RegisterBenchmark(("BM_Build" + s).c_str(),
-                                           [s](benchmark::State& st) { ohm::build(st, s); });
+                                           [s](benchmark::State& st) { ohm::build(st, s, false); });
+    auto* d = benchmark::RegisterBenchmark(("BM_BuildDrawing" + s).c_str(),
+                                           [s](benchmark::State& st) { ohm::build(st, s, true); });
     auto* r = benchmark::RegisterBenchmark(("BM_Refresh" + s).c_str(),
                                            [s](benchmark::State& st) { ohm::refresh(st, s); });
-    for (auto* bench : {b, r}) {
+    for (auto* bench : {b, d, r}) {
       for (int n : ohm::sizes()) bench->Arg(n);
       bench->Unit(benchmark::kMillisecond)->MinTime(0.5);
     }

@@ -400,20 +400,21 @@ std::array<const std::string*, 3> three_of(const NodeList& nodes, int k) {
 int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
   Bridge& b = *bridge_;
   using Key = Bridge::Key;
-  const Key none{INT_MAX, INT_MAX};
-  // What a terminal counts for as B to E: where its element is first met,
-  // or none for the pseudo-source and for a marked label.
-  auto counted = [&](const std::string& label) {
-    if (has_marker(label) || stem(label) == source_name) return none;
-    return first_met(stem(label));
-  };
+  // Whether a terminal counts for B to E: not the pseudo-source's, and no
+  // marked label. Distinct elements are met first at distinct places, so
+  // the tuple's places differ exactly when its elements do; the places
+  // themselves only order the tuples of one A.
+  auto counts = [&](const std::string& label) { return !has_marker(label) && stem(label) != source_name; };
   // Some three-label node holds counted terminals of both elements.
-  auto met = [&](const std::string& x, const std::string& y) {
+  auto met = [&](std::string_view x, std::string_view y) {
+    std::string label(x);
     for (const char* end : {"∧", "∨"}) {
-      const auto s = find(x + end);
+      label.resize(x.size());
+      label += end;
+      const auto s = find(label);
       if (!s || size(s->node) != 3) continue;
       for (const std::string* t : three_of(nodes_, s->node))
-        if (stem(*t) == y && counted(*t) != none) return true;
+        if (stem(*t) == y && counts(*t)) return true;
     }
     return false;
   };
@@ -440,7 +441,10 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       }
       if (taken < 2) qd[taken++] = t;
     }
-    if (taken < 2) return false;
+    if (taken < 2 || !counts(x1) || !counts(x2) || !counts(*qd[0]) || !counts(*qd[1])) return false;
+    // The places of A and of the four terminals' elements, worked out once
+    // and only to choose among A's tuples.
+    std::optional<std::array<Key, 5>> places;
     bool found = false;
     for (int swap_bc = 0; swap_bc < 2; ++swap_bc) {
       const std::string& k = swap_bc ? x2 : x1;
@@ -448,19 +452,23 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       for (int swap_de = 0; swap_de < 2; ++swap_de) {
         const std::string& m = *qd[swap_de ? 1 : 0];
         const std::string& h = *qd[swap_de ? 0 : 1];
-        const std::array<Key, 5> order{first_met(a), counted(k), counted(l), counted(m), counted(h)};
-        if (std::find(order.begin(), order.end(), none) != order.end()) continue;
+        const std::array<std::string_view, 5> elements{a, stem(k), stem(l), stem(m), stem(h)};
         bool distinct = true;
         for (int i = 0; i < 5; ++i)
-          for (int j = i + 1; j < 5; ++j) distinct = distinct && order[i] != order[j];
+          for (int j = i + 1; j < 5; ++j) distinct = distinct && elements[i] != elements[j];
         if (!distinct) continue;
-        const std::array<std::string, 5> elements{a, std::string(stem(k)), std::string(stem(l)),
-                                                  std::string(stem(m)), std::string(stem(h))};
         if (!met(elements[1], elements[3]) || !met(elements[2], elements[4])) continue;
+        if (best == nullptr) return true;
+        if (!places)
+          places = std::array<Key, 5>{first_met(a), first_met(stem(x1)), first_met(stem(x2)), first_met(stem(*qd[0])),
+                                      first_met(stem(*qd[1]))};
+        const std::array<Key, 5> order{(*places)[0], (*places)[swap_bc ? 2 : 1], (*places)[swap_bc ? 1 : 2],
+                                       (*places)[swap_de ? 4 : 3], (*places)[swap_de ? 3 : 4]};
         if (found && !(order < best->order)) continue;
         found = true;
-        if (best == nullptr) return true;
-        *best = Bridge::Match{k, l, m, h, order, elements};
+        *best = Bridge::Match{k, l, m, h, order,
+                              {a, std::string(elements[1]), std::string(elements[2]), std::string(elements[3]),
+                               std::string(elements[4])}};
       }
     }
     return found;

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -15,30 +16,64 @@
 namespace ohm {
 
 void board_nodes(const List<WireRecord>& wires, const List<JunctionRecord>& junctions, NodeList& nodes) {
-  List<JunctionRecord> copy = junctions;
-  std::vector<int> listing;
+  // Each wire, in turn, gathers every group of junctions that lists it into
+  // the group that comes first, the others' terminals following in their
+  // order. A group comes where its first junction does, and its terminals
+  // start with that junction's own, so a group is a set keyed by its first
+  // junction with its junctions chained in the order their terminals are
+  // read; a join appends one chain to another.
+  const int n = junctions.size();
+  // Each wire number gets a small id, and each id the junctions listing it,
+  // once each and ascending, packed in one array from listed[start[id]].
+  std::unordered_map<int, int> id_of;
+  std::vector<std::pair<int, int>> entries;  // id, junction
+  std::vector<int> seen_at;                  // the last junction that listed an id
+  for (int j = 1; j <= n; ++j)
+    for (const List<int>* list : {&junctions[j].wires_a, &junctions[j].wires_b})
+      for (int number : *list) {
+        const auto [it, fresh] = id_of.try_emplace(number, static_cast<int>(seen_at.size()));
+        if (fresh) seen_at.push_back(0);
+        if (std::exchange(seen_at[it->second], j) != j) entries.push_back({it->second, j});
+      }
+  std::vector<int> start(seen_at.size() + 1, 0), listed(entries.size());
+  for (const auto& [id, j] : entries) ++start[id + 1];
+  for (size_t id = 1; id < start.size(); ++id) start[id] += start[id - 1];
+  std::vector<int> filled(start);
+  for (const auto& [id, j] : entries) listed[filled[id]++] = j;
+  std::vector<int> parent(n + 1), size(n + 1, 1), first(n + 1), last(n + 1), next(n + 1, 0);
+  for (int j = 0; j <= n; ++j) parent[j] = first[j] = last[j] = j;
+  auto find = [&](int j) {
+    while (parent[j] != j) j = parent[j] = parent[parent[j]];
+    return j;
+  };
+  // Once a wire has gathered its junctions they stay in one group, so a
+  // number met again gathers nothing more.
+  std::vector<char> gathered(seen_at.size(), 0);
+  std::vector<int> groups;
   for (const auto& w : wires) {
-    listing.clear();
-    for (int j = 1; j <= copy.size(); ++j)
-      if (int_list_contains(copy[j].wires_a, w.number) || int_list_contains(copy[j].wires_b, w.number))
-        listing.push_back(j);
-    // Gather from the last into the one before it, so each junction's
-    // terminals land after those of the junctions before it.
-    while (listing.size() >= 2) {
-      const int last = listing.back();
-      const int previous = listing[listing.size() - 2];
-      auto& into = copy[previous];
-      auto& from = copy[last];
-      into.wires_a.items.insert(into.wires_a.end(), from.wires_a.begin(), from.wires_a.end());
-      into.wires_b.items.insert(into.wires_b.end(), from.wires_b.begin(), from.wires_b.end());
-      into.terminals.items.insert(into.terminals.end(), from.terminals.begin(), from.terminals.end());
-      copy.remove(last);
-      listing.pop_back();
+    const auto it = id_of.find(w.number);
+    if (it == id_of.end() || std::exchange(gathered[it->second], 1)) continue;
+    groups.clear();
+    for (int k = start[it->second]; k < start[it->second + 1]; ++k) groups.push_back(find(listed[k]));
+    std::sort(groups.begin(), groups.end(), [&](int a, int b) { return first[a] < first[b]; });
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    int into = groups.front();
+    for (size_t k = 1; k < groups.size(); ++k) {
+      int from = groups[k];
+      next[last[into]] = first[from];
+      const int head = first[into], tail = last[from];
+      if (size[from] > size[into]) std::swap(into, from);
+      parent[from] = into;
+      size[into] += size[from];
+      first[into] = head;
+      last[into] = tail;
     }
   }
-  for (auto& j : copy) {
+  for (int j = 1; j <= n; ++j) {
+    if (first[find(j)] != j) continue;
     NodeRecord node;
-    node.terminals = std::move(j.terminals);
+    for (int k = j; k != 0; k = next[k])
+      node.terminals.items.insert(node.terminals.end(), junctions[k].terminals.begin(), junctions[k].terminals.end());
     nodes.push_back(std::move(node));
   }
 }

@@ -9,8 +9,8 @@ namespace ohm {
 
 // One node per group of junctions that the wires join, in junction order;
 // the gathered junctions' terminals follow the first one's own in their
-// former order. A junction without terminals gives an empty node. Works on
-// its own copy of the junctions.
+// former order. A junction without terminals gives an empty node. The
+// junctions are left as they were.
 void board_nodes(const List<WireRecord>& wires, const List<JunctionRecord>& junctions, NodeList& nodes);
 
 // Rewrites "左∧" to "○", "左∨" and "右∧" to "◎", "右∨" to "●" in every label.

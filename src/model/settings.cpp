@@ -95,30 +95,25 @@ bool write_setting(std::string_view key, std::string_view text) {
     report_failed_write(place.file);
     return false;
   }
-  // The file is read afresh for every change: another running copy of the
-  // program may have written its own options since we last looked, and the
-  // entry is merged into what the file holds now, not into our old copy.
-  std::optional<std::string> now = read_store_file();
-  if (!now) {
-    // There but unreadable: never written over.
-    report_failed_write(place.file);
-    return false;
-  }
-  s.entries = ini_section(std::move(*now), settings_section);
-  // A value the store already holds is not written again: every write is
-  // synced to the disk, which an undo step restoring unchanged options
-  // would otherwise pay for each time.
-  if (ini_section_value(*s.entries, key) == text) return true;
   // The per-user folder does not exist before the first option is saved.
   std::error_code ec;
   if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
-  ++s.writes;
-  std::optional<std::string> written = write_ini_value(place.file, s.entries->text, settings_section, key, text);
-  if (!written) {
+  // The file is read afresh for every change: another running copy of the
+  // program may have written its own options since we last looked, and the
+  // entry is merged into what the file holds now, not into our old copy. A
+  // value the file already holds is not written again: every write is
+  // synced to the disk, which an undo step restoring unchanged options
+  // would otherwise pay for each time.
+  ++s.reads;
+  std::optional<IniWrite> result = write_ini_value(place.file, settings_section, key, text);
+  if (!result) {
+    // Also a file there but unreadable, which is never written over.
     report_failed_write(place.file);
     return false;
   }
-  s.entries = ini_section(std::move(*written), settings_section);
+  s.entries = ini_section(std::move(result->text), settings_section);
+  if (!result->written) return true;
+  ++s.writes;
   // Also when the user has shown the file meanwhile: it stays out of sight.
   if (place.portable_mode == 1) set_file_hidden(place.file);
   return true;

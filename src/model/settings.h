@@ -41,7 +41,8 @@ void set_settings_file(const std::filesystem::path& file, bool portable);
 std::string read_setting(std::string_view key, std::string_view default_text);
 
 // Stores `text` under `key` at once, merged into the file as it is now (the
-// file is read again for each call); a value the file already holds is left
+// file is read again for each call, and another copy of the program changing
+// it at the same moment waits for us); a value the file already holds is left
 // alone, without replacing the file, and a file that is there but cannot be
 // read is never written over. A portable file is marked hidden again after
 // every write. False when the write failed; the first failure of a run is

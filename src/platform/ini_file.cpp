@@ -1,6 +1,12 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <system_error>
 #include <vector>
@@ -70,43 +76,43 @@ Line classify(std::string_view raw) {
   return line;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
+// A byte-order mark that some editors put before the first line: read past,
+// and written back as it was, so that the first header is still found.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// The entry lines [first, last) of a section, after its header line.
-struct SectionRange {
-  size_t first = 0;
-  size_t last = 0;
+size_t text_start(std::string_view text) { return text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0; }
+
+// Where a line lies: its bytes from `at` to `stop`, then its line end up to
+// `next`, where the next line begins. The end is CR LF, LF, or at the end of
+// the text nothing, or a lone CR, which reads as no part of the line either.
+struct LineSpan {
+  size_t at = 0;
+  size_t stop = 0;
+  size_t next = 0;
+  bool has_break(std::string_view text) const { return next > stop && text[next - 1] == '\n'; }
 };
 
-std::optional<SectionRange> find_section(const std::vector<std::string_view>& lines, std::string_view section) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line header = classify(lines[i]);
-    if (header.kind != LineKind::header || !same_name(header.name, section)) continue;
-    size_t end = i + 1;
-    while (end < lines.size() && classify(lines[end]).kind != LineKind::header) ++end;
-    return SectionRange{i + 1, end};
+// Calls `visit(span, line bytes)` for each line after the mark, in order,
+// until it answers false.
+template <class Visit>
+void for_each_line(std::string_view text, Visit visit) {
+  for (size_t at = text_start(text); at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    size_t stop = std::min(end, text.size());
+    if (stop > at && text[stop - 1] == '\r') --stop;
+    if (!visit(LineSpan{at, stop, next}, text.substr(at, stop - at))) return;
+    at = next;
   }
-  return std::nullopt;
 }
 
-std::optional<size_t> find_entry(const std::vector<std::string_view>& lines, const SectionRange& range,
-                                 std::string_view key) {
-  for (size_t i = range.first; i < range.last; ++i) {
-    const Line entry = classify(lines[i]);
-    if (entry.kind == LineKind::entry && same_name(entry.name, key)) return i;
-  }
-  return std::nullopt;
+// The line end a line we add takes: the one the file already uses (that of
+// its first line), so that an editor that keeps to LF sees no CR appear; a
+// new file gets the CR LF the store has always had.
+std::string_view natural_line_end(std::string_view text) {
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos) return "\r\n";
+  return end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -139,20 +145,17 @@ IniSection ini_section(std::string text, std::string_view section) {
   const std::string_view all = text;
   const auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - all.data()); };
   bool inside = false;
-  for (size_t at = 0; at < all.size();) {
-    const size_t end = std::min(all.find('\n', at), all.size());
-    std::string_view raw = all.substr(at, end - at);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    at = end + 1;
+  for_each_line(all, [&](const LineSpan&, std::string_view raw) {
     const Line line = classify(raw);
     if (line.kind == LineKind::header) {
-      if (inside) break;  // a later section of the same name is never read
+      if (inside) return false;  // a later section of the same name is never read
       inside = same_name(line.name, section);
     } else if (inside && line.kind == LineKind::entry) {
       found.entries.push_back({offset(line.name), static_cast<uint32_t>(line.name.size()), offset(line.value),
                                static_cast<uint32_t>(line.value.size())});
     }
-  }
+    return true;
+  });
   found.text = std::move(text);
   return found;
 }
@@ -173,36 +176,59 @@ std::optional<std::string> ini_text_with_value(std::string_view text, std::strin
   std::string header("[");
   header.append(section).append("]");
 
-  auto lines = split_lines(text);
-  std::vector<std::string> out(lines.begin(), lines.end());
-  if (const auto range = find_section(lines, section)) {
-    if (const auto at = find_entry(lines, *range, key)) {
-      out[*at] = entry;
-    } else {
-      // After the section's last line that is not blank, so that the blank
-      // lines separating it from the next section stay where they are.
-      size_t insert_at = range->last;
-      while (insert_at > range->first && trim(lines[insert_at - 1]).empty()) --insert_at;
-      out.insert(out.begin() + static_cast<std::ptrdiff_t>(insert_at), entry);
+  // One walk finds the section and the entry; the text is then copied once
+  // with the change spliced in, every other byte as it was: each line keeps
+  // its own end, a mark in front stays, and the lines we add take the
+  // file's end.
+  const std::string_view natural = natural_line_end(text);
+  bool inside = false;
+  bool found_section = false;
+  std::optional<LineSpan> replaced;
+  LineSpan last_filled;  // the section's last line that is not blank (at first its header)
+  LineSpan last;         // the text's last line
+  bool any_line = false;
+  for_each_line(text, [&](const LineSpan& span, std::string_view raw) {
+    any_line = true;
+    last = span;
+    const Line line = classify(raw);
+    if (line.kind == LineKind::header) {
+      if (inside) return false;
+      inside = found_section = same_name(line.name, section);
+      if (inside) last_filled = span;
+    } else if (inside) {
+      if (line.kind == LineKind::entry && same_name(line.name, key)) {
+        replaced = span;
+        return false;
+      }
+      if (!trim(raw).empty()) last_filled = span;
     }
+    return true;
+  });
+
+  std::string out;
+  out.reserve(text.size() + entry.size() + header.size() + 3 * natural.size());
+  // The text up to the end of `line`, which ends in a line break, its own or
+  // (when it was the text's last line without one) the file's.
+  const auto up_to_and_past = [&](const LineSpan& line) {
+    out.append(text.substr(0, line.stop));
+    if (line.has_break(text)) out.append(text.substr(line.stop, line.next - line.stop));
+    else out.append(natural);
+  };
+  if (replaced) {
+    out.append(text.substr(0, replaced->at)).append(entry).append(text.substr(replaced->stop));
+  } else if (found_section) {
+    // After the section's last line that is not blank, so that the blank
+    // lines separating it from the next section stay where they are.
+    up_to_and_past(last_filled);
+    out.append(entry).append(natural).append(text.substr(last_filled.next));
   } else {
-    if (!out.empty() && !trim(out.back()).empty()) out.emplace_back();
-    out.push_back(header);
-    out.push_back(entry);
+    if (any_line) up_to_and_past(last);
+    else out.append(text);  // nothing, or only the mark
+    if (any_line && !trim(text.substr(last.at, last.stop - last.at)).empty()) out.append(natural);
+    out.append(header).append(natural).append(entry).append(natural);
   }
-
-  std::string joined;
-  for (const auto& line : out) joined += line + "\r\n";
-  return joined;
+  return out;
 }
-
-namespace {
-
-// The store holds a few dozen short entries, a few kilobytes in all; a file
-// a thousand times that size is no store of ours and is not read.
-constexpr size_t largest_store_bytes = size_t{4} << 20;
-
-}  // namespace
 
 std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
   if (auto text = read_whole_file(file, largest_store_bytes)) return text;
@@ -214,11 +240,84 @@ std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
   return std::string();
 }
 
-std::optional<std::string> write_ini_value(const std::filesystem::path& file, std::string_view text,
-                                           std::string_view section, std::string_view key, std::string_view value) {
-  auto new_text = ini_text_with_value(text, section, key, value);
-  if (!new_text || !write_whole_file(file, *new_text)) return std::nullopt;
-  return new_text;
+namespace {
+
+// Two copies of the program may change options at the same moment. The file
+// is replaced by renaming a new one over it, so a lock on the file itself
+// would be lost with the old file: the lock is a file of its own beside it,
+// held from the read to the write. Its holder removes it when done, so that
+// nothing stays behind beside a portable store; whoever was waiting then
+// holds a file that has no name any more, and locks the one now named.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
+    for (;;) {
+      // A folder we may not write, or something odd under the lock's name:
+      // we go on without the lock, as a program alone would.
+      fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      if (fd_ < 0) return;
+      struct stat held {};
+      if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+        release(false);
+        return;
+      }
+      // Waits for the other copy, which holds the lock only for one change.
+      int locked = 0;
+      do locked = ::flock(fd_, LOCK_EX);
+      while (locked != 0 && errno == EINTR);
+      if (locked != 0) {
+        release(false);
+        return;
+      }
+      struct stat named {};
+      if (::fstat(fd_, &held) == 0 && ::lstat(name_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      release(false);
+    }
+  }
+  ~StoreLock() { release(true); }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  void release(bool remove) {
+    if (fd_ < 0) return;
+    // Removed while still held: nobody can lock this file after us.
+    if (remove) ::unlink(name_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+  std::string name_;
+  int fd_ = -1;
+};
+
+// Something under the store's name that no read takes for a store: checked
+// before the lock is made beside it, so that a store named in a system
+// folder gets no lock file there.
+bool is_odd_store(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) return !S_ISREG(st.st_mode);
+  return errno != ENOENT;
+}
+
+}  // namespace
+
+std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key, std::string_view value) {
+  if (is_odd_store(file)) return std::nullopt;
+  const StoreLock lock(file);
+  // Read again now that no other copy can write: whatever it changed since
+  // we last looked stays, and only our entry changes.
+  std::optional<std::string> text = read_ini_file(file);
+  if (!text) return std::nullopt;
+  if (ini_text_value(*text, section, key) == value) return IniWrite{std::move(*text), false};
+  std::optional<std::string> new_text = ini_text_with_value(*text, section, key, value);
+  // A store past the bound would not be read at the next start, and every
+  // option would be back at its default: the change is refused instead.
+  if (!new_text || new_text->size() > largest_store_bytes || !write_whole_file(file, *new_text)) return std::nullopt;
+  return IniWrite{std::move(*new_text), true};
 }
 
 }  // namespace ohm

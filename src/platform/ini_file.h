@@ -2,8 +2,11 @@
 // settings file has always had: "[section]" headers, "key=value" entries,
 // ";" comment lines, CR LF line ends. Values are raw GBK bytes; section and
 // key names compare case-insensitively in their ASCII letters, as INI files
-// always have, while double-byte characters compare exactly.
+// always have, while double-byte characters compare exactly. A file someone
+// has edited may end its lines in LF alone or begin with a UTF-8 byte-order
+// mark: both are read, and kept when the file is written.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,22 +41,42 @@ std::optional<std::string> ini_section_value(const IniSection& section, std::str
 
 // The text with `key` of `section` set to `value`: an existing entry is
 // replaced where it stands, a new one follows the section's last line, a
-// missing section is appended at the end. Every line ends in CR LF; other
-// lines keep their bytes. Nothing when the entry cannot be written as one
-// line (a key or section with INI syntax in it, a value with a line break).
+// missing section is appended at the end. Every line keeps its bytes and its
+// own line end, a byte-order mark stays in front; the lines added end as the
+// text's first line does (CR LF when it has none), and so does a last line
+// that had no end once a line follows it. Nothing when the entry cannot be
+// written as one line (a key or section with INI syntax in it, a value with
+// a line break).
 std::optional<std::string> ini_text_with_value(std::string_view text, std::string_view section, std::string_view key,
                                                std::string_view value);
 
+// The store holds a few dozen short entries, a few kilobytes in all; a file
+// a thousand times that size is no store of ours and is not read, and no
+// change makes the file larger than this.
+constexpr size_t largest_store_bytes = size_t{4} << 20;
+
 // The text of an INI file: empty when there is no file yet; nothing when
 // something is there that cannot be read as one of our files (unreadable, no
-// plain file, far too large), which a writer must never replace.
+// plain file, more than largest_store_bytes), which a writer must never
+// replace.
 std::optional<std::string> read_ini_file(const std::filesystem::path& file);
 
-// Replaces the file atomically by `text`, the file's text as just read, with
-// the entry set, and gives the text written. Nothing when the entry could not
-// be written (its folder is missing or read-only, the file cannot be
-// replaced, or the key, section or value cannot be written as one line).
-std::optional<std::string> write_ini_value(const std::filesystem::path& file, std::string_view text,
-                                           std::string_view section, std::string_view key, std::string_view value);
+// What an INI file holds after write_ini_value, and whether it was replaced
+// to get there.
+struct IniWrite {
+  std::string text;
+  bool written = false;
+};
+
+// Sets the entry in the file as it is at this moment and replaces the file
+// atomically. Other programs doing the same to the same file wait for each
+// other from the read to the write (through a lock file beside it, gone again
+// afterwards), so that two changes made at once both stay. A file that
+// already holds the value is left alone. Nothing, with the file as it was,
+// when the file cannot be read (see read_ini_file), the entry cannot be
+// written as one line, the text would grow past largest_store_bytes, or the
+// file cannot be replaced (its folder is missing or read-only).
+std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key, std::string_view value);
 
 }  // namespace ohm

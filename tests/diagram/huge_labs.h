@@ -1,17 +1,22 @@
 // Labs of any size shaped to make one step of the diagram's reduction work
 // hard: parts hanging from the source as a tree, parts across the source,
-// an open pole, a ladder, and chains of links that only one rule takes
-// apart. The huge-lab benchmark times them at tens of thousands of parts;
-// the build digests hold small ones, so that the reduction's order on them
+// an open pole, a ladder, chains of links that only one rule takes apart,
+// bridges nested in bridges, knots of three-terminal parts, and labs
+// composed of all of them at random; and the board's drawing of any lab.
+// The huge-lab benchmark times them at tens of thousands of parts; the
+// build digests hold small ones, so that the reduction's order on them
 // stays as it was.
 #pragma once
 #include <algorithm>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "circuit/nodes.h"
 #include "model/records.h"
 #include "circuit_fixtures.h"
 #include "random_circuits.h"
@@ -26,6 +31,7 @@ struct PointLab {
   std::vector<std::vector<std::string>> at;
   std::mt19937 random;
   std::map<std::string, int> serials;
+  int rail_point = 0;  // see rail()
 
   explicit PointLab(unsigned seed = 1) : random(seed) { doc.components.push_back(source(6, 0.5)); }
   int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
@@ -164,8 +170,9 @@ inline CircuitDocument chain_lab(int elements, Link link, bool ladder = false, u
   return lab.wired();
 }
 
-// The point of the source's "∨" pole while a chain is laid.
-inline int rail(const PointLab&) { return 0; }
+// The point the links reach for as their rail: the source's "∨" pole
+// while a chain is laid.
+inline int rail(const PointLab& lab) { return lab.rail_point; }
 
 // The posts of a rheostat as the diagram marks them: "○", "◎", "●".
 inline constexpr const char* left_post = "左∧";
@@ -310,6 +317,281 @@ inline CircuitDocument mixed_chain_lab(unsigned seed, int elements) {
   return chain_lab(
       elements, [&](PointLab& lab, int x, int y) { return links[pick() % std::size(links)](lab, x, y); }, ladder,
       seed);
+}
+
+// A resistor across the source, and beside it a rheostat from the source's
+// "∧" pole whose slider leads into a resistor that ends nowhere: a "$" from
+// the first cycle. Its far end carries a ladder whose rail leads nowhere
+// either, taken apart one rung a cycle; only once the ladder is one element
+// is that a dead end the "$" grows by, so the growth rule has a record to
+// weigh in every cycle of the ladder.
+inline CircuitDocument extension_ladder_lab(int elements, unsigned seed = 1) {
+  PointLab lab(seed);
+  const int up = lab.point(), down = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  lab.between("电阻", "电阻", up, down);
+  const std::string a = lab.add("变阻器", "变阻器");
+  const int far = lab.point(), free_rail = lab.point();
+  lab.at[up].push_back(a + left_post);
+  lab.at[far].push_back(a + right_post);
+  lab.dead_end(a + middle_post);
+  // A rung at the ladder's first point too, so that the rheostat's far end
+  // is no series point before the ladder is one element.
+  lab.between("电阻", "电阻", far, free_rail);
+  int from = far;
+  for (int placed = 4; placed < elements; placed += 2) {
+    const int to = placed + 2 >= elements ? free_rail : lab.point();
+    lab.between("电阻", "电阻", from, to);
+    if (to != free_rail) lab.between("电阻", "电阻", to, free_rail);
+    from = to;
+  }
+  if (from != free_rail) lab.between("电阻", "电阻", from, free_rail);
+  return lab.wired();
+}
+
+// A bridge of five resistors between x and y whose middle arm leads
+// through a resistor into a bridge of its own and out through another, and
+// so on `levels` deep (the resistors make every corner a junction of three,
+// as a bridge needs). A level is a bridge only once the level inside it has
+// become one element and that element one with the two resistors, so each
+// level needs a cycle of its own in which nothing but the bridge rule finds
+// anything. Answers the parts placed: six a level, five for the innermost.
+inline int nested_bridges(PointLab& lab, int x, int y, int levels) {
+  int placed = 0;
+  for (int level = 1;; ++level) {
+    const int c = lab.point(), d = lab.point();
+    for (const auto& [from, to] : {std::pair{x, c}, {x, d}, {c, y}, {d, y}}) lab.between("电阻", "电阻", from, to);
+    if (level >= levels) {
+      lab.between("电阻", "电阻", c, d);
+      return placed + 5;
+    }
+    x = lab.point();
+    y = lab.point();
+    lab.between("电阻", "电阻", c, x);
+    lab.between("电阻", "电阻", y, d);
+    placed += 6;
+  }
+}
+
+inline CircuitDocument nested_bridges_lab(int elements) {
+  PointLab lab;
+  const int up = lab.point(), down = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  nested_bridges(lab, up, down, std::max(1, (elements + 1) / 6));
+  return lab.wired();
+}
+
+// A few branches from pole to pole, each a long series of pairs of parts in
+// parallel: nothing is hard to reduce, but its diagram is as large as the
+// lab, and packed closer than a single chain's or a tree's, so the window
+// still draws it at sizes where it turns those away as beyond its canvas.
+inline CircuitDocument pairs_across_branches_lab(int elements, int branches = 8) {
+  PointLab lab;
+  const int up = lab.point(), down = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  const int pairs = std::max(1, elements / (2 * branches));
+  for (int b = 0; b < branches; ++b) {
+    int from = up;
+    for (int k = 0; k < pairs; ++k) {
+      const int to = k + 1 == pairs ? down : lab.point();
+      lab.between("电阻", "电阻", from, to);
+      lab.between(k % 2 == 0 ? "电灯" : "电阻", k % 2 == 0 ? "电灯" : "电阻", from, to);
+      from = to;
+    }
+  }
+  return lab.wired();
+}
+
+// Rheostats and double-throw switches, every post on a random one of about
+// an eighth as many points as parts, the poles among them: a knot no rule
+// unties far, which the build refuses after the loop has tried it all.
+inline CircuitDocument random_three_terminal_lab(int elements, unsigned seed = 1) {
+  PointLab lab(seed);
+  const int points = std::max(3, elements / 8);
+  for (int k = 0; k < points; ++k) lab.point();
+  lab.at[lab.below(points)].push_back("电源1∧");
+  lab.at[lab.below(points)].push_back("电源1∨");
+  for (int k = 0; k < elements; ++k) {
+    const std::string name = lab.below(2) == 0 ? lab.add("变阻器", "变阻器") : lab.add("双掷", "双掷开关");
+    for (const char* post : {left_post, middle_post, right_post}) lab.at[lab.below(points)].push_back(name + post);
+  }
+  return lab.wired();
+}
+
+// Fragments of the shapes above joined at random: ladders, nested bridges,
+// trees of parts that end nowhere, three-terminal parts with their posts on
+// random points, rheostats whose slider or ends lead nowhere, self-loops,
+// and chains of each rule's link. Most fragments go across the two ends of
+// something placed before (a span), which keeps much of the lab one the
+// rules can take apart; the rest go between any two points, which ties
+// knots. The rules then meet each other's leftovers in every order.
+inline CircuitDocument composed_lab(int elements, unsigned seed) {
+  PointLab lab(seed);
+  // Point 0 is the source's "∨" pole: the links that reach for the rail
+  // reach it.
+  const int down = lab.point(), up = lab.point();
+  lab.at[down].push_back("电源1∨");
+  lab.at[up].push_back("电源1∧");
+  std::vector<int> joints{down, up};
+  std::vector<std::pair<int, int>> spans{{up, down}};
+  auto joint = [&] { return joints[lab.below(static_cast<int>(joints.size()))]; };
+  // A new point the later fragments may join.
+  auto fresh = [&] {
+    joints.push_back(lab.point());
+    return joints.back();
+  };
+  static int (*const links[])(PointLab&, int, int) = {
+      group_link,          single_anchor_link, pair_link,   self_loop_link,     dead_end_link, extension_link,
+      anchor_element_link, ladder_link,        bridge_link, anchor_ladder_link};
+  const int most = std::max(4, elements / 12);
+  // How often a fragment goes between any two points: never, now and then,
+  // or often, by the seed.
+  const int knots = lab.below(3);
+  auto anywhere = [&] { return knots == 1 ? lab.below(10) == 0 : knots == 2 && lab.below(3) == 0; };
+  for (int placed = 0; placed < elements;) {
+    auto [x, y] = anywhere() ? std::pair{joint(), joint()} : spans[lab.below(static_cast<int>(spans.size()))];
+    const int size = 1 + lab.below(std::min(most, elements - placed));
+    switch (lab.below(7)) {
+      case 0: {  // a ladder from x whose rail is y
+        int from = x;
+        for (int k = 0; k < std::max(1, size / 2); ++k) {
+          const int to = fresh();
+          lab.between("电阻", "电阻", from, to);
+          lab.between("电阻", "电阻", to, y);
+          spans.insert(spans.end(), {{from, to}, {to, y}});
+          from = to;
+          placed += 2;
+        }
+        break;
+      }
+      case 1: {  // nested bridges, through a resistor at each end: their corners are junctions of three
+        const int in = fresh(), out = fresh();
+        lab.between("电阻", "电阻", x, in);
+        lab.between("电阻", "电阻", out, y);
+        placed += 2 + nested_bridges(lab, in, out, 1 + size / 6);
+        spans.push_back({x, y});
+        break;
+      }
+      case 2: {  // a tree hanging from x, its ends free
+        std::vector<int> ends{x};
+        for (int k = 0; k < size; ++k) {
+          const int free_end = lab.point();
+          lab.random_part(ends[lab.below(static_cast<int>(ends.size()))], free_end);
+          ends.push_back(free_end);
+        }
+        placed += size;
+        break;
+      }
+      case 3:  // three-terminal parts on x, y and a third point: anywhere, or x or y again
+        for (int k = 0; k < std::max(1, size / 3); ++k) {
+          const std::string name = lab.below(2) == 0 ? lab.add("变阻器", "变阻器") : lab.add("双掷", "双掷开关");
+          int on[] = {x, y, anywhere() ? joint() : lab.below(2) == 0 ? x : y};
+          std::shuffle(std::begin(on), std::end(on), lab.random);
+          for (int post = 0; post < 3; ++post)
+            lab.at[on[post]].push_back(name + (post == 0 ? left_post : post == 1 ? middle_post : right_post));
+          ++placed;
+        }
+        break;
+      case 4: {  // a rheostat by one post on x, the next into a dead end, the last too or on y
+        const std::string a = lab.add("变阻器", "变阻器");
+        const char* const posts[] = {left_post, middle_post, right_post};
+        const int on = lab.below(3), dead = (on + 1) % 3, last = (on + 2) % 3;
+        lab.at[x].push_back(a + posts[on]);
+        lab.dead_end(a + posts[dead]);
+        const bool both_dead = lab.below(2) == 0;
+        if (both_dead)
+          lab.dead_end(a + posts[last]);
+        else
+          lab.at[y].push_back(a + posts[last]);
+        placed += both_dead ? 3 : 2;
+        break;
+      }
+      case 5:  // lamps from a point back to it
+        for (int k = 0; k < std::max(1, size / 4); ++k, ++placed) lab.between("电灯", "电灯", x, x);
+        break;
+      default: {  // a chain of one rule's links from x to y
+        const auto link = links[lab.below(static_cast<int>(std::size(links)))];
+        // It starts through a resistor, so that its first point is a
+        // junction of three as it is in a chain of its own, and its links
+        // take its far end for their rail.
+        const int count = std::max(1, size / 3);
+        int from = fresh();
+        lab.between("电阻", "电阻", x, from);
+        ++placed;
+        lab.rail_point = y;
+        for (int k = 1; k <= count; ++k) {
+          const int to = k == count ? y : fresh();
+          placed += link(lab, from, to);
+          // A bridge's corners must stay junctions of three.
+          if (link != bridge_link) spans.push_back({from, to});
+          from = to;
+        }
+        lab.rail_point = down;
+        break;
+      }
+    }
+  }
+  return lab.wired();
+}
+
+// The lab as the board's drawing of it: every terminal at a junction of its
+// own, as the board records a terminal, and wires from junction to junction,
+// each wire starting at one (its number in wires_a) and ending at the next
+// (in wires_b), as the board's editor records a wire drawn between two
+// terminals. The middle post of a three-terminal part is "右∧" on the board.
+// The lab's nodes are joined in the order the lab's own node building lists
+// their terminals, so that the board's node building meets the same lists
+// and both builds run the same reduction; a lab wire that joins a terminal
+// to itself, and the lab's terminal posts, which the board has no place
+// for, are left out as the lab's build leaves them out. The parts are the
+// lab's own.
+inline CircuitDocument drawing_of(const CircuitDocument& lab) {
+  auto board_id = [](std::string id) {
+    static const std::string slider = "左∨";
+    if (id.size() > slider.size() && id.ends_with(slider)) id.replace(id.size() - slider.size(), slider.size(), "右∧");
+    return id;
+  };
+  NodeList nodes;
+  for (const auto& w : lab.wires)
+    if (!w.end_a.empty() && !w.end_b.empty()) {
+      NodeRecord node;
+      node.terminals.push_back(board_id(w.end_a));
+      node.terminals.push_back(board_id(w.end_b));
+      nodes.push_back(std::move(node));
+    }
+  merge_nodes(nodes);
+  CircuitDocument board;
+  board.components = lab.components;
+  constexpr int columns = 400;
+  auto place = [&](int k) { return PointRecord{2 * (k % columns), 2 * (k / columns)}; };
+  for (const auto& node : nodes) {
+    std::vector<std::string> held;
+    std::unordered_set<std::string_view> seen;  // a pole may hold thousands of terminals
+    for (const auto& t : node.terminals)
+      if (seen.insert(t).second) held.push_back(t);
+    if (held.size() == 1) continue;
+    std::erase_if(held, [](const std::string& t) { return t.find("接线柱") != std::string::npos; });
+    for (size_t k = 0; k < held.size(); ++k) {
+      JunctionRecord j;
+      j.position = place(board.junctions.size());
+      j.terminals.push_back(held[k]);
+      if (k > 0) {
+        WireRecord w;
+        w.number = ++board.last_wire_number;
+        w.points.push_back(board.junctions[board.junctions.size()].position);
+        w.points.push_back(j.position);
+        board.junctions[board.junctions.size()].wires_a.push_back(w.number);
+        j.wires_b.push_back(w.number);
+        board.wires.push_back(std::move(w));
+      }
+      board.junctions.push_back(std::move(j));
+    }
+  }
+  for (auto& j : board.junctions) j.dot = j.wires_a.size() + j.wires_b.size() + j.terminals.size() >= 3 ? 1 : 0;
+  return board;
 }
 
 }  // namespace ohm::testing::huge

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "circuit/nodes.h"
 #include "diagram_fixtures.h"
 
@@ -50,6 +52,73 @@ TEST(BoardNodes, LeavesTheJunctionsAsTheyWere) {
   board_nodes(doc.wires, doc.junctions, nodes);
   EXPECT_EQ(doc.junctions, before);
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"a", "b"}}));
+}
+
+// The gathering as first written: for each wire, every junction of a working
+// copy that lists it, folded from the last into the one before, and the
+// folded one taken out of the copy. Slow, but plainly right: the fast
+// gathering must give the same nodes, label for label.
+NodeList gathered_one_wire_at_a_time(const List<WireRecord>& wires, const List<JunctionRecord>& junctions) {
+  List<JunctionRecord> copy = junctions;
+  for (const auto& w : wires) {
+    std::vector<int> listing;
+    for (int j = 1; j <= copy.size(); ++j)
+      if (int_list_contains(copy[j].wires_a, w.number) || int_list_contains(copy[j].wires_b, w.number))
+        listing.push_back(j);
+    while (listing.size() >= 2) {
+      auto& into = copy[listing[listing.size() - 2]];
+      auto& from = copy[listing.back()];
+      into.wires_a.items.insert(into.wires_a.end(), from.wires_a.begin(), from.wires_a.end());
+      into.wires_b.items.insert(into.wires_b.end(), from.wires_b.begin(), from.wires_b.end());
+      into.terminals.items.insert(into.terminals.end(), from.terminals.begin(), from.terminals.end());
+      copy.remove(listing.back());
+      listing.pop_back();
+    }
+  }
+  NodeList nodes;
+  for (auto& j : copy) {
+    NodeRecord node;
+    node.terminals = std::move(j.terminals);
+    nodes.push_back(std::move(node));
+  }
+  return nodes;
+}
+
+// Random boards of every oddity the records allow: wire numbers repeated
+// in the wire list, numbers no junction lists, junctions listing numbers no
+// wire has (and 0 or negative ones), a number listed twice by a junction or
+// on both of its sides, junctions with no wires or no terminals, and the
+// same label at several junctions. Labels name their junction, so that a
+// label out of place shows.
+TEST(BoardNodes, GatherLikeFoldingOneWireAtATime) {
+  std::mt19937 random(20240611);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 600; ++round) {
+    const int junction_count = round % 50 == 0 ? 200 : below(14);
+    const int wire_count = round % 50 == 0 ? 150 : below(16);
+    const int highest = wire_count + 3;  // numbers beyond the wires' own
+    List<WireRecord> wires;
+    for (int k = 0; k < wire_count; ++k) {
+      WireRecord w;
+      w.number = below(5) == 0 ? below(highest + 3) - 2 : k + 1;
+      if (below(6) == 0 && !wires.empty()) w.number = wires[1 + below(wires.size())].number;
+      wires.push_back(w);
+    }
+    List<JunctionRecord> junctions;
+    for (int j = 1; j <= junction_count; ++j) {
+      JunctionRecord r;
+      for (List<int>* side : {&r.wires_a, &r.wires_b})
+        for (int k = below(4); k > 0; --k) side->push_back(below(highest + 3) - 2);
+      if (below(8) == 0 && !r.wires_a.empty()) r.wires_b.push_back(r.wires_a[1]);
+      if (below(8) == 0 && !r.wires_a.empty()) r.wires_a.push_back(r.wires_a[1]);
+      for (int k = below(4); k > 0; --k)
+        r.terminals.push_back(below(10) == 0 ? std::string("共") : "j" + std::to_string(j) + "t" + std::to_string(k));
+      junctions.push_back(std::move(r));
+    }
+    NodeList nodes;
+    board_nodes(wires, junctions, nodes);
+    ASSERT_EQ(texts_of(nodes), texts_of(gathered_one_wire_at_a_time(wires, junctions))) << "round " << round;
+  }
 }
 
 TEST(MarkTerminals, EverySuffixGetsItsMarker) {

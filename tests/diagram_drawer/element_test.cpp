@@ -198,6 +198,55 @@ TEST(Element, ARecordThatNamesItselfStops) {
   EXPECT_FALSE(w.of(RecordedCall::picture).empty());
 }
 
+// The calls of a recording as text, to compare two drawings whole.
+std::vector<std::string> calls_of(const DrawingRecorder& r) {
+  std::vector<std::string> out;
+  for (const RecordedCall& c : r.calls)
+    out.push_back(std::to_string(c.kind) + " " + std::to_string(c.a) + " " + std::to_string(c.b) + " " +
+                  std::to_string(c.c) + " " + std::to_string(c.d) + " " + c.text + " " + c.side + " " +
+                  std::to_string(c.pen_width) + " " + std::to_string(c.pen_colour) + " " + c.font_face + " " +
+                  std::to_string(c.font_size));
+  return out;
+}
+
+TEST(Element, AWholeDiagramReadsItsListsThroughOneLookup) {
+  // The window indexes the lists once and draws element after element
+  // through that lookup, while marks empty the attachments it indexed; a
+  // lookup made from other lists is not used. Each way the drawing is the
+  // one drawn without a lookup.
+  DrawerWorld other;
+  other.component("电阻1", "X9");
+  other.uses("变阻器1", 1);
+  other.attach({"电阻2∧"});
+  enum { none, shared, foreign };
+  std::vector<std::string> drawn[3];
+  for (int way : {none, shared, foreign}) {
+    DrawerWorld w;
+    w.component("电阻1", "R1");
+    w.component("电阻2", "R2");
+    w.component("变阻器1", "P1");
+    w.component("电阻1", "R7");  // only the first of a name counts
+    w.uses("变阻器1", 0);
+    w.attach({"电阻1∨", "电阻2∧"});
+    w.attach({"电阻1∨"});
+    w.attach({"变阻器1◎", "电阻2∨"});
+    w.attach({"电阻2∨", "电阻2∧"});
+    const DrawerLookup own(w.context, &w.attachments);
+    const DrawerLookup theirs(other.context, &other.attachments);
+    if (way == shared) w.context.lookup = &own;
+    if (way == foreign) w.context.lookup = &theirs;
+    w.draw("变阻器1○", 30, 30, 96, 56, 0, 0, "左");
+    w.draw("电阻2∧", 126, 30, 96, 56);  // entry 3 is emptied by now
+    w.draw("电阻1∧", 222, 30, 96, 56);
+    w.draw("电阻2∨", 318, 30, 96, 56);
+    drawn[way] = calls_of(w.recorder);
+    EXPECT_EQ(w.of(RecordedCall::mark).size(), 4u) << way;
+    for (const NodeRecord& a : w.attachments) EXPECT_TRUE(a.terminals.empty()) << way;
+  }
+  EXPECT_EQ(drawn[shared], drawn[none]);
+  EXPECT_EQ(drawn[foreign], drawn[none]);
+}
+
 TEST(Element, OppositeSide) {
   EXPECT_EQ(opposite_side("左"), "右");
   EXPECT_EQ(opposite_side("右"), "左");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "model/document_text.h"
 #include "model/envelope.h"
@@ -149,6 +151,58 @@ TEST(CircuitFiles, OpeningWhatCannotBeReadKeepsTheDocument) {
     EXPECT_EQ(dialogs.messages[0].title, "提示");
     EXPECT_EQ(dialogs.messages[0].text, "无法打开文件：" + utf8_to_gbk(path.string()));
   }
+}
+
+// What this process has passed through read() and its kin so far, as the
+// kernel counts it: a refusal that read the file whole would show here
+// however fast the disk.
+std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// A large file whose first block does not fit its size is turned away on
+// that block: nothing past it is read, let alone deciphered. The outcome
+// alone cannot tell, since the envelope refuses such a file whole as well.
+TEST(CircuitFiles, LargeFileIsRefusedOnItsFirstBlock) {
+  TempDir dir;
+  const DesKey key = envelope_key(file_password);
+  auto head_saying = [&](std::int32_t length) {
+    std::string field(4, '\0');
+    for (int k = 0; k < 4; ++k) field[k] = static_cast<char>((static_cast<std::uint32_t>(length) >> (8 * k)) & 0xFF);
+    return des_ecb_encrypt(key, field + "abcd");
+  };
+  struct Case {
+    const char* name;
+    std::string head;  // the rest of the file is zeros up to its size
+    std::uint64_t size;
+  };
+  const Case cases[] = {
+      {"zeros.aie", std::string(8, '\0'), largest_document_bytes},
+      {"short-length.aie", head_saying(8), largest_document_bytes},
+      {"length-past-size.aie", head_saying(45'000'000), 64ULL << 20},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir.path / c.name;
+    ASSERT_TRUE(write_whole_file(path, c.head));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    const std::uint64_t before = bytes_read_so_far();
+    EXPECT_EQ(read_document_file(path), std::nullopt) << c.name;
+    EXPECT_LT(bytes_read_so_far() - before, 64U << 10) << c.name;
+  }
+  // The count does see a whole read: a document of a megabyte.
+  std::string text;
+  while (text.size() < (1U << 20)) text += "电阻1■电阻■0■0■1■2■0■5■0■0■0■假■0■0■0■0■R1■13■5.7■‖";
+  const fs::path whole = dir.path / "whole.aie";
+  ASSERT_TRUE(write_whole_file(whole, envelope_encrypt(text, file_password)));
+  const std::uint64_t before = bytes_read_so_far();
+  EXPECT_EQ(read_document_file(whole), text);
+  EXPECT_GE(bytes_read_so_far() - before, text.size());
 }
 
 // A name that leads to no plain file is refused as quickly as a missing one,

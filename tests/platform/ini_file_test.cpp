@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,10 +73,58 @@ TEST(IniFile, WritesInPlaceAfterTheSectionOrInANewSection) {
       "\n"
       "[b]\n"
       "Z=9";
-  EXPECT_EQ(ini_text_with_value(text, "A", "k", "2"), "[a]\r\nk=2\r\n;note\r\n\r\n[b]\r\nZ=9\r\n");
-  EXPECT_EQ(ini_text_with_value(text, "a", "N", "电源"), "[a]\r\nK=1\r\n;note\r\nN=电源\r\n\r\n[b]\r\nZ=9\r\n");
-  EXPECT_EQ(ini_text_with_value(text, "c", "N", ""), "[a]\r\nK=1\r\n;note\r\n\r\n[b]\r\nZ=9\r\n\r\n[c]\r\nN=\r\n");
+  EXPECT_EQ(ini_text_with_value(text, "A", "k", "2"), "[a]\nk=2\n;note\n\n[b]\nZ=9");
+  EXPECT_EQ(ini_text_with_value(text, "a", "N", "电源"), "[a]\nK=1\n;note\nN=电源\n\n[b]\nZ=9");
+  EXPECT_EQ(ini_text_with_value(text, "c", "N", ""), "[a]\nK=1\n;note\n\n[b]\nZ=9\n\n[c]\nN=\n");
   EXPECT_EQ(ini_text_with_value("", "ohmvsys", "XSDMB", "1"), "[ohmvsys]\r\nXSDMB=1\r\n");
+}
+
+// A store edited by hand may end its lines in LF: rewriting them in CR LF
+// made a store of short lines a fifth larger or more at one change. Every
+// line keeps its end; what is added ends as the first line does.
+TEST(IniFile, LinesKeepTheirOwnEnds) {
+  struct Case {
+    const char* what;
+    std::string text, key, written;
+  } const cases[] = {
+      {"LF, replaced", "[s]\nk=1\nj=2\n", "k", "[s]\nk=v\nj=2\n"},
+      {"LF, added", "[s]\nk=1\n", "n", "[s]\nk=1\nn=v\n"},
+      {"CR LF, added", "[s]\r\nk=1\r\n", "n", "[s]\r\nk=1\r\nn=v\r\n"},
+      {"mixed, replaced", "[s]\nk=1\r\nj=2\n", "k", "[s]\nk=v\r\nj=2\n"},
+      {"mixed, added", "[s]\nk=1\r\n", "n", "[s]\nk=1\r\nn=v\n"},
+      {"no last end, replaced", "[s]\nk=1", "k", "[s]\nk=v"},
+      {"no last end, added", "[s]\nk=1", "n", "[s]\nk=1\nn=v\n"},
+      {"lone CR last, added", "[s]\r\nk=1\r", "n", "[s]\r\nk=1\r\nn=v\r\n"},
+      {"LF, new section", "[a]\nk=1\n", "k", "[a]\nk=1\n\n[s]\nk=v\n"},
+      {"no end anywhere", "[s]", "n", "[s]\r\nn=v\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini_text_with_value(c.text, "s", c.key, "v"), c.written) << c.what;
+    EXPECT_EQ(ini_text_value(c.written, "s", c.key), "v") << c.what;
+  }
+}
+
+// A byte-order mark before the first header hid the section: the first
+// change appended a second one, and the old values were never read again.
+TEST(IniFile, AByteOrderMarkIsReadPastAndKept) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string text, key;
+    std::optional<std::string> read;
+    std::string written;  // with key=v
+  } const cases[] = {
+      {"replaced", bom + "[ohmvsys]\r\nk=1\r\n", "k", "1", bom + "[ohmvsys]\r\nk=v\r\n"},
+      {"added", bom + "[ohmvsys]\nk=1\n", "n", std::nullopt, bom + "[ohmvsys]\nk=1\nn=v\n"},
+      {"mark alone", bom, "k", std::nullopt, bom + "[ohmvsys]\r\nk=v\r\n"},
+      // Only in front of the text is it a mark; elsewhere it is a line's bytes.
+      {"second line", "x=1\n" + bom + "[ohmvsys]\nk=1\n", "k", std::nullopt,
+       "x=1\n" + bom + "[ohmvsys]\nk=1\n\n[ohmvsys]\nk=v\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini_text_value(c.text, "ohmvsys", c.key), c.read) << c.what;
+    EXPECT_EQ(ini_text_with_value(c.text, "ohmvsys", c.key, "v"), c.written) << c.what;
+  }
 }
 
 TEST(IniFile, RefusesEntriesThatWouldReadBackAsSomethingElse) {
@@ -92,32 +144,144 @@ TEST(IniFile, FileRoundTripAndFailures) {
   TempDir dir;
   const fs::path file = dir.path / "a.ini";
   EXPECT_EQ(read_ini_file(file), "");  // no file yet: an empty one
-  std::optional<std::string> text = write_ini_value(file, "", "s", "k", "电阻");
-  ASSERT_TRUE(text.has_value());
-  text = write_ini_value(file, *text, "s", "j", "x");
-  EXPECT_EQ(text, "[s]\r\nk=电阻\r\nj=x\r\n");
+  std::optional<IniWrite> w = write_ini_value(file, "s", "k", "电阻");
+  ASSERT_TRUE(w.has_value());
+  EXPECT_TRUE(w->written);
+  w = write_ini_value(file, "s", "j", "x");
+  ASSERT_TRUE(w.has_value());
+  const std::string text = "[s]\r\nk=电阻\r\nj=x\r\n";
+  EXPECT_EQ(w->text, text);
   EXPECT_EQ(read_ini_file(file), text);
   EXPECT_EQ(ini_text_value(*read_ini_file(file), "S", "K"), "电阻");
 
+  // What another program wrote since is kept; a value already there is not
+  // written again, and answers the file as it is.
+  ASSERT_TRUE(write_whole_file(file, "[s]\nk=9\n"));
+  w = write_ini_value(file, "s", "k", "9");
+  ASSERT_TRUE(w.has_value());
+  EXPECT_FALSE(w->written);
+  EXPECT_EQ(w->text, "[s]\nk=9\n");
+  ASSERT_TRUE(write_ini_value(file, "s", "j", "y").has_value());
+  EXPECT_EQ(read_ini_file(file), "[s]\nk=9\nj=y\n");
+
   // An entry that cannot be one line leaves the file as it was.
-  EXPECT_FALSE(write_ini_value(file, *text, "s", "a=b", "v").has_value());
-  EXPECT_EQ(read_ini_file(file), text);
-  EXPECT_FALSE(write_ini_value(dir.path / "missing" / "a.ini", "", "s", "k", "v").has_value());
+  EXPECT_FALSE(write_ini_value(file, "s", "a=b", "v").has_value());
+  EXPECT_EQ(read_ini_file(file), "[s]\nk=9\nj=y\n");
+  EXPECT_FALSE(write_ini_value(dir.path / "missing" / "a.ini", "s", "k", "v").has_value());
   // A folder where the file should be cannot be replaced by a file.
   fs::create_directories(dir.path / "taken.ini");
-  EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "", "s", "k", "v").has_value());
+  EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "s", "k", "v").has_value());
+  // Nothing is left beside the files but what was there.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "taken.ini"}));
+}
+
+// A store just under the bound was written just over it, and at the next
+// start every option read as its default. A change keeps within the bound
+// or is refused with the file as it was.
+TEST(IniFile, AChangeNeverTakesTheStorePastTheBound) {
+  TempDir dir;
+  const fs::path file = dir.path / "big.ini";
+  // Short LF lines, as an editor may leave them: a change must not turn
+  // them all into CR LF.
+  std::string full = "[s]\nk=1\n";
+  for (int i = 0; full.size() < largest_store_bytes - 64; ++i)
+    full.append("e").append(std::to_string(i)).append("=1\n");
+  const size_t room = largest_store_bytes - full.size();
+  struct Case {
+    const char* what;
+    std::string key, value;
+    bool fits;
+  } const cases[] = {
+      {"replaced, up to the bound", "k", std::string(room + 1, 'x'), true},
+      {"replaced, one byte past", "k", std::string(room + 2, 'x'), false},
+      {"added, up to the bound", "n", std::string(room - 3, 'x'), true},  // "n=" and LF
+      {"added, one byte past", "n", std::string(room - 2, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    {
+      // Not synced to the disk as a store write is: this test writes the
+      // store several times, and the sync is what would take its time.
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << full;
+    }
+    const std::optional<IniWrite> w = write_ini_value(file, "s", c.key, c.value);
+    EXPECT_EQ(w.has_value(), c.fits) << c.what;
+    const std::optional<std::string> now = read_ini_file(file);
+    ASSERT_TRUE(now.has_value()) << c.what;  // the next start reads it
+    EXPECT_LE(now->size(), largest_store_bytes) << c.what;
+    if (c.fits) EXPECT_EQ(ini_text_value(*now, "s", c.key), c.value) << c.what;
+    else EXPECT_EQ(*now, full) << c.what;
+  }
+}
+
+// Two copies of the program running side by side, each changing its own
+// options many times at once. Each round adds a key of its own, so that a
+// change lost anywhere on the way shows, and sets one key again, which must
+// end with its last value.
+TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
+  TempDir dir;
+  const fs::path file = dir.path / "ohmvsys.ini";
+  constexpr int copies = 2, rounds = 15;
+  const auto name = [](int copy, std::string_view what, int round = -1) {
+    std::string key("C");
+    key.append(std::to_string(copy)).append(what);
+    if (round >= 0) key.append(std::to_string(round));
+    return key;
+  };
+  // Both start when the pipe closes, so that their writes overlap.
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < copies; ++copy) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char c;
+      (void)!::read(start[0], &c, 1);
+      for (int round = 0; round < rounds; ++round)
+        if (!write_ini_value(file, "ohmvsys", name(copy, "N", round), "x") ||
+            !write_ini_value(file, "ohmvsys", name(copy, "LAST"), std::to_string(round)))
+          ::_exit(1);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  const std::optional<std::string> text = read_ini_file(file);
+  ASSERT_TRUE(text.has_value());
+  for (int copy = 0; copy < copies; ++copy) {
+    EXPECT_EQ(ini_text_value(*text, "ohmvsys", name(copy, "LAST")), std::to_string(rounds - 1)) << copy;
+    for (int round = 0; round < rounds; ++round)
+      EXPECT_EQ(ini_text_value(*text, "ohmvsys", name(copy, "N", round)), "x") << name(copy, "N", round);
+  }
+  // The lock is gone with its last holder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
 // A store that is no plain file, or far too large to be one of ours, is an
-// unreadable store, not an empty one (which a writer would replace), and
-// nothing is waited for.
+// unreadable store, not an empty one (which a writer would replace): it is
+// never written over, and nothing is waited for.
 TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
   TempDir dir;
   const std::vector<not_a_file::Case> cases = not_a_file::not_a_store(dir.path, "[s]\r\nk=v\r\n");
   ASSERT_FALSE(cases.empty());
   for (const not_a_file::Case& c : cases) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
+    const fs::file_type before = fs::symlink_status(c.path).type();
     EXPECT_FALSE(read_ini_file(c.path).has_value()) << c.name;
+    EXPECT_FALSE(write_ini_value(c.path, "s", "k", "w").has_value()) << c.name;
+    EXPECT_EQ(fs::symlink_status(c.path).type(), before) << c.name;
+    EXPECT_FALSE(fs::exists(c.path.string() + ".lock")) << c.name;
     EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
   }
 }

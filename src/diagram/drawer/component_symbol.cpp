@@ -1,6 +1,8 @@
 // A plain component's symbol picture and label. The kind comes from the
 // label's first bytes in one fixed order; each kind's pictures are a small
 // table read by one routine.
+#include <optional>
+
 #include "base/number.h"
 #include "base/text.h"
 #include "diagram/drawer/drawing.h"
@@ -173,18 +175,17 @@ void draw_subscript_label(DiagramSurface& s, std::string_view label, int label_i
 void draw_component_symbol(DiagramSurface& s, const DrawerContext& context, std::string_view element_label, int cx,
                            int cy, int slider_lead_down, std::string_view side) {
   const std::string element_name = strip_terminal_suffix(element_label);
+  // A symbol drawn on its own indexes the lists for itself.
+  std::optional<DrawerLookup> own;
+  const DrawerLookup& lookup =
+      context.lookup && context.lookup->fits(context) ? *context.lookup : own.emplace(context);
   std::string label;
   int label_is_ascii = 0;
   int state = 0;
-  if (context.components) {
-    for (const ComponentRecord& c : *context.components) {
-      if (c.name == element_name) {
-        label = c.label;
-        label_is_ascii = c.label_is_ascii;
-        state = c.state;
-        break;
-      }
-    }
+  if (const ComponentRecord* c = lookup.component(element_name)) {
+    label = c->label;
+    label_is_ascii = c->label_is_ascii;
+    state = c->state;
   }
   const std::string mark = terminal_suffix(element_label);
   s.set_pen_colour(0);
@@ -196,14 +197,10 @@ void draw_component_symbol(DiagramSurface& s, const DrawerContext& context, std:
   auto write_label = [&](int x) { draw_subscript_label(s, label, label_is_ascii, x, cy - 26); };
   auto usage_of = [&](int& usage, int& usage_a, int& usage_b) {
     usage = usage_a = usage_b = 0;
-    if (!context.three_terminal_usage) return;
-    for (const ThreeTerminalUsageRecord& u : *context.three_terminal_usage) {
-      if (u.name == element_name) {
-        usage = u.usage;
-        usage_a = u.usage_a;
-        usage_b = u.usage_b;
-        return;
-      }
+    if (const ThreeTerminalUsageRecord* u = lookup.usage(element_name)) {
+      usage = u->usage;
+      usage_a = u->usage_a;
+      usage_b = u->usage_b;
     }
   };
 

@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/list.h"
 #include "model/records.h"
@@ -55,6 +58,8 @@ struct DiagramSurface {
   virtual void mark_drawn(int /*number*/, int /*x*/, int /*y*/) {}
 };
 
+struct DrawerLookup;
+
 // Everything the drawer reads, filled by the window from the program-wide
 // state or by a test directly.
 struct DrawerContext {
@@ -65,6 +70,41 @@ struct DrawerContext {
   int diagram_source = 1;    // 1 the lab, 2 the schematic board
   // The lab multimeter's selector position; 0 when the lab holds none.
   int multimeter_position = 0;
+  // The lists above indexed by name; optional. A drawing without one, or
+  // with one made from other lists, indexes them itself once.
+  const DrawerLookup* lookup = nullptr;
+};
+
+// A diagram names thousands of elements, each looked up in several lists:
+// the first record of each name in the context's lists, and where each
+// element's attachment labels stand, found once for a whole diagram rather
+// than searched for every element. Holds on to the lists it was made from,
+// which must outlive it unchanged, except that the drawer may empty an
+// attachment's labels.
+struct DrawerLookup {
+  explicit DrawerLookup(const DrawerContext& context, const List<NodeRecord>* attachments = nullptr);
+
+  // Whether it was made from these very lists.
+  bool fits(const DrawerContext& context) const;
+  bool fits(const DrawerContext& context, const List<NodeRecord>& attachments) const;
+
+  // The first record of that name, or nullptr.
+  const ComponentRecord* component(std::string_view name) const;
+  const PseudoComponentRecord* pseudo_component(std::string_view name) const;
+  const ThreeTerminalUsageRecord* usage(std::string_view name) const;
+  // Where the attachment labels of an element stand, as (entry, label)
+  // pairs in list order: those whose label is the name and a two-byte mark.
+  const std::vector<std::pair<int, int>>* marks(std::string_view name) const;
+
+ private:
+  const List<ComponentRecord>* components_;
+  const List<PseudoComponentRecord>* pseudo_components_;
+  const List<ThreeTerminalUsageRecord>* three_terminal_usage_;
+  const List<NodeRecord>* attachments_;
+  // Keyed by the records' own names, which stay put while the lists do.
+  std::unordered_map<std::string_view, int> component_at_, pseudo_at_, usage_at_;
+  // The labels may be emptied during the drawing, so these keys are copies.
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> marks_;
 };
 
 constexpr int grey_mark_colour = 0xC0C0C0;

@@ -1,6 +1,7 @@
 // The element drawer: look-up, frame values, a plain component with its
 // leads and attachment marks, and the dispatch by topology.
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,67 @@ std::string_view opposite_side(std::string_view side) {
 }
 
 int pixel(double value) { return to_int_saturating(value); }
+
+namespace {
+
+// Each name's first place in a list, as a walk from the front finds it.
+template <class Record>
+void index_first(const List<Record>* list, std::unordered_map<std::string_view, int>& at) {
+  if (!list) return;
+  at.reserve(list->items.size());
+  for (int i = 1; i <= list->size(); ++i) at.emplace((*list)[i].name, i);
+}
+
+template <class Record>
+const Record* first_named(const List<Record>* list, const std::unordered_map<std::string_view, int>& at,
+                          std::string_view name) {
+  const auto it = at.find(name);
+  return it == at.end() ? nullptr : &(*list)[it->second];
+}
+
+}  // namespace
+
+DrawerLookup::DrawerLookup(const DrawerContext& context, const List<NodeRecord>* attachments)
+    : components_(context.components),
+      pseudo_components_(context.pseudo_components),
+      three_terminal_usage_(context.three_terminal_usage),
+      attachments_(attachments) {
+  index_first(components_, component_at_);
+  index_first(pseudo_components_, pseudo_at_);
+  index_first(three_terminal_usage_, usage_at_);
+  if (!attachments_) return;
+  for (int k = 1; k <= attachments_->size(); ++k) {
+    const List<std::string>& labels = (*attachments_)[k].terminals;
+    for (int i = 1; i <= labels.size(); ++i)
+      if (labels[i].size() >= 2) marks_[labels[i].substr(0, labels[i].size() - 2)].push_back({k, i});
+  }
+}
+
+bool DrawerLookup::fits(const DrawerContext& context) const {
+  return components_ == context.components && pseudo_components_ == context.pseudo_components &&
+         three_terminal_usage_ == context.three_terminal_usage;
+}
+
+bool DrawerLookup::fits(const DrawerContext& context, const List<NodeRecord>& attachments) const {
+  return fits(context) && attachments_ == &attachments;
+}
+
+const ComponentRecord* DrawerLookup::component(std::string_view name) const {
+  return first_named(components_, component_at_, name);
+}
+
+const PseudoComponentRecord* DrawerLookup::pseudo_component(std::string_view name) const {
+  return first_named(pseudo_components_, pseudo_at_, name);
+}
+
+const ThreeTerminalUsageRecord* DrawerLookup::usage(std::string_view name) const {
+  return first_named(three_terminal_usage_, usage_at_, name);
+}
+
+const std::vector<std::pair<int, int>>* DrawerLookup::marks(std::string_view name) const {
+  const auto it = marks_.find(std::string(name));
+  return it == marks_.end() ? nullptr : &it->second;
+}
 
 namespace {
 
@@ -111,15 +173,9 @@ int draw_mark(DiagramSurface& s, int number, std::string_view label, std::string
 
 void draw_plain_component(LayoutCall& call, std::string_view name) {
   DiagramSurface& s = call.surface;
-  bool slider = false;
-  if (call.context.three_terminal_usage) {
-    for (const ThreeTerminalUsageRecord& u : *call.context.three_terminal_usage) {
-      if (u.name == name) {
-        slider = u.usage == 0;
-        break;
-      }
-    }
-  }
+  const DrawerLookup& lookup = *call.context.lookup;
+  const ThreeTerminalUsageRecord* usage = lookup.usage(name);
+  const bool slider = usage && usage->usage == 0;
   const int cx = whole(call.x + call.W2);
   const int cy = whole(call.y + call.H2);
   s.set_pen_colour(0);
@@ -134,13 +190,17 @@ void draw_plain_component(LayoutCall& call, std::string_view name) {
   }
   draw_component_symbol(s, call.context, call.label, cx, cy, call.slider_lead_down, call.side);
   s.component_drawn(call.label, call.side, call.slider_lead_down, cx, cy);
-  for (int k = 1; k <= call.attachments.size(); ++k) {
+  // Only a label of this element and a mark can be drawn here; each entry
+  // marks once, at its first label that draws, and is then emptied.
+  const auto* marks = lookup.marks(name);
+  if (!marks) return;
+  int marked = 0;
+  for (const auto& [k, i] : *marks) {
     List<std::string>& labels = call.attachments[k].terminals;
-    for (int i = 1; i <= labels.size(); ++i) {
-      if (draw_mark(s, k, labels[i], name, call.orientation, slider, cx, cy, call)) {
-        labels.clear();
-        break;
-      }
+    if (k == marked || i > labels.size()) continue;
+    if (draw_mark(s, k, labels[i], name, call.orientation, slider, cx, cy, call)) {
+      labels.clear();
+      marked = k;
     }
   }
 }
@@ -184,35 +244,56 @@ struct JoiningSurface : DiagramSurface {
   }
   void mark_drawn(int number, int x, int y) override { out.mark_drawn(number, x, y); }
 
-  // Wires by the row (horizontal) or column (vertical) they run on, and by
-  // the point they leave out; filled once the drawing is done.
-  std::unordered_map<int, std::vector<size_t>> on_row, on_column;
-  std::unordered_map<long long, std::vector<size_t>> ending_at;
+  // The pixels a wire counts as its own: its first point up to the one
+  // before its last.
+  static bool runs_over(const Wire& w, int x, int y) {
+    const bool row = w.y1 == w.y2;
+    if (row ? y != w.y1 : x != w.x1) return false;
+    const int along = row ? x : y, from = row ? w.x1 : w.y1, to = row ? w.x2 : w.y2;
+    return from < to ? along >= from && along < to : along <= from && along > to;
+  }
+
+  // The stretches the wires of one row (horizontal) or column (vertical)
+  // count as theirs, their first and last pixels sorted apart: the wires
+  // over a pixel are those starting at or before it less those ending
+  // before it. A long series row holds thousands of wires, so a pixel is
+  // never checked against each of them.
+  struct Spans {
+    std::vector<int> first, last;
+  };
+  std::unordered_map<int, Spans> on_row, on_column;
+  // The open wires by the point they leave out; filled once the drawing is done.
+  std::unordered_map<long long, int> left_out;
   static long long key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
 
   void index_wires() {
-    for (size_t i = 0; i < wires.size(); ++i) {
-      const Wire& w = wires[i];
-      (w.y1 == w.y2 ? on_row[w.y1] : on_column[w.x1]).push_back(i);
-      ending_at[key(w.x2, w.y2)].push_back(i);
+    for (const Wire& w : wires) {
+      const bool row = w.y1 == w.y2;
+      const int from = row ? w.x1 : w.y1, to = row ? w.x2 : w.y2;
+      Spans& spans = row ? on_row[w.y1] : on_column[w.x1];
+      spans.first.push_back(from < to ? from : to + 1);
+      spans.last.push_back(from < to ? to - 1 : from);
     }
+    for (auto* index : {&on_row, &on_column})
+      for (auto& [fixed, spans] : *index) {
+        std::sort(spans.first.begin(), spans.first.end());
+        std::sort(spans.last.begin(), spans.last.end());
+      }
   }
 
-  // The pixels wire `skip` does not count: every other wire's first point up
-  // to the one before its last.
+  static long long spans_over(const std::unordered_map<int, Spans>& index, int fixed, int along) {
+    const auto it = index.find(fixed);
+    if (it == index.end()) return 0;
+    const Spans& s = it->second;
+    return (std::upper_bound(s.first.begin(), s.first.end(), along) - s.first.begin()) -
+           (std::lower_bound(s.last.begin(), s.last.end(), along) - s.last.begin());
+  }
+
+  // Whether a wire other than `skip` counts the pixel as its own.
   bool covered(int x, int y, size_t skip) const {
-    auto runs_over = [&](const std::unordered_map<int, std::vector<size_t>>& index, int fixed, int along, bool row) {
-      const auto it = index.find(fixed);
-      if (it == index.end()) return false;
-      for (size_t i : it->second) {
-        if (i == skip) continue;
-        const Wire& w = wires[i];
-        const int from = row ? w.x1 : w.y1, to = row ? w.x2 : w.y2;
-        if (from < to ? along >= from && along < to : along <= from && along > to) return true;
-      }
-      return false;
-    };
-    return runs_over(on_row, y, x, true) || runs_over(on_column, x, y, false);
+    long long over = spans_over(on_row, y, x) + spans_over(on_column, x, y);
+    if (skip < wires.size() && runs_over(wires[skip], x, y)) --over;
+    return over > 0;
   }
 
   bool side_touches(int x, int y, int dx, int dy, size_t self) const {
@@ -233,13 +314,13 @@ struct JoiningSurface : DiagramSurface {
       const Wire& w = wires[i];
       const int dx = (w.x2 > w.x1) - (w.x2 < w.x1), dy = (w.y2 > w.y1) - (w.y2 < w.y1);
       open[i] = !covered(w.x2, w.y2, none) && !side_touches(w.x2 - dx, w.y2 - dy, dx, dy, i);
+      if (open[i]) ++left_out[key(w.x2, w.y2)];
     }
     auto left_out_at = [&](int x, int y, size_t self) {
-      const auto it = ending_at.find(key(x, y));
-      if (it == ending_at.end()) return false;
-      for (size_t j : it->second)
-        if (j != self && open[j]) return true;
-      return false;
+      const auto it = left_out.find(key(x, y));
+      if (it == left_out.end()) return false;
+      const bool own = wires[self].x2 == x && wires[self].y2 == y;  // self is open
+      return it->second > (own ? 1 : 0);
     };
     std::vector<std::pair<int, int>> joins;
     for (size_t i = 0; i < wires.size(); ++i) {
@@ -283,10 +364,15 @@ void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context,
   if (depth >= limit) return;
   if (depth == 0) {
     // The whole drawing goes through one joining surface, so that the
-    // meeting pixels of wires drawn by different members are found too.
+    // meeting pixels of wires drawn by different members are found too,
+    // and reads its lists through one lookup.
+    std::optional<DrawerLookup> own;
+    DrawerContext indexed = context;
+    if (!context.lookup || !context.lookup->fits(context, attachments))
+      indexed.lookup = &own.emplace(context, &attachments);
     JoiningSurface joining(surface);
     ++depth;
-    draw_diagram_element(joining, context, attachments, label, x, y, W, H, attachment_mark_layout,
+    draw_diagram_element(joining, indexed, attachments, label, x, y, W, H, attachment_mark_layout,
                          slider_lead_down, side);
     --depth;
     joining.draw_joins();
@@ -314,15 +400,7 @@ void draw_diagram_element(DiagramSurface& surface, const DrawerContext& context,
                   {},
                   {}};
   const std::string name = strip_terminal_suffix(label);
-  const PseudoComponentRecord* record = nullptr;
-  if (context.pseudo_components) {
-    for (const PseudoComponentRecord& p : *context.pseudo_components) {
-      if (p.name == name) {
-        record = &p;
-        break;
-      }
-    }
-  }
+  const PseudoComponentRecord* record = context.lookup->pseudo_component(name);
   if (record) {
     call.topology = record->topology;
     call.members = record->members;

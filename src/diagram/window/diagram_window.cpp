@@ -274,6 +274,10 @@ int build_simplified_diagram(int source) {
                                  .diagram_source = source,
                                  .multimeter_position = source == 1 ? multimeter_position(c.lab.components) : 0},
                      .attachments = answer.floating_attachments};
+  // One index of the lists for every element the layout places: each
+  // floating circuit is an element of its own.
+  const DrawerLookup lookup(drawer.context, &drawer.attachments);
+  drawer.context.lookup = &lookup;
   CanvasSurface surface(canvas, s.diagram_symbol_pictures.items);
   for (const DiagramStep& step : layout.steps) run_step(canvas, surface, drawer, step);
   w.canvas->update();

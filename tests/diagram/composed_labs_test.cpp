@@ -1,0 +1,191 @@
+// The shaped labs the huge-lab benchmark times, small: each must still work
+// the rule it was made for, the board's drawing of any lab must build as
+// the lab does, and on labs composed of every shape at random, as labs and
+// as drawings, the build with its kept index must take every step the plain
+// rules take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "diagram/builder.h"
+#include "classroom_lab.h"
+#include "huge_labs.h"
+#include "plain_rules_oracle.h"
+#include "random_circuits.h"
+
+namespace ohm {
+namespace {
+
+using namespace testing::huge;
+
+// Everything a build answers that does not depend on whether it read a lab
+// or a drawing.
+void expect_same_build(const DiagramBuild& lab, const DiagramBuild& drawing) {
+  EXPECT_EQ(lab.result, drawing.result);
+  EXPECT_EQ(lab.refusal_text, drawing.refusal_text);
+  EXPECT_EQ(lab.prepared_nodes, drawing.prepared_nodes);
+  EXPECT_EQ(lab.final_nodes, drawing.final_nodes);
+  EXPECT_EQ(lab.pseudo_components, drawing.pseudo_components);
+  EXPECT_EQ(lab.pseudo_counter, drawing.pseudo_counter);
+  EXPECT_EQ(lab.floating_circuits, drawing.floating_circuits);
+  EXPECT_EQ(lab.floating_attachments, drawing.floating_attachments);
+  EXPECT_EQ(lab.three_terminal_usage, drawing.three_terminal_usage);
+  EXPECT_EQ(lab.source_open, drawing.source_open);
+}
+
+// Each terminal at a junction of its own, every wire from one junction's
+// wires_a to another's wires_b, and the dot where three entries meet: the
+// drawing is one the board's editor could have left.
+void expect_drawn_as_the_board_records(const CircuitDocument& board) {
+  std::vector<std::string> terminals;
+  std::vector<int> starts(board.wires.size() + 1, 0), ends(board.wires.size() + 1, 0);
+  for (const auto& j : board.junctions) {
+    ASSERT_EQ(j.terminals.size(), 1);
+    terminals.push_back(j.terminals[1]);
+    for (int w : j.wires_a) ++starts.at(w);
+    for (int w : j.wires_b) ++ends.at(w);
+    EXPECT_EQ(j.dot, j.wires_a.size() + j.wires_b.size() + j.terminals.size() >= 3 ? 1 : 0);
+  }
+  std::sort(terminals.begin(), terminals.end());
+  EXPECT_EQ(std::adjacent_find(terminals.begin(), terminals.end()), terminals.end());
+  for (int w = 1; w <= board.wires.size(); ++w) {
+    EXPECT_EQ(board.wires[w].number, w);
+    EXPECT_EQ(starts[w], 1);
+    EXPECT_EQ(ends[w], 1);
+  }
+  EXPECT_EQ(board.last_wire_number, board.wires.size());
+}
+
+TEST(ComposedLabs, DrawingsBuildAsTheirLabs) {
+  struct Case {
+    std::string what;
+    CircuitDocument lab;
+  };
+  std::vector<Case> cases = {
+      {"extension ladder", extension_ladder_lab(40)},
+      {"nested bridges", nested_bridges_lab(40)},
+      {"pairs across branches", pairs_across_branches_lab(60)},
+      {"random three-terminal", random_three_terminal_lab(60)},
+      {"hanging tree", hanging_tree_lab(40)},
+      {"open pole", open_pole_lab(40)},
+      // Terminal posts and meters of every kind, and the wires a class
+      // leaves.
+      {"classroom", testing::classroom_lab(60)},
+  };
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    cases.push_back({"composed " + std::to_string(seed), composed_lab(30 + 10 * static_cast<int>(seed), seed)});
+    cases.push_back({"mixed chain " + std::to_string(seed), mixed_chain_lab(seed, 40)});
+  }
+  // Random labs with terminal posts, both ends of a rheostat's slider bar
+  // wired, at one point or two, and wires from one end to the other.
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    testing::Generator gen(seed);
+    cases.push_back({"random " + std::to_string(seed), testing::DiagramMaker(gen).make(false)});
+  }
+  int drawn = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CircuitDocument board = drawing_of(c.lab);
+    expect_drawn_as_the_board_records(board);
+    const DiagramBuild from_lab = build_diagram(c.lab, lab_document);
+    expect_same_build(from_lab, build_diagram(board, board_document));
+    drawn += from_lab.result == diagram_drawn ? 1 : 0;
+  }
+  // Both outcomes are compared, the drawn ones with all their records.
+  EXPECT_GT(drawn, static_cast<int>(cases.size()) / 3);
+  EXPECT_LT(drawn, static_cast<int>(cases.size()));
+}
+
+// What each shape is for, at a size the test can afford: the benchmark
+// times them large, and a shape that no longer works its rule would time
+// nothing.
+TEST(ComposedLabs, ShapesWorkTheRulesTheyAreMadeFor) {
+  struct Calls {
+    int cycles = 0;
+    std::vector<std::vector<std::string>> changed;  // per cycle, the rules that changed the circuit
+    int count(const std::string& rule) const {
+      int n = 0;
+      for (const auto& cycle : changed) n += static_cast<int>(std::count(cycle.begin(), cycle.end(), rule));
+      return n;
+    }
+  };
+  auto calls_of = [](const CircuitDocument& doc, DiagramBuild& b) {
+    Calls calls;
+    b = build_diagram(doc, lab_document, [&](const DiagramRuleEntry& e, int result, const DiagramReduction&) {
+      if (e.place == 1) calls.changed.emplace_back();
+      if (result == 1) calls.changed.back().push_back(e.name);
+    });
+    return calls;
+  };
+  DiagramBuild b;
+  {
+    // The "$" comes in the first cycle, and grows only once its far end's
+    // ladder is one element, in the cycle the ladder's last rung goes.
+    SCOPED_TRACE("extension ladder");
+    const Calls calls = calls_of(extension_ladder_lab(60), b);
+    EXPECT_EQ(b.result, diagram_drawn);
+    ASSERT_GE(calls.changed.size(), 25);
+    EXPECT_EQ(calls.changed[0], (std::vector<std::string>{"reduce_parallel", "reduce_dead_end_anchor"}));
+    EXPECT_EQ(calls.count("extend_dead_end_anchor"), 1);
+    const auto grown = std::find_if(calls.changed.begin(), calls.changed.end(), [](const auto& cycle) {
+      return std::count(cycle.begin(), cycle.end(), "extend_dead_end_anchor") > 0;
+    });
+    EXPECT_GE(grown - calls.changed.begin(), 25);
+  }
+  {
+    // Ten levels: each a cycle in which the bridge rule alone finds
+    // something, and one in which its element joins the resistors beside it.
+    SCOPED_TRACE("nested bridges");
+    const Calls calls = calls_of(nested_bridges_lab(59), b);
+    EXPECT_EQ(b.result, diagram_drawn);
+    int alone = 0;
+    for (const auto& cycle : calls.changed) alone += cycle == std::vector<std::string>{"reduce_bridge"} ? 1 : 0;
+    EXPECT_EQ(alone, 10);
+    EXPECT_EQ(calls.count("reduce_bridge"), 10);
+  }
+  {
+    SCOPED_TRACE("pairs across branches");
+    const CircuitDocument doc = pairs_across_branches_lab(120);
+    const Calls calls = calls_of(doc, b);
+    EXPECT_EQ(b.result, diagram_drawn);
+    EXPECT_LE(calls.changed.size(), 4);
+    // Every part is drawn: the records nest all of them.
+    EXPECT_GE(b.pseudo_counter, static_cast<int>(doc.components.size()) / 2);
+  }
+  {
+    SCOPED_TRACE("random three-terminal");
+    const Calls calls = calls_of(random_three_terminal_lab(120), b);
+    EXPECT_EQ(b.result, diagram_refused);
+    EXPECT_GT(calls.count("reduce_three_terminal_groups") + calls.count("reduce_pair_patterns") +
+                  calls.count("reduce_anchor_with_element"),
+              0);
+  }
+}
+
+// Composed labs of a few dozen to a few hundred parts, every other one as
+// its drawing: the loop with its kept index against the plain rules, call
+// by call.
+TEST(ComposedLabs, EveryCallAsThePlainRules) {
+  int lists = 0, indexed = 0;
+  std::map<std::string, int> changed;
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const int parts = 20 + static_cast<int>(seed * 97 % 280);
+    const CircuitDocument lab = composed_lab(parts, seed);
+    const bool drawn = seed % 2 == 0;
+    const std::string what = (drawn ? "drawing of composed " : "composed ") + std::to_string(seed);
+    ++lists;
+    if (testing::plain_rules::expect_alike(drawn ? drawing_of(lab) : lab, drawn ? board_document : lab_document,
+                                           what, &changed))
+      ++indexed;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
+  // Not vacuous: every rule of the loop changed these lists many times.
+  for (const DiagramRuleEntry& e : diagram_rule_table()) EXPECT_GE(changed[e.name], 20) << e.name;
+}
+
+}  // namespace
+}  // namespace ohm

@@ -1,0 +1,136 @@
+// The reduction loop run twice on the same prepared list: once as the
+// build runs it, with the index it keeps across cycles and the queues kept
+// with it, and once with every rule in its plain form over the whole list.
+// Every call must leave the same list, records, counter, firings and
+// floating circuits: whatever the kept index saves, it must not change a
+// single step.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "circuit/reduction.h"
+#include "diagram/builder.h"
+#include "diagram/loop_index.h"
+#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/reduction_loop.h"
+#include "diagram/reduction_rules.h"
+#include "diagram/three_terminal.h"
+
+namespace ohm::testing::plain_rules {
+
+inline const List<ComponentRecord> no_components;
+
+inline int series(DiagramReduction& s) {
+  return reduce_series(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+inline int parallel(DiagramReduction& s) {
+  return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+inline int dangling(DiagramReduction& s) {
+  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+}
+inline int bridge(DiagramReduction& s) {
+  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+}
+template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)>
+inline int own(DiagramReduction& s) {
+  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+}
+// The growth of records, over records and an index of its own.
+inline int growth(DiagramReduction& s) {
+  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
+}
+// A rule over anchors, over a run of its own.
+template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
+inline int anchored(DiagramReduction& s) {
+  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
+}
+
+// The loop's table with every rule in its plain form.
+inline const DiagramRuleEntry plain_table[] = {
+    {1, "reduce_series", series},
+    {2, "reduce_parallel", parallel},
+    {3, "reduce_three_terminal_groups", anchored<reduce_three_terminal_groups>},
+    {4, "reduce_single_anchor_patterns", anchored<reduce_single_anchor_patterns>},
+    {5, "reduce_pair_patterns", anchored<reduce_pair_patterns>},
+    {6, "reduce_self_loop", own<reduce_self_loop>},
+    {7, "reduce_dangling_bundle", own<reduce_dangling_bundle>},
+    {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
+    {9, "extend_dead_end_anchor", growth},
+    {10, "drop_dangling", dangling},
+    {11, "reduce_anchor_with_element", anchored<reduce_anchor_with_element>},
+    {12, "reduce_bridge", bridge},
+};
+
+struct Call {
+  std::string rule;
+  int result = 0;
+  NodeList nodes;
+  List<PseudoComponentRecord> records;
+  int counter = 0;
+  RuleFirings fired;
+  List<FloatingCircuitRecord> floating;
+  bool operator==(const Call&) const = default;
+};
+
+struct Run {
+  std::vector<Call> calls;
+  bool ended = false;
+  NodeList last;
+  bool indexed = false;  // the kept index stood for the list at some call
+  bool strays = false;   // a round of stray ends was taken
+};
+
+inline Run run(const NodeList& prepared, bool plain) {
+  DiagramReduction state;
+  state.nodes = prepared;
+  build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
+  Run r;
+  const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
+    r.indexed = r.indexed || s.index != nullptr;
+    r.strays = r.strays || (std::string(e.name) == "drop_stray_ends" && result == 1);
+    // The rules over anchors read a node of three labels or fewer whole:
+    // while the index is kept, such a node never holds an empty slot.
+    if (s.index && s.index->over(s.nodes))
+      for (int k = 1; k <= s.nodes.size(); ++k) {
+        const auto& t = s.nodes[k].terminals.items;
+        const auto held = std::count_if(t.begin(), t.end(), [](const std::string& x) { return !x.empty(); });
+        if (held < static_cast<long>(t.size()) && held <= 3 && held > 0)
+          ADD_FAILURE() << "node " << k << " of " << held << " labels keeps " << t.size() - held << " empty slots";
+      }
+    r.calls.push_back({e.name, result, nodes_as_left(s), s.pseudo_components, s.pseudo_counter, s.fired,
+                       s.floating_circuits});
+  };
+  // The whole reduction, rounds of stray ends included.
+  r.ended = reduce_diagram(state, observer, plain ? std::span<const DiagramRuleEntry>(plain_table) : diagram_rule_table());
+  r.last = state.nodes;
+  return r;
+}
+
+// Compares the two runs call by call; answers whether the index was used.
+// `changed`, when given, counts for each rule the calls that changed the
+// circuit (and "drop_stray_ends" its rounds), so that a caller can tell
+// which rules its lists put to the test.
+inline bool expect_alike(const CircuitDocument& doc, int source, const std::string& what,
+                         std::map<std::string, int>* changed = nullptr) {
+  const DiagramBuild b = build_diagram(doc, source);
+  const Run kept = run(b.prepared_nodes, false);
+  const Run plain = run(b.prepared_nodes, true);
+  if (changed != nullptr)
+    for (const Call& c : plain.calls) (*changed)[c.rule] += c.result == 1 ? 1 : 0;
+  EXPECT_EQ(kept.ended, plain.ended) << what;
+  EXPECT_EQ(kept.last, plain.last) << what;
+  EXPECT_EQ(kept.calls.size(), plain.calls.size()) << what;
+  for (size_t k = 0; k < std::min(kept.calls.size(), plain.calls.size()); ++k)
+    if (!(kept.calls[k] == plain.calls[k])) {
+      ADD_FAILURE() << what << ": call " << k << " (" << plain.calls[k].rule << ") differs";
+      break;
+    }
+  return kept.indexed;
+}
+
+}  // namespace ohm::testing::plain_rules

@@ -220,9 +220,23 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
 }
 
 void LoopIndex::remove_node(int k) {
-  const std::vector<std::string> labels = nodes_[k].terminals.items;
-  for (const auto& label : labels)
-    if (!label.empty()) rename(label, std::string());
+  // Every label goes in one rewrite of the node.
+  auto& t = nodes_[k].terminals.items;
+  const size_t before = index_.live(k);
+  if (before > 0) {
+    Swaps swaps;
+    std::vector<int> places;
+    for (size_t p = 0; p < t.size(); ++p) {
+      if (t[p].empty()) continue;
+      places.push_back(index_.place(k, static_cast<int>(p)));
+      swaps.emplace_back(std::move(t[p]), std::string());
+      t[p].clear();
+    }
+    std::vector<std::string> small_before;
+    if (before <= 3)
+      for (const auto& [old_label, none] : swaps) small_before.push_back(old_label);
+    index_.rewritten(k, before, std::move(swaps), places, std::move(small_before));
+  }
   gone_[k] = 1;
   ++removed_;
   --weight_;

@@ -19,7 +19,7 @@ const List<ComponentRecord> no_components;
 LoopIndex* kept_index(DiagramReduction& s) {
   if (s.index && s.index->over(s.nodes)) return s.index.get();
   s.index.reset();
-  if (s.unindexed) return nullptr;
+  if (s.unindexed || !s.index_allowed) return nullptr;
   s.index = LoopIndex::build(s.nodes, s.pseudo_counter);
   s.unindexed = s.index == nullptr;
   return s.index.get();
@@ -126,6 +126,11 @@ bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span
   bool changed = true;
   while (changed) {
     if (!cycles.next()) return false;
+    ++state.cycle;
+    // Once built, the index is kept to the end; before, the rules take
+    // the list as it is.
+    state.index_allowed = state.index != nullptr || state.cycle >= state.index_from_cycle ||
+                          (!state.anchors_gone && holds_marked_label(state.nodes));
     changed = false;
     for (const auto& entry : table) {
       // A rung of the ladder runs only while nothing has changed this cycle.
@@ -154,6 +159,7 @@ bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
   // The list may have changed since the last loop: the index starts afresh.
   state.index.reset();
   state.unindexed = false;
+  state.cycle = 0;
   const bool ended = run_cycles(state, observer, table);
   hand_back(state);
   return ended;
@@ -171,6 +177,7 @@ bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer, std::
   // every round: a round costs what it changes.
   state.index.reset();
   state.unindexed = false;
+  state.cycle = 0;
   bool ended = true;
   while (true) {
     if (!state.index) state.unindexed = false;

@@ -35,6 +35,15 @@ struct DiagramReduction {
   // may leave empty places in the list (see nodes_as_left).
   std::shared_ptr<LoopIndex> index;
   bool unindexed = false;  // the list is one the index cannot stand for
+  // The index pays for its building only over many cycles: a shallow
+  // circuit is taken apart in a cycle or two of rules over the whole list.
+  // So it is built in this cycle, counted over the whole reduction, or in
+  // the first for a list with anchors (without it each of the five rules
+  // over anchors would index the whole list for itself in every cycle),
+  // and kept from then on.
+  int index_from_cycle = 3;
+  int cycle = 0;
+  bool index_allowed = false;
 };
 
 // The nodes as the rules have left them, without the empty places the

@@ -435,6 +435,11 @@ void LabelIndex::relabelled(int k, int at, const std::string& old_label, const s
   NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {place}, std::move(small_before), nullptr);
 }
 
+void LabelIndex::rewritten(int k, size_t before, Swaps swaps, const std::vector<int>& places,
+                           std::vector<std::string> small_before) {
+  NodeRewrite::follow(*this, k, before, std::move(swaps), places, std::move(small_before), nullptr);
+}
+
 void LabelIndex::closing_up(int k) {
   const auto& t = nodes_[k].terminals.items;
   auto& p = places_[k];

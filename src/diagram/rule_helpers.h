@@ -144,6 +144,12 @@ class LabelIndex {
   // became `new_label`, or was taken out when that is empty (its slot left
   // empty where gaps are allowed). The index follows and tells on_change.
   void relabelled(int k, int at, const std::string& old_label, const std::string& new_label);
+  // Node k, which held `before` labels (as `small_before` when three or
+  // fewer), was rewritten where it stands by `swaps`, each pair at its
+  // place, dropped labels leaving their slots empty where gaps are allowed:
+  // the index follows and tells on_change, once for the whole node.
+  void rewritten(int k, size_t before, Swaps swaps, const std::vector<int>& places,
+                 std::vector<std::string> small_before);
 
   // From now on a dropped label leaves an empty slot where it stood, so
   // that a node of thousands of labels is not moved up for each one it

@@ -85,10 +85,11 @@ struct Run {
   bool strays = false;   // a round of stray ends was taken
 };
 
-inline Run run(const NodeList& prepared, bool plain) {
+inline Run run(const NodeList& prepared, bool plain, int index_from_cycle) {
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
+  state.index_from_cycle = index_from_cycle;
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
     r.indexed = r.indexed || s.index != nullptr;
@@ -118,19 +119,25 @@ inline Run run(const NodeList& prepared, bool plain) {
 inline bool expect_alike(const CircuitDocument& doc, int source, const std::string& what,
                          std::map<std::string, int>* changed = nullptr) {
   const DiagramBuild b = build_diagram(doc, source);
-  const Run kept = run(b.prepared_nodes, false);
-  const Run plain = run(b.prepared_nodes, true);
+  const Run plain = run(b.prepared_nodes, true, 1);
   if (changed != nullptr)
     for (const Call& c : plain.calls) (*changed)[c.rule] += c.result == 1 ? 1 : 0;
-  EXPECT_EQ(kept.ended, plain.ended) << what;
-  EXPECT_EQ(kept.last, plain.last) << what;
-  EXPECT_EQ(kept.calls.size(), plain.calls.size()) << what;
-  for (size_t k = 0; k < std::min(kept.calls.size(), plain.calls.size()); ++k)
-    if (!(kept.calls[k] == plain.calls[k])) {
-      ADD_FAILURE() << what << ": call " << k << " (" << plain.calls[k].rule << ") differs";
-      break;
-    }
-  return kept.indexed;
+  // The index kept from the first cycle, and built in a later one.
+  bool indexed = false;
+  for (int from : {1, 3}) {
+    const Run kept = run(b.prepared_nodes, false, from);
+    const std::string how = what + (from == 1 ? "" : ", index from cycle 3");
+    EXPECT_EQ(kept.ended, plain.ended) << how;
+    EXPECT_EQ(kept.last, plain.last) << how;
+    EXPECT_EQ(kept.calls.size(), plain.calls.size()) << how;
+    for (size_t k = 0; k < std::min(kept.calls.size(), plain.calls.size()); ++k)
+      if (!(kept.calls[k] == plain.calls[k])) {
+        ADD_FAILURE() << how << ": call " << k << " (" << plain.calls[k].rule << ") differs";
+        break;
+      }
+    indexed = indexed || (from == 1 && kept.indexed);
+  }
+  return indexed;
 }
 
 }  // namespace ohm::testing::plain_rules

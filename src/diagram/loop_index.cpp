@@ -67,8 +67,13 @@ struct LoopIndex::Bridge {
     std::array<Key, 5> order;
     std::array<std::string, 5> elements;
   };
-  std::vector<std::string> dirty;  // elements whose answer may have turned, in any order, repeats allowed
-  bool all_dirty = true;           // every element, as when the index is built
+  // Elements whose answer may have turned, in any order, repeats allowed:
+  // those of the labels a change renamed or dropped, and those held by the
+  // nodes it changed (a node only ever loses labels, so what it held before
+  // and holds now is that).
+  std::vector<std::string> dirty;
+  std::vector<int> dirty_nodes;
+  bool all_dirty = true;  // every element, as when the index is built
   std::set<std::pair<Key, std::string>> ready;  // (where first met, element) of every A
   std::unordered_map<std::string, Key> ready_key;
 };
@@ -113,7 +118,7 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
       const int h = x.holder(far);
       if (h > k) x.pairs_.emplace_back(k, h);
       if (h == k && terminal_suffix(t[p]) == "∧") x.loops_.push_back(strip_terminal_suffix(t[p]));
-      if (two_terminal_end(t[p]) && x.holder(far) == 0 && stem(t[p]) != source_name) x.lopsided_.emplace(stem(t[p]));
+      if (two_terminal_end(t[p])) x.ends_touched_.emplace(stem(t[p]));
     }
   }
   return index;
@@ -162,13 +167,17 @@ void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& place
   close_up_if_due(k);
   for (const auto& [old_label, new_label] : swaps) {
     went(k, old_label);
-    refresh_lopsided(old_label);
+    if (two_terminal_end(old_label)) ends_touched_.emplace(stem(old_label));
     if (new_label.empty()) continue;
     came(k, new_label);
-    refresh_lopsided(new_label);
+    if (two_terminal_end(new_label)) ends_touched_.emplace(stem(new_label));
   }
   refresh_alone(k);
-  for (const auto& label : noted.labels) bridge_->dirty.emplace_back(stem(label));
+  for (const auto& [old_label, new_label] : swaps) {
+    bridge_->dirty.emplace_back(stem(old_label));
+    if (!new_label.empty()) bridge_->dirty.emplace_back(stem(new_label));
+  }
+  bridge_->dirty_nodes.push_back(k);
   if (places_) {
     // Each label's entry once, for every queue that hears.
     for (const auto& label : noted.labels) noted.entries.push_back(index_.entry(label));
@@ -334,14 +343,6 @@ void LoopIndex::refresh_bundle(int k) {
     bundles_.erase(k);
 }
 
-void LoopIndex::refresh_lopsided(std::string_view label) {
-  if (label.empty() || !two_terminal_end(label) || stem(label) == source_name) return;
-  const bool here = holder(label) != 0;
-  if (here != (holder(opposite_terminal(label)) != 0))
-    lopsided_.emplace(stem(label));
-  else
-    lopsided_.erase(std::string(stem(label)));
-}
 
 NodeList LoopIndex::tidy_copy() const {
   NodeList out;
@@ -375,10 +376,14 @@ void LoopIndex::compact() {
 // their names first appear down the list, and every node left empty goes.
 
 int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating) {
-  visits_ += static_cast<long long>(lopsided_.size());
-  if (lopsided_.empty()) return drop_empty_nodes();
+  // Every call drops every element with one end left, so only those whose
+  // ends came or went since the last call can have one end left now.
+  visits_ += static_cast<long long>(ends_touched_.size());
   std::vector<std::pair<std::pair<int, int>, std::string>> order;
-  for (const auto& x : lopsided_) order.emplace_back(first_met(x), x);
+  for (const auto& x : ends_touched_)
+    if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0)) order.emplace_back(first_met(x), x);
+  ends_touched_.clear();
+  if (order.empty()) return drop_empty_nodes();
   std::sort(order.begin(), order.end());
   for (const auto& [first, x] : order) {
     const std::string up = x + "∧";
@@ -505,10 +510,16 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       // Only an element with an end in a node of three labels can be an A.
       b.all_dirty = false;
       b.dirty.clear();
+      b.dirty_nodes.clear();
       for (int k = 1; k <= nodes_.size(); ++k)
         if (gone_[k] == 0 && size(k) == 3)
           for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));
     }
+    // Only a node of three labels holds an A's end or a meeting.
+    for (int k : b.dirty_nodes)
+      if (gone_[k] == 0 && size(k) == 3)
+        for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));
+    b.dirty_nodes.clear();
     if (b.dirty.empty()) return;
     std::vector<std::string> todo;
     std::unordered_set<std::string> seen;

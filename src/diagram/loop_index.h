@@ -10,7 +10,7 @@
 // (`changed`), which keeps the candidates of each rule true: the nodes that
 // seed a series chain, the pairs of nodes an element joins, the elements
 // with both ends in one node, per node the branches whose far ends lead
-// nowhere, the elements with one end left, the nodes left empty and the
+// nowhere, the elements whose ends came or went, the nodes left empty and the
 // elements whose answer as a bridge may have turned; and which hands the
 // change on to the anchors' places and to every queue of records or
 // anchors that waits on the list.
@@ -133,8 +133,6 @@ class LoopIndex {
   void refresh_branch(const Spot& at, std::string_view label, std::string_view far);
   void refresh_seed(int k);
   void refresh_bundle(int k);
-  // Whether the element of a label that came or went has one end left.
-  void refresh_lopsided(std::string_view label);
   void refresh_alone(int k);
 
   // The nodes of one series chain, which `at` leaves behind, or 0.
@@ -159,7 +157,7 @@ class LoopIndex {
   std::vector<std::string> loops_;            // elements seen with both ends in one node
   std::vector<std::set<int>> free_;           // per node, places of branches whose far ends lead nowhere
   std::set<int> bundles_;                     // nodes of more than two labels with two such branches
-  std::unordered_set<std::string> lopsided_;  // elements with one of "∧" and "∨" in the list
+  std::unordered_set<std::string> ends_touched_;  // elements whose "∧" or "∨" came or went since the last call
   std::set<int> empty_;                       // nodes left without a label, not yet taken away
   std::set<int> strays_;                      // nodes of one label, an end of a two-terminal element
   std::set<int> source_alone_;                // nodes of one label, an end of the pseudo-source

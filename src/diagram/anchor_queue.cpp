@@ -84,6 +84,7 @@ AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index, const A
     : places_(places), waiting_(index, nodes.size()), pending_(places.order()) {}
 
 void AnchorQueue::pend(int id) {
+  if (id == ended_) ended_ = -1;
   waiting_.renew(id);
   if (const auto& key = places_.key(id)) pending_[*key] = id;
 }
@@ -91,6 +92,11 @@ void AnchorQueue::pend(int id) {
 const std::string* AnchorQueue::next() {
   while (!pending_.empty()) {
     const Key key = pending_.begin()->first;
+    // Past the anchor the last search ended on, which would end it again.
+    if (ended_ >= 0) {
+      const auto& at = places_.key(ended_);
+      if (at && *at < key) break;
+    }
     pending_.erase(pending_.begin());
     // Whichever anchor stands there now: it is new, or was queued itself.
     const auto it = places_.order().find(key);
@@ -122,6 +128,12 @@ void Waiting::wait(int id, IndexReads& reads) {
 
 void AnchorQueue::park(IndexReads& reads) {
   if (current_ >= 0) waiting_.wait(current_, reads);
+}
+
+void AnchorQueue::end_here(IndexReads& reads) {
+  if (current_ < 0) return;
+  waiting_.wait(current_, reads);
+  ended_ = current_;
 }
 
 void AnchorQueue::changed(const ListChanges& changes) {

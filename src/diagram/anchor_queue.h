@@ -129,10 +129,10 @@ class AnchorQueue {
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
   void park(IndexReads& reads);
-  // The anchor last handed out is to be weighed again at the next search.
-  void again() {
-    if (current_ >= 0) pend(current_);
-  }
+  // The anchor last handed out ended the search, having read `reads`: a
+  // fresh walk would end there again, so until a change touches what it
+  // read, a search ends there without weighing it or any anchor after it.
+  void end_here(IndexReads& reads);
   // The list changed (its anchors already followed, changes.anchors): those
   // anchors are weighed again at their new places, and so is every anchor
   // whose weighing read a changed label or node.
@@ -149,6 +149,7 @@ class AnchorQueue {
   Waiting waiting_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
+  int ended_ = -1;  // the anchor a search last ended on, while it would end there again
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has
@@ -188,10 +189,8 @@ struct AnchorRun {
         queue.park(reads);
         continue;
       }
-      // A search that ends leaves the anchor it ended on to be weighed
-      // again, as a fresh walk would.
       if (w == Weighing::ends) {
-        queue.again();
+        queue.end_here(reads);
         break;
       }
       result = 1;

@@ -136,6 +136,7 @@ int LoopIndex::holder(std::string_view label) const {
 }
 
 std::pair<std::string, std::string> LoopIndex::few(int k) const {
+  ++diagram_work();
   std::pair<std::string, std::string> out;
   for (const auto& t : nodes_[k].terminals.items) {
     if (t.empty()) continue;
@@ -156,7 +157,7 @@ std::pair<int, int> LoopIndex::first_met(std::string_view element) const {
 }
 
 void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
-  visits_ += static_cast<long long>(swaps.size() + noted.labels.size());
+  diagram_work() += static_cast<long long>(swaps.size() + noted.labels.size());
   for (size_t i = 0; i < swaps.size(); ++i) {
     free_[k].erase(places[i]);
     if (swaps[i].second.empty()) {
@@ -378,7 +379,7 @@ void LoopIndex::compact() {
 int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating) {
   // Every call drops every element with one end left, so only those whose
   // ends came or went since the last call can have one end left now.
-  visits_ += static_cast<long long>(ends_touched_.size());
+  diagram_work() += static_cast<long long>(ends_touched_.size());
   std::vector<std::pair<std::pair<int, int>, std::string>> order;
   for (const auto& x : ends_touched_)
     if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0)) order.emplace_back(first_met(x), x);
@@ -407,6 +408,7 @@ namespace {
 
 // The labels of a node of three labels, in order.
 std::array<const std::string*, 3> three_of(const NodeList& nodes, int k) {
+  ++diagram_work();
   std::array<const std::string*, 3> out{};
   int n = 0;
   for (const auto& t : nodes[k].terminals.items)
@@ -439,7 +441,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
   };
   // Whether the element is the A of a bridge, and its least tuple.
   auto evaluate = [&](const std::string& a, Bridge::Match* best) {
-    ++visits_;
+    ++diagram_work();
     if (a == source_name) return false;
     const auto sp = find(a + "∧");
     if (!sp || size(sp->node) != 3) return false;
@@ -511,6 +513,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       b.all_dirty = false;
       b.dirty.clear();
       b.dirty_nodes.clear();
+      diagram_work() += nodes_.size();
       for (int k = 1; k <= nodes_.size(); ++k)
         if (gone_[k] == 0 && size(k) == 3)
           for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));

@@ -89,10 +89,6 @@ class LoopIndex {
   // Takes them out of the list; the index no longer fits it.
   void compact();
 
-  // How many labels, nodes and records the kept rules have looked at: what
-  // a test holds against the size of the list.
-  long long visits() const { return visits_; }
-
  private:
   struct Spot {
     int node = 0;
@@ -151,7 +147,6 @@ class LoopIndex {
   int removed_ = 0;
   int dead_total_ = 0;
   int weight_ = 0;  // as list_weight counts, removed nodes not counted
-  long long visits_ = 0;
   std::set<int> seeds_;                       // nodes that seed a series chain
   std::vector<std::pair<int, int>> pairs_;    // node pairs an element joined since the last parallel call
   std::vector<std::string> loops_;            // elements seen with both ends in one node

@@ -1,5 +1,6 @@
 #include "diagram/reduction_rules.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
@@ -607,11 +608,23 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
   return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
     const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
-    // Only an element with an end where a terminal of the anchor lies can
-    // stand across two of them.
+    // Only an element with ends where two terminals of the anchor lie can
+    // stand across them, so it has an end at one of the two terminals whose
+    // nodes hold the fewest labels: those nodes are read, and a node of
+    // thousands of labels beside an anchor is not walked for its every
+    // weighing.
     elements.clear();
-    for (const std::string* label : {&ao, &am, &ac})
-      for (int k : index.holding(*label)) {
+    std::array<std::pair<long long, const std::string*>, 3> by_size;
+    for (int m = 0; m < 3; ++m) {
+      const std::string* label = m == 0 ? &ao : m == 1 ? &am : &ac;
+      long long labels = 0;
+      for (int k : index.holding(*label)) labels += index.live(k);
+      by_size[m] = {labels, label};
+    }
+    std::stable_sort(by_size.begin(), by_size.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (int m = 0; m < 2; ++m)
+      for (int k : index.holding(*by_size[m].second)) {
         index.read_node(k);
         for (const auto& t : nodes[k].terminals) {
           const std::string suffix = terminal_suffix(t);
@@ -738,6 +751,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   }
   LabelIndex& index = kept != nullptr ? kept->index : *own_index;
   GrowthQueue& queue = kept != nullptr ? kept->queue : *own_queue;
+  diagram_work() += records.size() - queue.records_seen;
   for (; queue.records_seen < records.size(); ++queue.records_seen)
     if (grows(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
   if (queue.pending.empty()) return 0;
@@ -748,6 +762,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     const int k = *queue.pending.begin();
     queue.pending.erase(queue.pending.begin());
     const PseudoComponentRecord& p = records[k];
+    ++diagram_work();
     if (!grows(p)) continue;
     reads.clear();
     index.record_reads(&reads);

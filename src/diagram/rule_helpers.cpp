@@ -65,6 +65,11 @@ int far_end_state(const NodeList& nodes, std::string_view label) {
   return 1;
 }
 
+long long& diagram_work() {
+  static long long work = 0;
+  return work;
+}
+
 int list_weight(const NodeList& nodes) {
   int weight = nodes.size();
   for (const auto& node : nodes) weight += node.terminals.size();
@@ -80,6 +85,7 @@ LabelIndex::LabelIndex(const NodeList& nodes)
   size_t labels = 0;
   for (const auto& node : nodes) labels += node.terminals.items.size();
   where_.reserve(labels);
+  diagram_work() += static_cast<long long>(labels + nodes.items.size());
   for (int i = 1; i <= nodes.size(); ++i) {
     const auto& terminals = nodes[i].terminals;
     places_[i].resize(terminals.size());
@@ -111,11 +117,13 @@ const std::vector<int>* held(const LabelEntry* e) { return e == nullptr || e->ho
 }  // namespace
 
 const LabelEntry* LabelIndex::entry(std::string_view label) const {
+  ++diagram_work();
   const auto it = where_.find(label);
   return it == where_.end() ? nullptr : &it->second;
 }
 
 const LabelEntry* LabelIndex::lasting_entry(std::string_view label) const {
+  ++diagram_work();
   auto it = where_.find(label);
   if (it == where_.end()) it = where_.emplace(std::string(label), LabelEntry{}).first;
   return &it->second;

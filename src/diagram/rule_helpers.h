@@ -230,6 +230,11 @@ struct ListChanges {
   }
 };
 
+// The labels every label index so far has taken in or looked up, and the
+// nodes the loop's index has read: what a test holds against the size of
+// the list, to see that a build's work grows no faster than the list.
+long long& diagram_work();
+
 // Nodes plus the labels they hold. Every change a rule makes takes labels
 // or nodes away, so this measures how many changes are still possible.
 int list_weight(const NodeList& nodes);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagram/builder.h"
+#include "diagram/rule_helpers.h"
 #include "classroom_lab.h"
 #include "huge_labs.h"
 #include "plain_rules_oracle.h"
@@ -185,6 +186,48 @@ TEST(ComposedLabs, EveryCallAsThePlainRules) {
   EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
   // Not vacuous: every rule of the loop changed these lists many times.
   for (const DiagramRuleEntry& e : diagram_rule_table()) EXPECT_GE(changed[e.name], 20) << e.name;
+}
+
+// The work of a build (labels indexed and looked up, nodes read by the
+// loop's index) grows with the lab, whatever its shape, as a lab and as a
+// drawing: four times the parts take little more than four times the work.
+// A rule that walked the whole list, or built an index of its own, in
+// every cycle would make the work of a deep lab grow with its square.
+TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
+  using Make = CircuitDocument (*)(int);
+  const std::pair<const char*, Make> shapes[] = {
+      {"group chain", [](int n) { return chain_lab(n, group_link); }},
+      {"single-anchor chain", [](int n) { return chain_lab(n, single_anchor_link); }},
+      {"pair chain", [](int n) { return chain_lab(n, pair_link); }},
+      {"self-loop chain", [](int n) { return chain_lab(n, self_loop_link); }},
+      {"dead-end chain", [](int n) { return chain_lab(n, dead_end_link); }},
+      {"extension chain", [](int n) { return chain_lab(n, extension_link); }},
+      {"anchor-with-element chain", [](int n) { return chain_lab(n, anchor_element_link, true); }},
+      {"bridge chain", [](int n) { return chain_lab(n, bridge_link); }},
+      {"ladder", [](int n) { return chain_lab(n, ladder_link); }},
+      {"rheostat ladder", [](int n) { return chain_lab(n, anchor_ladder_link); }},
+      {"hanging tree", [](int n) { return hanging_tree_lab(n); }},
+      {"across the source", [](int n) { return across_source_lab(n); }},
+      {"open pole", [](int n) { return open_pole_lab(n); }},
+      {"ladder beside a growing record", [](int n) { return extension_ladder_lab(n); }},
+      {"nested bridges", [](int n) { return nested_bridges_lab(n); }},
+      {"pairs across branches", [](int n) { return pairs_across_branches_lab(n); }},
+      {"random three-terminal parts", [](int n) { return random_three_terminal_lab(n); }},
+      {"composed 1", [](int n) { return composed_lab(n, 1); }},
+      {"composed 2", [](int n) { return composed_lab(n, 2); }},
+      {"composed 3", [](int n) { return composed_lab(n, 3); }},
+  };
+  auto work = [](const CircuitDocument& doc, int source) {
+    const long long before = diagram_work();
+    build_diagram(doc, source);
+    return static_cast<double>(diagram_work() - before);
+  };
+  for (const auto& [what, make] : shapes) {
+    const CircuitDocument small = make(500), large = make(2000);
+    EXPECT_LE(work(large, lab_document), 4.6 * work(small, lab_document)) << what;
+    EXPECT_LE(work(drawing_of(large), board_document), 4.6 * work(drawing_of(small), board_document))
+        << what << " as a drawing";
+  }
 }
 
 }  // namespace

@@ -383,7 +383,8 @@ int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<Fl
   std::vector<std::pair<std::pair<int, int>, std::string>> order;
   for (const auto& x : ends_touched_)
     if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0)) order.emplace_back(first_met(x), x);
-  ends_touched_.clear();
+  // A fresh set: clearing would pay for every bucket the first call grew.
+  ends_touched_ = std::unordered_set<std::string>();
   if (order.empty()) return drop_empty_nodes();
   std::sort(order.begin(), order.end());
   for (const auto& [first, x] : order) {

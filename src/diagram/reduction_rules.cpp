@@ -432,8 +432,9 @@ bool holds_a_loop(const NodeList& nodes) {
           if (i != j && loop(t[i], t[j])) return true;
       continue;
     }
-    here.clear();
-    for (const auto& x : t) here.insert(x);
+    // A set of this node's size: clearing one grown for a larger node
+    // would pay for all its buckets again.
+    here = std::unordered_set<std::string_view>(t.begin(), t.end());
     for (const auto& x : t)
       if (terminal_suffix(x) == "∧" && !is_source_label(x) && here.count(opposite_terminal(x)) != 0) return true;
   }

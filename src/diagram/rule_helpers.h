@@ -77,9 +77,11 @@ struct IndexReads {
 struct ListChanges;
 
 // Where each label lies: every answer equals that of scanning the list.
-// Built once per rule call; the renames of build_record and apply_renames
-// keep it true as they change the list (nodes keep their places while a
-// rule runs), so a rule that fires again and again never builds it anew.
+// Built once for a rule call over a list of its own, or once for a whole
+// reduction by the loop's index; the renames of build_record and
+// apply_renames keep it true as they change the list (nodes keep their
+// places while it lives), so a rule that fires again and again never
+// builds it anew.
 class LabelIndex {
  public:
   explicit LabelIndex(const NodeList& nodes);

@@ -118,5 +118,42 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
 }
 
+// A search that ended on an anchor ends there again, as a fresh walk
+// would: until a change touches what that anchor read, the queue hands out
+// neither it nor any anchor after it, though earlier ones still come.
+TEST(AnchorQueue, ASearchEndsWhereTheLastOneEnded) {
+  NodeList nodes = nodes_of({{"R1∧", "A○"}, {"A◎", "B○"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}, {"R1∨", "R2∧"}});
+  LabelIndex index(nodes);
+  AnchorPlaces places(nodes, index);
+  AnchorQueue queue(nodes, index, places);
+  index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+    AnchorQueue* const q[] = {&queue};
+    hear_change(places, q, c);
+  };
+  ASSERT_NE(queue.next(), nullptr);  // A, which does not fit
+  IndexReads none;
+  queue.park(none);
+  const std::string* b = queue.next();
+  ASSERT_TRUE(b != nullptr && *b == "B");
+  IndexReads read;
+  index.record_reads(&read);
+  index.node("B◎");
+  index.record_reads(nullptr);
+  queue.end_here(read);
+  EXPECT_EQ(queue.next(), nullptr) << "C comes after the anchor the search ended on";
+  // A change elsewhere leaves the end where it was; one to A hands A out
+  // again, and still nothing after B.
+  List<PseudoComponentRecord> records;
+  int counter = 1;
+  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"R1∨", "R3∨"}}}}, nodes, records, counter, &index);
+  EXPECT_EQ(queue.next(), nullptr);
+  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"R1∧", "R4∧"}}}}, nodes, records, counter, &index);
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"A"}));
+  // A change to what B read weighs B again, and the anchors after it (A
+  // too: its node of two labels changed).
+  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"B◎", "R5∧"}}}}, nodes, records, counter, &index);
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 }  // namespace
 }  // namespace ohm

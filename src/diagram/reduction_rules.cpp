@@ -64,18 +64,22 @@ int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()
 // ---------------------------------------------------------------------------
 // Features shared by the anchor rules.
 
-AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor) {
+std::string series_neighbour(const NodeList& nodes, std::string_view terminal, const std::vector<int>& holders) {
   // A later qualifying node overwrites an earlier one.
-  auto at = [&](const char* marker) -> std::string {
+  std::string found;
+  for (int k : holders) {
+    const auto& t = nodes[k].terminals;
+    if (t.size() != 2) continue;
+    std::string other = other_label_in_pair_node(terminal, t);
+    if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
+  }
+  return found;
+}
+
+AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor) {
+  auto at = [&](const char* marker) {
     const std::string label = std::string(anchor) + marker;
-    std::string found;
-    for (int k : index.holding(label)) {
-      const auto& t = index.nodes()[k].terminals;
-      if (t.size() != 2) continue;
-      std::string other = other_label_in_pair_node(label, t);
-      if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
-    }
-    return found;
+    return series_neighbour(index.nodes(), label, index.holding(label));
   };
   AnchorNeighbours n;
   n.middle = at("◎");

@@ -91,6 +91,9 @@ struct AnchorNeighbours {
   std::string right;   // at "●"
 };
 AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor);
+// The neighbour at one terminal, from the nodes that hold it (ascending):
+// for a caller that has looked the terminal up already.
+std::string series_neighbour(const NodeList& nodes, std::string_view terminal, const std::vector<int>& holders);
 
 // The dead-end neighbour at a terminal: the other label of its two-label
 // node, not a label of the pseudo-source, whose far end is free; else empty.

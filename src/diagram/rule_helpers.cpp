@@ -152,27 +152,34 @@ int LabelIndex::node(std::string_view label) const {
   return h == nullptr ? 0 : h->front();
 }
 
-bool LabelIndex::joined(std::string_view x, std::string_view y) const {
-  const auto* hx = held(asked(x));
-  const auto* hy = held(asked(y));
-  if (hx == nullptr || hy == nullptr) return false;
+bool holders_meet(const std::vector<int>& x, const std::vector<int>& y) {
   // Both ascending: one walk along the two.
-  for (auto i = hx->begin(), j = hy->begin(); i != hx->end() && j != hy->end();) {
+  for (auto i = x.begin(), j = y.begin(); i != x.end() && j != y.end();) {
     if (*i == *j) return true;
     *i < *j ? ++i : ++j;
   }
   return false;
 }
 
-bool LabelIndex::alone(std::string_view x, std::string_view y) const {
-  const auto* hx = held(asked(x));
-  asked(y);
-  if (hx == nullptr || y.empty()) return false;
-  for (int i : *hx) {
-    const auto& t = nodes_[i].terminals;
+bool alone_in(const NodeList& nodes, const std::vector<int>& x_holders, std::string_view x, std::string_view y) {
+  if (y.empty()) return false;
+  for (int i : x_holders) {
+    const auto& t = nodes[i].terminals;
     if (t.size() == 2 && ((t[1] == x && t[2] == y) || (t[1] == y && t[2] == x))) return true;
   }
   return false;
+}
+
+bool LabelIndex::joined(std::string_view x, std::string_view y) const {
+  const auto* hx = held(asked(x));
+  const auto* hy = held(asked(y));
+  return hx != nullptr && hy != nullptr && holders_meet(*hx, *hy);
+}
+
+bool LabelIndex::alone(std::string_view x, std::string_view y) const {
+  const auto* hx = held(asked(x));
+  asked(y);
+  return hx != nullptr && alone_in(nodes_, *hx, x, y);
 }
 
 bool LabelIndex::free(std::string_view y) const {

@@ -35,6 +35,14 @@ std::string third_label_at_junction(std::string_view p, std::string_view q, cons
 // by over 1e-7; missing values are 0.0.
 double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e = 0.0);
 
+// Whether two lists of holders, each ascending, share a node: what
+// LabelIndex::joined answers once both labels are looked up.
+bool holders_meet(const std::vector<int>& x, const std::vector<int>& y);
+
+// Whether one of x's holders (ascending) holds exactly x and y and nothing
+// else: what LabelIndex::alone answers once x is looked up.
+bool alone_in(const NodeList& nodes, const std::vector<int>& x_holders, std::string_view x, std::string_view y);
+
 // 3 for a marked label; else 1 when the far end is free (in no node, or
 // alone in the first node walked that holds it), 2 when it is joined.
 int far_end_state(const NodeList& nodes, std::string_view label);

@@ -297,6 +297,7 @@ TEST(PairPatterns, LiteralsReadFromTheFeaturesAnswerAsTheFacts) {
   const std::string pool[] = {"", "", "电阻1∧", "电阻1∨", "电阻2∧", "电阻3∨", "电阻4", "拟组件5∧"};
   std::mt19937 gen(36);
   int fired = 0;
+  std::vector<int> within;
   for (int round = 0; round < 4000; ++round) {
     PairFeatures f;
     // Sparse flags, so that later rows are reached as well as the first.
@@ -310,6 +311,14 @@ TEST(PairPatterns, LiteralsReadFromTheFeaturesAnswerAsTheFacts) {
     const int worked_out = first_pair_rule(compiled, table, env);
     EXPECT_EQ(first_pair_rule(compiled, table, env, &f), worked_out) << round;
     if (worked_out != 0) ++fired;
+    // The driver passes a pair by when no conjunction may hold within the
+    // bits it may have: the rule that fires has one within the very bits.
+    conjunctions_within(compiled, pair_bits(f), within);
+    if (worked_out != 0) {
+      EXPECT_TRUE(std::any_of(within.begin(), within.end(),
+                              [&](int c) { return compiled.conjunctions[c].rule == worked_out; }))
+          << round;
+    }
   }
   // Not vacuous: most draws fire some row.
   EXPECT_GT(fired, 1000);

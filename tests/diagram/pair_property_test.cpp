@@ -339,6 +339,11 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
   // Firing by firing, with the indexed features and the guard masks
   // checked against plain ones before each.
   static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
+  // Filled pair after pair, as the driver fills its own: nothing may stay
+  // from the pair before.
+  PairFeatures sided;
+  PairBits bits;
+  PairSide side_a, side_b;
   bool first = true;
   for (;;) {
     List<std::string> now;
@@ -347,22 +352,48 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
     std::string ea, eb;
     if (now.size() >= 2) {
       const LabelIndex index(c.nodes);
-      for (int i = 1; i <= now.size() && expected_rule == 0; ++i)
+      for (int i = 1; i <= now.size() && expected_rule == 0; ++i) {
+        // One set of facts for A, told of each B in turn, as the driver's.
+        PairFacts told(pair_rule_table().vocabulary, now[i], {}, sided);
+        const RuleEnvironment told_env{told, index, c.records, next_record_name(c.counter)};
         for (int j = 1; j <= now.size() && expected_rule == 0; ++j) {
           if (i == j) continue;
           ++totals.pairs_compared;
           const PairFeatures fast = compute_pair_features(c.nodes, now[i], now[j]);
           EXPECT_TRUE(same_features(fast, plain_features(c.nodes, now[i], now[j])))
               << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          fill_pair_side(index, now[i], side_a);
+          fill_pair_side(index, now[j], side_b);
+          fill_pair_features(c.nodes, side_a, side_b, sided, bits);
+          EXPECT_TRUE(same_features(sided, fast)) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          EXPECT_EQ(bits, pair_bits(fast)) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          // What the sides allow, with this B and with any, holds every
+          // bit the pair has, and a conjunction of the rule that fires.
+          const PairBits with_any = possible_bits(side_a, nullptr);
+          const PairBits with_b = possible_bits(with_any, side_a, side_b);
+          EXPECT_EQ(possible_bits(side_a, &side_b), with_b) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          EXPECT_FALSE((bits & ~with_b).any()) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          EXPECT_FALSE((with_b & ~with_any).any()) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           expected_rule = plain_first_rule(c.nodes, c.records, c.counter, now[i], now[j]);
-          // The compiled guards, literals read from the features where
-          // they can be, answer as every guard tested in order.
+          std::vector<int> within;
+          conjunctions_within(compiled, with_any, within);
+          if (expected_rule != 0) {
+            EXPECT_TRUE(any_within(compiled, within, with_b)) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          }
+          // The compiled guards, literals read from the features (or their
+          // bits) where they can be, answer as every guard tested in order.
           const PairFacts facts(pair_rule_table().vocabulary, now[i], now[j], fast);
           const RuleEnvironment env{facts, index, c.records, next_record_name(c.counter)};
           EXPECT_EQ(first_pair_rule(compiled, pair_rule_table(), env, &fast), expected_rule)
               << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          EXPECT_EQ(first_pair_rule(compiled, pair_rule_table(), env, &fast, &bits), expected_rule)
+              << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
+          told.set_partner(now[j]);
+          EXPECT_EQ(first_pair_rule(compiled, pair_rule_table(), told_env), expected_rule)
+              << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           ea = now[i], eb = now[j];
         }
+      }
     }
     const PairCase before = c;
     const PairFiring firing = fire_pair_rule(c.nodes, c.records, c.counter);

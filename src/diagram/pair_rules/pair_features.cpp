@@ -1,7 +1,5 @@
 #include "diagram/pair_rules/pair_features.h"
 
-#include <vector>
-
 #include "circuit/nodes.h"
 #include "model/terminal_ids.h"
 
@@ -18,9 +16,6 @@ const char* mark_text(Mark m) {
 
 namespace {
 
-// The join and third-label groups list the markers ○, ●, ◎.
-int join_order(Mark m) { return m == Mark::left ? 0 : m == Mark::right ? 1 : 2; }
-
 const std::string& neighbour_at(const AnchorNeighbours& n, Mark m) {
   return m == Mark::middle ? n.middle : m == Mark::left ? n.left : n.right;
 }
@@ -30,80 +25,184 @@ bool third_qualifies(const std::string& x) {
   return !x.empty() && !has_marker(x) && strip_terminal_suffix(x) != "拟电源1";
 }
 
-}  // namespace
-
-int meet_slot(Mark a, Mark b) { return static_cast<int>(a) * 3 + static_cast<int>(b); }
-int neighbour_slot(bool of_b, Mark m) { return (of_b ? 3 : 0) + static_cast<int>(m); }
-int join_slot(JoinGroup g, Mark a, Mark b) { return static_cast<int>(g) * 9 + join_order(a) * 3 + join_order(b); }
-int third_slot(Mark a, bool far_a, Mark b, bool far_b) {
-  return (join_order(a) * 3 + join_order(b)) * 4 + (far_a ? 2 : 0) + (far_b ? 1 : 0);
+// Whether a node of two labels, and one of three, is among the holders.
+void small_holders(const NodeList& nodes, const std::vector<int>* holders, bool& in_two, bool& in_three) {
+  in_two = in_three = false;
+  for (int k : *holders) {
+    const int size = nodes[k].terminals.size();
+    in_two = in_two || size == 2;
+    in_three = in_three || size == 3;
+  }
 }
 
-PairFeatures compute_pair_features(const LabelIndex& index, std::string_view a, std::string_view b,
-                                   const AnchorNeighbours& of_a, const AnchorNeighbours& of_b) {
-  PairFeatures f;
+// The side of an anchor, with its neighbours as given, or found from the
+// holders of its terminals when not.
+void side_of(const LabelIndex& index, std::string_view anchor, const AnchorNeighbours* given, PairSide& s) {
+  static const std::vector<int> none;
   const NodeList& nodes = index.nodes();
-  std::string at_a[3], at_b[3], far_a[3], far_b[3];
   for (Mark m : all_marks) {
     const int k = static_cast<int>(m);
-    at_a[k] = std::string(a) + mark_text(m);
-    at_b[k] = std::string(b) + mark_text(m);
-    f.neighbour[neighbour_slot(false, m)] = neighbour_at(of_a, m);
-    f.neighbour[neighbour_slot(true, m)] = neighbour_at(of_b, m);
-    if (!neighbour_at(of_a, m).empty()) far_a[k] = opposite_terminal(neighbour_at(of_a, m));
-    if (!neighbour_at(of_b, m).empty()) far_b[k] = opposite_terminal(neighbour_at(of_b, m));
+    s.at[k].assign(anchor);
+    s.at[k] += mark_text(m);
+    s.at_holders[k] = &index.holding(s.at[k]);
+    small_holders(nodes, s.at_holders[k], s.at_in_two[k], s.at_in_three[k]);
+    // Only a node of two labels gives a neighbour.
+    if (given != nullptr)
+      s.neighbour[k] = neighbour_at(*given, m);
+    else if (s.at_in_two[k])
+      s.neighbour[k] = series_neighbour(nodes, s.at[k], *s.at_holders[k]);
+    else
+      s.neighbour[k].clear();
+    // An empty far end is in no node, and asks nothing of the index.
+    s.far[k].clear();
+    s.far_holders[k] = &none;
+    s.far_in_three[k] = false;
+    if (s.neighbour[k].empty()) continue;
+    s.far[k] = opposite_terminal(s.neighbour[k]);
+    s.far_holders[k] = &index.holding(s.far[k]);
+    bool far_in_two = false;
+    small_holders(nodes, s.far_holders[k], far_in_two, s.far_in_three[k]);
   }
-  // Each of the twelve labels is looked up once; every feature is then
-  // worked out from the nodes that hold them (ascending), as the index's
-  // own answers would be.
-  const std::vector<int>*h_at_a[3], *h_at_b[3], *h_far_a[3], *h_far_b[3];
-  for (int k = 0; k < 3; ++k) {
-    h_at_a[k] = &index.holding(at_a[k]);
-    h_at_b[k] = &index.holding(at_b[k]);
-    h_far_a[k] = &index.holding(far_a[k]);
-    h_far_b[k] = &index.holding(far_b[k]);
-  }
-  auto joined = [](const std::vector<int>& x, const std::vector<int>& y) {
-    for (auto i = x.begin(), j = y.begin(); i != x.end() && j != y.end();) {
-      if (*i == *j) return true;
-      *i < *j ? ++i : ++j;
+}
+
+}  // namespace
+
+void fill_pair_side(const LabelIndex& index, std::string_view anchor, PairSide& side) {
+  side_of(index, anchor, nullptr, side);
+}
+
+void fill_pair_features(const NodeList& nodes, const PairSide& a, const PairSide& b, PairFeatures& f,
+                        PairBits& bits) {
+  bits = PairBits{};
+  for (Mark m : all_marks) {
+    for (bool of_b : {false, true}) {
+      const std::string& n = (of_b ? b : a).neighbour[static_cast<int>(m)];
+      f.neighbour[neighbour_slot(of_b, m)] = n;
+      if (!n.empty()) bits.set(pair_neighbour_bit + neighbour_slot(of_b, m));
     }
-    return false;
+  }
+  f.meet.fill(0);
+  f.meet_alone.fill(0);
+  f.join.fill(0);
+  for (auto& t : f.third_label) t.clear();
+  // Most features are no: only the yeses are written.
+  auto meet = [&](int slot) {
+    f.meet[slot] = 1;
+    bits.set(slot);
   };
-  auto alone = [&](const std::vector<int>& holders, const std::string& p, const std::string& q) {
-    for (int n : holders) {
-      const auto& t = nodes[n].terminals;
-      if (t.size() == 2 && ((t[1] == p && t[2] == q) || (t[1] == q && t[2] == p))) return true;
-    }
-    return false;
+  auto alone = [&](int slot) {
+    f.meet_alone[slot] = 1;
+    bits.set(pair_alone_bit + slot);
+  };
+  auto join = [&](int slot) {
+    f.join[slot] = 1;
+    bits.set(pair_join_bit + slot);
   };
   for (Mark x : all_marks)
     for (Mark y : all_marks) {
       const int i = static_cast<int>(x), j = static_cast<int>(y);
-      f.meet[meet_slot(x, y)] = joined(*h_at_a[i], *h_at_b[j]) ? 1 : 0;
-      f.meet_alone[meet_slot(x, y)] = alone(*h_at_a[i], at_a[i], at_b[j]) ? 1 : 0;
-    }
-  for (Mark x : all_marks)
-    for (Mark y : all_marks) {
-      const int i = static_cast<int>(x), j = static_cast<int>(y);
+      if (holders_meet(*a.at_holders[i], *b.at_holders[j])) meet(meet_slot(x, y));
+      if (a.at_in_two[i] && alone_in(nodes, *a.at_holders[i], a.at[i], b.at[j])) alone(meet_slot(x, y));
       // An empty neighbour leaves its far end empty, which joins nothing.
-      f.join[join_slot(JoinGroup::nn, x, y)] = joined(*h_far_a[i], *h_far_b[j]) ? 1 : 0;
-      f.join[join_slot(JoinGroup::tn, x, y)] = joined(*h_at_a[i], *h_far_b[j]) ? 1 : 0;
-      f.join[join_slot(JoinGroup::nt, x, y)] = joined(*h_far_a[i], *h_at_b[j]) ? 1 : 0;
-      for (bool fa : {false, true})
-        for (bool fb : {false, true}) {
-          const std::string& p = fa ? far_a[i] : at_a[i];
-          const std::string& q = fb ? far_b[j] : at_b[j];
-          if (p.empty() || q.empty()) continue;
-          std::string& t = f.third_label[third_slot(x, fa, y, fb)];
-          for (int n : fa ? *h_far_a[i] : *h_at_a[i]) {
+      const std::vector<int>&far_a = *a.far_holders[i], &far_b = *b.far_holders[j];
+      if (!far_a.empty() && !far_b.empty() && holders_meet(far_a, far_b)) join(join_slot(JoinGroup::nn, x, y));
+      if (!far_b.empty() && holders_meet(*a.at_holders[i], far_b)) join(join_slot(JoinGroup::tn, x, y));
+      if (!far_a.empty() && holders_meet(far_a, *b.at_holders[j])) join(join_slot(JoinGroup::nt, x, y));
+      // Only a node of three labels holding p gives t[p, q].
+      if (!a.at_in_three[i] && !a.far_in_three[i]) continue;
+      for (int fa = 0; fa < 2; ++fa) {
+        if (!(fa ? a.far_in_three[i] : a.at_in_three[i])) continue;
+        const std::string& p = fa ? a.far[i] : a.at[i];
+        for (int fb = 0; fb < 2; ++fb) {
+          const std::string& q = fb ? b.far[j] : b.at[j];
+          if (q.empty()) continue;
+          const int slot = third_slot(x, fa != 0, y, fb != 0);
+          std::string& t = f.third_label[slot];
+          for (int n : fa ? *a.far_holders[i] : *a.at_holders[i]) {
             const auto& labels = nodes[n].terminals;
             if (labels.size() != 3 || !list_contains(labels, q)) continue;
             std::string third = third_label_at_junction(p, q, labels);
             if (third_qualifies(third)) t = std::move(third);
           }
+          if (!t.empty()) bits.set(pair_third_bit + slot);
         }
+      }
     }
+}
+
+PairBits possible_bits(const PairSide& a, const PairSide* b) {
+  PairBits may;
+  for (Mark x : all_marks) {
+    const int i = static_cast<int>(x);
+    const bool far_a = !a.far[i].empty();
+    if (!a.neighbour[i].empty()) may.set(pair_neighbour_bit + neighbour_slot(false, x));
+    for (Mark y : all_marks) {
+      const int j = static_cast<int>(y);
+      const bool far_b = b == nullptr || !b->far[j].empty();
+      if (b == nullptr || holders_meet(*a.at_holders[i], *b->at_holders[j])) may.set(meet_slot(x, y));
+      if (a.at_in_two[i]) may.set(pair_alone_bit + meet_slot(x, y));
+      if (far_a && far_b) may.set(pair_join_bit + join_slot(JoinGroup::nn, x, y));
+      if (far_b) may.set(pair_join_bit + join_slot(JoinGroup::tn, x, y));
+      if (far_a) may.set(pair_join_bit + join_slot(JoinGroup::nt, x, y));
+      for (bool fa : {false, true})
+        if (fa ? a.far_in_three[i] : a.at_in_three[i])
+          for (bool fb : {false, true}) may.set(pair_third_bit + third_slot(x, fa, y, fb));
+    }
+    if (b == nullptr || !b->neighbour[i].empty()) may.set(pair_neighbour_bit + neighbour_slot(true, x));
+  }
+  return may;
+}
+
+PairBits possible_bits(const PairBits& with_any, const PairSide& a, const PairSide& b) {
+  // Only the meetings, B's neighbours and the joins at their far ends
+  // rest on B: those bits, the meetings' and those at each marker of B.
+  static constexpr auto masks = [] {
+    std::array<PairBits, 4> m{};
+    for (Mark y : all_marks) {
+      const int j = static_cast<int>(y);
+      for (Mark x : all_marks) {
+        m[3].set(meet_slot(x, y));
+        m[j].set(pair_join_bit + join_slot(JoinGroup::nn, x, y));
+        m[j].set(pair_join_bit + join_slot(JoinGroup::tn, x, y));
+      }
+      m[j].set(pair_neighbour_bit + neighbour_slot(true, y));
+    }
+    return m;
+  }();
+  PairBits may = with_any & ~masks[3];
+  for (Mark y : all_marks) {
+    const int j = static_cast<int>(y);
+    if (b.neighbour[j].empty()) may = may & ~masks[j];
+    for (Mark x : all_marks)
+      if (holders_meet(*a.at_holders[static_cast<int>(x)], *b.at_holders[j])) may.set(meet_slot(x, y));
+  }
+  return may & with_any;
+}
+
+PairBits pair_bits(const PairFeatures& f) {
+  static_assert(pair_alone_bit == std::tuple_size_v<decltype(f.meet)>);
+  static_assert(pair_join_bit == pair_alone_bit + std::tuple_size_v<decltype(f.meet_alone)>);
+  static_assert(pair_neighbour_bit == pair_join_bit + std::tuple_size_v<decltype(f.join)>);
+  static_assert(pair_third_bit == pair_neighbour_bit + std::tuple_size_v<decltype(f.neighbour)>);
+  static_assert(pair_bit_count == pair_third_bit + std::tuple_size_v<decltype(f.third_label)>);
+  PairBits bits;
+  int bit = 0;
+  for (int x : f.meet) bits.set(bit++, x != 0);
+  for (int x : f.meet_alone) bits.set(bit++, x != 0);
+  for (int x : f.join) bits.set(bit++, x != 0);
+  for (const auto& n : f.neighbour) bits.set(bit++, !n.empty());
+  for (const auto& t : f.third_label) bits.set(bit++, !t.empty());
+  return bits;
+}
+
+PairFeatures compute_pair_features(const LabelIndex& index, std::string_view a, std::string_view b,
+                                   const AnchorNeighbours& of_a, const AnchorNeighbours& of_b) {
+  PairSide sa, sb;
+  side_of(index, a, &of_a, sa);
+  side_of(index, b, &of_b, sb);
+  PairFeatures f;
+  PairBits bits;
+  fill_pair_features(index.nodes(), sa, sb, f, bits);
   return f;
 }
 

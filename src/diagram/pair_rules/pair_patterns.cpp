@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "circuit/nodes.h"
@@ -66,6 +68,12 @@ bool term_parts(const std::string& name, bool& of_b, char& prefix, Mark& m) {
 
 PairFacts::PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f)
     : v_(v), a_(a), b_(b), f_(f) {}
+
+void PairFacts::set_partner(std::string_view b) {
+  b_.assign(b);
+  known_.clear();
+  at_b_[0].clear();
+}
 
 const std::string* PairFacts::ends(bool of_b) const {
   std::string* at = of_b ? at_b_ : at_a_;
@@ -183,14 +191,26 @@ bool plain_neighbours(const PairFeatures& f) {
   return true;
 }
 
-bool read_directly(const CompiledPairTable::Direct& d, const PairFeatures& f) {
+int bit_of(const CompiledPairTable::Direct& d) {
   switch (d.kind) {
-    case CompiledPairTable::Direct::flag: return flag_at(f, d.slot);
-    case CompiledPairTable::Direct::neighbour: return !f.neighbour[d.slot].empty();
-    case CompiledPairTable::Direct::third: return !f.third_label[d.slot].empty();
+    case CompiledPairTable::Direct::flag: return d.slot;
+    case CompiledPairTable::Direct::neighbour: return pair_neighbour_bit + d.slot;
+    case CompiledPairTable::Direct::third: return pair_third_bit + d.slot;
     case CompiledPairTable::Direct::none: break;
   }
-  return false;
+  return -1;
+}
+
+// What a text being there needs of the pair: a neighbour's term or its
+// far end, the neighbour; t[p,q], some third label. A function's text or
+// a new name may be there without anything.
+void need_text(const TextExpr& e, const NotationVocabulary& v, CompiledPairTable::Conj& conj) {
+  bool of_b = false;
+  char prefix = ' ';
+  Mark m{};
+  if (e.op == TextExpr::term && term_parts(v.terms[e.id], of_b, prefix, m) && prefix != ' ')
+    conj.needs.set(pair_neighbour_bit + neighbour_slot(of_b, m));
+  if (e.op == TextExpr::indexed) conj.needs_third = true;
 }
 
 }  // namespace
@@ -202,20 +222,32 @@ CompiledPairTable compile_pair_guards(const NotationTable& table) {
     const Guard& guard = table.rules[r].guard;
     const int rule = static_cast<int>(r) + 1;
     const int at = static_cast<int>(out.uses.size());
-    if (guard.any.empty()) out.conjunctions.push_back({rule, at, at});
+    if (guard.any.empty()) out.conjunctions.push_back({rule, at, at, {}, false});
     for (const auto& c : guard.any) {
-      CompiledPairTable::Conj conj{rule, static_cast<int>(out.uses.size()), 0};
+      CompiledPairTable::Conj conj{rule, static_cast<int>(out.uses.size()), 0, {}, false};
       for (const auto& fact : c) {
         Fact positive = fact;
         positive.negated = false;
         const auto [it, added] = ids.emplace(key_of(positive), static_cast<int>(out.literals.size()));
         if (added) {
           out.direct.push_back(direct_form(positive, table.vocabulary));
+          out.bit.push_back(bit_of(out.direct.back()));
           out.literals.push_back(Conjunction{std::move(positive)});
         }
         out.uses.emplace_back(it->second, fact.negated);
+        const int bit = out.bit[it->second];
+        if (fact.negated) continue;
+        if (bit >= pair_third_bit)
+          conj.needs_third = true;
+        else if (bit >= 0)
+          conj.needs.set(bit);
+        else if (fact.op == Fact::equal || fact.op == Fact::non_empty)
+          for (const auto& arg : fact.args) need_text(arg, table.vocabulary, conj);
       }
       conj.end = static_cast<int>(out.uses.size());
+      for (Mark x : all_marks)
+        for (Mark y : all_marks)
+          if (conj.needs.test(meet_slot(x, y))) conj.meets |= 1u << static_cast<int>(x);
       out.conjunctions.push_back(conj);
     }
   }
@@ -228,23 +260,73 @@ CompiledPairTable compile_pair_guards(const NotationTable& table) {
       by_opener[out.uses[conj.begin]].push_back(static_cast<int>(c));
   }
   out.openers.assign(by_opener.begin(), by_opener.end());
+  out.opener_when_set.assign(pair_bit_count, -1);
+  out.opener_when_clear.assign(pair_bit_count, -1);
+  for (size_t o = 0; o < out.openers.size(); ++o) {
+    const auto& [literal, negated] = out.openers[o].first;
+    const int bit = out.bit[literal];
+    // Two literals spelt apart may read one bit: the second is weighed as
+    // one that reads none.
+    int* place = bit < 0 ? nullptr : &(negated ? out.opener_when_clear : out.opener_when_set)[bit];
+    if (place == nullptr || *place >= 0) {
+      out.unread_openers.push_back(static_cast<int>(o));
+      continue;
+    }
+    *place = static_cast<int>(o);
+    (negated ? out.open_when_clear : out.open_when_set).set(bit);
+  }
   return out;
 }
 
+namespace {
+
+constexpr PairBits third_bits() {
+  PairBits all;
+  for (int bit = pair_third_bit; bit < pair_bit_count; ++bit) all.set(bit);
+  return all;
+}
+
+inline bool within(const CompiledPairTable::Conj& conj, const PairBits& may, bool thirds) {
+  return !(conj.needs & ~may).any() && (thirds || !conj.needs_third);
+}
+
+}  // namespace
+
+void conjunctions_within(const CompiledPairTable& compiled, const PairBits& may, std::vector<int>& out) {
+  out.clear();
+  const bool thirds = (may & third_bits()).any();
+  for (size_t c = 0; c < compiled.conjunctions.size(); ++c)
+    if (within(compiled.conjunctions[c], may, thirds)) out.push_back(static_cast<int>(c));
+}
+
+bool any_within(const CompiledPairTable& compiled, const std::vector<int>& conjunctions, const PairBits& may) {
+  const bool thirds = (may & third_bits()).any();
+  for (int c : conjunctions)
+    if (within(compiled.conjunctions[c], may, thirds)) return true;
+  return false;
+}
+
 int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env,
-                    const PairFeatures* features) {
-  // 0 unknown, 1 false, 2 true.
+                    const PairFeatures* features, const PairBits* bits) {
+  PairBits known;
+  // Whether the literals that read a bit are answered by it.
+  bool read = false;
+  if (features != nullptr) {
+    known = bits != nullptr ? *bits : pair_bits(*features);
+    read = plain_neighbours(*features);
+  }
+  const PairBits opened = known & compiled.open_when_set, opened_clear = ~known & compiled.open_when_clear;
+  // Every conjunction opens with a literal the bits answer, and none opens:
+  // no rule holds.
+  if (read && compiled.unopened.empty() && compiled.unread_openers.empty() && !opened.any() && !opened_clear.any())
+    return 0;
+  // The rest, worked out from the facts: 0 unknown, 1 false, 2 true.
   thread_local std::vector<unsigned char> truth;
   truth.assign(compiled.literals.size(), 0);
-  using Direct = CompiledPairTable::Direct;
-  const bool thirds = features != nullptr && plain_neighbours(*features);
-  auto holds = [&](int id) {
-    if (truth[id] == 0) {
-      const Direct& d = compiled.direct[id];
-      const bool direct = features != nullptr && d.kind != Direct::none && (d.kind != Direct::third || thirds);
-      const bool value = direct ? read_directly(d, *features) : conjunction_holds(compiled.literals[id], table, env);
-      truth[id] = value ? 2 : 1;
-    }
+  auto holds = [&](int id) -> bool {
+    const int bit = compiled.bit[id];
+    if (features != nullptr && bit >= 0 && (bit < pair_third_bit || read)) return known.test(bit);
+    if (truth[id] == 0) truth[id] = conjunction_holds(compiled.literals[id], table, env) ? 2 : 1;
     return truth[id] == 2;
   };
   // The conjunctions whose opening literal holds, as bits in table order.
@@ -252,14 +334,24 @@ int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& tabl
   // worked out, and in which order, changes no answer.
   thread_local std::vector<uint64_t> open;
   open.assign(compiled.conjunctions.size() / 64 + 1, 0);
-  auto set = [&](int c) { open[c / 64] |= uint64_t{1} << (c % 64); };
-  for (int c : compiled.unopened) set(c);
-  for (const auto& [use, conjunctions] : compiled.openers)
-    if (holds(use.first) != use.second)
-      for (int c : conjunctions) set(c);
+  auto open_by = [&](int o) {
+    for (int c : compiled.openers[o].second) open[c / 64] |= uint64_t{1} << (c % 64);
+  };
+  auto weigh = [&](int o) {
+    const auto& [literal, negated] = compiled.openers[o].first;
+    if (holds(literal) != negated) open_by(o);
+  };
+  for (int c : compiled.unopened) open[c / 64] |= uint64_t{1} << (c % 64);
+  if (read) {
+    opened.each([&](int bit) { open_by(compiled.opener_when_set[bit]); });
+    opened_clear.each([&](int bit) { open_by(compiled.opener_when_clear[bit]); });
+    for (int o : compiled.unread_openers) weigh(o);
+  } else {
+    for (size_t o = 0; o < compiled.openers.size(); ++o) weigh(static_cast<int>(o));
+  }
   for (size_t w = 0; w < open.size(); ++w)
-    for (uint64_t bits = open[w]; bits != 0; bits &= bits - 1) {
-      const auto& conj = compiled.conjunctions[w * 64 + std::countr_zero(bits)];
+    for (uint64_t waiting = open[w]; waiting != 0; waiting &= waiting - 1) {
+      const auto& conj = compiled.conjunctions[w * 64 + std::countr_zero(waiting)];
       int i = conj.begin + 1;
       while (i < conj.end && holds(compiled.uses[i].first) != compiled.uses[i].second) ++i;
       if (i >= conj.end) return conj.rule;
@@ -268,6 +360,17 @@ int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& tabl
 }
 
 namespace {
+
+// The element a terminal of it names, empty for a label that is no
+// terminal of a three-terminal element.
+std::string_view terminal_stem(std::string_view label) {
+  static const std::string_view marks[] = {mark_text(Mark::middle), mark_text(Mark::left), mark_text(Mark::right)};
+  if (label.size() <= 2) return {};
+  const std::string_view end = label.substr(label.size() - 2);
+  for (std::string_view m : marks)
+    if (end == m) return label.substr(0, label.size() - 2);
+  return {};
+}
 
 // The anchors that touch `a`: with a terminal in a node where a terminal of
 // `a`, or the far end of an element in series with one, lies; or with an
@@ -278,9 +381,11 @@ namespace {
 // terminals of each: so a crowded node (a rail of more than three labels)
 // is not walked for partners, unless every terminal of `a` stands in one,
 // and then only the least crowded of those, for its anchors. Earliest
-// first, as the walk over every anchor would meet them.
-void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a, const AnchorNeighbours& n,
-              std::vector<std::string>& partners) {
+// first, as the walk over every anchor would meet them; of those only the
+// ones with a terminal where each terminal of `a` in `meets` (a bit by
+// Mark) lies, when every rule that may still hold needs that.
+void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a, const PairSide& side,
+              unsigned meets, std::vector<std::string>& partners) {
   const LabelIndex& index = run.index;
   partners.clear();
   auto crowded = [&](int k) { return index.crowded(k); };
@@ -303,8 +408,8 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
   };
   int least = 0;  // the least crowded node of a's terminals while all are crowded
   int terminals = 0;
-  for (const char* m : {"○", "◎", "●"}) {
-    const auto& holders = index.holding(a + m);
+  for (Mark m : {Mark::left, Mark::middle, Mark::right}) {
+    const auto& holders = *side.at_holders[static_cast<int>(m)];
     if (!holders.empty()) ++terminals;
     for (int k : holders) {
       look(k);
@@ -317,13 +422,62 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
   if (terminals == 3 && least > 0 && index.marked_in(least) > 1)
     for (const auto& u : nodes[least].terminals)
       if (has_marker(u)) partners.push_back(strip_terminal_suffix(u));
-  for (const std::string* x : {&n.left, &n.middle, &n.right})
-    if (!x->empty())
-      for (int k : index.holding(opposite_terminal(*x))) look(k);
-  std::erase_if(partners, [&](const std::string& b) { return b == a || !run.queue.is_anchor(b); });
-  std::sort(partners.begin(), partners.end(),
-            [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
-  partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+  for (Mark m : {Mark::left, Mark::middle, Mark::right})
+    for (int k : *side.far_holders[static_cast<int>(m)]) look(k);
+  // Where every rule still open needs B to meet A at a terminal of A, a
+  // partner with none of its terminals in the nodes of that terminal is
+  // passed by unlooked-up. Those nodes are read whole, unless that would
+  // cost more than the look-ups.
+  if (meets != 0 && !partners.empty()) {
+    // The partners by the hash of their names, so that a label of those
+    // nodes finds its element among them without comparing texts.
+    const std::hash<std::string_view> hash;
+    thread_local std::vector<std::pair<size_t, int>> by_hash;
+    by_hash.clear();
+    for (size_t i = 0; i < partners.size(); ++i) by_hash.emplace_back(hash(partners[i]), static_cast<int>(i));
+    std::sort(by_hash.begin(), by_hash.end());
+    thread_local std::vector<unsigned> found;
+    found.assign(partners.size(), 0);
+    unsigned read = 0;
+    for (Mark m : all_marks) {
+      const unsigned bit = 1u << static_cast<int>(m);
+      const auto& holders = *side.at_holders[static_cast<int>(m)];
+      size_t labels = 0;
+      for (int k : holders) labels += index.live(k);
+      if ((meets & bit) == 0 || labels > 4 * partners.size() + 16) continue;
+      read |= bit;
+      for (int k : holders) {
+        index.read_node(k);
+        for (const auto& u : nodes[k].terminals) {
+          const std::string_view stem = terminal_stem(u);
+          if (stem.empty()) continue;
+          const size_t h = hash(stem);
+          for (auto it = std::lower_bound(by_hash.begin(), by_hash.end(), std::pair<size_t, int>{h, 0});
+               it != by_hash.end() && it->first == h; ++it)
+            if (partners[it->second] == stem) found[it->second] |= bit;
+        }
+      }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < partners.size(); ++i) {
+      if ((found[i] & read) != read) continue;
+      if (kept != i) partners[kept] = std::move(partners[i]);
+      ++kept;
+    }
+    partners.resize(kept);
+  }
+  // Each anchor's place is looked up once, not at every comparison; no two
+  // anchors share a place, so a name met twice sorts next to itself.
+  thread_local std::vector<std::pair<AnchorQueue::Key, std::string*>> by_place;
+  by_place.clear();
+  for (auto& b : partners)
+    if (b != a && run.queue.is_anchor(b)) by_place.emplace_back(run.queue.key(b), &b);
+  std::sort(by_place.begin(), by_place.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  thread_local std::vector<std::string> sorted;
+  sorted.clear();
+  for (const auto& [key, b] : by_place)
+    if (sorted.empty() || sorted.back() != *b) sorted.push_back(std::move(*b));
+  partners.swap(sorted);
 }
 
 // The first rule that holds for `a` and one of the anchors it touches,
@@ -333,17 +487,37 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
                    int& counter) {
   static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
   thread_local std::vector<std::string> partners;
+  thread_local PairSide side_a, side_b;
+  thread_local PairFeatures f;
+  PairBits bits;
   const NotationTable& table = pair_rule_table();
   const LabelIndex& index = run.index;
   PairFiring firing;
   RecordRecipe recipe;
-  const AnchorNeighbours of_a = anchor_neighbours(index, a);
-  touching(run, nodes, a, of_a, partners);
+  fill_pair_side(index, a, side_a);
+  // What A alone allows: no partner is looked for when no rule may hold,
+  // and a partner is weighed only when one may hold with it. Most anchors
+  // allow the same, so the last answer is kept.
+  thread_local std::vector<int> may_hold;
+  thread_local std::optional<PairBits> allowed;
+  thread_local unsigned meets = 0;  // where all of them need B to meet A
+  const PairBits with_any = possible_bits(side_a, nullptr);
+  if (allowed != with_any) {
+    conjunctions_within(compiled, with_any, may_hold);
+    allowed = with_any;
+    meets = 0b111;  // at every marker of A, until a conjunction needs no meeting there
+    for (int c : may_hold) meets &= compiled.conjunctions[c].meets;
+  }
+  if (may_hold.empty()) return firing;
+  touching(run, nodes, a, side_a, meets, partners);
+  PairFacts facts(table.vocabulary, a, {}, f);
+  const RuleEnvironment env{facts, index, records, next_record_name(counter)};
   for (const auto& b : partners) {
-    const PairFeatures f = compute_pair_features(index, a, b, of_a, anchor_neighbours(index, b));
-    const PairFacts facts(table.vocabulary, a, b, f);
-    const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    firing.rule = first_pair_rule(compiled, table, env, &f);
+    fill_pair_side(index, b, side_b);
+    if (!any_within(compiled, may_hold, possible_bits(with_any, side_a, side_b))) continue;
+    fill_pair_features(nodes, side_a, side_b, f, bits);
+    facts.set_partner(b);
+    firing.rule = first_pair_rule(compiled, table, env, &f, &bits);
     if (firing.rule != 0) {
       recipe = rule_recipe(table.rules[firing.rule - 1], table, env);
       firing.a = a;

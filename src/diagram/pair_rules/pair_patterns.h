@@ -34,6 +34,9 @@ const NotationTable& pair_rule_table();
 class PairFacts : public NotationFacts {
  public:
   PairFacts(const NotationVocabulary& v, std::string_view a, std::string_view b, const PairFeatures& f);
+  // The same A with another B, whose features the caller has filled in
+  // where the old ones were: nothing worked out before still counts.
+  void set_partner(std::string_view b);
   std::string term(int id) const override;
   std::string indexed(int id, const std::vector<std::string>& args) const override;
   bool flag(int id, int argument) const override;
@@ -62,11 +65,20 @@ struct CompiledPairTable {
     int slot = 0;  // flag: meet 0-8, alone 9-17, jNN 18-26, jTN 27-35, jNT 36-44
   };
   std::vector<Direct> direct;  // per literal
+  std::vector<int> bit;        // per literal: its bit of PairBits, -1 for none
   // Every conjunction of every guard in table order (an empty guard as one
   // empty conjunction), its literals uses[begin, end) in the guard's order.
   struct Conj {
     int rule = 0;  // 1-based
     int begin = 0, end = 0;
+    // What it cannot hold without: the bits its literals that read one need
+    // set, or the neighbours its other literals need there (an equality
+    // holds between texts that are there), and whether it needs some third
+    // label there (a third label's literal may read another slot than its
+    // own while the neighbours are not plain).
+    PairBits needs;
+    bool needs_third = false;
+    unsigned meets = 0;  // the markers of A (bit by Mark) where it needs B to meet A
   };
   using Use = std::pair<int, bool>;  // literal id, negated
   std::vector<Use> uses;
@@ -75,13 +87,28 @@ struct CompiledPairTable {
   // opening literal, and then no conjunction need be looked at.
   std::vector<std::pair<Use, std::vector<int>>> openers;
   std::vector<int> unopened;  // the empty ones
+  // The openers whose literal reads a bit, by the bit and whether they need
+  // it set or clear: their places in `openers` (-1 for none), and the bits
+  // as masks. A third label's bit is read so only while the neighbours are
+  // plain.
+  std::vector<int> opener_when_set, opener_when_clear;
+  PairBits open_when_set, open_when_clear;
+  std::vector<int> unread_openers;  // the places of the others
 };
 CompiledPairTable compile_pair_guards(const NotationTable& table);
 
+// The conjunctions that may hold for a pair none of whose bits outside
+// `may` is set, in table order: every pair whose bits stay within `may`
+// holds no other.
+void conjunctions_within(const CompiledPairTable& compiled, const PairBits& may, std::vector<int>& out);
+// Whether one of the conjunctions may hold within `may`.
+bool any_within(const CompiledPairTable& compiled, const std::vector<int>& conjunctions, const PairBits& may);
+
 // The 1-based number of the first rule whose guard holds, 0 when none.
 // Given the features the facts were made of, literals that read from them
-// are answered from them directly.
+// are answered from them directly (from their bits, when given), and a pair
+// whose every opening literal fails so is answered before any other.
 int first_pair_rule(const CompiledPairTable& compiled, const NotationTable& table, const RuleEnvironment& env,
-                    const PairFeatures* features = nullptr);
+                    const PairFeatures* features = nullptr, const PairBits* bits = nullptr);
 
 }  // namespace ohm

@@ -38,14 +38,16 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
 
 namespace {
 
-bool is_stray_end(const NodeRecord& node) {
-  if (node.terminals.size() != 1) return false;
-  const std::string& label = node.terminals[1];
+bool is_stray_end(const NodeRecord& node) { return node.terminals.size() == 1 && is_stray_label(node.terminals[1]); }
+
+}  // namespace
+
+bool is_source_end(std::string_view label) { return label == "拟电源1∧" || label == "拟电源1∨"; }
+
+bool is_stray_label(std::string_view label) {
   const std::string suffix = terminal_suffix(label);
   return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
 }
-
-}  // namespace
 
 bool holds_stray_end(const NodeList& nodes) { return std::any_of(nodes.begin(), nodes.end(), is_stray_end); }
 
@@ -57,7 +59,7 @@ int drop_stray_ends(NodeList& nodes) {
 
 int source_terminal_open(const NodeList& nodes) {
   for (const auto& node : nodes)
-    if (node.terminals.size() == 1 && (node.terminals[1] == "拟电源1∧" || node.terminals[1] == "拟电源1∨")) return 1;
+    if (node.terminals.size() == 1 && is_source_end(node.terminals[1])) return 1;
   return 0;
 }
 

@@ -24,6 +24,10 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
 // 1 when some node holds nothing but "拟电源1∧" or "拟电源1∨" (a source
 // end left alone), else 0.
 int source_terminal_open(const NodeList& nodes);
+// What a node holding nothing but this label is: an end of the pseudo-source
+// (the source drawn open), or a stray end (see drop_stray_ends).
+bool is_source_end(std::string_view label);
+bool is_stray_label(std::string_view label);
 
 // Removes every node that holds exactly one label ending in "∧" or "∨",
 // not of "拟电源1": a terminal whose wire leads nowhere. Such an end carries

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
+#include "diagram/floating.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {
@@ -131,8 +132,8 @@ std::optional<LoopIndex::Spot> LoopIndex::find(std::string_view label) const {
 }
 
 int LoopIndex::holder(std::string_view label) const {
-  const LabelEntry* e = index_.entry(label);
-  return e == nullptr || e->holders.empty() ? 0 : e->holders.front();
+  const auto s = find(label);
+  return s ? s->node : 0;
 }
 
 std::pair<std::string, std::string> LoopIndex::few(int k) const {
@@ -143,17 +144,6 @@ std::pair<std::string, std::string> LoopIndex::few(int k) const {
     (out.first.empty() ? out.first : out.second) = t;
   }
   return out;
-}
-
-std::pair<int, int> LoopIndex::first_met(std::string_view element) const {
-  std::pair<int, int> best{INT_MAX, INT_MAX};
-  std::string label(element);
-  for (std::string_view m : marks) {
-    label.resize(element.size());
-    label += m;
-    if (const auto s = find(label)) best = std::min(best, std::pair{s->node, s->place});
-  }
-  return best;
 }
 
 void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
@@ -264,9 +254,8 @@ void LoopIndex::refresh_alone(int k) {
   bool stray = false, source = false;
   if (here && size(k) == 1) {
     const std::string label = few(k).first;
-    const bool end = two_terminal_end(label);
-    source = end && stem(label) == source_name;
-    stray = end && !source;
+    source = is_source_end(label);
+    stray = is_stray_label(label);
   }
   if (stray)
     strays_.insert(k);
@@ -382,7 +371,8 @@ int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<Fl
   diagram_work() += static_cast<long long>(ends_touched_.size());
   std::vector<std::pair<std::pair<int, int>, std::string>> order;
   for (const auto& x : ends_touched_)
-    if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0)) order.emplace_back(first_met(x), x);
+    if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0))
+      order.emplace_back(index_.first_met(x), x);
   // A fresh set: clearing would pay for every bucket the first call grew.
   ends_touched_ = std::unordered_set<std::string>();
   if (order.empty()) return drop_empty_nodes();
@@ -426,7 +416,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
   // marked label. Distinct elements are met first at distinct places, so
   // the tuple's places differ exactly when its elements do; the places
   // themselves only order the tuples of one A.
-  auto counts = [&](const std::string& label) { return !has_marker(label) && stem(label) != source_name; };
+  auto counts = [&](const std::string& label) { return !has_marker(label) && !is_source_label(label); };
   // Some three-label node holds counted terminals of both elements.
   auto met = [&](std::string_view x, std::string_view y) {
     std::string label(x);
@@ -482,8 +472,8 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
         if (!met(elements[1], elements[3]) || !met(elements[2], elements[4])) continue;
         if (best == nullptr) return true;
         if (!places)
-          places = std::array<Key, 5>{first_met(a), first_met(stem(x1)), first_met(stem(x2)), first_met(stem(*qd[0])),
-                                      first_met(stem(*qd[1]))};
+          places = std::array<Key, 5>{index_.first_met(a), index_.first_met(stem(x1)), index_.first_met(stem(x2)),
+                                      index_.first_met(stem(*qd[0])), index_.first_met(stem(*qd[1]))};
         const std::array<Key, 5> order{(*places)[0], (*places)[swap_bc ? 2 : 1], (*places)[swap_bc ? 1 : 2],
                                        (*places)[swap_de ? 4 : 3], (*places)[swap_de ? 3 : 4]};
         if (found && !(order < best->order)) continue;
@@ -502,7 +492,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       b.ready_key.erase(at);
     }
     if (!evaluate(e, nullptr)) return;
-    const Key key = first_met(e);
+    const Key key = index_.first_met(e);
     b.ready.emplace(key, e);
     b.ready_key.emplace(e, key);
   };
@@ -691,7 +681,7 @@ int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, Ru
     if (x == source_name) continue;
     const int up = holder(x + "∧");
     if (up == 0 || up != holder(x + "∨")) continue;
-    loops.emplace_back(first_met(x), std::move(x));
+    loops.emplace_back(index_.first_met(x), std::move(x));
   }
   std::sort(loops.begin(), loops.end());
   for (const auto& [first, x] : loops) {

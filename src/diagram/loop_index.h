@@ -104,8 +104,6 @@ class LoopIndex {
   int dead(int k) const { return static_cast<int>(nodes_[k].terminals.items.size()) - index_.live(k); }
   // The labels of a node of one or two labels, empty slots passed over.
   std::pair<std::string, std::string> few(int k) const;
-  // Where a walk down the list first meets a label of the element.
-  std::pair<int, int> first_met(std::string_view element) const;
 
   // The one routine every change comes through (see above).
   void changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted);

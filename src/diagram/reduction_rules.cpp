@@ -596,19 +596,6 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                RuleFirings* fired, AnchorRun* kept) {
   const NotationTable& table = anchor_with_element_table();
-  // Where an element is first met walking down the list: the order in which
-  // the element names come, where a later element takes a place over an
-  // earlier one.
-  auto first_met = [&](const LabelIndex& index, const std::string& x) {
-    std::pair<int, int> best{INT_MAX, INT_MAX};
-    for (const char* suffix : {"∧", "∨", "○", "◎", "●"}) {
-      const std::string label = x + suffix;
-      // Asked, so that a weighing that relied on it waits on the label.
-      if (index.holding(label).empty()) continue;
-      best = std::min(best, index.first_spot(label));
-    }
-    return best;
-  };
   std::vector<std::string> elements;
   return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
     const LabelIndex& index = run.index;
@@ -661,7 +648,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
       else if (index.joined(ac, xv) && index.joined(am, xa))
         slot = 2, label = xa;
       if (slot < 0) continue;
-      if (!by[slot].empty() && first_met(index, x) < first_met(index, by[slot])) continue;
+      if (!by[slot].empty() && index.first_met(x) < index.first_met(by[slot])) continue;
       found[slot] = std::move(label);
       by[slot] = x;
     }

@@ -1,6 +1,7 @@
 #include "diagram/rule_helpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <unordered_set>
@@ -127,6 +128,18 @@ const LabelEntry* LabelIndex::lasting_entry(std::string_view label) const {
   auto it = where_.find(label);
   if (it == where_.end()) it = where_.emplace(std::string(label), LabelEntry{}).first;
   return &it->second;
+}
+
+std::pair<int, int> LabelIndex::first_met(std::string_view element) const {
+  std::pair<int, int> best{INT_MAX, INT_MAX};
+  std::string label(element);
+  for (const char* mark : {"∧", "∨", "○", "◎", "●"}) {
+    label.resize(element.size());
+    label += mark;
+    const LabelEntry* e = asked(label);
+    if (e != nullptr && !e->holders.empty()) best = std::min(best, std::pair{e->holders.front(), e->places.front()});
+  }
+  return best;
 }
 
 const LabelEntry* LabelIndex::asked(std::string_view label) const {

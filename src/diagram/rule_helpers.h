@@ -174,13 +174,11 @@ class LabelIndex {
   // replaced, so places order the labels of a node as positions would.
   int place(int k, int position) const { return places_[k][position]; }
 
-  // Where a walk down the list first meets the label: its first holder and
-  // its place there; {0, 0} when no node holds it.
-  std::pair<int, int> first_spot(std::string_view label) const {
-    const LabelEntry* e = entry(label);
-    if (e == nullptr || e->holders.empty()) return {0, 0};
-    return {e->holders.front(), e->places.front()};
-  }
+  // Where a walk down the list first meets a label of the element (its
+  // name and any terminal's mark), as (node, place); {INT_MAX, INT_MAX}
+  // when no node holds one. The labels are asked about: a weighing that
+  // relied on the answer waits on them.
+  std::pair<int, int> first_met(std::string_view element) const;
 
  private:
   friend struct NodeRewrite;

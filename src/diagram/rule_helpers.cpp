@@ -365,7 +365,7 @@ struct NodeRewrite {
     // became that label; a rewrite of a few pairs is searched in place.
     if (swaps.size() <= 8) {
       for (const auto& [old_label, new_label] : swaps)
-        if (std::none_of(swaps.begin(), swaps.end(), [&](const auto& p) { return p.second == old_label; }))
+        if (std::none_of(swaps.begin(), swaps.end(), [&old = old_label](const auto& p) { return p.second == old; }))
           index.forget(old_label, k);
     } else {
       std::unordered_set<std::string_view> became;

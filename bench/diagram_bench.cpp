@@ -4,7 +4,7 @@
 // the tree's shape.
 #include <benchmark/benchmark.h>
 
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "circuit_fixtures.h"
 #include "random_circuits.h"
 

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "lone_diagram_window.h"
 #include "classroom_lab.h"

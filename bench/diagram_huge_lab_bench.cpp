@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "model/catalogue.h"
 #include "diagram/window/diagram_window.h"
 #include "circuit_fixtures.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "diagram/pair_rules/pair_patterns.h"
-#include "diagram/rule_tables.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
+#include "diagram/reduction/rule_tables.h"
 
 namespace ohm {
 namespace {

@@ -58,7 +58,7 @@ after_sources=(
   src/model/terminal_ids.cpp src/labedit/hit_tests.cpp
   src/circuit/*.cpp src/labview/*.cpp
   src/board/board_geometry.cpp src/board/board_wiring.cpp src/board/board_variants.cpp src/board/board_redraw.cpp
-  src/diagram/*.cpp src/diagram/pair_rules/*.cpp src/diagram/layout/diagram_layout.cpp
+  src/diagram/*.cpp src/diagram/builder/*.cpp src/diagram/reduction/*.cpp src/diagram/reduction/pair_rules/*.cpp src/diagram/layout/diagram_layout.cpp
   src/diagram/drawer/element_drawer.cpp src/diagram/drawer/component_symbol.cpp src/diagram/drawer/layout_steps.cpp
   src/diagram/drawer/recorder.cpp src/diagram/drawer/layout_reader.cpp src/diagram/drawer/layout_interpreter.cpp
   src/diagram/drawer/layouts/*.cpp
@@ -157,7 +157,7 @@ if [ "$target" != document ]; then
     cmake -DOUT="$out" "-DFILES=${list%;}" -DARRAY="$array" -DINCLUDE=diagram/table_rows.h \
       -P src/diagram/embed_tables.cmake
   }
-  mapfile -t rule_tables < <(ls "$root"/src/diagram/*.table "$root"/src/diagram/pair_rules/*.table)
+  mapfile -t rule_tables < <(ls "$root"/src/diagram/reduction/*.table "$root"/src/diagram/reduction/pair_rules/*.table)
   mapfile -t layout_tables < <(ls "$root"/src/diagram/drawer/layouts/*.table | sort)
   embed "$work/generated/embedded_tables.cpp" embedded_tables "${rule_tables[@]}"
   embed "$work/generated/embedded_layout_tables.cpp" embedded_layout_tables "${layout_tables[@]}"

@@ -81,7 +81,7 @@ void read_main_options(MainOptions& options) {
   // A visibility text the lab cannot draw by is repaired in the store as
   // well, so that the menu and the store agree from now on.
   if (!is_label_visibility(options.label_visibility)) {
-    write_setting("XSYJBQ", all_labels_shown);
+    repair_setting("XSYJBQ", all_labels_shown);
     options.label_visibility = all_labels_shown;
   }
   options.large_label_font = label_font == "D";

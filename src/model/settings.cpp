@@ -3,9 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/dialogs.h"
@@ -20,6 +23,16 @@ namespace {
 
 constexpr std::string_view settings_section = "ohmvsys";
 
+// A repair is no change of the user's: it does not hold up the start-up for
+// a copy that keeps the store, it goes with the next change instead.
+constexpr std::chrono::milliseconds repair_wait{100};
+
+// Right after a refusal the store is most likely still held. A command that
+// stores several options at once then waits once, not once for each: the
+// changes that follow within this time try the lock once, and otherwise go
+// with the next change.
+constexpr std::chrono::milliseconds after_refusal{1000};
+
 struct SettingsStore {
   SettingsPlace place;
   bool failure_reported = false;
@@ -29,6 +42,12 @@ struct SettingsStore {
   // one by one, a dozen at start-up, and walking the file again for each
   // made a large store cost seconds.
   std::optional<IniSection> entries;
+  // Changes the store refused, in their order, each key once: they stay in
+  // force for this run and go into the file with the next change that can
+  // be written.
+  std::vector<IniEntry> unsaved;
+  // When the last refusal (and its message, if any) ended.
+  std::optional<std::chrono::steady_clock::time_point> refused_at;
 };
 
 SettingsStore& store() {
@@ -53,6 +72,55 @@ void report_failed_write(const fs::path& file) {
   if (store().failure_reported) return;
   store().failure_reported = true;
   show_message("设置无法保存：" + utf8_to_gbk(file.string()), "提示");
+}
+
+const IniEntry* unsaved_entry(std::string_view key) {
+  for (const IniEntry& entry : store().unsaved)
+    if (entry.key == key) return &entry;
+  return nullptr;
+}
+
+// Writes `key` with every change still unsaved, the newest last, waiting at
+// most `wait` for another copy that is changing the store. A change that
+// cannot be written stays unsaved; `report` says whether the user hears of
+// it.
+bool store_entry(std::string_view key, std::string_view text, std::chrono::milliseconds wait, bool report) {
+  SettingsStore& s = store();
+  const SettingsPlace& place = s.place;
+  if (place.file.empty() || !ini_entry_fits_one_line(settings_section, key, text)) {
+    if (report) report_failed_write(place.file);
+    return false;
+  }
+  std::erase_if(s.unsaved, [&](const IniEntry& e) { return e.key == key; });
+  s.unsaved.push_back({std::string(key), std::string(text)});
+  // The per-user folder does not exist before the first option is saved.
+  std::error_code ec;
+  if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
+  // The file is read afresh for every change: another running copy of the
+  // program may have written its own options since we last looked, and the
+  // entries are merged into what the file holds now, not into our old copy.
+  // A value the file already holds is not written again: every write is
+  // synced to the disk, which an undo step restoring unchanged options
+  // would otherwise pay for each time.
+  ++s.reads;
+  const auto now = std::chrono::steady_clock::now();
+  if (s.refused_at && now - *s.refused_at < after_refusal) wait = std::chrono::milliseconds(0);
+  std::optional<IniWrite> result = write_ini_values(place.file, settings_section, s.unsaved, wait);
+  if (!result) {
+    // Also a file there but unreadable, which is never written over, and a
+    // store another copy keeps locked.
+    if (report) report_failed_write(place.file);
+    s.refused_at = std::chrono::steady_clock::now();
+    return false;
+  }
+  s.refused_at.reset();
+  s.unsaved.clear();
+  s.entries = ini_section(std::move(result->text), settings_section);
+  if (!result->written) return true;
+  ++s.writes;
+  // Also when the user has shown the file meanwhile: it stays out of sight.
+  if (place.portable_mode == 1) set_file_hidden(place.file);
+  return true;
 }
 
 }  // namespace
@@ -85,39 +153,15 @@ void set_settings_file(const fs::path& file, bool portable) {
 
 std::string read_setting(std::string_view key, std::string_view default_text) {
   if (store().place.file.empty()) return std::string(default_text);
+  if (const IniEntry* unsaved = unsaved_entry(key)) return unsaved->value;
   return ini_section_value(stored_entries(), key).value_or(std::string(default_text));
 }
 
 bool write_setting(std::string_view key, std::string_view text) {
-  SettingsStore& s = store();
-  const SettingsPlace& place = s.place;
-  if (place.file.empty()) {
-    report_failed_write(place.file);
-    return false;
-  }
-  // The per-user folder does not exist before the first option is saved.
-  std::error_code ec;
-  if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
-  // The file is read afresh for every change: another running copy of the
-  // program may have written its own options since we last looked, and the
-  // entry is merged into what the file holds now, not into our old copy. A
-  // value the file already holds is not written again: every write is
-  // synced to the disk, which an undo step restoring unchanged options
-  // would otherwise pay for each time.
-  ++s.reads;
-  std::optional<IniWrite> result = write_ini_value(place.file, settings_section, key, text);
-  if (!result) {
-    // Also a file there but unreadable, which is never written over.
-    report_failed_write(place.file);
-    return false;
-  }
-  s.entries = ini_section(std::move(result->text), settings_section);
-  if (!result->written) return true;
-  ++s.writes;
-  // Also when the user has shown the file meanwhile: it stays out of sight.
-  if (place.portable_mode == 1) set_file_hidden(place.file);
-  return true;
+  return store_entry(key, text, ini_lock_wait, true);
 }
+
+void repair_setting(std::string_view key, std::string_view text) { store_entry(key, text, repair_wait, false); }
 
 int settings_write_count() { return store().writes; }
 

@@ -35,21 +35,29 @@ void init_settings_location();
 void set_settings_file(const std::filesystem::path& file, bool portable);
 
 // The stored text of `key`, or `default_text` when the store, its section or
-// the key is absent. The file is read at the first look-up and then only by
-// write_setting: between writes, what another program does to the file is
-// not seen.
+// the key is absent; a change the store refused this run answers as made.
+// The file is read at the first look-up and then only by write_setting:
+// between writes, what another program does to the file is not seen.
 std::string read_setting(std::string_view key, std::string_view default_text);
 
 // Stores `text` under `key` at once, merged into the file as it is now (the
 // file is read again for each call, and another copy of the program changing
-// it at the same moment waits for us); a value the file already holds is left
-// alone, without replacing the file, and a file that is there but cannot be
-// read is never written over. A portable file is marked hidden again after
-// every write. False when the write failed; the first failure of a run is
-// shown to the user, so that a changed option is not forgotten silently, and
-// later ones stay quiet rather than pile up message boxes when the disk is
-// read-only.
+// it at the same moment waits for us, and we for it, a second or two at
+// most); a value the file already holds is left alone, without replacing the
+// file, and a file that is there but cannot be read is never written over.
+// A portable file is marked hidden again after every write. False when the
+// write failed: the file stays as it was, the change stays in force for this
+// run and goes into the file with the next change that can be written. The
+// first failure of a run is shown to the user, so that a changed option is
+// not forgotten silently, and later ones stay quiet rather than pile up
+// message boxes when the disk is read-only.
 bool write_setting(std::string_view key, std::string_view text);
+
+// Corrects a stored text the program cannot use, as write_setting, but
+// without keeping the start-up waiting for a copy that holds the store and
+// without a message: a correction that cannot be written now goes with the
+// next change.
+void repair_setting(std::string_view key, std::string_view text);
 
 // How many times the store's file was written since the store was chosen;
 // tests and benchmarks count the writes an action costs.

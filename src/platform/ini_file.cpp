@@ -1,7 +1,9 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -168,9 +171,13 @@ std::optional<std::string> ini_section_value(const IniSection& section, std::str
   return std::nullopt;
 }
 
+bool ini_entry_fits_one_line(std::string_view section, std::string_view key, std::string_view value) {
+  return writable_section(section) && writable_key(key) && !has_line_break(value);
+}
+
 std::optional<std::string> ini_text_with_value(std::string_view text, std::string_view section, std::string_view key,
                                                std::string_view value) {
-  if (!writable_section(section) || !writable_key(key) || has_line_break(value)) return std::nullopt;
+  if (!ini_entry_fits_one_line(section, key, value)) return std::nullopt;
   std::string entry(key);
   entry.append("=").append(value);
   std::string header("[");
@@ -248,9 +255,14 @@ namespace {
 // held from the read to the write. Its holder removes it when done, so that
 // nothing stays behind beside a portable store; whoever was waiting then
 // holds a file that has no name any more, and locks the one now named.
+//
+// The lock is asked for again and again without blocking, never waited on:
+// a copy stopped while it holds the lock would otherwise hold the window of
+// every other copy with it. Past the deadline the lock counts as taken.
 class StoreLock {
  public:
-  explicit StoreLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
+  StoreLock(const std::filesystem::path& file, std::chrono::milliseconds wait) : name_(file.string() + ".lock") {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
       // A folder we may not write, or something odd under the lock's name:
       // we go on without the lock, as a program alone would.
@@ -261,11 +273,8 @@ class StoreLock {
         release(false);
         return;
       }
-      // Waits for the other copy, which holds the lock only for one change.
-      int locked = 0;
-      do locked = ::flock(fd_, LOCK_EX);
-      while (locked != 0 && errno == EINTR);
-      if (locked != 0) {
+      if (!poll_until(deadline)) {
+        // Held by another all along (taken), or a system without locks.
         release(false);
         return;
       }
@@ -280,7 +289,53 @@ class StoreLock {
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
+  // Another program held the lock until the deadline.
+  bool taken() const { return taken_; }
+
  private:
+  // True once this file is locked. Asking again and again at intervals
+  // would mostly miss the moment it is free: copies changing options one
+  // after another let go for a few microseconds between two changes, and
+  // one that asks every few milliseconds waits out its time behind them.
+  // The wait wakes instead when anyone closes the file, which is how every
+  // holder lets go (also one that ends); a look every few milliseconds
+  // covers a holder that unlocks without closing, and a system that gives
+  // no such notices.
+  bool poll_until(std::chrono::steady_clock::time_point deadline) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (notices >= 0 && ::inotify_add_watch(notices, self.c_str(), IN_CLOSE) < 0) {
+      ::close(notices);
+      notices = -1;
+    }
+    bool locked = false;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) {
+        taken_ = true;
+        break;
+      }
+      const auto look = std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20));
+      if (notices >= 0) {
+        pollfd wake{notices, POLLIN, 0};
+        ::poll(&wake, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(look).count()));
+        char events[4096];
+        while (::read(notices, events, sizeof events) > 0) {
+        }
+      } else {
+        std::this_thread::sleep_for(look);
+      }
+    }
+    if (notices >= 0) ::close(notices);
+    return locked;
+  }
+
   void release(bool remove) {
     if (fd_ < 0) return;
     // Removed while still held: nobody can lock this file after us.
@@ -291,6 +346,7 @@ class StoreLock {
 
   std::string name_;
   int fd_ = -1;
+  bool taken_ = false;
 };
 
 // Something under the store's name that no read takes for a store: checked
@@ -304,20 +360,38 @@ bool is_odd_store(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,
-                                        std::string_view key, std::string_view value) {
+std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
+                                         std::span<const IniEntry> entries, std::chrono::milliseconds wait) {
+  for (const IniEntry& entry : entries)
+    if (!ini_entry_fits_one_line(section, entry.key, entry.value)) return std::nullopt;
   if (is_odd_store(file)) return std::nullopt;
-  const StoreLock lock(file);
+  const StoreLock lock(file, wait);
+  // Nothing is written past a copy that holds the lock: its change would be
+  // lost, or ours.
+  if (lock.taken()) return std::nullopt;
   // Read again now that no other copy can write: whatever it changed since
-  // we last looked stays, and only our entry changes.
+  // we last looked stays, and only our entries change.
   std::optional<std::string> text = read_ini_file(file);
   if (!text) return std::nullopt;
-  if (ini_text_value(*text, section, key) == value) return IniWrite{std::move(*text), false};
-  std::optional<std::string> new_text = ini_text_with_value(*text, section, key, value);
+  bool changed = false;
+  for (const IniEntry& entry : entries) {
+    if (ini_text_value(*text, section, entry.key) == entry.value) continue;
+    std::optional<std::string> new_text = ini_text_with_value(*text, section, entry.key, entry.value);
+    if (!new_text) return std::nullopt;
+    *text = std::move(*new_text);
+    changed = true;
+  }
+  if (!changed) return IniWrite{std::move(*text), false};
   // A store past the bound would not be read at the next start, and every
   // option would be back at its default: the change is refused instead.
-  if (!new_text || new_text->size() > largest_store_bytes || !write_whole_file(file, *new_text)) return std::nullopt;
-  return IniWrite{std::move(*new_text), true};
+  if (text->size() > largest_store_bytes || !write_whole_file(file, *text)) return std::nullopt;
+  return IniWrite{std::move(*text), true};
+}
+
+std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key, std::string_view value, std::chrono::milliseconds wait) {
+  const IniEntry entry{std::string(key), std::string(value)};
+  return write_ini_values(file, section, std::span(&entry, 1), wait);
 }
 
 }  // namespace ohm

@@ -6,10 +6,12 @@
 // has edited may end its lines in LF alone or begin with a UTF-8 byte-order
 // mark: both are read, and kept when the file is written.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,9 @@ constexpr size_t largest_store_bytes = size_t{4} << 20;
 // replace.
 std::optional<std::string> read_ini_file(const std::filesystem::path& file);
 
+// Whether ini_text_with_value can write the entry as one line at all.
+bool ini_entry_fits_one_line(std::string_view section, std::string_view key, std::string_view value);
+
 // What an INI file holds after write_ini_value, and whether it was replaced
 // to get there.
 struct IniWrite {
@@ -68,15 +73,35 @@ struct IniWrite {
   bool written = false;
 };
 
-// Sets the entry in the file as it is at this moment and replaces the file
-// atomically. Other programs doing the same to the same file wait for each
-// other from the read to the write (through a lock file beside it, gone again
+struct IniEntry {
+  std::string key;
+  std::string value;
+};
+
+// How long a change waits for another program changing the same file. A
+// copy of ours holds the file for one read and one write, a few
+// milliseconds; a wait this long means that copy is stopped (suspended, in
+// a debugger) or the disk hangs, and the change is refused rather than
+// leaving the window frozen for as long as that lasts.
+constexpr std::chrono::milliseconds ini_lock_wait{1500};
+
+// Sets the entries in the file as it is at this moment, in their order (a
+// later entry of the same key wins), and replaces the file atomically.
+// Other programs doing the same to the same file wait for each other from
+// the read to the write (through a lock file beside it, gone again
 // afterwards), so that two changes made at once both stay. A file that
-// already holds the value is left alone. Nothing, with the file as it was,
-// when the file cannot be read (see read_ini_file), the entry cannot be
-// written as one line, the text would grow past largest_store_bytes, or the
-// file cannot be replaced (its folder is missing or read-only).
+// already holds every value is left alone. Nothing, with the file as it was,
+// when another program holds the lock for longer than `wait`, the file
+// cannot be read (see read_ini_file), an entry cannot be written as one
+// line, the text would grow past largest_store_bytes, or the file cannot be
+// replaced (its folder is missing or read-only).
+std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
+                                         std::span<const IniEntry> entries,
+                                         std::chrono::milliseconds wait = ini_lock_wait);
+
+// write_ini_values with the one entry.
 std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,
-                                        std::string_view key, std::string_view value);
+                                        std::string_view key, std::string_view value,
+                                        std::chrono::milliseconds wait = ini_lock_wait);
 
 }  // namespace ohm

@@ -1,7 +1,7 @@
 // The queue of anchors one rule call weighs: the walk's order, and which
 // anchors a change hands back, by what their weighing read or by their
 // places moving.
-#include "diagram/anchor_queue.h"
+#include "diagram/reduction/anchor_queue.h"
 
 #include <gtest/gtest.h>
 

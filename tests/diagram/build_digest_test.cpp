@@ -19,7 +19,7 @@
 
 #include "model/circuit_files.h"
 #include "model/document_text.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "random_circuits.h"
 #include "huge_labs.h"
 #include "random_diagrams.h"

@@ -1,4 +1,4 @@
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "diagram/builder.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/builder/builder.h"
+#include "diagram/reduction/rule_helpers.h"
 #include "classroom_lab.h"
 #include "huge_labs.h"
 #include "plain_rules_oracle.h"

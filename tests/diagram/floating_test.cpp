@@ -1,4 +1,4 @@
-#include "diagram/floating.h"
+#include "diagram/builder/floating.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "diagram/builder.h"
-#include "diagram/reduction_loop.h"
+#include "diagram/builder/builder.h"
+#include "diagram/reduction/reduction_loop.h"
 #include "huge_labs.h"
 #include "plain_rules_oracle.h"
 #include "random_circuits.h"

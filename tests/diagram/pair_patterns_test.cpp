@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 
-#include "diagram/builder.h"
-#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/builder/builder.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
 

@@ -12,9 +12,9 @@
 
 #include "base/text.h"
 #include "circuit/nodes.h"
-#include "diagram/pair_rules/pair_patterns.h"
-#include "diagram/rule_tables.h"
-#include "diagram/three_terminal.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
+#include "diagram/reduction/rule_tables.h"
+#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 #include "nodal_solve.h"
 #include "random_circuits.h"

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "base/text.h"
-#include "diagram/pair_rules/pair_patterns.h"
-#include "diagram/rule_tables.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
+#include "diagram/reduction/rule_tables.h"
 #include "diagram/table_rows.h"
 
 namespace ohm {

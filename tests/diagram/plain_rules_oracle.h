@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "circuit/reduction.h"
-#include "diagram/builder.h"
-#include "diagram/loop_index.h"
-#include "diagram/pair_rules/pair_patterns.h"
-#include "diagram/reduction_loop.h"
-#include "diagram/reduction_rules.h"
-#include "diagram/three_terminal.h"
+#include "diagram/builder/builder.h"
+#include "diagram/reduction/loop_index.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
+#include "diagram/reduction/reduction_loop.h"
+#include "diagram/reduction/reduction_rules.h"
+#include "diagram/builder/three_terminal.h"
 
 namespace ohm::testing::plain_rules {
 

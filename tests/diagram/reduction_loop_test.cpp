@@ -1,4 +1,4 @@
-#include "diagram/reduction_loop.h"
+#include "diagram/reduction/reduction_loop.h"
 
 #include <gtest/gtest.h>
 

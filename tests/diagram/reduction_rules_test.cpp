@@ -1,6 +1,6 @@
 // The rules around three-terminal elements on small node lists: records,
 // node lists and counter out, the firing order, and the frames' restarts.
-#include "diagram/reduction_rules.h"
+#include "diagram/reduction/reduction_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "diagram/rule_notation.h"
+#include "diagram/reduction/rule_notation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/text.h"
-#include "diagram/floating.h"
-#include "diagram/rule_tables.h"
+#include "diagram/builder/floating.h"
+#include "diagram/reduction/rule_tables.h"
 #include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "base/text.h"
-#include "diagram/reduction_rules.h"
+#include "diagram/reduction/reduction_rules.h"
 #include "diagram/table_rows.h"
 
 namespace ohm {

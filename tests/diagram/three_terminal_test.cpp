@@ -1,4 +1,4 @@
-#include "diagram/three_terminal.h"
+#include "diagram/builder/three_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A whole build as the window draws it: laid out in the window's cells with
 // its frame, and the drawer's view of the build's records.
 #pragma once
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/drawer/drawing.h"
 #include "diagram/layout/diagram_layout.h"
 

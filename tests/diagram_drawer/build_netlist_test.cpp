@@ -14,7 +14,7 @@
 #include "model/circuit_files.h"
 #include "base/number.h"
 #include "base/text.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/drawer/layout_table.h"
 #include "diagram/layout/diagram_layout.h"
 #include "build_frame.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/drawer/drawing.h"
 
 namespace ohm::test {

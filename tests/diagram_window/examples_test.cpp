@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "model/circuit_files.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "lone_diagram_window.h"
 #include "platform/dialogs.h"

@@ -2,7 +2,7 @@
 // but without a main window, a board window or anyone to save a picture for:
 // what the tests of whole diagrams and the refresh benchmarks need.
 #pragma once
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 
 namespace ohm::testing {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "lone_diagram_window.h"
 #include "platform/dialogs.h"

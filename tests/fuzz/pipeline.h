@@ -20,7 +20,7 @@
 #include "board/shape_codes.h"
 #include "circuit/analyse.h"
 #include "circuit/hint_text.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/drawer/drawing.h"
 #include "diagram/layout/diagram_layout.h"
 

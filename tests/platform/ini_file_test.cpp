@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lock_holder.h"
 #include "not_a_file.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -224,7 +226,7 @@ TEST(IniFile, AChangeNeverTakesTheStorePastTheBound) {
 TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
   TempDir dir;
   const fs::path file = dir.path / "ohmvsys.ini";
-  constexpr int copies = 2, rounds = 15;
+  constexpr int copies = 4, rounds = 400;
   const auto name = [](int copy, std::string_view what, int round = -1) {
     std::string key("C");
     key.append(std::to_string(copy)).append(what);
@@ -266,6 +268,73 @@ TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
   }
   // The lock is gone with its last holder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+// Several entries in one change, in their order: a later one of the same key
+// wins, and a change that sets nothing new leaves the file alone.
+TEST(IniFile, SeveralEntriesGoInOneChange) {
+  TempDir dir;
+  const fs::path file = dir.path / "a.ini";
+  ASSERT_TRUE(write_whole_file(file, "[s]\r\nk=1\r\n"));
+  const IniEntry entries[] = {{"k", "2"}, {"j", "x"}, {"k", "3"}};
+  std::optional<IniWrite> w = write_ini_values(file, "s", entries);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_TRUE(w->written);
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=3\r\nj=x\r\n");
+  const IniEntry same[] = {{"j", "x"}, {"K", "3"}};
+  w = write_ini_values(file, "s", same);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_FALSE(w->written);
+  // One entry that cannot be written refuses them all.
+  const IniEntry one_bad[] = {{"k", "4"}, {"a=b", "v"}};
+  EXPECT_FALSE(write_ini_values(file, "s", one_bad).has_value());
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=3\r\nj=x\r\n");
+}
+
+// A copy of the program stopped in the middle of a change (suspended, in a
+// debugger) held the lock, and the window of every other copy froze with
+// it until it let go. A change waits for the lock no longer than it is
+// told, then is refused with the file as it was; once the holder lets go,
+// the next change is made and keeps what the file held.
+TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const fs::path file = dir.path / "ohmvsys.ini";
+  const std::string before = "; kept\n[s]\r\nk=1\r\nother=from another copy\r\n";
+  ASSERT_TRUE(write_whole_file(file, before));
+  {
+    // A change that waits for the holder ends the run instead of holding it.
+    const not_a_file::Watchdog watchdog("a held settings lock", 10);
+    test_support::LockHolder holder(file);
+    for (const std::chrono::milliseconds wait : {0ms, 100ms, ini_lock_wait}) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(write_ini_value(file, "s", "k", "2", wait).has_value()) << wait.count();
+      const double waited = test_support::seconds_since(start);
+      EXPECT_GE(waited, 0.9 * std::chrono::duration<double>(wait).count()) << wait.count();
+      EXPECT_LT(waited, std::chrono::duration<double>(wait).count() + 0.4) << wait.count();
+      EXPECT_EQ(read_ini_file(file), before) << wait.count();
+    }
+  }
+  ASSERT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
+  EXPECT_EQ(read_ini_file(file), "; kept\n[s]\r\nk=2\r\nother=from another copy\r\n");
+  // The lock file the holder left is gone with the next change.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+// A holder that lets go while the change waits: the change is made then,
+// without waiting out its time.
+TEST(IniFile, AChangeGoesOnWhenTheHolderLetsGo) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const fs::path file = dir.path / "ohmvsys.ini";
+  const not_a_file::Watchdog watchdog("a settings lock let go", 10);
+  test_support::LockHolder holder(file, 300ms);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(write_ini_value(file, "s", "k", "v").has_value());
+  const double waited = test_support::seconds_since(start);
+  EXPECT_GE(waited, 0.25);
+  EXPECT_LT(waited, 1.0);
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=v\r\n");
 }
 
 // A store that is no plain file, or far too large to be one of ours, is an

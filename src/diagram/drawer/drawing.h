@@ -11,8 +11,8 @@
 #include "model/list.h"
 #include "model/records.h"
 #include "circuit/analysis_records.h"
-#include "diagram/diagram_records.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/builder/diagram_records.h"
+#include "diagram/reduction/rule_helpers.h"
 
 namespace ohm {
 

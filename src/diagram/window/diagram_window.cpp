@@ -11,7 +11,7 @@
 
 #include "assets/assets.h"
 #include "base/number.h"
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 #include "diagram/drawer/canvas_surface.h"
 #include "diagram/layout/diagram_layout.h"
 #include "labview/windows/canvas_view.h"

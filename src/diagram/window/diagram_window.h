@@ -11,7 +11,7 @@
 #include "model/list.h"
 #include "model/records.h"
 #include "circuit/analysis_records.h"
-#include "diagram/diagram_records.h"
+#include "diagram/builder/diagram_records.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/picture.h"
 

@@ -1,4 +1,4 @@
-#include "diagram/pair_rules/pair_patterns.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "circuit/nodes.h"
-#include "diagram/anchor_queue.h"
-#include "diagram/rule_tables.h"
-#include "diagram/three_terminal.h"
+#include "diagram/reduction/anchor_queue.h"
+#include "diagram/reduction/rule_tables.h"
+#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

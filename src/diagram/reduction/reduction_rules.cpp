@@ -1,4 +1,4 @@
-#include "diagram/reduction_rules.h"
+#include "diagram/reduction/reduction_rules.h"
 
 #include <array>
 #include <climits>
@@ -14,9 +14,9 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/text_index.h"
-#include "diagram/anchor_queue.h"
-#include "diagram/rule_tables.h"
-#include "diagram/three_terminal.h"
+#include "diagram/reduction/anchor_queue.h"
+#include "diagram/reduction/rule_tables.h"
+#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "circuit/analysis_records.h"
-#include "diagram/diagram_records.h"
+#include "diagram/builder/diagram_records.h"
 
 namespace ohm {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/reduction/rule_helpers.h"
 
 namespace ohm {
 

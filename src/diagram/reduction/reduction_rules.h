@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
-#include "diagram/rule_helpers.h"
-#include "diagram/rule_notation.h"
+#include "diagram/reduction/rule_helpers.h"
+#include "diagram/reduction/rule_notation.h"
 
 namespace ohm {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
-#include "diagram/pair_rules/pair_features.h"
-#include "diagram/reduction_rules.h"
-#include "diagram/rule_notation.h"
+#include "diagram/reduction/pair_rules/pair_features.h"
+#include "diagram/reduction/reduction_rules.h"
+#include "diagram/reduction/rule_notation.h"
 
 namespace ohm {
 

@@ -1,4 +1,4 @@
-#include "diagram/three_terminal.h"
+#include "diagram/builder/three_terminal.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "circuit/nodes.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/reduction/rule_helpers.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

@@ -1,4 +1,4 @@
-#include "diagram/pair_rules/pair_features.h"
+#include "diagram/reduction/pair_rules/pair_features.h"
 
 #include "circuit/nodes.h"
 #include "model/terminal_ids.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "diagram/rule_notation.h"
+#include "diagram/reduction/rule_notation.h"
 
 namespace ohm {
 

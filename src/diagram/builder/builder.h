@@ -6,8 +6,8 @@
 
 #include "model/records.h"
 #include "circuit/analysis_records.h"
-#include "diagram/diagram_records.h"
-#include "diagram/reduction_loop.h"
+#include "diagram/builder/diagram_records.h"
+#include "diagram/reduction/reduction_loop.h"
 
 namespace ohm {
 

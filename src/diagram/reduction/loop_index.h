@@ -39,9 +39,9 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
-#include "diagram/anchor_queue.h"
-#include "diagram/reduction_rules.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/reduction/anchor_queue.h"
+#include "diagram/reduction/reduction_rules.h"
+#include "diagram/reduction/rule_helpers.h"
 
 namespace ohm {
 

@@ -1,4 +1,4 @@
-#include "diagram/anchor_queue.h"
+#include "diagram/reduction/anchor_queue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "diagram/node_lists.h"
+#include "diagram/builder/node_lists.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "diagram/floating.h"
+#include "diagram/builder/floating.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "circuit/nodes.h"
-#include "diagram/rule_helpers.h"
+#include "diagram/reduction/rule_helpers.h"
 #include "diagram/table_rows.h"
 #include "model/terminal_ids.h"
 

@@ -1,6 +1,6 @@
-#include "diagram/rule_tables.h"
+#include "diagram/reduction/rule_tables.h"
 
-#include "diagram/reduction_rules.h"
+#include "diagram/reduction/reduction_rules.h"
 
 namespace ohm {
 

@@ -1,11 +1,11 @@
-#include "diagram/builder.h"
+#include "diagram/builder/builder.h"
 
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/readings.h"
-#include "diagram/floating.h"
-#include "diagram/node_lists.h"
-#include "diagram/three_terminal.h"
+#include "diagram/builder/floating.h"
+#include "diagram/builder/node_lists.h"
+#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

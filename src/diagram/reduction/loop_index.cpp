@@ -1,4 +1,4 @@
-#include "diagram/loop_index.h"
+#include "diagram/reduction/loop_index.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
-#include "diagram/floating.h"
+#include "diagram/builder/floating.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

@@ -1,11 +1,11 @@
-#include "diagram/reduction_loop.h"
+#include "diagram/reduction/reduction_loop.h"
 
 #include "circuit/reduction.h"
-#include "diagram/anchor_queue.h"
-#include "diagram/floating.h"
-#include "diagram/loop_index.h"
-#include "diagram/pair_rules/pair_patterns.h"
-#include "diagram/reduction_rules.h"
+#include "diagram/reduction/anchor_queue.h"
+#include "diagram/builder/floating.h"
+#include "diagram/reduction/loop_index.h"
+#include "diagram/reduction/pair_rules/pair_patterns.h"
+#include "diagram/reduction/reduction_rules.h"
 
 namespace ohm {
 

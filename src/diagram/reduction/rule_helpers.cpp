@@ -1,4 +1,4 @@
-#include "diagram/rule_helpers.h"
+#include "diagram/reduction/rule_helpers.h"
 
 #include <algorithm>
 #include <climits>

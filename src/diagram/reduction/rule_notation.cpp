@@ -1,4 +1,4 @@
-#include "diagram/rule_notation.h"
+#include "diagram/reduction/rule_notation.h"
 
 #include <cstdlib>
 #include <map>

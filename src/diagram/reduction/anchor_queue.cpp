@@ -34,6 +34,35 @@ AnchorPlaces::AnchorPlaces(const NodeList& nodes, const LabelIndex& index) : ind
       order_[key] = id;
     }
   }
+  for (int id = 0; id < static_cast<int>(names_.size()); ++id) reseat(id);
+}
+
+AnchorPlaces::Seat AnchorPlaces::seat_now(int id) const {
+  Seat seat{};
+  for (int m = 0; m < 3; ++m) {
+    const auto& holders = entries_[id][m]->holders;
+    if (holders.empty()) return Seat{};
+    seat[m] = holders.front();
+  }
+  // Middle first, then the ends in either order.
+  return Seat{seat[1], std::min(seat[0], seat[2]), std::max(seat[0], seat[2])};
+}
+
+void AnchorPlaces::reseat(int id) {
+  const Seat now = seat_now(id);
+  if (now == seats_[id]) return;
+  if (seats_[id][0] != 0) {
+    auto& was = seated_[seats_[id]];
+    was.erase(std::find(was.begin(), was.end(), id));
+  }
+  seats_[id] = now;
+  if (now[0] != 0) seated_[now].push_back(id);
+}
+
+const std::vector<int>& AnchorPlaces::joined_at_all_three(int id) const {
+  static const std::vector<int> none;
+  if (seats_[id][0] == 0) return none;
+  return seated_.find(seats_[id])->second;
 }
 
 int AnchorPlaces::id_of(const std::string& name) {
@@ -41,6 +70,7 @@ int AnchorPlaces::id_of(const std::string& name) {
   if (added) {
     names_.push_back(name);
     keys_.emplace_back();
+    seats_.emplace_back();
     auto& e = entries_.emplace_back();
     for (int m = 0; m < 3; ++m) e[m] = index_.lasting_entry(name + markers[m]);
   }
@@ -76,6 +106,7 @@ std::vector<int> AnchorPlaces::follow(const ListChanges& changes) {
     }
     keys_[id] = now;
     if (now) order_[*now] = id;
+    reseat(id);
   }
   return moved;
 }
@@ -138,7 +169,11 @@ void AnchorQueue::end_here(IndexReads& reads) {
 
 void AnchorQueue::changed(const ListChanges& changes) {
   waiting_.changed(changes, [&](int id) { pend(id); });
-  for (int id : changes.anchors) pend(id);
+  for (int id : changes.anchors) {
+    pend(id);
+    if (joined_)
+      for (int other : places_.joined_at_all_three(id)) pend(other);
+  }
 }
 
 void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes) {

@@ -104,10 +104,20 @@ class AnchorPlaces {
   int id(const std::string& name) const;
   // Every anchor of the list as it is now, by where it is first met.
   const std::map<Key, int>& order() const { return order_; }
+  // The anchors (the one given among them) whose middles share a node and
+  // whose two ends share the other two nodes, either way round: exactly
+  // the anchors joined with it at all three terminals, when every label is
+  // held once. Empty for an anchor missing a terminal.
+  const std::vector<int>& joined_at_all_three(int id) const;
 
  private:
+  // An anchor's nodes: its middle's, then its ends' with the lower first;
+  // all 0 while a terminal is in no node.
+  using Seat = std::array<int, 3>;
   int id_of(const std::string& name);
   std::optional<Key> first_met(int id) const;
+  Seat seat_now(int id) const;
+  void reseat(int id);
 
   const LabelIndex& index_;
   std::vector<std::string> names_;
@@ -115,6 +125,8 @@ class AnchorPlaces {
   std::unordered_map<std::string, int> ids_;
   std::vector<std::optional<Key>> keys_;
   std::map<Key, int> order_;
+  std::vector<Seat> seats_;
+  std::map<Seat, std::vector<int>> seated_;
 };
 
 class AnchorQueue {
@@ -141,6 +153,10 @@ class AnchorQueue {
   // Whether the name is an anchor of the list as it is now, and where.
   bool is_anchor(const std::string& name) const;
   Key key(const std::string& name) const;
+  // From now on an anchor that comes, goes or moves also weighs again every
+  // anchor joined with it at all three terminals: for a rule that weighs an
+  // anchor by those alone and so reads nothing else of the list.
+  void hear_joined_anchors() { joined_ = true; }
 
  private:
   void pend(int id);
@@ -150,6 +166,7 @@ class AnchorQueue {
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
   int ended_ = -1;  // the anchor a search last ended on, while it would end there again
+  bool joined_ = false;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has
@@ -253,18 +270,23 @@ inline RepeatBound anchor_bound(const NodeList& nodes, const AnchorRun* kept) {
 
 // A whole rule over anchors: one round of its repeat bound, nothing to do
 // without a marked label, else the search with `weigh(run, anchor)`, over
-// the loop's kept run when given, else over a run of its own.
-template <class Weigh>
-int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {
+// the loop's kept run when given, else over a run of its own; then
+// `finish(run, answer)`, while the run still stands, gives the rule's answer.
+template <class Weigh, class Finish>
+int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept, Finish&& finish) {
   RepeatBound bound = anchor_bound(nodes, kept);
   if (!bound.next()) return rule_ran_away;
   auto search = [&](AnchorRun& run) {
-    return run.search(bound, [&](const std::string& anchor) { return weigh(run, anchor); });
+    return finish(run, run.search(bound, [&](const std::string& anchor) { return weigh(run, anchor); }));
   };
   if (kept != nullptr) return search(*kept);
   if (!holds_marked_label(nodes)) return 0;
   OwnAnchorRun own(nodes);
   return search(own.run);
+}
+template <class Weigh>
+int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {
+  return run_anchor_rule(nodes, weigh, kept, [](AnchorRun&, int answer) { return answer; });
 }
 
 }  // namespace ohm

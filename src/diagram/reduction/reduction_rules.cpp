@@ -162,54 +162,84 @@ const NotationTable& dead_end_extension_table() {
 // ---------------------------------------------------------------------------
 // Three-terminal groups.
 
+namespace {
+
+// The partner of anchor `a` for a "≡" group: the first anchor after it in
+// list order joined with it at all three terminals, straight ("○" with "○")
+// or crossed; null when there is none. Read from the nodes of a's middle,
+// as any list allows (a label may be held twice).
+const std::string* group_partner_by_walk(AnchorRun& run, const NodeList& nodes, const std::string& a,
+                                         std::vector<std::string>& partners, bool& straight) {
+  const LabelIndex& index = run.index;
+  const std::string am = a + "◎";
+  partners.clear();
+  for (int k : index.holding(am)) {
+    // Never 0, since the node holds the anchor's own middle; the call is
+    // kept for what it notes: a change of the node's marked labels weighs
+    // the anchor again.
+    if (index.marked_in(k) == 0) continue;
+    for (const auto& t : nodes[k].terminals) {
+      if (terminal_suffix(t) != "◎") continue;
+      std::string b = strip_terminal_suffix(t);
+      if (b == a || !run.queue.is_anchor(b)) continue;
+      // Which of the two comes first rests on where their labels lie: a
+      // change to the other's labels must weigh this anchor again.
+      for (const char* m : {"○", "●"}) index.node(b + m);
+      if (run.queue.key(a) < run.queue.key(b)) partners.push_back(std::move(b));
+    }
+  }
+  std::sort(partners.begin(), partners.end(),
+            [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
+  partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+  for (const auto& b : partners) {
+    if (!index.joined(am, b + "◎")) continue;
+    const bool s = index.joined(a + "○", b + "○") && index.joined(a + "●", b + "●");
+    const bool c = index.joined(a + "○", b + "●") && index.joined(a + "●", b + "○");
+    if (!s && !c) continue;
+    straight = index.joined(a + "○", b + "○");
+    return &b;
+  }
+  return nullptr;
+}
+
+// The same partner under the loop's kept index, where every label is held
+// once: the anchors joined with `a` at all three terminals are kept by
+// their nodes, so a node shared by thousands of anchors is never walked.
+// The weighing reads nothing else; the queue weighs `a` again whenever an
+// anchor joins it there or moves (hear_joined_anchors).
+const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std::string& partner,
+                                      bool& straight) {
+  const AnchorPlaces& places = run.places;
+  const int id = places.id(a);
+  const AnchorPlaces::Key after = *places.key(id);
+  const std::optional<AnchorPlaces::Key>* best = nullptr;
+  int found = -1;
+  for (int b : places.joined_at_all_three(id)) {
+    ++diagram_work();
+    const auto& key = places.key(b);
+    if (b == id || !key || *key <= after || (best != nullptr && **best < *key)) continue;
+    best = &key;
+    found = b;
+  }
+  if (found < 0) return nullptr;
+  partner = places.name(found);
+  straight = run.index.node(a + "○") == run.index.node(partner + "○");
+  return &partner;
+}
+
+}  // namespace
+
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                  RuleFirings* fired, AnchorRun* kept) {
   std::vector<std::string> built;
-  RepeatBound bound = anchor_bound(nodes, kept);
-  if (!bound.next()) return rule_ran_away;
-  std::optional<OwnAnchorRun> own;
-  if (kept == nullptr) {
-    if (!holds_marked_label(nodes)) return 0;
-    own.emplace(nodes);
-  }
-  AnchorRun& run = kept != nullptr ? *kept : own->run;
-  const LabelIndex& index = run.index;
-  // Phase 1: pairs joined at all three terminals, straight or crossed. The
-  // partner comes later in the list and meets the anchor at its middle, so
-  // it is looked for in the middle's nodes, earliest first.
   std::vector<std::string> partners;
-  const int result = run.search(bound, [&](const std::string& a) {
-    const std::string am = a + "◎";
-    partners.clear();
-    for (int k : index.holding(am)) {
-      // Never 0, since the node holds the anchor's own middle; the call is
-      // kept for what it notes: a change of the node's marked labels weighs
-      // the anchor again.
-      if (index.marked_in(k) == 0) continue;
-      for (const auto& t : nodes[k].terminals) {
-        if (terminal_suffix(t) != "◎") continue;
-        std::string b = strip_terminal_suffix(t);
-        if (b == a || !run.queue.is_anchor(b)) continue;
-        // Which of the two comes first rests on where their labels lie: a
-        // change to the other's labels must weigh this anchor again.
-        for (const char* m : {"○", "●"}) index.node(b + m);
-        if (run.queue.key(a) < run.queue.key(b)) partners.push_back(std::move(b));
-      }
-    }
-    std::sort(partners.begin(), partners.end(),
-              [&](const std::string& x, const std::string& y) { return run.queue.key(x) < run.queue.key(y); });
-    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-    const std::string* found = nullptr;
+  std::string partner;
+  if (kept != nullptr) kept->queue.hear_joined_anchors();
+  // Phase 1: pairs joined at all three terminals, straight or crossed.
+  auto weigh = [&](AnchorRun& run, const std::string& a) {
     bool straight = false;
-    for (const auto& b : partners) {
-      if (!index.joined(am, b + "◎")) continue;
-      const bool s = index.joined(a + "○", b + "○") && index.joined(a + "●", b + "●");
-      const bool c = index.joined(a + "○", b + "●") && index.joined(a + "●", b + "○");
-      if (!s && !c) continue;
-      found = &b;
-      straight = index.joined(a + "○", b + "○");
-      break;
-    }
+    const std::string* found = kept != nullptr ? group_partner_kept(run, a, partner, straight)
+                                               : group_partner_by_walk(run, nodes, a, partners, straight);
     if (found == nullptr) return Weighing::passes;
     const std::string b = *found;
     PseudoComponentRecord* ra = record_of(a, records);
@@ -249,9 +279,10 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     built.push_back(n);
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
     return Weighing::fits;
-  });
-  if (result != 1) return result;
-
+  };
+  return run_anchor_rule(nodes, weigh, kept, [&](AnchorRun& run, int result) {
+    if (result != 1) return result;
+    const LabelIndex& index = run.index;
   // Phase 2: a group built here with one or two terminals alone in their
   // nodes becomes two-terminal, or hangs from its one joined terminal.
   struct Recode {
@@ -272,7 +303,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
   for (const auto& g : built) {
     auto alone = [&](const char* marker) {
       const int k = index.node(g + marker);
-      return k != 0 && nodes[k].terminals.size() == 1;
+      return k != 0 && index.live(k) == 1;
     };
     const bool mid = alone("◎"), left = alone("○"), right = alone("●");
     for (int r = 0; r < 6; ++r) {
@@ -296,6 +327,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     }
   }
   return 1;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,17 +1,16 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -256,9 +255,9 @@ namespace {
 // nothing stays behind beside a portable store; whoever was waiting then
 // holds a file that has no name any more, and locks the one now named.
 //
-// The lock is asked for again and again without blocking, never waited on:
-// a copy stopped while it holds the lock would otherwise hold the window of
-// every other copy with it. Past the deadline the lock counts as taken.
+// The wait for the lock has a deadline: a copy stopped while it holds the
+// lock would otherwise hold the window of every other copy with it. Past
+// the deadline the lock counts as taken.
 class StoreLock {
  public:
   StoreLock(const std::filesystem::path& file, std::chrono::milliseconds wait) : name_(file.string() + ".lock") {
@@ -273,7 +272,7 @@ class StoreLock {
         release(false);
         return;
       }
-      if (!poll_until(deadline)) {
+      if (!lock_until(deadline)) {
         // Held by another all along (taken), or a system without locks.
         release(false);
         return;
@@ -293,47 +292,65 @@ class StoreLock {
   bool taken() const { return taken_; }
 
  private:
-  // True once this file is locked. Asking again and again at intervals
-  // would mostly miss the moment it is free: copies changing options one
-  // after another let go for a few microseconds between two changes, and
-  // one that asks every few milliseconds waits out its time behind them.
-  // The wait wakes instead when anyone closes the file, which is how every
-  // holder lets go (also one that ends); a look every few milliseconds
-  // covers a holder that unlocks without closing, and a system that gives
-  // no such notices.
-  bool poll_until(std::chrono::steady_clock::time_point deadline) {
+  // True once this file is locked. The wait blocks in the system, as one
+  // without a time limit would: asking again and again at intervals would
+  // mostly miss the moment the lock is free, since copies changing options
+  // one after another let go for a few microseconds between two changes. A
+  // timer cuts the wait short at the deadline with a signal sent to this
+  // thread alone, and again every few milliseconds after it in case the
+  // first came before the wait began.
+  bool lock_until(std::chrono::steady_clock::time_point deadline) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (notices >= 0 && ::inotify_add_watch(notices, self.c_str(), IN_CLOSE) < 0) {
-      ::close(notices);
-      notices = -1;
+    if (errno != EWOULDBLOCK) return false;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    const int signal = wake_signal();
+    sigset_t blocked;
+    sigevent notice{};
+    notice.sigev_notify = SIGEV_THREAD_ID;
+    notice.sigev_signo = signal;
+    notice._sigev_un._tid = ::gettid();
+    timer_t timer{};
+    if (left <= std::chrono::steady_clock::duration::zero() || signal == 0 ||
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || ::sigismember(&blocked, signal) == 1 ||
+        ::timer_create(CLOCK_MONOTONIC, &notice, &timer) != 0) {
+      taken_ = true;
+      return false;
     }
+    const auto ns = std::max<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 1);
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    when.it_interval.tv_nsec = 5000000;
     bool locked = false;
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        locked = true;
-        break;
-      }
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      const auto left = deadline - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) {
-        taken_ = true;
-        break;
-      }
-      const auto look = std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20));
-      if (notices >= 0) {
-        pollfd wake{notices, POLLIN, 0};
-        ::poll(&wake, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(look).count()));
-        char events[4096];
-        while (::read(notices, events, sizeof events) > 0) {
+    if (::timer_settime(timer, 0, &when, nullptr) == 0) {
+      for (;;) {
+        if (::flock(fd_, LOCK_EX) == 0) {
+          locked = true;
+          break;
         }
-      } else {
-        std::this_thread::sleep_for(look);
+        // Other signals cut the wait short too; only the deadline ends it.
+        if (errno != EINTR || std::chrono::steady_clock::now() >= deadline) break;
       }
     }
-    if (notices >= 0) ::close(notices);
+    ::timer_delete(timer);
+    taken_ = !locked;
     return locked;
+  }
+
+  // The signal of the timer above; 0 when another part of the program has
+  // a use for it. Its handler does nothing: the signal is there to end the
+  // wait, which it does since the handler asks for no restart.
+  static int wake_signal() {
+    static const int chosen = [] {
+      const int s = SIGRTMAX - 1;
+      struct sigaction now {};
+      if (::sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return 0;
+      struct sigaction action {};
+      action.sa_handler = [](int) {};
+      ::sigemptyset(&action.sa_mask);
+      return ::sigaction(s, &action, nullptr) == 0 ? s : 0;
+    }();
+    return chosen;
   }
 
   void release(bool remove) {

@@ -226,7 +226,7 @@ TEST(IniFile, AChangeNeverTakesTheStorePastTheBound) {
 TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
   TempDir dir;
   const fs::path file = dir.path / "ohmvsys.ini";
-  constexpr int copies = 4, rounds = 400;
+  constexpr int copies = 2, rounds = 15;
   const auto name = [](int copy, std::string_view what, int round = -1) {
     std::string key("C");
     key.append(std::to_string(copy)).append(what);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "base/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini_file.h"
+#include "../platform/lock_holder.h"
 #include "../platform/not_a_file.h"
 
 namespace ohm {
@@ -134,7 +137,63 @@ TEST(Settings, FirstFailedWriteIsReportedOnce) {
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
   EXPECT_EQ(script.messages[0].title, "提示");
-  EXPECT_EQ(read_setting("DXCX", "none"), "none");
+  EXPECT_FALSE(fs::exists(file));
+  // Not saved, but not forgotten in this run either.
+  EXPECT_EQ(read_setting("DXCX", "none"), "C");
+}
+
+// Another copy of the program holds the store's lock and does not let go
+// (stopped in a debugger, say). A change waits for it no longer than the
+// bound, is refused as a store that cannot be written is, and stays in
+// force; the changes right after it, and a repair, do not wait again. Once
+// the holder lets go, the next change takes every one of them into the file
+// with what was there.
+TEST(Settings, AStoreHeldByAnotherCopyRefusesWithinTheBoundAndLosesNothing) {
+  TempStore store;
+  ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nDXCX=T\r\nOTHER=from another copy\r\n"));
+  ASSERT_EQ(read_setting("DXCX", ""), "T");
+  const std::string before = *read_whole_file(store.file);
+  const double bound = std::chrono::duration<double>(ini_lock_wait).count();
+  ScriptedDialogs script;
+  {
+    const not_a_file::Watchdog watchdog("a held settings store", 10);
+    test_support::LockHolder holder(store.file);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write_setting("DXCX", "C"));
+    EXPECT_LT(test_support::seconds_since(start), bound + 0.4);
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(store.file.string()));
+    EXPECT_EQ(read_setting("DXCX", ""), "C");
+
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write_setting("SDTL", "Z"));
+    repair_setting("XSYJBQ", "全部显示");
+    EXPECT_LT(test_support::seconds_since(start), 0.4);
+    EXPECT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(read_whole_file(store.file), before);
+  }
+  ASSERT_TRUE(write_setting("BZQBS", "2"));
+  EXPECT_EQ(script.messages.size(), 1u);
+  const std::optional<std::string> after = read_whole_file(store.file);
+  ASSERT_TRUE(after.has_value());
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"DXCX", "C"}, {"OTHER", "from another copy"}, {"SDTL", "Z"}, {"XSYJBQ", "全部显示"}, {"BZQBS", "2"}})
+    EXPECT_EQ(ini_text_value(*after, "ohmvsys", key), value) << key;
+  EXPECT_FALSE(fs::exists(store.file.string() + ".lock"));
+}
+
+// A repair waits briefly and says nothing: on a store that cannot be written
+// it goes with the next change, whose failure is the one reported.
+TEST(Settings, ARepairThatCannotBeWrittenWaitsForTheNextChange) {
+  TempStore store;
+  ScriptedDialogs script;
+  ASSERT_TRUE(write_whole_file(store.dir / "blocker", "x"));
+  set_settings_file(store.dir / "blocker" / "ohmvsys.ini", false);
+  repair_setting("XSYJBQ", "全部显示");
+  EXPECT_TRUE(script.messages.empty());
+  EXPECT_EQ(read_setting("XSYJBQ", ""), "全部显示");
+  EXPECT_FALSE(write_setting("DXCX", "T"));
+  EXPECT_EQ(script.messages.size(), 1u);
 }
 
 // Options are looked up one by one; the file is read for the first look-up
@@ -200,7 +259,7 @@ TEST(Settings, AStoreThatCannotBeReadIsNotWrittenOver) {
   ScriptedDialogs script;
   EXPECT_FALSE(write_setting("k", "w"));
   EXPECT_TRUE(fs::is_directory(store.file));
-  EXPECT_EQ(read_setting("k", ""), "v");
+  EXPECT_EQ(read_setting("k", ""), "w");  // in force for this run
 }
 
 std::vector<std::string> ticked_items(const MainOptions& options) {

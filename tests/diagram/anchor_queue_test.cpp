@@ -76,7 +76,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     IndexReads reads;
     index.record_reads(&reads);
     for (const auto& label : c.asked) index.node(label);
-    for (int k : c.whole) index.read_node(k);
+    for (int k : c.whole) index.labels(k);
     for (int k : c.marks) index.marked_in(k);
     index.record_reads(nullptr);
     queue.park(reads);

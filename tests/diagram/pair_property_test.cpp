@@ -364,7 +364,7 @@ void run_case(PairCase c, Generator& gen, Totals& totals) {
               << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           fill_pair_side(index, now[i], side_a);
           fill_pair_side(index, now[j], side_b);
-          fill_pair_features(c.nodes, side_a, side_b, sided, bits);
+          fill_pair_features(index, side_a, side_b, sided, bits);
           EXPECT_TRUE(same_features(sided, fast)) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           EXPECT_EQ(bits, pair_bits(fast)) << gbk_to_utf8(now[i]) << " " << gbk_to_utf8(now[j]);
           // What the sides allow, with this B and with any, holds every

@@ -48,21 +48,33 @@ AnchorPlaces::Seat AnchorPlaces::seat_now(int id) const {
   return Seat{seat[1], std::min(seat[0], seat[2]), std::max(seat[0], seat[2])};
 }
 
+namespace {
+
+// A seat's nodes, ascending, each once, the rest 0.
+AnchorPlaces::Seat nodes_of(AnchorPlaces::Seat seat) {
+  std::sort(seat.begin(), seat.end());
+  const auto end = std::unique(seat.begin(), seat.end());
+  std::fill(end, seat.end(), 0);
+  return seat;
+}
+
+}  // namespace
+
 void AnchorPlaces::reseat(int id) {
   const Seat now = seat_now(id);
   if (now == seats_[id]) return;
   if (seats_[id][0] != 0) {
-    auto& was = seated_[seats_[id]];
+    auto& was = by_nodes_[nodes_of(seats_[id])];
     was.erase(std::find(was.begin(), was.end(), id));
   }
   seats_[id] = now;
-  if (now[0] != 0) seated_[now].push_back(id);
+  if (now[0] != 0) by_nodes_[nodes_of(now)].push_back(id);
 }
 
-const std::vector<int>& AnchorPlaces::joined_at_all_three(int id) const {
+const std::vector<int>& AnchorPlaces::on_same_nodes(int id) const {
   static const std::vector<int> none;
   if (seats_[id][0] == 0) return none;
-  return seated_.find(seats_[id])->second;
+  return by_nodes_.find(nodes_of(seats_[id]))->second;
 }
 
 int AnchorPlaces::id_of(const std::string& name) {
@@ -171,8 +183,8 @@ void AnchorQueue::changed(const ListChanges& changes) {
   waiting_.changed(changes, [&](int id) { pend(id); });
   for (int id : changes.anchors) {
     pend(id);
-    if (joined_)
-      for (int other : places_.joined_at_all_three(id)) pend(other);
+    if (same_nodes_)
+      for (int other : places_.on_same_nodes(id)) pend(other);
   }
 }
 

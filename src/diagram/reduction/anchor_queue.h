@@ -104,16 +104,19 @@ class AnchorPlaces {
   int id(const std::string& name) const;
   // Every anchor of the list as it is now, by where it is first met.
   const std::map<Key, int>& order() const { return order_; }
-  // The anchors (the one given among them) whose middles share a node and
-  // whose two ends share the other two nodes, either way round: exactly
-  // the anchors joined with it at all three terminals, when every label is
-  // held once. Empty for an anchor missing a terminal.
-  const std::vector<int>& joined_at_all_three(int id) const;
+  // Where an anchor's three terminals lie: its middle's node, then its
+  // ends' with the lower first; all 0 while a terminal is in no node. Two
+  // anchors with one seat are joined at all three terminals, straight or
+  // crossed, when every label is held once.
+  using Seat = std::array<int, 3>;
+  const Seat& seat(int id) const { return seats_[id]; }
+  // The anchors (the one given among them) whose terminals lie in the same
+  // nodes as its own, in any order: those that meet it at every terminal
+  // of each. Empty for an anchor missing a terminal. In any one such set
+  // stand at most four seats, so past four its anchors pair up into groups.
+  const std::vector<int>& on_same_nodes(int id) const;
 
  private:
-  // An anchor's nodes: its middle's, then its ends' with the lower first;
-  // all 0 while a terminal is in no node.
-  using Seat = std::array<int, 3>;
   int id_of(const std::string& name);
   std::optional<Key> first_met(int id) const;
   Seat seat_now(int id) const;
@@ -126,7 +129,7 @@ class AnchorPlaces {
   std::vector<std::optional<Key>> keys_;
   std::map<Key, int> order_;
   std::vector<Seat> seats_;
-  std::map<Seat, std::vector<int>> seated_;
+  std::map<Seat, std::vector<int>> by_nodes_;  // by the seat's nodes, ascending, each once
 };
 
 class AnchorQueue {
@@ -154,9 +157,9 @@ class AnchorQueue {
   bool is_anchor(const std::string& name) const;
   Key key(const std::string& name) const;
   // From now on an anchor that comes, goes or moves also weighs again every
-  // anchor joined with it at all three terminals: for a rule that weighs an
-  // anchor by those alone and so reads nothing else of the list.
-  void hear_joined_anchors() { joined_ = true; }
+  // anchor whose terminals lie in the same nodes: for a rule that finds its
+  // partners among those alone, and so waits on nothing else of those nodes.
+  void hear_anchors_on_same_nodes() { same_nodes_ = true; }
 
  private:
   void pend(int id);
@@ -166,7 +169,7 @@ class AnchorQueue {
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
   int ended_ = -1;  // the anchor a search last ended on, while it would end there again
-  bool joined_ = false;
+  bool same_nodes_ = false;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has
@@ -191,6 +194,9 @@ struct AnchorRun {
   // The list's weight as it stands, kept by the loop across calls; -1 for
   // a run of one call, whose bound is taken from the list.
   int weight = -1;
+  // Whether every label of the list is held once, as under the loop's
+  // kept index: then the anchors' places say which anchors share nodes.
+  bool labels_held_once = false;
 
   template <class Weigh>
   int search(RepeatBound& bound, Weigh&& weigh) {

@@ -193,7 +193,7 @@ AnchorRun* LoopIndex::anchor_run(int slot) {
   if (!places_) return nullptr;
   if (!queues_[slot]) {
     queues_[slot] = std::make_unique<AnchorQueue>(nodes_, index_, *places_);
-    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *places_, *queues_[slot]});
+    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *places_, *queues_[slot], -1, true});
   }
   runs_[slot]->weight = weight_;
   return runs_[slot].get();

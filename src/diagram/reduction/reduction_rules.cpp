@@ -64,14 +64,25 @@ int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()
 // ---------------------------------------------------------------------------
 // Features shared by the anchor rules.
 
-std::string series_neighbour(const NodeList& nodes, std::string_view terminal, const std::vector<int>& holders) {
+namespace {
+
+// The other label of node k, which holds two, one of them `label`.
+const std::string& other_in_pair(const LabelIndex& index, int k, std::string_view label) {
+  const NodeLabels labels = index.labels(k);
+  auto it = labels.begin();
+  const std::string& first = *it;
+  return first != label ? first : *++it;
+}
+
+}  // namespace
+
+std::string series_neighbour(const LabelIndex& index, std::string_view terminal, const std::vector<int>& holders) {
   // A later qualifying node overwrites an earlier one.
   std::string found;
   for (int k : holders) {
-    const auto& t = nodes[k].terminals;
-    if (t.size() != 2) continue;
-    std::string other = other_label_in_pair_node(terminal, t);
-    if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
+    if (index.live(k) != 2) continue;
+    const std::string& other = other_in_pair(index, k, terminal);
+    if (!is_source_label(other) && !has_marker(other)) found = other;
   }
   return found;
 }
@@ -79,7 +90,7 @@ std::string series_neighbour(const NodeList& nodes, std::string_view terminal, c
 AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor) {
   auto at = [&](const char* marker) {
     const std::string label = std::string(anchor) + marker;
-    return series_neighbour(index.nodes(), label, index.holding(label));
+    return series_neighbour(index, label, index.holding(label));
   };
   AnchorNeighbours n;
   n.middle = at("◎");
@@ -91,9 +102,8 @@ AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anc
 std::string dead_end_neighbour(const LabelIndex& index, std::string_view terminal) {
   const int k = index.node(terminal);
   if (k == 0) return {};
-  const auto& t = index.nodes()[k].terminals;
-  if (t.size() != 2) return {};
-  std::string other = other_label_in_pair_node(terminal, t);
+  if (index.live(k) != 2) return {};
+  std::string other = other_in_pair(index, k, terminal);
   if (other == "拟电源1∧" || other == "拟电源1∨") return {};
   if (index.far_end_state(other) != 1) return {};
   return other;
@@ -168,17 +178,14 @@ namespace {
 // list order joined with it at all three terminals, straight ("○" with "○")
 // or crossed; null when there is none. Read from the nodes of a's middle,
 // as any list allows (a label may be held twice).
-const std::string* group_partner_by_walk(AnchorRun& run, const NodeList& nodes, const std::string& a,
+const std::string* group_partner_by_walk(AnchorRun& run, const std::string& a,
                                          std::vector<std::string>& partners, bool& straight) {
   const LabelIndex& index = run.index;
   const std::string am = a + "◎";
   partners.clear();
   for (int k : index.holding(am)) {
-    // Never 0, since the node holds the anchor's own middle; the call is
-    // kept for what it notes: a change of the node's marked labels weighs
-    // the anchor again.
-    if (index.marked_in(k) == 0) continue;
-    for (const auto& t : nodes[k].terminals) {
+    // A change of the node's marked labels weighs the anchor again.
+    for (const auto& t : index.labels_for_marks(k)) {
       if (terminal_suffix(t) != "◎") continue;
       std::string b = strip_terminal_suffix(t);
       if (b == a || !run.queue.is_anchor(b)) continue;
@@ -203,10 +210,10 @@ const std::string* group_partner_by_walk(AnchorRun& run, const NodeList& nodes, 
 }
 
 // The same partner under the loop's kept index, where every label is held
-// once: the anchors joined with `a` at all three terminals are kept by
-// their nodes, so a node shared by thousands of anchors is never walked.
-// The weighing reads nothing else; the queue weighs `a` again whenever an
-// anchor joins it there or moves (hear_joined_anchors).
+// once: anchors are kept by the nodes their terminals lie in, so a node
+// shared by thousands of anchors is never walked. The weighing reads
+// nothing else; the queue weighs `a` again whenever an anchor comes to
+// those nodes or moves among them (hear_anchors_on_same_nodes).
 const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std::string& partner,
                                       bool& straight) {
   const AnchorPlaces& places = run.places;
@@ -214,10 +221,12 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
   const AnchorPlaces::Key after = *places.key(id);
   const std::optional<AnchorPlaces::Key>* best = nullptr;
   int found = -1;
-  for (int b : places.joined_at_all_three(id)) {
+  for (int b : places.on_same_nodes(id)) {
     ++diagram_work();
     const auto& key = places.key(b);
-    if (b == id || !key || *key <= after || (best != nullptr && **best < *key)) continue;
+    if (b == id || places.seat(b) != places.seat(id) || !key || *key <= after ||
+        (best != nullptr && **best < *key))
+      continue;
     best = &key;
     found = b;
   }
@@ -234,12 +243,12 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
   std::vector<std::string> built;
   std::vector<std::string> partners;
   std::string partner;
-  if (kept != nullptr) kept->queue.hear_joined_anchors();
+  if (kept != nullptr && kept->labels_held_once) kept->queue.hear_anchors_on_same_nodes();
   // Phase 1: pairs joined at all three terminals, straight or crossed.
   auto weigh = [&](AnchorRun& run, const std::string& a) {
     bool straight = false;
-    const std::string* found = kept != nullptr ? group_partner_kept(run, a, partner, straight)
-                                               : group_partner_by_walk(run, nodes, a, partners, straight);
+    const std::string* found = run.labels_held_once ? group_partner_kept(run, a, partner, straight)
+                                               : group_partner_by_walk(run, a, partners, straight);
     if (found == nullptr) return Weighing::passes;
     const std::string b = *found;
     PseudoComponentRecord* ra = record_of(a, records);
@@ -404,11 +413,10 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
         const std::string label = junction_label(group.junction, a, n);
         at = index.node(label);
         if (at == 0 || at >= best_node) continue;
-        const auto& t = nodes[at].terminals;
-        if (t.size() != 3) continue;
+        if (index.live(at) != 3) continue;
         std::vector<std::string> rest;
         bool taken = false;
-        for (const auto& x : t) {
+        for (const auto& x : index.labels(at)) {
           if (!taken && x == label) {
             taken = true;
             continue;
@@ -649,8 +657,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     for (int m = 0; m < 2; ++m)
       for (int k : index.holding(*by_size[m].second)) {
-        index.read_node(k);
-        for (const auto& t : nodes[k].terminals) {
+        for (const auto& t : index.labels(k)) {
           const std::string suffix = terminal_suffix(t);
           if (suffix != "∧" && suffix != "∨") continue;
           std::string x = strip_terminal_suffix(t);

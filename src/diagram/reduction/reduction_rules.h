@@ -93,7 +93,7 @@ struct AnchorNeighbours {
 AnchorNeighbours anchor_neighbours(const LabelIndex& index, std::string_view anchor);
 // The neighbour at one terminal, from the nodes that hold it (ascending):
 // for a caller that has looked the terminal up already.
-std::string series_neighbour(const NodeList& nodes, std::string_view terminal, const std::vector<int>& holders);
+std::string series_neighbour(const LabelIndex& index, std::string_view terminal, const std::vector<int>& holders);
 
 // The dead-end neighbour at a terminal: the other label of its two-label
 // node, not a label of the pseudo-source, whose far end is free; else empty.

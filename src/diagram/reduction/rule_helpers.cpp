@@ -38,17 +38,6 @@ int node_has_element_terminal(const NodeRecord& node, std::string_view name) {
   return 0;
 }
 
-std::string third_label_at_junction(std::string_view p, std::string_view q, const List<std::string>& node_labels) {
-  bool has_p = false, has_q = false;
-  const std::string* further = nullptr;
-  for (const auto& t : node_labels) {
-    if (t == p) has_p = true;
-    if (t == q) has_q = true;
-    if (t != p && t != q && !t.empty()) further = &t;
-  }
-  return has_p && has_q && further != nullptr ? *further : std::string();
-}
-
 double max_of_five(double a, double b, double c, double d, double e) {
   double m = a;
   for (double v : {b, c, d, e})
@@ -174,11 +163,15 @@ bool holders_meet(const std::vector<int>& x, const std::vector<int>& y) {
   return false;
 }
 
-bool alone_in(const NodeList& nodes, const std::vector<int>& x_holders, std::string_view x, std::string_view y) {
+bool alone_in(const LabelIndex& index, const std::vector<int>& x_holders, std::string_view x, std::string_view y) {
   if (y.empty()) return false;
   for (int i : x_holders) {
-    const auto& t = nodes[i].terminals;
-    if (t.size() == 2 && ((t[1] == x && t[2] == y) || (t[1] == y && t[2] == x))) return true;
+    if (index.live(i) != 2) continue;
+    const NodeLabels labels = index.labels(i);
+    auto it = labels.begin();
+    const std::string& first = *it;
+    const std::string& second = *++it;
+    if ((first == x && second == y) || (first == y && second == x)) return true;
   }
   return false;
 }
@@ -192,20 +185,20 @@ bool LabelIndex::joined(std::string_view x, std::string_view y) const {
 bool LabelIndex::alone(std::string_view x, std::string_view y) const {
   const auto* hx = held(asked(x));
   asked(y);
-  return hx != nullptr && alone_in(nodes_, *hx, x, y);
+  return hx != nullptr && alone_in(*this, *hx, x, y);
 }
 
 bool LabelIndex::free(std::string_view y) const {
   if (y.empty()) return false;
   const auto* h = held(asked(y));
-  return h == nullptr || nodes_[h->front()].terminals.size() == 1;
+  return h == nullptr || live_[h->front()] == 1;
 }
 
 int LabelIndex::far_end_state(std::string_view label) const {
   if (has_marker(label)) return 3;
   const auto* h = held(asked(opposite_terminal(label)));
   if (h == nullptr) return 1;
-  return nodes_[h->front()].terminals.size() == 1 ? 1 : 2;
+  return live_[h->front()] == 1 ? 1 : 2;
 }
 
 void LabelIndex::forget(std::string_view label, int k) {

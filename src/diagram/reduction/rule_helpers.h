@@ -29,7 +29,17 @@ int node_has_element_terminal(const NodeRecord& node, std::string_view name);
 
 // The last label that is neither p nor q, when the node holds p, q and at
 // least one such label; else the empty text.
-std::string third_label_at_junction(std::string_view p, std::string_view q, const List<std::string>& node_labels);
+template <class Labels>
+std::string third_label_at_junction(std::string_view p, std::string_view q, const Labels& node_labels) {
+  bool has_p = false, has_q = false;
+  const std::string* further = nullptr;
+  for (const auto& t : node_labels) {
+    if (t == p) has_p = true;
+    if (t == q) has_q = true;
+    if (t != p && t != q && !t.empty()) further = &t;
+  }
+  return has_p && has_q && further != nullptr ? *further : std::string();
+}
 
 // The running maximum, where a later value takes over only if it is larger
 // by over 1e-7; missing values are 0.0.
@@ -41,7 +51,8 @@ bool holders_meet(const std::vector<int>& x, const std::vector<int>& y);
 
 // Whether one of x's holders (ascending) holds exactly x and y and nothing
 // else: what LabelIndex::alone answers once x is looked up.
-bool alone_in(const NodeList& nodes, const std::vector<int>& x_holders, std::string_view x, std::string_view y);
+class LabelIndex;
+bool alone_in(const LabelIndex& index, const std::vector<int>& x_holders, std::string_view x, std::string_view y);
 
 // 3 for a marked label; else 1 when the far end is free (in no node, or
 // alone in the first node walked that holds it), 2 when it is joined.
@@ -84,6 +95,46 @@ struct IndexReads {
 
 struct ListChanges;
 
+long long& diagram_work();
+
+// The labels of one node as a rule reads them: in order, the empty slots a
+// kept index leaves in a crowded node passed over.
+class NodeLabels {
+ public:
+  class iterator {
+   public:
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    iterator(const std::string* at, const std::string* end) : at_(at), end_(end) { skip(); }
+    const std::string& operator*() const { return *at_; }
+    const std::string* operator->() const { return at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && at_->empty()) ++at_;
+    }
+    const std::string* at_;
+    const std::string* end_;
+  };
+  explicit NodeLabels(const std::vector<std::string>& items) : items_(items) {}
+  iterator begin() const { return {items_.data(), items_.data() + items_.size()}; }
+  iterator end() const { return {items_.data() + items_.size(), items_.data() + items_.size()}; }
+  bool contains(std::string_view label) const {
+    for (const auto& x : *this)
+      if (x == label) return true;
+    return false;
+  }
+
+ private:
+  const std::vector<std::string>& items_;
+};
+
 // Where each label lies: every answer equals that of scanning the list.
 // Built once for a rule call over a list of its own, or once for a whole
 // reduction by the loop's index; the renames of build_record and
@@ -104,14 +155,23 @@ class LabelIndex {
   int far_end_state(std::string_view label) const;
   // Every node holding the label, ascending; empty when none.
   const std::vector<int>& holding(std::string_view label) const;
-  const NodeList& nodes() const { return nodes_; }
 
-  // While set, every label asked about (and every node read whole through
-  // read_node) is noted there.
-  void record_reads(IndexReads* reads) const { reads_ = reads; }
-  void read_node(int k) const {
+  // The labels of node k in order, empty slots passed over: the only way a
+  // rule reads a node. The read counts as work (every slot), and while
+  // reads are noted the weighing waits on every change of the node.
+  NodeLabels labels(int k) const {
     if (reads_ != nullptr) reads_->nodes.push_back(k);
+    return read(k);
   }
+  // The same read by a rule that looks for marked labels there only: its
+  // weighing waits on the node's marked labels coming or going.
+  NodeLabels labels_for_marks(int k) const {
+    if (reads_ != nullptr) reads_->marks.push_back(k);
+    return read(k);
+  }
+
+  // While set, every label asked about and every node read is noted there.
+  void record_reads(IndexReads* reads) const { reads_ = reads; }
   // Whether node k holds more than three labels; a rule that relies on it
   // notes the look.
   bool crowded(int k) const {
@@ -189,6 +249,11 @@ class LabelIndex {
   // The label's entry; while reads are noted, a label in no node gets an
   // empty one, so that a reader can wait on its coming.
   const LabelEntry* asked(std::string_view label) const;
+  NodeLabels read(int k) const {
+    const auto& items = nodes_[k].terminals.items;
+    diagram_work() += static_cast<long long>(items.size());
+    return NodeLabels(items);
+  }
   const std::vector<int>* holders(std::string_view label) const;
   void forget(std::string_view label, int k);
   void note(const std::string& label, int k, int place);
@@ -238,9 +303,10 @@ struct ListChanges {
   }
 };
 
-// The labels every label index so far has taken in or looked up, and the
-// nodes the loop's index has read: what a test holds against the size of
-// the list, to see that a build's work grows no faster than the list.
+// The labels every label index so far has taken in or looked up, the
+// labels every rule has read from a node, and the nodes the loop's index
+// has read: what a test holds against the size of the list, to see that a
+// build's work grows no faster than the list.
 long long& diagram_work();
 
 // Nodes plus the labels they hold. Every change a rule makes takes labels

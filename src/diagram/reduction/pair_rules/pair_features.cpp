@@ -26,10 +26,10 @@ bool third_qualifies(const std::string& x) {
 }
 
 // Whether a node of two labels, and one of three, is among the holders.
-void small_holders(const NodeList& nodes, const std::vector<int>* holders, bool& in_two, bool& in_three) {
+void small_holders(const LabelIndex& index, const std::vector<int>* holders, bool& in_two, bool& in_three) {
   in_two = in_three = false;
   for (int k : *holders) {
-    const int size = nodes[k].terminals.size();
+    const int size = index.live(k);
     in_two = in_two || size == 2;
     in_three = in_three || size == 3;
   }
@@ -39,18 +39,17 @@ void small_holders(const NodeList& nodes, const std::vector<int>* holders, bool&
 // holders of its terminals when not.
 void side_of(const LabelIndex& index, std::string_view anchor, const AnchorNeighbours* given, PairSide& s) {
   static const std::vector<int> none;
-  const NodeList& nodes = index.nodes();
   for (Mark m : all_marks) {
     const int k = static_cast<int>(m);
     s.at[k].assign(anchor);
     s.at[k] += mark_text(m);
     s.at_holders[k] = &index.holding(s.at[k]);
-    small_holders(nodes, s.at_holders[k], s.at_in_two[k], s.at_in_three[k]);
+    small_holders(index, s.at_holders[k], s.at_in_two[k], s.at_in_three[k]);
     // Only a node of two labels gives a neighbour.
     if (given != nullptr)
       s.neighbour[k] = neighbour_at(*given, m);
     else if (s.at_in_two[k])
-      s.neighbour[k] = series_neighbour(nodes, s.at[k], *s.at_holders[k]);
+      s.neighbour[k] = series_neighbour(index, s.at[k], *s.at_holders[k]);
     else
       s.neighbour[k].clear();
     // An empty far end is in no node, and asks nothing of the index.
@@ -61,7 +60,7 @@ void side_of(const LabelIndex& index, std::string_view anchor, const AnchorNeigh
     s.far[k] = opposite_terminal(s.neighbour[k]);
     s.far_holders[k] = &index.holding(s.far[k]);
     bool far_in_two = false;
-    small_holders(nodes, s.far_holders[k], far_in_two, s.far_in_three[k]);
+    small_holders(index, s.far_holders[k], far_in_two, s.far_in_three[k]);
   }
 }
 
@@ -71,7 +70,7 @@ void fill_pair_side(const LabelIndex& index, std::string_view anchor, PairSide& 
   side_of(index, anchor, nullptr, side);
 }
 
-void fill_pair_features(const NodeList& nodes, const PairSide& a, const PairSide& b, PairFeatures& f,
+void fill_pair_features(const LabelIndex& index, const PairSide& a, const PairSide& b, PairFeatures& f,
                         PairBits& bits) {
   bits = PairBits{};
   for (Mark m : all_marks) {
@@ -102,7 +101,7 @@ void fill_pair_features(const NodeList& nodes, const PairSide& a, const PairSide
     for (Mark y : all_marks) {
       const int i = static_cast<int>(x), j = static_cast<int>(y);
       if (holders_meet(*a.at_holders[i], *b.at_holders[j])) meet(meet_slot(x, y));
-      if (a.at_in_two[i] && alone_in(nodes, *a.at_holders[i], a.at[i], b.at[j])) alone(meet_slot(x, y));
+      if (a.at_in_two[i] && alone_in(index, *a.at_holders[i], a.at[i], b.at[j])) alone(meet_slot(x, y));
       // An empty neighbour leaves its far end empty, which joins nothing.
       const std::vector<int>&far_a = *a.far_holders[i], &far_b = *b.far_holders[j];
       if (!far_a.empty() && !far_b.empty() && holders_meet(far_a, far_b)) join(join_slot(JoinGroup::nn, x, y));
@@ -119,8 +118,9 @@ void fill_pair_features(const NodeList& nodes, const PairSide& a, const PairSide
           const int slot = third_slot(x, fa != 0, y, fb != 0);
           std::string& t = f.third_label[slot];
           for (int n : fa ? *a.far_holders[i] : *a.at_holders[i]) {
-            const auto& labels = nodes[n].terminals;
-            if (labels.size() != 3 || !list_contains(labels, q)) continue;
+            if (index.live(n) != 3) continue;
+            const NodeLabels labels = index.labels(n);
+            if (!labels.contains(q)) continue;
             std::string third = third_label_at_junction(p, q, labels);
             if (third_qualifies(third)) t = std::move(third);
           }
@@ -202,7 +202,7 @@ PairFeatures compute_pair_features(const LabelIndex& index, std::string_view a, 
   side_of(index, b, &of_b, sb);
   PairFeatures f;
   PairBits bits;
-  fill_pair_features(index.nodes(), sa, sb, f, bits);
+  fill_pair_features(index, sa, sb, f, bits);
   return f;
 }
 

@@ -95,7 +95,7 @@ void fill_pair_side(const LabelIndex& index, std::string_view anchor, PairSide& 
 // The features of (A, B) from the two sides, into `f` (whose texts' room is
 // used again by a caller trying pair after pair), and as bits: pair_bits of
 // them, set on the way at no further cost.
-void fill_pair_features(const NodeList& nodes, const PairSide& a, const PairSide& b, PairFeatures& f,
+void fill_pair_features(const LabelIndex& index, const PairSide& a, const PairSide& b, PairFeatures& f,
                         PairBits& bits);
 
 // The bits fill_pair_features may set for A with this B, or with any B

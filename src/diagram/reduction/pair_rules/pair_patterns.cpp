@@ -384,24 +384,22 @@ std::string_view terminal_stem(std::string_view label) {
 // first, as the walk over every anchor would meet them; of those only the
 // ones with a terminal where each terminal of `a` in `meets` (a bit by
 // Mark) lies, when every rule that may still hold needs that.
-void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a, const PairSide& side,
-              unsigned meets, std::vector<std::string>& partners) {
+void touching(const AnchorRun& run, const std::string& a, const PairSide& side, unsigned meets,
+              std::vector<std::string>& partners) {
   const LabelIndex& index = run.index;
   partners.clear();
   auto crowded = [&](int k) { return index.crowded(k); };
   auto look = [&](int k) {
     // A crowded node is only asked whether it stays crowded.
     if (crowded(k)) return;
-    index.read_node(k);
-    for (const auto& u : nodes[k].terminals) {
+    for (const auto& u : index.labels(k)) {
       if (has_marker(u)) {
         partners.push_back(strip_terminal_suffix(u));
         continue;
       }
       for (int j : index.holding(opposite_terminal(u))) {
-        const auto& t = nodes[j].terminals;
-        if (t.size() != 2) continue;
-        for (const auto& w : t)
+        if (index.live(j) != 2) continue;
+        for (const auto& w : index.labels(j))
           if (has_marker(w)) partners.push_back(strip_terminal_suffix(w));
       }
     }
@@ -419,9 +417,21 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
         least = -1;
     }
   }
-  if (terminals == 3 && least > 0 && index.marked_in(least) > 1)
-    for (const auto& u : nodes[least].terminals)
-      if (has_marker(u)) partners.push_back(strip_terminal_suffix(u));
+  if (terminals == 3 && least > 0) {
+    if (run.labels_held_once) {
+      // Those anchors are the ones whose terminals lie in a's own nodes,
+      // which the anchors' places keep: the crowded nodes are not walked,
+      // and the queue weighs `a` again when an anchor comes there.
+      const AnchorPlaces& places = run.places;
+      for (int b : places.on_same_nodes(places.id(a))) {
+        ++diagram_work();
+        partners.push_back(places.name(b));
+      }
+    } else if (index.marked_in(least) > 1) {
+      for (const auto& u : index.labels_for_marks(least))
+        if (has_marker(u)) partners.push_back(strip_terminal_suffix(u));
+    }
+  }
   for (Mark m : {Mark::left, Mark::middle, Mark::right})
     for (int k : *side.far_holders[static_cast<int>(m)]) look(k);
   // Where every rule still open needs B to meet A at a terminal of A, a
@@ -447,8 +457,7 @@ void touching(const AnchorRun& run, const NodeList& nodes, const std::string& a,
       if ((meets & bit) == 0 || labels > 4 * partners.size() + 16) continue;
       read |= bit;
       for (int k : holders) {
-        index.read_node(k);
-        for (const auto& u : nodes[k].terminals) {
+        for (const auto& u : index.labels(k)) {
           const std::string_view stem = terminal_stem(u);
           if (stem.empty()) continue;
           const size_t h = hash(stem);
@@ -509,13 +518,13 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
     for (int c : may_hold) meets &= compiled.conjunctions[c].meets;
   }
   if (may_hold.empty()) return firing;
-  touching(run, nodes, a, side_a, meets, partners);
+  touching(run, a, side_a, meets, partners);
   PairFacts facts(table.vocabulary, a, {}, f);
   const RuleEnvironment env{facts, index, records, next_record_name(counter)};
   for (const auto& b : partners) {
     fill_pair_side(index, b, side_b);
     if (!any_within(compiled, may_hold, possible_bits(with_any, side_a, side_b))) continue;
-    fill_pair_features(nodes, side_a, side_b, f, bits);
+    fill_pair_features(index, side_a, side_b, f, bits);
     facts.set_partner(b);
     firing.rule = first_pair_rule(compiled, table, env, &f, &bits);
     if (firing.rule != 0) {
@@ -542,6 +551,7 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
 
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired,
                          AnchorRun* kept) {
+  if (kept != nullptr && kept->labels_held_once) kept->queue.hear_anchors_on_same_nodes();
   return run_anchor_rule(
       nodes,
       [&](AnchorRun& run, const std::string& a) {

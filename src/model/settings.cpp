@@ -46,7 +46,7 @@ struct SettingsStore {
   // force for this run and go into the file with the next change that can
   // be written.
   std::vector<IniEntry> unsaved;
-  // When the last refusal (and its message, if any) ended.
+  // When the last refused change (and its message, if any) ended.
   std::optional<std::chrono::steady_clock::time_point> refused_at;
 };
 
@@ -109,8 +109,10 @@ bool store_entry(std::string_view key, std::string_view text, std::chrono::milli
   if (!result) {
     // Also a file there but unreadable, which is never written over, and a
     // store another copy keeps locked.
-    if (report) report_failed_write(place.file);
-    s.refused_at = std::chrono::steady_clock::now();
+    if (report) {
+      report_failed_write(place.file);
+      s.refused_at = std::chrono::steady_clock::now();
+    }
     return false;
   }
   s.refused_at.reset();

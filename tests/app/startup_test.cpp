@@ -1,9 +1,13 @@
 // Start-up: the state and the form after an empty store, a portable store
 // and a document named on the command line.
 #include <QAction>
+#include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 
+#include "../platform/lock_holder.h"
 #include "../platform/not_a_file.h"
+#include "platform/ini_file.h"
 #include "model/envelope.h"
 #include "board/window/board_window.h"
 #include "model/main_layout.h"
@@ -106,6 +110,63 @@ TEST_F(StartUp, PortableStoreIsReadRepairedAndWrittenBeside) {
   const std::optional<std::string> hidden = read_whole_file(folder.path / ".hidden");
   ASSERT_TRUE(hidden.has_value());
   EXPECT_NE(hidden->find(gbk_to_utf8("设置信息.ifo")), std::string::npos);
+}
+
+// A copy of the program stopped in the middle of a change (Ctrl+Z, a
+// debugger) holds the store's lock for as long as it likes. A start-up
+// whose store holds a text to repair still reaches its first frame about
+// as soon as with the store free, the repair left for the next change; a
+// change through the menu is refused within the bound with the message,
+// the option in force and the store untouched; once the holder lets go,
+// the next change brings the store up to date, losing nothing of it.
+TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
+  namespace fs = std::filesystem;
+  using test_support::seconds_since;
+  const fs::path free_store = folder.path / "free.ini";
+  const std::string stored_text = "[ohmvsys]\r\nXSYJBQ=隐藏\r\nDXCX=T\r\nOTHER=from another copy\r\n";
+  ASSERT_TRUE(write_whole_file(settings_file(), stored_text));
+  ASSERT_TRUE(write_whole_file(free_store, stored_text));
+  // Started and shown as the program starts: the seconds to the first frame.
+  const auto first_frame = [](const fs::path& store) {
+    bool framed = false;
+    StartUpOptions options;
+    options.settings = SettingsPlace{store, 0};
+    options.on_first_frame = [&framed] { framed = true; };
+    const auto start = std::chrono::steady_clock::now();
+    start_program(options);
+    while (!framed && seconds_since(start) < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return framed ? seconds_since(start) : 1e9;
+  };
+  const double usual = first_frame(free_store);
+  ASSERT_LT(usual, 20.0);
+  EXPECT_EQ(*read_whole_file(free_store), "[ohmvsys]\r\nXSYJBQ=全部显示\r\nDXCX=T\r\nOTHER=from another copy\r\n");
+
+  const not_a_file::Watchdog watchdog("a held settings store", 30);
+  test_support::LockHolder holder(settings_file());
+  const double held = first_frame(settings_file());
+  EXPECT_LT(held, usual + 1.0) << "usual " << usual;
+  EXPECT_EQ(p().options.label_visibility, "全部显示");
+  EXPECT_TRUE(item("显示所有元件标签")->isChecked());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(*read_whole_file(settings_file()), stored_text);
+
+  auto start = std::chrono::steady_clock::now();
+  item("粗")->trigger();
+  EXPECT_LT(seconds_since(start), std::chrono::duration<double>(ini_lock_wait).count() + 0.5);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "设置无法保存：" + utf8_to_gbk(settings_file().string()));
+  EXPECT_EQ(p().options.wire_pen_width, 5);
+  EXPECT_TRUE(item("粗")->isChecked());
+  EXPECT_EQ(*read_whole_file(settings_file()), stored_text);
+
+  holder.release();
+  item("需手动调零")->trigger();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  const std::optional<std::string> now = read_ini_file(settings_file());
+  ASSERT_TRUE(now.has_value());
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"XSYJBQ", "全部显示"}, {"DXCX", "C"}, {"SDTL", "Z"}, {"OTHER", "from another copy"}})
+    EXPECT_EQ(ini_text_value(*now, "ohmvsys", key), value) << key;
 }
 
 // The command line: only the last three bytes count, case-sensitive.

@@ -421,14 +421,139 @@ inline CircuitDocument random_three_terminal_lab(int elements, unsigned seed = 1
   return lab.wired();
 }
 
+// Hubs: many rheostats or double-throw switches with one, two or all three
+// of their posts on shared points, and each post not shared spread out on
+// its own: through a resistor of its own to the source's "∨" pole (the
+// rail), into a resistor that ends nowhere, or onto one of many small
+// random points. With `across`, each part brings a resistor across two of
+// the hubs as well. A rule that reads a whole shared point for every part
+// it weighs pays the square of the lab here.
+enum class HubSpread { rail, dead_end, scattered };
+
+struct HubShape {
+  std::string name;
+  const char* kind;  // "变阻器" or "双掷"
+  int shared;        // bit 0 the left end, bit 1 the slider, bit 2 the right end
+  HubSpread spread;
+  bool across;
+  // With all three posts shared the parts group into records that each
+  // hold the one before: the output grows with the square of the parts.
+  bool output_squares() const { return shared == 7; }
+};
+
+// The three-terminal parts of a hub shape, on the points `hubs` (taken in
+// post order by the shared posts), until `parts` parts are placed; answers
+// how many. Posts spread onto random points pick from `pool`.
+inline int hub_parts(PointLab& lab, const HubShape& shape, const int (&hubs)[3], int rail,
+                     const std::vector<int>& pool, int parts) {
+  static const char* const posts[] = {left_post, middle_post, right_post};
+  const bool rheostat = std::string_view(shape.kind) == "变阻器";
+  int on[3] = {-1, -1, -1}, shared = 0;
+  for (int post = 0; post < 3; ++post)
+    if ((shape.shared >> post & 1) != 0) on[post] = hubs[shared++];
+  int placed = 0;
+  for (int k = 0; placed < parts; ++k) {
+    const std::string name = rheostat ? lab.add("变阻器", "变阻器") : lab.add("双掷", "双掷开关");
+    ++placed;
+    for (int post = 0; post < 3; ++post) {
+      const std::string id = name + posts[post];
+      if (on[post] >= 0) {
+        lab.at[on[post]].push_back(id);
+        continue;
+      }
+      switch (shape.spread) {
+        case HubSpread::rail: {
+          const int own = lab.point();
+          lab.at[own].push_back(id);
+          lab.between("电阻", "电阻", own, rail);
+          ++placed;
+          break;
+        }
+        case HubSpread::dead_end:
+          lab.dead_end(id);
+          ++placed;
+          break;
+        case HubSpread::scattered:
+          lab.at[pool[lab.below(static_cast<int>(pool.size()))]].push_back(id);
+          break;
+      }
+    }
+    if (shape.across) {
+      // One hub: across it and the rail. Two or three: the pairs in turn.
+      const int from = shared == 1 ? hubs[0] : hubs[k % shared];
+      const int to = shared == 1 ? rail : hubs[(k + 1) % shared];
+      lab.between("电阻", "电阻", from, to);
+      ++placed;
+    }
+  }
+  return placed;
+}
+
+// The shared posts go on the "∧" pole, the "∨" pole and a point of their
+// own, in that order; the "∨" pole is the rail, and joins the small points
+// when no post holds it. So the left end on "∧", the slider on "∨" and the
+// right end through its own resistor to "∨" is the shape sharing the left
+// end and the slider, spread to the rail.
+inline CircuitDocument hub_lab(const HubShape& shape, int parts, unsigned seed = 1) {
+  PointLab lab(seed);
+  const int up = lab.point(), down = lab.point(), third = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  const bool lone_hub = shape.shared == 1 || shape.shared == 2 || shape.shared == 4;
+  std::vector<int> pool;
+  if (shape.spread == HubSpread::scattered) {
+    if (lone_hub) pool.push_back(down);
+    for (int k = std::max(2, parts / 4); k > 0; --k) pool.push_back(lab.point());
+  }
+  // Parts hanging from one hub into dead ends leave the "∨" pole bare: one
+  // resistor across the source keeps the circuit closed.
+  if (lone_hub && shape.spread == HubSpread::dead_end) lab.between("电阻", "电阻", up, down);
+  hub_parts(lab, shape, {up, down, third}, down, pool, parts);
+  return lab.wired();
+}
+
+// Every hub shape by its name: for each kind, each post alone, each two
+// posts and all three shared, spread each way, and with resistors across.
+inline const std::vector<HubShape>& hub_shapes() {
+  static const std::vector<HubShape> shapes = [] {
+    std::vector<HubShape> out;
+    static const char* const post_names[] = {"Left", "Slider", "Right"};
+    for (const auto& [kind, kind_name] : {std::pair{"变阻器", "Rheostat"}, std::pair{"双掷", "Switch"}})
+      for (int shared : {1, 2, 4, 3, 5, 6, 7}) {
+        std::string name = std::string("Hub") + kind_name;
+        for (int post = 0; post < 3; ++post)
+          if ((shared >> post & 1) != 0) name += post_names[post];
+        if (shared == 7) {
+          out.push_back({name, kind, shared, HubSpread::rail, false});
+          out.push_back({name + "Across", kind, shared, HubSpread::rail, true});
+          continue;
+        }
+        out.push_back({name + "Rail", kind, shared, HubSpread::rail, false});
+        out.push_back({name + "RailAcross", kind, shared, HubSpread::rail, true});
+        out.push_back({name + "DeadEnd", kind, shared, HubSpread::dead_end, false});
+        out.push_back({name + "Scattered", kind, shared, HubSpread::scattered, false});
+      }
+    return out;
+  }();
+  return shapes;
+}
+
+inline const HubShape* hub_shape(std::string_view name) {
+  for (const HubShape& shape : hub_shapes())
+    if (shape.name == name) return &shape;
+  return nullptr;
+}
+
 // Fragments of the shapes above joined at random: ladders, nested bridges,
 // trees of parts that end nowhere, three-terminal parts with their posts on
 // random points, rheostats whose slider or ends lead nowhere, self-loops,
 // and chains of each rule's link. Most fragments go across the two ends of
 // something placed before (a span), which keeps much of the lab one the
 // rules can take apart; the rest go between any two points, which ties
-// knots. The rules then meet each other's leftovers in every order.
-inline CircuitDocument composed_lab(int elements, unsigned seed) {
+// knots. The rules then meet each other's leftovers in every order. With
+// `hubs`, some fragments are hubs of three-terminal parts between the two
+// ends and a third point (the same seed without them is the same lab).
+inline CircuitDocument composed_lab(int elements, unsigned seed, bool hubs = false) {
   PointLab lab(seed);
   // Point 0 is the source's "∨" pole: the links that reach for the rail
   // reach it.
@@ -454,7 +579,20 @@ inline CircuitDocument composed_lab(int elements, unsigned seed) {
   for (int placed = 0; placed < elements;) {
     auto [x, y] = anywhere() ? std::pair{joint(), joint()} : spans[lab.below(static_cast<int>(spans.size()))];
     const int size = 1 + lab.below(std::min(most, elements - placed));
-    switch (lab.below(7)) {
+    const int roll = lab.below(hubs ? 8 : 7);
+    if (roll == 7) {
+      const auto& shapes = hub_shapes();
+      const HubShape& shape = shapes[lab.below(static_cast<int>(shapes.size()))];
+      // Parts sharing all three posts make records that each hold the one
+      // before: kept few, or the output outgrows the lab.
+      const int parts = shape.output_squares() ? std::min(size, 12) : size;
+      std::vector<int> pool;
+      if (shape.spread == HubSpread::scattered)
+        for (int k = std::max(2, parts / 4); k > 0; --k) pool.push_back(anywhere() ? joint() : fresh());
+      placed += hub_parts(lab, shape, {x, y, fresh()}, y, pool, parts);
+      continue;
+    }
+    switch (roll) {
       case 0: {  // a ladder from x whose rail is y
         int from = x;
         for (int k = 0; k < std::max(1, size / 2); ++k) {

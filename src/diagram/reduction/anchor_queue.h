@@ -71,6 +71,8 @@ class Waiting {
     for (int k : changes.nodes) all(node_readers_[k]);
     for (int k : changes.marked_nodes) all(mark_readers_[k]);
     for (int k : changes.crowd_nodes) all(crowd_readers_[k]);
+    for (const auto& span : changes.spans)
+      if (const auto it = span_readers_.find(span); it != span_readers_.end()) all(it->second);
   }
 
  private:
@@ -83,6 +85,7 @@ class Waiting {
   size_t label_waits_ = 0;  // readings ever put to wait on labels
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
   std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
+  std::map<std::pair<int, int>, std::vector<IndexReader>> span_readers_;
 };
 
 // The anchors of a list, each with where a walk down the list first meets

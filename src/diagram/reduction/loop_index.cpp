@@ -101,6 +101,7 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
       if (x.index_.entry(t)->holders.size() != 1) return nullptr;
   }
   x.index_.allow_gaps();
+  x.index_.keep_spans();
   x.index_.on_change = [&x](int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
     x.changed(k, swaps, places, noted);
   };
@@ -620,22 +621,15 @@ int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
   for (const auto& [i, j] : pending) {
     if (gone_[i] != 0 || gone_[j] != 0 || size(i) <= 2 || size(j) <= 2) continue;
     between.clear();
-    // The smaller node is read: a node of thousands of branches is not
-    // walked for each element that comes to it.
-    const int small = size(i) <= size(j) ? i : j;
-    const auto& t = nodes_[small].terminals.items;
-    for (size_t p = 0; p < t.size(); ++p) {
-      const std::string& here = t[p];
-      if (here.empty()) continue;
-      const std::string there = opposite_terminal(here);
-      const auto s = find(there);
-      if (!s || s->node != (small == i ? j : i)) continue;
-      const int place_here = index_.place(small, p);
-      if (small == i) {
-        if (eligible(here)) between.push_back({place_here, s->place, here, there});
-      } else if (eligible(there)) {
-        between.push_back({s->place, place_here, there, here});
-      }
+    // The index keeps the elements between the two nodes: two nodes of
+    // thousands of branches are not walked for each element that comes.
+    for (const std::string& element : index_.elements_between(i, j)) {
+      std::string up = element + "∧", down = element + "∨";
+      const auto u = find(up), d = find(down);
+      if (u->node != i) std::swap(up, down);
+      const Spot& at_i = u->node == i ? *u : *d;
+      const Spot& at_j = u->node == i ? *d : *u;
+      if (eligible(up)) between.push_back({at_i.place, at_j.place, std::move(up), std::move(down)});
     }
     if (between.size() < 2) continue;
     std::sort(between.begin(), between.end(), [](const Between& x, const Between& y) {

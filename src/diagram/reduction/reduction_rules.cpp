@@ -646,24 +646,34 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
     // thousands of labels beside an anchor is not walked for its every
     // weighing.
     elements.clear();
-    std::array<std::pair<long long, const std::string*>, 3> by_size;
-    for (int m = 0; m < 3; ++m) {
-      const std::string* label = m == 0 ? &ao : m == 1 ? &am : &ac;
-      long long labels = 0;
-      for (int k : index.holding(*label)) labels += index.live(k);
-      by_size[m] = {labels, label};
-    }
-    std::stable_sort(by_size.begin(), by_size.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (int m = 0; m < 2; ++m)
-      for (int k : index.holding(*by_size[m].second)) {
-        for (const auto& t : index.labels(k)) {
-          const std::string suffix = terminal_suffix(t);
-          if (suffix != "∧" && suffix != "∨") continue;
-          std::string x = strip_terminal_suffix(t);
-          if (x != source_name && x != a) elements.push_back(std::move(x));
-        }
+    if (index.keeps_spans()) {
+      // Where the index keeps the elements between each two nodes, those
+      // between each two of the anchor's nodes are all there is to weigh.
+      const int at[3] = {index.node(ao), index.node(am), index.node(ac)};
+      for (auto [m, n] : {std::pair{0, 2}, {0, 1}, {2, 1}})
+        if (at[m] != 0 && at[n] != 0)
+          for (const auto& x : index.elements_between(at[m], at[n]))
+            if (x != source_name && x != a) elements.push_back(x);
+    } else {
+      std::array<std::pair<long long, const std::string*>, 3> by_size;
+      for (int m = 0; m < 3; ++m) {
+        const std::string* label = m == 0 ? &ao : m == 1 ? &am : &ac;
+        long long labels = 0;
+        for (int k : index.holding(*label)) labels += index.live(k);
+        by_size[m] = {labels, label};
       }
+      std::stable_sort(by_size.begin(), by_size.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (int m = 0; m < 2; ++m)
+        for (int k : index.holding(*by_size[m].second)) {
+          for (const auto& t : index.labels(k)) {
+            const std::string suffix = terminal_suffix(t);
+            if (suffix != "∧" && suffix != "∨") continue;
+            std::string x = strip_terminal_suffix(t);
+            if (x != source_name && x != a) elements.push_back(std::move(x));
+          }
+        }
+    }
     std::sort(elements.begin(), elements.end());
     elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     // Each element fills the first place it fits; of two in one place the

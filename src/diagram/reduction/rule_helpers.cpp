@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <utility>
 #include <unordered_set>
 
@@ -201,6 +203,73 @@ int LabelIndex::far_end_state(std::string_view label) const {
   return live_[h->front()] == 1 ? 1 : 2;
 }
 
+// ---------------------------------------------------------------------------
+// Spans: the two-terminal elements between each two nodes.
+
+namespace {
+
+bool two_terminal_label(std::string_view label) {
+  if (label.size() <= 2) return false;
+  const std::string_view m = label.substr(label.size() - 2);
+  return m == "∧" || m == "∨";
+}
+
+}  // namespace
+
+struct LabelIndex::Spans {
+  using Span = std::pair<int, int>;
+  std::unordered_map<std::string, Span> of;  // element -> its span, while both ends lie in nodes
+  std::map<Span, std::vector<std::string>> between;
+};
+
+LabelIndex::~LabelIndex() = default;
+
+void LabelIndex::keep_spans() {
+  spans_ = std::make_unique<Spans>();
+  for (const auto& [label, e] : where_)
+    if (!e.holders.empty() && two_terminal_label(label)) respan(label, nullptr);
+}
+
+void LabelIndex::respan(std::string_view label, ListChanges* changes) {
+  if (!two_terminal_label(label)) return;
+  const std::string_view element = label.substr(0, label.size() - 2);
+  std::string up(element), down(element);
+  up += "∧";
+  down += "∨";
+  const auto* hu = holders(up);
+  const auto* hd = holders(down);
+  std::optional<Spans::Span> now;
+  if (hu != nullptr && hd != nullptr) now = std::minmax(hu->front(), hd->front());
+  auto& of = spans_->of;
+  const auto was = of.find(std::string(element));
+  if (was != of.end() && now == was->second) return;
+  if (was != of.end()) {
+    auto& list = spans_->between[was->second];
+    list.erase(std::find(list.begin(), list.end(), element));
+    if (changes != nullptr) changes->spans.push_back(was->second);
+  }
+  if (now) {
+    spans_->between[*now].emplace_back(element);
+    if (changes != nullptr) changes->spans.push_back(*now);
+    if (was != of.end())
+      was->second = *now;
+    else
+      of.emplace(std::string(element), *now);
+  } else if (was != of.end()) {
+    of.erase(was);
+  }
+}
+
+const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const {
+  static const std::vector<std::string> none;
+  const Spans::Span span = std::minmax(i, j);
+  if (reads_ != nullptr) reads_->spans.push_back(span);
+  const auto it = spans_->between.find(span);
+  if (it == spans_->between.end()) return none;
+  diagram_work() += static_cast<long long>(it->second.size());
+  return it->second;
+}
+
 void LabelIndex::forget(std::string_view label, int k) {
   const auto it = where_.find(label);
   if (it == where_.end()) return;
@@ -369,6 +438,15 @@ struct NodeRewrite {
     }
     for (size_t i = 0; i < swaps.size(); ++i)
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
+    std::vector<std::pair<int, int>> spans;
+    if (index.spans_ != nullptr) {
+      ListChanges moved;
+      for (const auto& [old_label, new_label] : swaps) {
+        index.respan(old_label, &moved);
+        index.respan(new_label, &moved);
+      }
+      spans = std::move(moved.spans);
+    }
     if (!index.on_change) {
       note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
                    std::move(small_before), changes, &index);
@@ -379,6 +457,7 @@ struct NodeRewrite {
     ListChanges& noted = *index.noted_;
     noted.clear();
     note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), &noted);
+    noted.spans = std::move(spans);
     index.on_change(k, swaps, swap_places, noted);
     if (changes != nullptr) append_changes(*changes, ListChanges(noted));
   }

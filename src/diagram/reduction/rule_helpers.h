@@ -85,11 +85,13 @@ struct IndexReads {
   std::vector<int> nodes;
   std::vector<int> marks;
   std::vector<int> crowds;  // nodes relied on to be crowded, or not
+  std::vector<std::pair<int, int>> spans;  // node pairs whose elements between were read
   void clear() {
     labels.clear();
     nodes.clear();
     marks.clear();
     crowds.clear();
+    spans.clear();
   }
 };
 
@@ -144,6 +146,7 @@ class NodeLabels {
 class LabelIndex {
  public:
   explicit LabelIndex(const NodeList& nodes);
+  ~LabelIndex();
   // 1-based position of the first node holding the label, 0 when none.
   int node(std::string_view label) const;
   // Some node holds both (false when either is empty).
@@ -172,6 +175,16 @@ class LabelIndex {
 
   // While set, every label asked about and every node read is noted there.
   void record_reads(IndexReads* reads) const { reads_ = reads; }
+
+  // From now on the index also keeps, for every two nodes, the two-terminal
+  // elements (ends "∧" and "∨") with an end in each, so that a rule looking
+  // for an element between two crowded nodes need not walk either. Only
+  // for a list in which every label is held once.
+  void keep_spans();
+  bool keeps_spans() const { return spans_ != nullptr; }
+  // The elements with one end in node i and the other in node j (both
+  // ends in i when the two are one), in no set order; noted as read.
+  const std::vector<std::string>& elements_between(int i, int j) const;
   // Whether node k holds more than three labels; a rule that relies on it
   // notes the look.
   bool crowded(int k) const {
@@ -268,6 +281,11 @@ class LabelIndex {
   std::vector<char> doubled_;
   int marked_total_ = 0;
   bool gaps_ = false;
+  struct Spans;
+  std::unique_ptr<Spans> spans_;
+  // The element of a two-terminal end changed node: its span follows, and
+  // the spans it left and joined are noted as changed.
+  void respan(std::string_view label, ListChanges* changes);
   mutable IndexReads* reads_ = nullptr;
   mutable int waiters_ = 0;
   std::unique_ptr<ListChanges> noted_ = std::make_unique<ListChanges>();  // what on_change is told, reused
@@ -290,6 +308,8 @@ struct ListChanges {
   std::vector<int> marked_nodes;
   // Where a node became crowded (more than three labels) or stopped being so.
   std::vector<int> crowd_nodes;
+  // The node pairs an element came to or left, while the index keeps spans.
+  std::vector<std::pair<int, int>> spans;
   // The anchors whose labels came, went or moved, by their numbers in the
   // list's anchor places, once those have followed the change.
   std::vector<int> anchors;
@@ -299,6 +319,7 @@ struct ListChanges {
     entries.clear();
     marked_nodes.clear();
     crowd_nodes.clear();
+    spans.clear();
     anchors.clear();
   }
 };

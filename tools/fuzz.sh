@@ -64,6 +64,8 @@ after_sources=(
   src/diagram/drawer/layouts/*.cpp
 )
 cd "$root"
+# What the ordinary build needs, and clang's fuzzing and sanitizer runtime.
+tools/install-deps.sh clang-14 libclang-rt-14-dev
 # shellcheck disable=SC2206
 after_sources=(${after_sources[@]})
 mkdir -p "$work/generated" "$work/obj"

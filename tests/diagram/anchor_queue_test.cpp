@@ -27,6 +27,14 @@ std::vector<std::string> drain(AnchorQueue& queue) {
   return out;
 }
 
+// The queue hears every change made through the index, as the loop's do.
+void hear_through(LabelIndex& index, AnchorPlaces& places, AnchorQueue& queue) {
+  index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+    AnchorQueue* const q[] = {&queue};
+    hear_change(places, q, c);
+  };
+}
+
 TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
   NodeList nodes = nodes_of({{"R1∧", "B●"}, {"A◎", "B○"}, {"A○", "C◎"}, {"C●", "B◎"}});
   const LabelIndex index(nodes);
@@ -59,7 +67,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
       {"the crowded node read whole", {}, {5}, {}, {{"R6∧", ""}}, true},
       {"its marked labels looked for, a plain one goes", {}, {}, {5}, {{"R6∧", ""}}, false},
       {"its marked labels looked for, one comes", {}, {}, {5}, {{"R6∧", "拟组件2○"}}, true},
-      {"its marked labels looked for, it stops being crowded", {}, {}, {5}, {{"R6∧", ""}, {"R7∧", ""}}, true},
+      {"a label beside it in a crowded node, which stops being crowded", {"R5∧"}, {}, {}, {{"R6∧", ""}, {"R7∧", ""}}, true},
       {"its marked labels looked for, it stays crowded", {}, {}, {5}, {{"R6∧", ""}}, false},
   };
   for (const auto& c : cases) {
@@ -81,13 +89,11 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     index.record_reads(nullptr);
     queue.park(reads);
     EXPECT_EQ(queue.next(), nullptr) << c.what;
-    ListChanges changes;
+    hear_through(index, places, queue);
     for (const auto& pair : c.renames) {
       const std::vector<int> at = index.holding(pair.first);
-      apply_renames({pair}, nodes, at, &index, &changes);
+      apply_renames({pair}, nodes, at, &index);
     }
-    changes.anchors = places.follow(changes);
-    queue.changed(changes);
     std::vector<std::string> again = drain(queue);
     std::erase(again, "拟组件2");
     EXPECT_EQ(!again.empty(), c.handed_back) << c.what;
@@ -105,13 +111,11 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
   IndexReads none;
   queue.park(none);
-  ListChanges changes;
+  hear_through(index, places, queue);
   List<PseudoComponentRecord> records;
   int counter = 1;
   build_record(RecordRecipe{"┿", {}, {}, 0, 0, {{{"A○", "拟组件2○"}, {"A◎", "拟组件2◎"}, {"A●", "拟组件2●"}}}},
-               nodes, records, counter, &index, &changes);
-  changes.anchors = places.follow(changes);
-  queue.changed(changes);
+               nodes, records, counter, &index);
   EXPECT_FALSE(queue.is_anchor("A"));
   EXPECT_TRUE(queue.is_anchor("拟组件2"));
   EXPECT_LT(queue.key("拟组件2"), queue.key("B"));
@@ -126,10 +130,7 @@ TEST(AnchorQueue, ASearchEndsWhereTheLastOneEnded) {
   LabelIndex index(nodes);
   AnchorPlaces places(nodes, index);
   AnchorQueue queue(nodes, index, places);
-  index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
-    AnchorQueue* const q[] = {&queue};
-    hear_change(places, q, c);
-  };
+  hear_through(index, places, queue);
   ASSERT_NE(queue.next(), nullptr);  // A, which does not fit
   IndexReads none;
   queue.park(none);

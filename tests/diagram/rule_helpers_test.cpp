@@ -153,15 +153,20 @@ TEST(LabelIndex, KeptThroughRenamesAsBuiltAfresh) {
         const NodeList before = held(nodes);
         List<PseudoComponentRecord> records, plain_records;
         int counter = 0, plain_counter = 0;
-        ListChanges changes;
-        build_record(recipe, nodes, records, counter, &index, &changes);
-        build_record(recipe, plain, plain_records, plain_counter);
+        std::vector<int> changed_nodes;
+        std::vector<std::string> changed_labels;
+        index.on_change = [&](int k, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+          changed_nodes.push_back(k);
+          changed_labels.insert(changed_labels.end(), c.labels.begin(), c.labels.end());
+        };
+        build_record(recipe, nodes, records, counter, &index);
+        build_record(recipe, plain, plain_records, plain_counter, nullptr);
         const NodeList now = held(nodes);
         ASSERT_EQ(texts_of(now), texts_of(plain)) << shape.what << " " << round;
         const LabelIndex fresh(now);
         for (int k = 1; k <= nodes.size(); ++k) {
           const bool changed = now[k] != before[k];
-          const bool noted = std::find(changes.nodes.begin(), changes.nodes.end(), k) != changes.nodes.end();
+          const bool noted = std::find(changed_nodes.begin(), changed_nodes.end(), k) != changed_nodes.end();
           EXPECT_TRUE(!changed || noted) << shape.what << " " << round << " node " << k;
           int marked = 0;
           for (const auto& t : now[k].terminals) marked += has_marker(t);
@@ -180,7 +185,7 @@ TEST(LabelIndex, KeptThroughRenamesAsBuiltAfresh) {
           bool differs = old.holding(x) != fresh.holding(x);
           for (int k : fresh.holding(x))
             differs = differs || (now[k] != before[k] && (now[k].terminals.size() <= 3 || before[k].terminals.size() <= 3));
-          const bool listed = std::find(changes.labels.begin(), changes.labels.end(), x) != changes.labels.end();
+          const bool listed = std::find(changed_labels.begin(), changed_labels.end(), x) != changed_labels.end();
           EXPECT_TRUE(!differs || listed) << shape.what << " " << round << " " << x;
         }
       }
@@ -200,7 +205,7 @@ TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
   recipe.height = 1.25;
   // One pass exchanges two labels; the next sees the result.
   recipe.passes = {{{"X○", "X●"}, {"X●", "X○"}}, {{"X○", "拟组件2∨"}, {"X◎", ""}}};
-  build_record(recipe, nodes, records, counter);
+  build_record(recipe, nodes, records, counter, nullptr);
   EXPECT_EQ(counter, 2);
   ASSERT_EQ(records.size(), 2);
   EXPECT_EQ(records[2].name, "拟组件2");
@@ -212,7 +217,7 @@ TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
   recipe.topology = "/";
   recipe.sides = std::vector<std::string>{"左"};
   recipe.passes.clear();
-  rewrite_record(recipe, nodes, records[2]);
+  rewrite_record(recipe, nodes, records[2], nullptr);
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(records[2].name, "拟组件2");
   EXPECT_EQ(records[2].topology, "/");
@@ -245,7 +250,7 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
     const NodeList before = nodes_of({{"a", "c"}, {"b", "d", "a"}, {"e"}, {"b"}});
     NodeList one_go = before, passes = before;
     const std::vector<int> holders = {1, 2, 4};  // every node that holds an old label
-    apply_renames(c.renames, one_go, holders);
+    apply_renames(c.renames, one_go, holders, nullptr);
     for (const auto& pair : c.renames) apply_rename_pass({pair}, passes);
     EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
   }

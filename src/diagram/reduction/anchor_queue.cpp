@@ -160,14 +160,12 @@ void Waiting::wait(int id, IndexReads& reads) {
   once(reads.labels);
   once(reads.nodes);
   once(reads.marks);
-  once(reads.crowds);
   once(reads.spans);
   const IndexReader reader{id, epoch(id)};
   label_waits_ += reads.labels.size();
   for (const LabelEntry* e : reads.labels) e->readers.emplace_back(id_, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
   for (int k : reads.marks) mark_readers_[k].push_back(reader);
-  for (int k : reads.crowds) crowd_readers_[k].push_back(reader);
   for (const auto& span : reads.spans) span_readers_[span].push_back(reader);
 }
 

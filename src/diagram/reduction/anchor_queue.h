@@ -36,8 +36,7 @@ class Waiting {
       : index_(index),
         id_(index.new_waiter()),
         node_readers_(nodes + 1),
-        mark_readers_(nodes + 1),
-        crowd_readers_(nodes + 1) {}
+        mark_readers_(nodes + 1) {}
   // The candidate did not fit, having read `reads` (put in order, each once).
   void wait(int id, IndexReads& reads);
   // The candidate is to be weighed again: what it waited on no longer counts.
@@ -70,7 +69,6 @@ class Waiting {
     }
     for (int k : changes.nodes) all(node_readers_[k]);
     for (int k : changes.marked_nodes) all(mark_readers_[k]);
-    for (int k : changes.crowd_nodes) all(crowd_readers_[k]);
     for (const auto& span : changes.spans)
       if (const auto it = span_readers_.find(span); it != span_readers_.end()) all(it->second);
   }
@@ -84,7 +82,7 @@ class Waiting {
   int id_;  // the number readers of this list carry in a label's entry
   size_t label_waits_ = 0;  // readings ever put to wait on labels
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
-  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_, crowd_readers_;
+  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
   std::map<std::pair<int, int>, std::vector<IndexReader>> span_readers_;
 };
 

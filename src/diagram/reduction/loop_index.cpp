@@ -685,7 +685,7 @@ int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, Ru
     recipe.members = {x + "∧"};
     recipe.width = pseudo_width(x, records) + 0.25;
     recipe.height = pseudo_height(x, records) + 0.125;
-    build_record(recipe, nodes_, records, counter);
+    build_record(recipe, nodes_, records, counter, nullptr);
     rename(x + "∧", n + "∧");
     rename(x + "∨", std::string());
     if (fired != nullptr) fired->push_back("self_loop");
@@ -707,7 +707,7 @@ int LoopIndex::bundles(List<PseudoComponentRecord>& records, int& counter, RuleF
     std::vector<std::string> candidates;
     for (int place : free_[k]) candidates.push_back(nodes_[k].terminals.items[index_.position(k, place)]);
     const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
-    build_record(bundle.record, nodes_, records, counter);
+    build_record(bundle.record, nodes_, records, counter, nullptr);
     for (const auto& [old_label, new_label] : bundle.renames) rename(old_label, new_label);
     if (fired != nullptr) fired->push_back("dangling_bundle");
     result = 1;

@@ -218,7 +218,11 @@ bool two_terminal_label(std::string_view label) {
 
 struct LabelIndex::Spans {
   using Span = std::pair<int, int>;
-  std::unordered_map<std::string, Span> of;  // element -> its span, while both ends lie in nodes
+  struct At {
+    Span span;
+    size_t position;  // in its span's list
+  };
+  std::unordered_map<std::string, At> of;  // element -> where it stands, while both ends lie in nodes
   std::map<Span, std::vector<std::string>> between;
 };
 
@@ -233,31 +237,38 @@ void LabelIndex::keep_spans() {
 void LabelIndex::respan(std::string_view label, ListChanges* changes) {
   if (!two_terminal_label(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
-  std::string up(element), down(element);
-  up += "∧";
-  down += "∨";
-  const auto* hu = holders(up);
-  const auto* hd = holders(down);
+  std::string end(element);
+  end += "∧";
+  const auto* hu = holders(end);
+  end.resize(element.size());
+  end += "∨";
+  const auto* hd = holders(end);
   std::optional<Spans::Span> now;
   if (hu != nullptr && hd != nullptr) now = std::minmax(hu->front(), hd->front());
+  end.resize(element.size());
   auto& of = spans_->of;
-  const auto was = of.find(std::string(element));
-  if (was != of.end() && now == was->second) return;
+  auto was = of.find(end);
+  if (was != of.end() && now == was->second.span) return;
   if (was != of.end()) {
-    auto& list = spans_->between[was->second];
-    list.erase(std::find(list.begin(), list.end(), element));
-    if (changes != nullptr) changes->spans.push_back(was->second);
+    // Out of its list by the last one taking its place.
+    auto& list = spans_->between[was->second.span];
+    const size_t p = was->second.position;
+    if (p + 1 != list.size()) {
+      list[p] = std::move(list.back());
+      of.find(list[p])->second.position = p;
+    }
+    list.pop_back();
+    if (changes != nullptr) changes->spans.push_back(was->second.span);
   }
-  if (now) {
-    spans_->between[*now].emplace_back(element);
-    if (changes != nullptr) changes->spans.push_back(*now);
-    if (was != of.end())
-      was->second = *now;
-    else
-      of.emplace(std::string(element), *now);
-  } else if (was != of.end()) {
-    of.erase(was);
+  if (!now) {
+    if (was != of.end()) of.erase(was);
+    return;
   }
+  auto& list = spans_->between[*now];
+  list.push_back(end);
+  if (changes != nullptr) changes->spans.push_back(*now);
+  if (was == of.end()) was = of.emplace(std::move(end), Spans::At{}).first;
+  was->second = {*now, list.size() - 1};
 }
 
 const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const {
@@ -327,14 +338,14 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // Where the index allows gaps, a dropped label leaves its slot empty.
 struct NodeRewrite {
   template <class To>
-  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index, ListChanges* changes,
+  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index,
                     const std::vector<const std::string*>* olds = nullptr) {
     auto& t = nodes[k].terminals.items;
     std::vector<int>* places = index != nullptr ? &index->places_[k] : nullptr;
     const bool gaps = index != nullptr && index->gaps_;
     const size_t before = index != nullptr ? index->live_[k] : t.size();
     const size_t slots = t.size();
-    const bool noting = changes != nullptr || (index != nullptr && index->on_change);
+    const bool noting = index != nullptr && index->on_change;
     std::vector<std::pair<std::string, std::string>> swaps;  // old, new
     std::vector<int> swap_places;                            // the place each new label takes
     std::vector<std::string> small_before;
@@ -405,18 +416,14 @@ struct NodeRewrite {
       t.resize(w);
       if (places != nullptr) places->resize(w);
     }
-    if (index != nullptr)
-      follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before), changes);
-    else
-      note_changes(t, k, before, t.size(), std::move(swaps), std::move(small_before), changes);
+    if (index != nullptr) follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before));
   }
 
   // The index follows a rewrite of node k, which held `before` labels, by
-  // `swaps` (old, new), each pair at its place; the change is noted, told
-  // to the index's keeper, and added to `changes` when given.
+  // `swaps` (old, new), each pair at its place; the change is noted and
+  // told to the index's keeper.
   static void follow(LabelIndex& index, int k, size_t before, std::vector<std::pair<std::string, std::string>> swaps,
-                     const std::vector<int>& swap_places, std::vector<std::string> small_before,
-                     ListChanges* changes) {
+                     const std::vector<int>& swap_places, std::vector<std::string> small_before) {
     for (const auto& [old_label, new_label] : swaps) {
       const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
       index.marked_[k] += change;
@@ -438,71 +445,41 @@ struct NodeRewrite {
     }
     for (size_t i = 0; i < swaps.size(); ++i)
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
-    std::vector<std::pair<int, int>> spans;
-    if (index.spans_ != nullptr) {
-      ListChanges moved;
-      for (const auto& [old_label, new_label] : swaps) {
-        index.respan(old_label, &moved);
-        index.respan(new_label, &moved);
-      }
-      spans = std::move(moved.spans);
-    }
-    if (!index.on_change) {
-      note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], std::move(swaps),
-                   std::move(small_before), changes, &index);
-      return;
-    }
-    // The keeper is told without the labels' entries: it looks up those its
-    // hearers need, once.
     ListChanges& noted = *index.noted_;
     noted.clear();
-    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), &noted);
-    noted.spans = std::move(spans);
+    if (index.spans_ != nullptr)
+      for (const auto& [old_label, new_label] : swaps) {
+        index.respan(old_label, &noted);
+        index.respan(new_label, &noted);
+      }
+    if (!index.on_change) return;
+    // The keeper is told without the labels' entries: it looks up those its
+    // hearers need, once.
+    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), noted);
     index.on_change(k, swaps, swap_places, noted);
-    if (changes != nullptr) append_changes(*changes, ListChanges(noted));
-  }
-
-  static void append_changes(ListChanges& to, ListChanges&& from) {
-    auto add = [](auto& a, auto& b) { a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end())); };
-    // The entries stay a prefix of the labels.
-    if (to.entries.size() == to.labels.size()) add(to.entries, from.entries);
-    add(to.labels, from.labels);
-    add(to.nodes, from.nodes);
-    add(to.marked_nodes, from.marked_nodes);
-    add(to.crowd_nodes, from.crowd_nodes);
-    add(to.anchors, from.anchors);
   }
 
   // What the rewrite of node k (now `t`, holding `after` labels where it
-  // held `before`) changed: the node; where marked labels came or went or
-  // it grew or stopped being crowded; and the labels whose answers may
-  // differ, every label it held before or holds now when it is small
-  // (`small_before`: the node as it was, when it held at most three).
+  // held `before`) changed, into `noted`: the node; whether marked labels
+  // came or went; and the labels whose answers may differ, every label it
+  // held before or holds now when it is small (`small_before`: the node as
+  // it was, when it held at most three).
   static void note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after,
                            std::vector<std::pair<std::string, std::string>> swaps,
-                           std::vector<std::string> small_before, ListChanges* changes,
-                           const LabelIndex* index = nullptr) {
-    if (changes == nullptr) return;
-    const size_t noted = changes->labels.size();
+                           std::vector<std::string> small_before, ListChanges& noted) {
     bool marks = false;
     for (const auto& [old_label, new_label] : swaps) marks = marks || has_marker(new_label) || has_marker(old_label);
-    const bool crowding = (before > 3) != (after > 3);
-    changes->nodes.push_back(k);
-    if (marks || crowding) changes->marked_nodes.push_back(k);
-    if (crowding) changes->crowd_nodes.push_back(k);
+    noted.nodes.push_back(k);
+    if (marks) noted.marked_nodes.push_back(k);
     if (before <= 3 || after <= 3) {
-      for (auto& label : small_before) changes->labels.push_back(std::move(label));
+      for (auto& label : small_before) noted.labels.push_back(std::move(label));
       for (const auto& label : t)
-        if (!label.empty()) changes->labels.push_back(label);
+        if (!label.empty()) noted.labels.push_back(label);
     }
     for (auto& [old_label, new_label] : swaps) {
-      changes->labels.push_back(std::move(old_label));
-      if (!new_label.empty()) changes->labels.push_back(std::move(new_label));
+      noted.labels.push_back(std::move(old_label));
+      if (!new_label.empty()) noted.labels.push_back(std::move(new_label));
     }
-    // Each label's entry beside it, so that no hearer looks it up again;
-    // past the first label noted without one, hearers look each label up.
-    if (index == nullptr || changes->entries.size() != noted) return;
-    for (size_t i = noted; i < changes->labels.size(); ++i) changes->entries.push_back(index->entry(changes->labels[i]));
   }
 
   // The nodes holding any of the labels, ascending, each once.
@@ -532,12 +509,12 @@ void LabelIndex::relabelled(int k, int at, const std::string& old_label, const s
   }
   const int place = places_[k][at];
   if (taken_out) places_[k].erase(places_[k].begin() + at);
-  NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {place}, std::move(small_before), nullptr);
+  NodeRewrite::follow(*this, k, before, {{old_label, new_label}}, {place}, std::move(small_before));
 }
 
 void LabelIndex::rewritten(int k, size_t before, Swaps swaps, const std::vector<int>& places,
                            std::vector<std::string> small_before) {
-  NodeRewrite::follow(*this, k, before, std::move(swaps), places, std::move(small_before), nullptr);
+  NodeRewrite::follow(*this, k, before, std::move(swaps), places, std::move(small_before));
 }
 
 void LabelIndex::closing_up(int k) {
@@ -581,23 +558,22 @@ class PassMap {
   std::vector<const std::pair<std::string, std::string>*> pairs_;
 };
 
-void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index, ListChanges* changes) {
+void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index) {
   const PassMap map(pass);
   if (map.empty()) return;
   if (index == nullptr) {
-    for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::apply(nodes, k, map, nullptr, changes);
+    for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::apply(nodes, k, map, nullptr);
     return;
   }
   const auto olds = map.olds();
-  for (int k : NodeRewrite::holding_any(*index, olds)) NodeRewrite::apply(nodes, k, map, index, changes, &olds);
+  for (int k : NodeRewrite::holding_any(*index, olds)) NodeRewrite::apply(nodes, k, map, index, &olds);
 }
 
 }  // namespace
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr, nullptr); }
+void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr); }
 
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index,
-                   ListChanges* changes) {
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
   // The first pair naming a label decides, as the one-pair passes would:
   // after the first, the label is gone. Only a new label that is also an
   // old one makes the order matter.
@@ -608,7 +584,7 @@ void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const i
   for (const auto& [old_label, new_label] : renames)
     if (!new_label.empty() && to.count(new_label) != 0) apart = false;
   if (!apart) {
-    for (const auto& pair : renames) apply_pass({pair}, nodes, index, changes);
+    for (const auto& pair : renames) apply_pass({pair}, nodes, index);
     return;
   }
   const auto map = [&](const std::string& label) -> const std::string* {
@@ -622,7 +598,7 @@ void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const i
   for (int k : holders) {
     if (k == last) continue;
     last = k;
-    NodeRewrite::apply(nodes, k, map, index, changes, &olds);
+    NodeRewrite::apply(nodes, k, map, index, &olds);
   }
 }
 
@@ -646,20 +622,19 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
 }  // namespace
 
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, LabelIndex* index, ListChanges* changes) {
+                  int& pseudo_counter, LabelIndex* index) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index, changes);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
 }
 
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index,
-                    ListChanges* changes) {
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index) {
   fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index, changes);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
 }
 
 }  // namespace ohm

@@ -84,13 +84,11 @@ struct IndexReads {
   std::vector<const LabelEntry*> labels;
   std::vector<int> nodes;
   std::vector<int> marks;
-  std::vector<int> crowds;  // nodes relied on to be crowded, or not
   std::vector<std::pair<int, int>> spans;  // node pairs whose elements between were read
   void clear() {
     labels.clear();
     nodes.clear();
     marks.clear();
-    crowds.clear();
     spans.clear();
   }
 };
@@ -185,12 +183,11 @@ class LabelIndex {
   // The elements with one end in node i and the other in node j (both
   // ends in i when the two are one), in no set order; noted as read.
   const std::vector<std::string>& elements_between(int i, int j) const;
-  // Whether node k holds more than three labels; a rule that relies on it
-  // notes the look.
-  bool crowded(int k) const {
-    if (reads_ != nullptr) reads_->crowds.push_back(k);
-    return live_[k] > 3;
-  }
+  // Whether node k holds more than three labels. Nothing is noted: a node
+  // turns crowded or not only by passing three labels, and then every label
+  // it holds is told as changed (see ListChanges), among them the one the
+  // rule reached the node by.
+  bool crowded(int k) const { return live_[k] > 3; }
   // The labels node k holds, empty slots not counted.
   int live(int k) const { return live_[k]; }
   // Whether node k has ever held a label twice.
@@ -303,11 +300,8 @@ struct ListChanges {
   // The entry of each label in the index that noted the change (null where
   // it has none), so that each hearer need not look it up again.
   std::vector<const LabelEntry*> entries;
-  // Where a marked label came or went, or the node became crowded (more
-  // than three labels) or stopped being so.
+  // Where a marked label came or went.
   std::vector<int> marked_nodes;
-  // Where a node became crowded (more than three labels) or stopped being so.
-  std::vector<int> crowd_nodes;
   // The node pairs an element came to or left, while the index keeps spans.
   std::vector<std::pair<int, int>> spans;
   // The anchors whose labels came, went or moved, by their numbers in the
@@ -318,7 +312,6 @@ struct ListChanges {
     labels.clear();
     entries.clear();
     marked_nodes.clear();
-    crowd_nodes.clear();
     spans.clear();
     anchors.clear();
   }
@@ -379,16 +372,15 @@ const PseudoComponentRecord* record_of(std::string_view name, const List<PseudoC
 
 // Raises the counter, appends the record named with it (so record k stands
 // at position k) and applies the rename passes to every node, each pass
-// five pairs to a replace_node_labels call. Given an index, only the nodes
+// five pairs to a replace_node_labels call. Given an index (null: none), only the nodes
 // that hold a label of a pass are rewritten, each once per pass, the index
-// is kept true, and what changed is added to `changes` when given.
+// is kept true, and every change is told to its on_change.
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, LabelIndex* index = nullptr, ListChanges* changes = nullptr);
+                  int& pseudo_counter, LabelIndex* index);
 
 // Rewrites an existing record in place (name, position and resistance
 // kept, no counter raised) and applies the passes, as build_record does.
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record,
-                    LabelIndex* index = nullptr, ListChanges* changes = nullptr);
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index);
 
 // Renames as one pass of one pair after another over every node would. When
 // no new label is also an old one, the order cannot matter (a look-up takes
@@ -396,9 +388,8 @@ void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponent
 // for a later pair of the same old label): only the given nodes (ascending
 // positions, which must hold every old label found anywhere) are
 // rewritten, each once, so that a node of thousands of labels is not walked
-// once per pair. An index, when given, is kept true, and the changes noted.
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders,
-                   LabelIndex* index = nullptr, ListChanges* changes = nullptr);
+// once per pair. An index, when given, is kept true and tells its on_change.
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index);
 
 // Applies one pass to every node, five pairs to a call, pairs with an
 // empty old text left out.

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "circuit/nodes.h"
 #include "circuit/reduction.h"
+#include "model/terminal_ids.h"
 #include "diagram/builder/builder.h"
 #include "diagram/reduction/loop_index.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
@@ -50,6 +52,42 @@ inline int anchored(DiagramReduction& s) {
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
 }
 
+// The dangling-bundle rule as it first read, kept here so that the
+// comparison never holds the build's own counting against itself: the
+// first node, down the list, with two branches or more whose far ends lead
+// nowhere takes them as one "&", and the walk starts again from the top.
+inline int bundles_walked_from_the_top(DiagramReduction& s) {
+  NodeList& nodes = s.nodes;
+  RepeatBound bound(nodes);
+  int result = 0;
+  std::vector<std::string> branches;
+  while (true) {
+    if (!bound.next()) return rule_ran_away;
+    std::map<std::string, int> first;
+    for (int k = nodes.size(); k >= 1; --k)
+      for (const auto& t : nodes[k].terminals) first[t] = k;
+    int found = 0;
+    for (int k = 1; k <= nodes.size() && found == 0; ++k) {
+      if (nodes[k].terminals.size() <= 2) continue;
+      branches.clear();
+      for (const auto& t : nodes[k].terminals) {
+        if (t.empty() || is_source_label(t) || has_marker(t)) continue;
+        const auto far = first.find(opposite_terminal(t));
+        if (far == first.end() || nodes[far->second].terminals.size() == 1) branches.push_back(t);
+      }
+      if (branches.size() >= 2) found = k;
+    }
+    if (found == 0) return result;
+    const BundleRecipe bundle = dangling_bundle_recipe(branches, s.pseudo_components, s.pseudo_counter);
+    build_record(bundle.record, nodes, s.pseudo_components, s.pseudo_counter, nullptr);
+    std::vector<int> every(nodes.size());
+    for (int k = 1; k <= nodes.size(); ++k) every[k - 1] = k;
+    apply_renames(bundle.renames, nodes, every, nullptr);
+    s.fired.push_back("dangling_bundle");
+    result = 1;
+  }
+}
+
 // The loop's table with every rule in its plain form.
 inline const DiagramRuleEntry plain_table[] = {
     {1, "reduce_series", series},
@@ -58,7 +96,7 @@ inline const DiagramRuleEntry plain_table[] = {
     {4, "reduce_single_anchor_patterns", anchored<reduce_single_anchor_patterns>},
     {5, "reduce_pair_patterns", anchored<reduce_pair_patterns>},
     {6, "reduce_self_loop", own<reduce_self_loop>},
-    {7, "reduce_dangling_bundle", own<reduce_dangling_bundle>},
+    {7, "reduce_dangling_bundle", bundles_walked_from_the_top},
     {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
     {9, "extend_dead_end_anchor", growth},
     {10, "drop_dangling", dangling},

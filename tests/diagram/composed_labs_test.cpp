@@ -80,6 +80,9 @@ TEST(ComposedLabs, DrawingsBuildAsTheirLabs) {
     cases.push_back({"composed " + std::to_string(seed), composed_lab(30 + 10 * static_cast<int>(seed), seed)});
     cases.push_back({"mixed chain " + std::to_string(seed), mixed_chain_lab(seed, 40)});
   }
+  // Dozens of terminals at one point: a long run of junctions on the board.
+  for (const HubShape& shape : hub_shapes()) cases.push_back({shape.name, hub_lab(shape, 60)});
+  cases.push_back({"composed with hubs", composed_lab(200, 5, true)});
   // Random labs with terminal posts, both ends of a rheostat's slider bar
   // wired, at one point or two, and wires from one end to the other.
   for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -166,9 +169,52 @@ TEST(ComposedLabs, ShapesWorkTheRulesTheyAreMadeFor) {
   }
 }
 
+// The hubs that stand for a rule: that rule takes their three-terminal
+// parts, each (or each pair) into a record of its own, or, for the rule
+// that fires only where nothing else does, a good share of them. The rest
+// of the family works the same rules on other posts and the other kind.
+TEST(ComposedLabs, HubsWorkTheRulesTheyAreMadeFor) {
+  struct Case {
+    const char* shape;
+    const char* rule;
+    double share;  // of the three-terminal parts, the least the rule's records reach
+  };
+  const Case cases[] = {
+      // Left end on the "∧" pole, slider on the "∨" pole, the right end
+      // through its own resistor to "∨".
+      {"HubRheostatLeftSliderRail", "reduce_single_anchor_patterns", 1.0},
+      {"HubSwitchLeftSliderRail", "reduce_single_anchor_patterns", 1.0},
+      {"HubRheostatSliderRailAcross", "reduce_single_anchor_patterns", 1.0},
+      {"HubSwitchRightDeadEnd", "reduce_dead_end_anchor", 1.0},
+      {"HubRheostatLeftRightDeadEnd", "reduce_dead_end_anchor", 1.0},
+      {"HubRheostatRightPaired", "reduce_pair_patterns", 0.5},
+      {"HubSwitchLeftPaired", "reduce_pair_patterns", 0.5},
+      {"HubRheostatSliderPaired", "reduce_three_terminal_groups", 0.5},
+      {"HubRheostatLeftSliderScattered", "reduce_three_terminal_groups", 0.5},
+      // Every part into the group, each group holding the one before.
+      {"HubSwitchLeftSliderRight", "reduce_three_terminal_groups", 0.99},
+      {"HubRheostatLeftScatteredElement", "reduce_anchor_with_element", 0.3},
+      {"HubSwitchSliderScatteredElement", "reduce_anchor_with_element", 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const HubShape* shape = hub_shape(c.shape);
+    ASSERT_NE(shape, nullptr);
+    const CircuitDocument doc = hub_lab(*shape, 300);
+    const auto three_terminal = std::count_if(doc.components.begin(), doc.components.end(),
+                                              [&](const ComponentRecord& part) { return part.kind == shape->kind; });
+    int made = 0, counter = 1;
+    build_diagram(doc, lab_document, [&](const DiagramRuleEntry& e, int, const DiagramReduction& s) {
+      made += e.name == std::string(c.rule) ? s.pseudo_counter - counter : 0;
+      counter = s.pseudo_counter;
+    });
+    EXPECT_GE(made, static_cast<int>(c.share * static_cast<double>(three_terminal)));
+  }
+}
+
 // Composed labs of a few dozen to a few hundred parts, every other one as
-// its drawing: the loop with its kept index against the plain rules, call
-// by call.
+// its drawing, and every hub as a lab and as a drawing: the loop with its
+// kept index against the plain rules, call by call.
 TEST(ComposedLabs, EveryCallAsThePlainRules) {
   int lists = 0, indexed = 0;
   std::map<std::string, int> changed;
@@ -182,6 +228,27 @@ TEST(ComposedLabs, EveryCallAsThePlainRules) {
                                            what, &changed))
       ++indexed;
     if (::testing::Test::HasFailure()) break;
+  }
+  // Composed labs with hub fragments among the rest.
+  for (unsigned seed = 1; seed <= 20 && !::testing::Test::HasFailure(); ++seed) {
+    const CircuitDocument lab = composed_lab(100 + static_cast<int>(seed * 37 % 200), seed, true);
+    const bool drawn = seed % 2 == 0;
+    ++lists;
+    if (testing::plain_rules::expect_alike(drawn ? drawing_of(lab) : lab, drawn ? board_document : lab_document,
+                                           "composed with hubs " + std::to_string(seed), &changed))
+      ++indexed;
+  }
+  // Every hub, as a lab and as a drawing; those whose records each hold the
+  // one before are kept small.
+  for (const HubShape& shape : hub_shapes()) {
+    if (::testing::Test::HasFailure()) break;
+    const CircuitDocument lab = hub_lab(shape, shape.output_squares() ? 60 : 120, 3);
+    lists += 2;
+    indexed += testing::plain_rules::expect_alike(lab, lab_document, shape.name, &changed) ? 1 : 0;
+    indexed += testing::plain_rules::expect_alike(drawing_of(lab), board_document, "drawing of " + shape.name,
+                                                  &changed)
+                   ? 1
+                   : 0;
   }
   EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
   // Not vacuous: every rule of the loop changed these lists many times.
@@ -219,17 +286,38 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
       {"composed 1", [](int n) { return composed_lab(n, 1); }},
       {"composed 2", [](int n) { return composed_lab(n, 2); }},
       {"composed 3", [](int n) { return composed_lab(n, 3); }},
+      {"composed with hubs 1", [](int n) { return composed_lab(n, 1, true); }},
+      {"composed with hubs 2", [](int n) { return composed_lab(n, 2, true); }},
+  };
+  // The work of a build, and its output: the records and their members.
+  struct Work {
+    double work = 0, output = 0;
   };
   auto work = [](const CircuitDocument& doc, int source) {
     const long long before = diagram_work();
-    build_diagram(doc, source);
-    return static_cast<double>(diagram_work() - before);
+    const DiagramBuild b = build_diagram(doc, source);
+    Work w{static_cast<double>(diagram_work() - before), 0};
+    for (const auto& record : b.pseudo_components) w.output += 1.0 + static_cast<double>(record.members.size());
+    return w;
   };
-  for (const auto& [what, make] : shapes) {
-    const CircuitDocument small = make(500), large = make(2000);
-    EXPECT_LE(work(large, lab_document), 5.0 * work(small, lab_document)) << what;
-    EXPECT_LE(work(drawing_of(large), board_document), 5.0 * work(drawing_of(small), board_document))
-        << what << " as a drawing";
+  // Four times the parts: little more than four times the work, or, where
+  // the records grow faster than the lab, little more than the output.
+  auto expect_linear = [&](const std::string& what, const CircuitDocument& small, const CircuitDocument& large,
+                           bool by_output) {
+    for (const bool drawn : {false, true}) {
+      const int source = drawn ? board_document : lab_document;
+      const Work s = work(drawn ? drawing_of(small) : small, source);
+      const Work l = work(drawn ? drawing_of(large) : large, source);
+      const double bound = by_output ? 1.25 * l.output / s.output : 5.0;
+      EXPECT_LE(l.work, bound * s.work) << what << (drawn ? " as a drawing" : "") << ": " << l.work / s.work;
+    }
+  };
+  for (const auto& [what, make] : shapes) expect_linear(what, make(500), make(2000), false);
+  // Hubs; those sharing all three posts at a size the square of their
+  // records allows.
+  for (const HubShape& shape : hub_shapes()) {
+    const int small = shape.output_squares() ? 200 : 500;
+    expect_linear(shape.name, hub_lab(shape, small), hub_lab(shape, 4 * small), shape.output_squares());
   }
 }
 

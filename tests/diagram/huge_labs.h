@@ -424,18 +424,22 @@ inline CircuitDocument random_three_terminal_lab(int elements, unsigned seed = 1
 // Hubs: many rheostats or double-throw switches with one, two or all three
 // of their posts on shared points, and each post not shared spread out on
 // its own: through a resistor of its own to the source's "∨" pole (the
-// rail), into a resistor that ends nowhere, or onto one of many small
-// random points. With `across`, each part brings a resistor across two of
-// the hubs as well. A rule that reads a whole shared point for every part
-// it weighs pays the square of the lab here.
-enum class HubSpread { rail, dead_end, scattered };
+// rail), into a resistor that ends nowhere, onto one of many small random
+// points (and then, with `own_element`, a resistor across two posts of the
+// part), or paired: two parts in turn, each post of the one that is not
+// shared meeting the other's crosswise at a point of their own. With
+// `across`, each part brings a resistor across two of the hubs as well.
+// A rule that reads a whole shared point for every part it weighs pays the
+// square of the lab here.
+enum class HubSpread { rail, dead_end, scattered, paired };
 
 struct HubShape {
   std::string name;
   const char* kind;  // "变阻器" or "双掷"
   int shared;        // bit 0 the left end, bit 1 the slider, bit 2 the right end
   HubSpread spread;
-  bool across;
+  bool across = false;
+  bool own_element = false;
   // With all three posts shared the parts group into records that each
   // hold the one before: the output grows with the square of the parts.
   bool output_squares() const { return shared == 7; }
@@ -451,31 +455,48 @@ inline int hub_parts(PointLab& lab, const HubShape& shape, const int (&hubs)[3],
   int on[3] = {-1, -1, -1}, shared = 0;
   for (int post = 0; post < 3; ++post)
     if ((shape.shared >> post & 1) != 0) on[post] = hubs[shared++];
+  const bool paired = shape.spread == HubSpread::paired && shared < 3;
+  std::vector<int> open;  // the points the first part of a pair left for the second
   int placed = 0;
-  for (int k = 0; placed < parts; ++k) {
+  for (int k = 0; placed < parts || (paired && k % 2 == 1); ++k) {
     const std::string name = rheostat ? lab.add("变阻器", "变阻器") : lab.add("双掷", "双掷开关");
     ++placed;
-    for (int post = 0; post < 3; ++post) {
+    int where[3] = {on[0], on[1], on[2]};
+    for (int post = 0, spread = 0; post < 3; ++post) {
       const std::string id = name + posts[post];
-      if (on[post] >= 0) {
-        lab.at[on[post]].push_back(id);
-        continue;
-      }
-      switch (shape.spread) {
-        case HubSpread::rail: {
-          const int own = lab.point();
-          lab.at[own].push_back(id);
-          lab.between("电阻", "电阻", own, rail);
-          ++placed;
-          break;
+      if (on[post] < 0) {
+        switch (shape.spread) {
+          case HubSpread::rail:
+            where[post] = lab.point();
+            lab.between("电阻", "电阻", where[post], rail);
+            ++placed;
+            break;
+          case HubSpread::dead_end:
+            lab.dead_end(id);
+            ++placed;
+            continue;
+          case HubSpread::scattered:
+            where[post] = pool[lab.below(static_cast<int>(pool.size()))];
+            break;
+          case HubSpread::paired:
+            if (k % 2 == 0) {
+              where[post] = lab.point();
+              open.push_back(where[post]);
+            } else {
+              where[post] = open[open.size() - 1 - spread];
+            }
+            break;
         }
-        case HubSpread::dead_end:
-          lab.dead_end(id);
-          ++placed;
-          break;
-        case HubSpread::scattered:
-          lab.at[pool[lab.below(static_cast<int>(pool.size()))]].push_back(id);
-          break;
+        ++spread;
+      }
+      lab.at[where[post]].push_back(id);
+    }
+    if (paired && k % 2 == 1) open.clear();
+    if (shape.own_element) {
+      const int from = lab.below(3), to = (from + 1 + lab.below(2)) % 3;
+      if (where[from] >= 0 && where[to] >= 0) {
+        lab.between("电阻", "电阻", where[from], where[to]);
+        ++placed;
       }
     }
     if (shape.across) {
@@ -505,15 +526,17 @@ inline CircuitDocument hub_lab(const HubShape& shape, int parts, unsigned seed =
     if (lone_hub) pool.push_back(down);
     for (int k = std::max(2, parts / 4); k > 0; --k) pool.push_back(lab.point());
   }
-  // Parts hanging from one hub into dead ends leave the "∨" pole bare: one
-  // resistor across the source keeps the circuit closed.
-  if (lone_hub && shape.spread == HubSpread::dead_end) lab.between("电阻", "电阻", up, down);
+  // Parts that reach the "∨" pole by no post leave it bare: one resistor
+  // across the source keeps the circuit closed.
+  if (lone_hub && (shape.spread == HubSpread::dead_end || shape.spread == HubSpread::paired))
+    lab.between("电阻", "电阻", up, down);
   hub_parts(lab, shape, {up, down, third}, down, pool, parts);
   return lab.wired();
 }
 
 // Every hub shape by its name: for each kind, each post alone, each two
-// posts and all three shared, spread each way, and with resistors across.
+// posts and all three shared; spread each way, and with resistors across
+// the hubs.
 inline const std::vector<HubShape>& hub_shapes() {
   static const std::vector<HubShape> shapes = [] {
     std::vector<HubShape> out;
@@ -524,14 +547,16 @@ inline const std::vector<HubShape>& hub_shapes() {
         for (int post = 0; post < 3; ++post)
           if ((shared >> post & 1) != 0) name += post_names[post];
         if (shared == 7) {
-          out.push_back({name, kind, shared, HubSpread::rail, false});
+          out.push_back({name, kind, shared, HubSpread::rail});
           out.push_back({name + "Across", kind, shared, HubSpread::rail, true});
           continue;
         }
-        out.push_back({name + "Rail", kind, shared, HubSpread::rail, false});
+        out.push_back({name + "Rail", kind, shared, HubSpread::rail});
         out.push_back({name + "RailAcross", kind, shared, HubSpread::rail, true});
-        out.push_back({name + "DeadEnd", kind, shared, HubSpread::dead_end, false});
-        out.push_back({name + "Scattered", kind, shared, HubSpread::scattered, false});
+        out.push_back({name + "DeadEnd", kind, shared, HubSpread::dead_end});
+        out.push_back({name + "Scattered", kind, shared, HubSpread::scattered});
+        out.push_back({name + "ScatteredElement", kind, shared, HubSpread::scattered, false, true});
+        out.push_back({name + "Paired", kind, shared, HubSpread::paired});
       }
     return out;
   }();

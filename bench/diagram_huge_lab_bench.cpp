@@ -11,7 +11,11 @@
 // bridges, rheostats and double-throw switches knotted on a few points,
 // and labs composed of all of these at random), their parts labelled as
 // well; and pairs of parts along a few branches, whose diagram is the
-// largest the window still draws. Times the headless build of each lab and
+// largest the window still draws; and hubs, rheostats or double-throw
+// switches by the thousand with one, two or all three posts on shared
+// points (those sharing all three at a sixteenth of the size, since each
+// of their records holds the one before), and labs composed with hubs
+// among the rest. Times the headless build of each lab and
 // of the board's drawing of it (BM_BuildDrawing…, the nodes read from
 // junctions and wires), and the window's whole refresh (build, frame,
 // drawing), then prints each shape's growth exponent from the smallest to
@@ -125,6 +129,9 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (shape == "RandomThreeTerminal") return random_three_terminal_lab(elements);
   if (shape == "Composed1") return composed_lab(elements, 1);
   if (shape == "Composed2") return composed_lab(elements, 2);
+  if (shape == "ComposedHubs1") return composed_lab(elements, 1, true);
+  if (shape == "ComposedHubs2") return composed_lab(elements, 2, true);
+  if (const HubShape* hub = hub_shape(shape)) return hub_lab(*hub, elements);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   return open_pole_lab(elements);
@@ -134,8 +141,9 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
   for (const char* s : {"GroupChain", "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
                         "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder", "HangingTree",
                         "AcrossSource", "OpenPole", "ExtensionLadder", "NestedBridges", "PairsAcrossBranches",
-                        "RandomThreeTerminal", "Composed1", "Composed2"})
+                        "RandomThreeTerminal", "Composed1", "Composed2", "ComposedHubs1", "ComposedHubs2"})
     if (shape == s) return labelled(shaped_lab(shape, elements));
+  if (hub_shape(shape) != nullptr) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
   if (shape == "Series") return plain_lab(series_graph, elements);
   if (shape == "Tree") return plain_lab(tree_graph, elements);
@@ -208,7 +216,7 @@ const char* const shapes[] = {"Parallel",    "Series",       "Tree",    "Random"
                               "SingleAnchorChain", "PairChain", "SelfLoopChain", "DeadEndChain",
                               "ExtensionChain", "AnchorElementChain", "BridgeChain", "Ladder", "AnchorLadder",
                               "ExtensionLadder", "NestedBridges", "PairsAcrossBranches", "RandomThreeTerminal",
-                              "Composed1", "Composed2"};
+                              "Composed1", "Composed2", "ComposedHubs1", "ComposedHubs2"};
 // The sizes; OHM_HUGE_SIZES="500,1000" tries a shape small first.
 std::vector<int> sizes() {
   std::vector<int> out;
@@ -244,16 +252,21 @@ class ExponentReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s", "growth exponent");
+    int width = 28;
+    for (const auto& [family, points] : times_) width = std::max(width, static_cast<int>(family.size()));
+    std::printf("\n%-*s", width, "growth exponent");
     for (int n : sizes()) std::printf(" %10s", (std::to_string(n) + " ms").c_str());
     std::printf(" %9s\n", "exponent");
     for (const auto& [family, points] : times_) {
       if (points.size() < 2) continue;
       const auto& first = points.front();
       const auto& last = points.back();
-      std::printf("%-28s", family.c_str());
+      std::printf("%-*s", width, family.c_str());
       for (const auto& p : points) std::printf(" %10.1f", p.second);
-      std::printf(" %9.2f\n", std::log(last.second / first.second) / std::log(last.first / first.first));
+      std::printf(" %9.2f", std::log(last.second / first.second) / std::log(last.first / first.first));
+      // A family run at other sizes than the header's says at which.
+      if (first.first != sizes().front()) std::printf("   from %.0f to %.0f parts", first.first, last.first);
+      std::printf("\n");
     }
   }
 
@@ -267,8 +280,13 @@ class ExponentReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  for (const char* shape : ohm::shapes) {
-    const std::string s = shape;
+  std::vector<std::string> all(std::begin(ohm::shapes), std::end(ohm::shapes));
+  for (const auto& hub : ohm::testing::huge::hub_shapes()) all.push_back(hub.name);
+  for (const std::string& s : all) {
+    // Hubs whose every record holds the one before grow their output with
+    // the square of the parts: a sixteenth of the size keeps it in memory.
+    const auto* hub = ohm::testing::huge::hub_shape(s);
+    const int scale = hub != nullptr && hub->output_squares() ? 16 : 1;
     auto* b = benchmark::RegisterBenchmark(("BM_Build" + s).c_str(),
                                            [s](benchmark::State& st) { ohm::build(st, s, false); });
     auto* d = benchmark::RegisterBenchmark(("BM_BuildDrawing" + s).c_str(),
@@ -276,7 +294,7 @@ int main(int argc, char** argv) {
     auto* r = benchmark::RegisterBenchmark(("BM_Refresh" + s).c_str(),
                                            [s](benchmark::State& st) { ohm::refresh(st, s); });
     for (auto* bench : {b, d, r}) {
-      for (int n : ohm::sizes()) bench->Arg(n);
+      for (int n : ohm::sizes()) bench->Arg(std::max(1, n / scale));
       bench->Unit(benchmark::kMillisecond)->MinTime(0.5);
     }
   }

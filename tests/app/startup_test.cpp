@@ -2,6 +2,7 @@
 // and a document named on the command line.
 #include <QAction>
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -137,9 +138,11 @@ TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
     while (!framed && seconds_since(start) < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return framed ? seconds_since(start) : 1e9;
   };
-  const double usual = first_frame(free_store);
-  ASSERT_LT(usual, 20.0);
+  double usual = first_frame(free_store);
   EXPECT_EQ(*read_whole_file(free_store), "[ohmvsys]\r\nXSYJBQ=全部显示\r\nDXCX=T\r\nOTHER=from another copy\r\n");
+  // The slower of two, since the tests around this one load the machine.
+  usual = std::max(usual, first_frame(free_store));
+  ASSERT_LT(usual, 20.0);
 
   const not_a_file::Watchdog watchdog("a held settings store", 30);
   test_support::LockHolder holder(settings_file());

@@ -1,10 +1,12 @@
 // Another program that holds a settings store's lock, as a copy of ours
-// stopped in the middle of a change would: a child process takes the lock
-// file beside the store and keeps it until released, or for a given time.
-// The child ends with the test process at the latest.
+// stopped in the middle of a change would: the system's flock(1) takes the
+// lock file beside the store and keeps it until released, or for a given
+// time. A program of its own rather than a fork of the test: a forked copy
+// of a large test process makes every page the test then writes a copy,
+// which slowed what the tests time by most of a second. It ends with the
+// test process at the latest.
 #pragma once
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,48 +15,44 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace ohm::test_support {
 
 class LockHolder {
  public:
   // Holds `store` + ".lock" from the moment the constructor returns; for
-  // `hold` at most when given a positive time.
+  // `hold` at most when given a time.
   explicit LockHolder(const std::filesystem::path& store,
                       std::chrono::milliseconds hold = std::chrono::milliseconds(-1)) {
     const std::string lock = store.string() + ".lock";
-    int ready[2], done[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(done, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the lock holder");
+    const std::string seconds = std::to_string(hold.count() / 1000.0);
+    int done[2];
+    if (::pipe2(done, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the lock holder");
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("no child to hold the lock");
     if (pid_ == 0) {
-      // Only calls that are safe after a fork of a threaded process.
-      ::close(ready[0]);
-      ::close(done[1]);
-      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      (void)!::write(ready[1], "x", 1);
-      // Until the parent lets go or ends (the pipe closes), or the time is up.
-      pollfd wait_for{done[0], POLLIN, 0};
-      ::poll(&wait_for, 1, hold.count() >= 0 ? static_cast<int>(hold.count()) : -1);
-      ::_exit(0);
+      // Until the parent lets go or ends (cat reads the pipe to its end),
+      // or the time is up.
+      ::dup2(done[0], 0);
+      if (hold.count() >= 0)
+        ::execl("/usr/bin/flock", "flock", lock.c_str(), "sleep", seconds.c_str(), static_cast<char*>(nullptr));
+      else
+        ::execl("/usr/bin/flock", "flock", lock.c_str(), "cat", static_cast<char*>(nullptr));
+      ::_exit(127);
     }
-    ::close(ready[1]);
     ::close(done[0]);
     done_ = done[1];
-    char c = 0;
-    const bool held = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    if (!held) {
+    if (!wait_until_held(lock)) {
       release();
-      throw std::runtime_error("the child could not take " + lock);
+      throw std::runtime_error("flock did not take " + lock);
     }
   }
   ~LockHolder() { release(); }
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
-  // The child lets go and has ended when this returns.
+  // The holder lets go and has ended when this returns.
   void release() {
     if (done_ >= 0) ::close(done_);
     done_ = -1;
@@ -63,6 +61,20 @@ class LockHolder {
   }
 
  private:
+  // The lock is held once we cannot take it ourselves.
+  static bool wait_until_held(const std::string& lock) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < give_up) {
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) return false;
+      const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+      if (!free) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   pid_t pid_ = -1;
   int done_ = -1;
 };

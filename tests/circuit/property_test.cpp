@@ -10,6 +10,7 @@
 #include <set>
 
 #include "circuit/analyse.h"
+#include "circuit/indexed_network.h"
 #include "circuit/nodes.h"
 #include "circuit/solve.h"
 #include "circuit_fixtures.h"
@@ -218,6 +219,55 @@ TEST(SolveProperties, SingleBridgeCircuitsAgreeWithNodalAnalysis) {
     const auto c = run_circuit(gen, g, "bridge round " + std::to_string(round));
     ASSERT_EQ(c.solved, 1) << "round " << round;
   }
+}
+
+// The shared routines' bridge group decides the readings only when the index
+// hands its node list over to them, as a name it cannot hold makes it do
+// (here one arm's name carries a mark the diagram puts on terminals). The
+// same unbalanced bridge, five arms of different values and two of them
+// turned round, must read alike either way, and as the nodal solution.
+TEST(SolveProperties, BridgeHandedToTheSharedRoutinesReadsAsIndexed) {
+  Graph g;
+  g.t = g.add_node();
+  g.s = g.add_node();
+  const int a = g.add_node(), b = g.add_node();
+  g.emf = 6;
+  g.internal = 0.5;
+  g.edges = {{g.s, a, 10}, {b, g.s, 22}, {a, g.t, 47}, {g.t, b, 15}, {b, a, 33}};
+
+  auto solve = [&](bool marked, bool& fell_back) {
+    auto name = [&](size_t k) { return "电阻" + std::string(marked && k == 4 ? "○" : "") + std::to_string(k + 1); };
+    List<ComponentRecord> lab = parts({source(g.emf, g.internal)});
+    std::vector<Texts> at(g.node_count);
+    at[g.s].push_back("电源1∧");
+    at[g.t].push_back("电源1∨");
+    for (size_t k = 0; k < g.edges.size(); ++k) {
+      lab.push_back(part("电阻", name(k), g.edges[k].resistance));
+      at[g.edges[k].up].push_back(name(k) + "∧");
+      at[g.edges[k].down].push_back(name(k) + "∨");
+    }
+    const NodeList nodes = nodes_of(at);
+    fell_back = IndexedNetwork(nodes, source_mode, 0, lab).fell_back();
+    AnalysisState state;
+    state.source_emf = g.emf;
+    state.source_resistance = g.internal;
+    solve_source_circuit(nodes, lab, state);
+    EXPECT_EQ(state.analysis_message, message_circuit_ok) << (marked ? "handed over" : "indexed");
+    // The plain name again, so that the two solves compare record by record.
+    for (auto& r : state.analysis_results)
+      if (r.name == name(4)) r.name = "电阻5";
+    return state;
+  };
+  bool indexed_fell_back = true, handed_fell_back = false;
+  const AnalysisState indexed = solve(false, indexed_fell_back);
+  const AnalysisState handed = solve(true, handed_fell_back);
+  ASSERT_FALSE(indexed_fell_back);
+  ASSERT_TRUE(handed_fell_back);
+  EXPECT_EQ(handed.analysis_results, indexed.analysis_results);
+  const NodalSolution nodal = solve_nodal(g);
+  check_against_nodal(g, indexed, nodal, "indexed bridge");
+  check_against_nodal(g, handed, nodal, "handed-over bridge");
+  EXPECT_EQ(handed.analysis_results.size(), 6);  // the source and all five arms
 }
 
 TEST(SolveProperties, TooComplexIsNeverSeriesParallel) {

@@ -180,8 +180,8 @@ bool holds_marked_label(const NodeList& nodes);
 // The frame of every rule over anchors: the index and the queue of one
 // call, and the search in list order that fires the first anchor that
 // fits, then goes on as a fresh walk from the top would. `weigh(anchor)`
-// reads the list through the index only, and answers `fits` after it has
-// changed the list through the index, `passes` when the anchor does not
+// keeps to the index as rule_helpers.h says, and answers `fits` after it
+// has changed the list through the index, `passes` when the anchor does not
 // fit, or `ends` to end the search there. The queue hears of every change
 // through the index's keeper, whoever makes it. One round of the rule's
 // repeat bound is taken before the search and one after each firing;
@@ -228,22 +228,6 @@ struct AnchorRun {
 // places follow first, then each queue.
 void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes);
 
-// The index and queue of one call over a list, and the run over them.
-struct OwnAnchorRun {
-  LabelIndex index;
-  AnchorPlaces places;
-  AnchorQueue queue;
-  AnchorRun run;
-  explicit OwnAnchorRun(const NodeList& nodes)
-      : index(nodes), places(nodes, index), queue(nodes, index, places), run{index, places, queue} {
-    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
-      AnchorQueue* const q[] = {&queue};
-      hear_change(places, q, c);
-    };
-  }
-  OwnAnchorRun(const OwnAnchorRun&) = delete;
-};
-
 // The "!" and "$" records still to weigh for growth, by number: records
 // not weighed yet, and those a change touched since their weighing read
 // the list. Every record that can grow is added once, as it comes.
@@ -269,10 +253,45 @@ struct GrowthRun {
   int weight = -1;
 };
 
-// The repeat bound of a rule over anchors: from the weight a kept run
-// carries, else from the list.
-inline RepeatBound anchor_bound(const NodeList& nodes, const AnchorRun* kept) {
-  return kept != nullptr ? RepeatBound::of_weight(kept->weight) : RepeatBound(nodes);
+// What a rule call without the loop's kept index works over: an index of
+// its own over the list, and the rule's frame (`Frame`, with its `run`)
+// over that index, which hears every change made through it.
+template <class Frame>
+struct OwnRun {
+  LabelIndex index;
+  Frame frame;
+  explicit OwnRun(const NodeList& nodes) : index(nodes), frame(nodes, index) {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+      frame.hear(c);
+    };
+  }
+  OwnRun(const OwnRun&) = delete;
+};
+
+// The frames of one call: the anchors' places and one queue, or the
+// records' growth queue.
+struct OwnAnchors {
+  AnchorPlaces places;
+  AnchorQueue queue;
+  AnchorRun run;
+  OwnAnchors(const NodeList& nodes, LabelIndex& index)
+      : places(nodes, index), queue(nodes, index, places), run{index, places, queue} {}
+  void hear(ListChanges& c) {
+    AnchorQueue* const q[] = {&queue};
+    hear_change(places, q, c);
+  }
+};
+struct OwnGrowth {
+  GrowthQueue queue;
+  GrowthRun run;
+  OwnGrowth(const NodeList& nodes, LabelIndex& index) : queue(index, nodes.size()), run{index, queue} {}
+  void hear(ListChanges& c) { queue.changed(c); }
+};
+
+// The repeat bound of a rule's call: from the weight a kept run carries
+// (`weight`, -1 for none), else from the list.
+inline RepeatBound call_bound(const NodeList& nodes, int weight) {
+  return weight >= 0 ? RepeatBound::of_weight(weight) : RepeatBound(nodes);
 }
 
 // A whole rule over anchors: one round of its repeat bound, nothing to do
@@ -281,15 +300,15 @@ inline RepeatBound anchor_bound(const NodeList& nodes, const AnchorRun* kept) {
 // `finish(run, answer)`, while the run still stands, gives the rule's answer.
 template <class Weigh, class Finish>
 int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept, Finish&& finish) {
-  RepeatBound bound = anchor_bound(nodes, kept);
+  RepeatBound bound = call_bound(nodes, kept != nullptr ? kept->weight : -1);
   if (!bound.next()) return rule_ran_away;
   auto search = [&](AnchorRun& run) {
     return finish(run, run.search(bound, [&](const std::string& anchor) { return weigh(run, anchor); }));
   };
   if (kept != nullptr) return search(*kept);
   if (!holds_marked_label(nodes)) return 0;
-  OwnAnchorRun own(nodes);
-  return search(own.run);
+  OwnRun<OwnAnchors> own(nodes);
+  return search(own.frame.run);
 }
 template <class Weigh>
 int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {

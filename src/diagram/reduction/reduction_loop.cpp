@@ -25,21 +25,28 @@ LoopIndex* kept_index(DiagramReduction& s) {
   return s.index.get();
 }
 
+// The list for a rule in its plain form, which reads it whole at least
+// once: counted as work, as the kept index counts what it reads.
+NodeList& whole(DiagramReduction& s) {
+  diagram_work() += list_weight(s.nodes);
+  return s.nodes;
+}
+
 int series_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->series(s.pseudo_components, s.pseudo_counter);
-  return reduce_series(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+  return reduce_series(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int parallel_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->parallel(s.pseudo_components, s.pseudo_counter);
-  return reduce_parallel(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+  return reduce_parallel(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int dangling_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->drop_dangling(s.pseudo_components, s.floating_circuits);
-  return drop_dangling(s.nodes, diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
+  return drop_dangling(whole(s), diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
 }
 int bridge_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->bridges(s.pseudo_components, s.pseudo_counter);
-  return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
+  return reduce_bridge(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 
 // Whether anchors may still be in the list; the first call that finds none
@@ -71,7 +78,7 @@ int dead_end_rule(DiagramReduction& s) { return anchor_rule(s, 3, reduce_dead_en
 int anchor_with_element_rule(DiagramReduction& s) { return anchor_rule(s, 4, reduce_anchor_with_element); }
 int self_loop_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
-  return reduce_self_loop(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
+  return reduce_self_loop(whole(s), s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int bundle_rule(DiagramReduction& s) {
   if (LoopIndex* index = kept_index(s)) return index->bundles(s.pseudo_components, s.pseudo_counter, &s.fired);
@@ -105,7 +112,7 @@ const DiagramRuleEntry rule_table[] = {
 
 int stray_ends_rule(DiagramReduction& s) {
   if (s.index && s.index->over(s.nodes)) return s.index->drop_stray_ends() > 0 ? 1 : 0;
-  return drop_stray_ends(s.nodes) > 0 ? 1 : 0;
+  return drop_stray_ends(whole(s)) > 0 ? 1 : 0;
 }
 const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rule};
 

@@ -824,7 +824,7 @@ bool can_grow(const PseudoComponentRecord& record) { return record.topology == "
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired, GrowthRun* kept) {
   const NotationTable& table = dead_end_extension_table();
-  RepeatBound bound = kept != nullptr ? RepeatBound::of_weight(kept->weight) : RepeatBound(nodes);
+  RepeatBound bound = call_bound(nodes, kept != nullptr ? kept->weight : -1);
   if (!bound.next()) return rule_ran_away;
   const auto grows = can_grow;
   // The records are weighed in order, and after a record grows the walk
@@ -834,18 +834,14 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   // end, or rewritten in place (by this rule, and "≡" groups by theirs,
   // which never make a record that can grow), so each is looked at for its
   // kind once, as it comes.
-  std::optional<LabelIndex> own_index;
-  std::optional<GrowthQueue> own_queue;
+  std::optional<OwnRun<OwnGrowth>> own;
   if (kept == nullptr) {
     if (std::none_of(records.begin(), records.end(), grows)) return 0;
-    own_index.emplace(nodes);
-    own_queue.emplace(*own_index, nodes.size());
-    own_index->on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
-      own_queue->changed(c);
-    };
+    own.emplace(nodes);
   }
-  LabelIndex& index = kept != nullptr ? kept->index : *own_index;
-  GrowthQueue& queue = kept != nullptr ? kept->queue : *own_queue;
+  GrowthRun& run = kept != nullptr ? *kept : own->frame.run;
+  LabelIndex& index = run.index;
+  GrowthQueue& queue = run.queue;
   diagram_work() += records.size() - queue.records_seen;
   for (; queue.records_seen < records.size(); ++queue.records_seen)
     if (grows(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);

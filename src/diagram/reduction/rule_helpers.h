@@ -1,6 +1,30 @@
 // What every diagram rule shares: the small operations on labels, the
-// label index a rule builds once per pass, and the one routine that builds
-// (or rewrites in place) a pseudo-component record and renames the labels.
+// label index, and the one routine that builds (or rewrites in place) a
+// pseudo-component record and renames the labels.
+//
+// How a rule reads and changes the list. A rule works over a LabelIndex:
+// the loop's kept index for the whole reduction, or one of its own for a
+// call (see OwnRun in anchor_queue.h). The index is the rule's one handle
+// on the list:
+// - A node is read only through `labels(k)` (or `labels_for_marks(k)` to
+//   look for marked labels), which passes the empty slots of a crowded node
+//   over, counts the read as work, and notes it for a weighing; its size
+//   through `live(k)` and `crowded(k)`. Never `nodes[k]`.
+// - A label is looked up only through the index (`node`, `holding`,
+//   `joined`, …), which notes the label for a weighing.
+// - The list changes only through build_record, rewrite_record and
+//   apply_renames given the index (null only where no index stands over
+//   the list); the index then tells its keeper (`on_change`), the one route
+//   by which queues and candidates hear of a change.
+// - A new record's labels are new: the kept index stands only for a list in
+//   which every label is held once and names no record not yet made.
+// - A node of three labels or fewer may be relied on whole: any change to
+//   it tells every label it held or holds. A crowded node tells only the
+//   labels that came or went, so a weighing that relies on more of it than
+//   whether it holds a label reads it through `labels(k)` and waits on it.
+// - A weighing that finds partners among the anchors that share its nodes
+//   (AnchorPlaces::on_same_nodes) has its queue hear such anchors
+//   (hear_anchors_on_same_nodes), since it reads no node for them.
 #pragma once
 #include <functional>
 #include <memory>

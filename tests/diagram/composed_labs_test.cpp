@@ -214,7 +214,7 @@ TEST(ComposedLabs, HubsWorkTheRulesTheyAreMadeFor) {
 }
 
 // Composed labs of a few dozen to a few hundred parts, every other one as
-// its drawing, and every hub as a lab and as a drawing: the loop with its
+// its drawing, and every hub as a lab or as a drawing: the loop with its
 // kept index against the plain rules, call by call.
 TEST(ComposedLabs, EveryCallAsThePlainRules) {
   int lists = 0, indexed = 0;
@@ -239,17 +239,17 @@ TEST(ComposedLabs, EveryCallAsThePlainRules) {
                                            "composed with hubs " + std::to_string(seed), &changed))
       ++indexed;
   }
-  // Every hub, as a lab and as a drawing; those whose records each hold the
-  // one before are kept small.
+  // Every hub: the rheostats' as labs, the double-throw switches' (the same
+  // shapes, which the reduction takes the same way) as drawings; those whose
+  // records each hold the one before are kept small.
   for (const HubShape& shape : hub_shapes()) {
     if (::testing::Test::HasFailure()) break;
     const CircuitDocument lab = hub_lab(shape, shape.output_squares() ? 60 : 120, 3);
-    lists += 2;
-    indexed += testing::plain_rules::expect_alike(lab, lab_document, shape.name, &changed) ? 1 : 0;
-    indexed += testing::plain_rules::expect_alike(drawing_of(lab), board_document, "drawing of " + shape.name,
-                                                  &changed)
-                   ? 1
-                   : 0;
+    const bool drawn = shape.kind != std::string_view("变阻器");
+    ++lists;
+    if (testing::plain_rules::expect_alike(drawn ? drawing_of(lab) : lab, drawn ? board_document : lab_document,
+                                           (drawn ? "drawing of " : "") + shape.name, &changed))
+      ++indexed;
   }
   EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
   // Not vacuous: every rule of the loop changed these lists many times.

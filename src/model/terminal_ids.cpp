@@ -4,10 +4,11 @@
 
 namespace ohm {
 
-std::string strip_terminal_suffix(std::string_view terminal) {
-  if (terminal.size() <= 2) return {};
-  return std::string(terminal.substr(0, terminal.size() - 2));
+std::string_view terminal_stem(std::string_view terminal) {
+  return terminal.size() <= 2 ? std::string_view() : terminal.substr(0, terminal.size() - 2);
 }
+
+std::string strip_terminal_suffix(std::string_view terminal) { return std::string(terminal_stem(terminal)); }
 
 std::string component_base_name(std::string_view terminal) {
   return gbk_remove_all(gbk_remove_all(strip_terminal_suffix(terminal), "左"), "右");

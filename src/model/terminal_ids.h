@@ -15,6 +15,8 @@ namespace ohm {
 // The text without its final two bytes: the element owning a terminal (a
 // half's terminal gives the half's name). Two bytes or fewer give "".
 std::string strip_terminal_suffix(std::string_view terminal);
+// The same, read in place: the element a label names, less its two-byte mark.
+std::string_view terminal_stem(std::string_view terminal);
 
 // The component a terminal belongs to: the element with every "左" and "右"
 // removed, so both halves of a rheostat give the rheostat.

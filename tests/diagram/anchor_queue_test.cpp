@@ -28,7 +28,7 @@ std::vector<std::string> drain(AnchorQueue& queue) {
 }
 
 // The queue hears every change made through the index, as the loop's do.
-void hear_through(LabelIndex& index, AnchorPlaces& places, AnchorQueue& queue) {
+void hear_through(LabelIndex& index, Anchors& places, AnchorQueue& queue) {
   index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
     AnchorQueue* const q[] = {&queue};
     hear_change(places, q, c);
@@ -38,7 +38,7 @@ void hear_through(LabelIndex& index, AnchorPlaces& places, AnchorQueue& queue) {
 TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
   NodeList nodes = nodes_of({{"R1∧", "B●"}, {"A◎", "B○"}, {"A○", "C◎"}, {"C●", "B◎"}});
   const LabelIndex index(nodes);
-  const AnchorPlaces places(nodes, index);
+  const Anchors places(nodes, index);
   AnchorQueue queue(nodes, index, places);
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(queue.next(), nullptr);
@@ -78,7 +78,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
                                {"R5∧", "R6∧", "R7∧", "R8∨", "R10∧"},
                                {"R9∧", "R3∧", "R4∨"}});
     LabelIndex index(nodes);
-    AnchorPlaces places(nodes, index);
+    Anchors places(nodes, index);
     AnchorQueue queue(nodes, index, places);
     ASSERT_NE(queue.next(), nullptr);
     IndexReads reads;
@@ -106,7 +106,7 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
 TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   NodeList nodes = nodes_of({{"X1∧", "A○"}, {"B○", "A◎"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}});
   LabelIndex index(nodes);
-  AnchorPlaces places(nodes, index);
+  Anchors places(nodes, index);
   AnchorQueue queue(nodes, index, places);
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
   IndexReads none;
@@ -128,7 +128,7 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
 TEST(AnchorQueue, ASearchEndsWhereTheLastOneEnded) {
   NodeList nodes = nodes_of({{"R1∧", "A○"}, {"A◎", "B○"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}, {"R1∨", "R2∧"}});
   LabelIndex index(nodes);
-  AnchorPlaces places(nodes, index);
+  Anchors places(nodes, index);
   AnchorQueue queue(nodes, index, places);
   hear_through(index, places, queue);
   ASSERT_NE(queue.next(), nullptr);  // A, which does not fit

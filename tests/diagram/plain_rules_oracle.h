@@ -16,7 +16,7 @@
 #include "circuit/reduction.h"
 #include "model/terminal_ids.h"
 #include "diagram/builder/builder.h"
-#include "diagram/reduction/loop_index.h"
+#include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/reduction_loop.h"
 #include "diagram/reduction/reduction_rules.h"
@@ -123,18 +123,18 @@ struct Run {
   bool strays = false;   // a round of stray ends was taken
 };
 
-inline Run run(const NodeList& prepared, bool plain, int index_from_cycle) {
+inline Run run(const NodeList& prepared, bool plain, int keep_from_cycle) {
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
-  state.index_from_cycle = index_from_cycle;
+  state.keep_from_cycle = keep_from_cycle;
   Run r;
   const RuleObserver observer = [&](const DiagramRuleEntry& e, int result, const DiagramReduction& s) {
-    r.indexed = r.indexed || s.index != nullptr;
+    r.indexed = r.indexed || s.keeper != nullptr;
     r.strays = r.strays || (std::string(e.name) == "drop_stray_ends" && result == 1);
     // The rules over anchors read a node of three labels or fewer whole:
     // while the index is kept, such a node never holds an empty slot.
-    if (s.index && s.index->over(s.nodes))
+    if (s.keeper && s.keeper->over(s.nodes))
       for (int k = 1; k <= s.nodes.size(); ++k) {
         const auto& t = s.nodes[k].terminals.items;
         const auto held = std::count_if(t.begin(), t.end(), [](const std::string& x) { return !x.empty(); });

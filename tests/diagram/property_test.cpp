@@ -398,7 +398,7 @@ void check_build(const CircuitDocument& doc, int source, Generator& gen, Totals&
     // The list as a rule reading it whole would see it.
     DiagramReduction now = seen;
     now.nodes = nodes_as_left(seen);
-    now.index.reset();
+    now.keeper.reset();
     ++totals.calls;
     if (entry.place == 1) {
       if (cycles == 0) bound = list_weight(previous.nodes) + 2;

@@ -21,7 +21,7 @@ bool holds_marked_label(const NodeList& nodes) {
   return false;
 }
 
-AnchorPlaces::AnchorPlaces(const NodeList& nodes, const LabelIndex& index) : index_(index) {
+Anchors::Anchors(const NodeList& nodes, const LabelIndex& index) : index_(index) {
   for (int k = 1; k <= nodes.size(); ++k) {
     const auto& t = nodes[k].terminals;
     for (int p = 0; p < t.size(); ++p) {
@@ -37,7 +37,7 @@ AnchorPlaces::AnchorPlaces(const NodeList& nodes, const LabelIndex& index) : ind
   for (int id = 0; id < static_cast<int>(names_.size()); ++id) reseat(id);
 }
 
-AnchorPlaces::Seat AnchorPlaces::seat_now(int id) const {
+Anchors::Seat Anchors::seat_now(int id) const {
   Seat seat{};
   for (int m = 0; m < 3; ++m) {
     const auto& holders = entries_[id][m]->holders;
@@ -51,7 +51,7 @@ AnchorPlaces::Seat AnchorPlaces::seat_now(int id) const {
 namespace {
 
 // A seat's nodes, ascending, each once, the rest 0.
-AnchorPlaces::Seat nodes_of(AnchorPlaces::Seat seat) {
+Anchors::Seat nodes_of(Anchors::Seat seat) {
   std::sort(seat.begin(), seat.end());
   const auto end = std::unique(seat.begin(), seat.end());
   std::fill(end, seat.end(), 0);
@@ -60,7 +60,7 @@ AnchorPlaces::Seat nodes_of(AnchorPlaces::Seat seat) {
 
 }  // namespace
 
-void AnchorPlaces::reseat(int id) {
+void Anchors::reseat(int id) {
   const Seat now = seat_now(id);
   if (now == seats_[id]) return;
   if (seats_[id][0] != 0) {
@@ -71,13 +71,13 @@ void AnchorPlaces::reseat(int id) {
   if (now[0] != 0) by_nodes_[nodes_of(now)].push_back(id);
 }
 
-const std::vector<int>& AnchorPlaces::on_same_nodes(int id) const {
+const std::vector<int>& Anchors::on_same_nodes(int id) const {
   static const std::vector<int> none;
   if (seats_[id][0] == 0) return none;
   return by_nodes_.find(nodes_of(seats_[id]))->second;
 }
 
-int AnchorPlaces::id_of(const std::string& name) {
+int Anchors::id_of(const std::string& name) {
   const auto [it, added] = ids_.emplace(name, static_cast<int>(names_.size()));
   if (added) {
     names_.push_back(name);
@@ -89,12 +89,12 @@ int AnchorPlaces::id_of(const std::string& name) {
   return it->second;
 }
 
-int AnchorPlaces::id(const std::string& name) const {
+int Anchors::id(const std::string& name) const {
   const auto it = ids_.find(name);
   return it == ids_.end() ? -1 : it->second;
 }
 
-std::optional<AnchorPlaces::Key> AnchorPlaces::first_met(int id) const {
+std::optional<Anchors::Key> Anchors::first_met(int id) const {
   std::optional<Key> best;
   for (const LabelEntry* e : entries_[id]) {
     if (e->holders.empty()) continue;
@@ -104,7 +104,7 @@ std::optional<AnchorPlaces::Key> AnchorPlaces::first_met(int id) const {
   return best;
 }
 
-std::vector<int> AnchorPlaces::follow(const ListChanges& changes) {
+std::vector<int> Anchors::follow(const ListChanges& changes) {
   std::vector<int> moved;
   for (const auto& label : changes.labels)
     if (has_marker(label)) moved.push_back(id_of(strip_terminal_suffix(label)));
@@ -123,13 +123,13 @@ std::vector<int> AnchorPlaces::follow(const ListChanges& changes) {
   return moved;
 }
 
-AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index, const AnchorPlaces& places)
-    : places_(places), waiting_(index, nodes.size()), pending_(places.order()) {}
+AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index, const Anchors& anchors)
+    : anchors_(anchors), waiting_(index, nodes.size()), pending_(anchors.order()) {}
 
 void AnchorQueue::pend(int id) {
   if (id == ended_) ended_ = -1;
   waiting_.renew(id);
-  if (const auto& key = places_.key(id)) pending_[*key] = id;
+  if (const auto& key = anchors_.key(id)) pending_[*key] = id;
 }
 
 const std::string* AnchorQueue::next() {
@@ -137,15 +137,15 @@ const std::string* AnchorQueue::next() {
     const Key key = pending_.begin()->first;
     // Past the anchor the last search ended on, which would end it again.
     if (ended_ >= 0) {
-      const auto& at = places_.key(ended_);
+      const auto& at = anchors_.key(ended_);
       if (at && *at < key) break;
     }
     pending_.erase(pending_.begin());
     // Whichever anchor stands there now: it is new, or was queued itself.
-    const auto it = places_.order().find(key);
-    if (it == places_.order().end()) continue;
+    const auto it = anchors_.order().find(key);
+    if (it == anchors_.order().end()) continue;
     current_ = it->second;
-    return &places_.name(current_);
+    return &anchors_.name(current_);
   }
   current_ = -1;
   return nullptr;
@@ -179,26 +179,26 @@ void AnchorQueue::end_here(IndexReads& reads) {
   ended_ = current_;
 }
 
-void AnchorQueue::changed(const ListChanges& changes) {
-  waiting_.changed(changes, [&](int id) { pend(id); });
+void AnchorQueue::hear(const ListChanges& changes) {
+  waiting_.hear(changes, [&](int id) { pend(id); });
   for (int id : changes.anchors) {
     pend(id);
     if (same_nodes_)
-      for (int other : places_.on_same_nodes(id)) pend(other);
+      for (int other : anchors_.on_same_nodes(id)) pend(other);
   }
 }
 
-void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes) {
-  changes.anchors = places.follow(changes);
+void hear_change(Anchors& anchors, std::span<AnchorQueue* const> queues, ListChanges& changes) {
+  changes.anchors = anchors.follow(changes);
   for (AnchorQueue* q : queues)
-    if (q != nullptr) q->changed(changes);
+    if (q != nullptr) q->hear(changes);
 }
 
 bool AnchorQueue::is_anchor(const std::string& name) const {
-  const int id = places_.id(name);
-  return id >= 0 && places_.key(id).has_value();
+  const int id = anchors_.id(name);
+  return id >= 0 && anchors_.key(id).has_value();
 }
 
-AnchorQueue::Key AnchorQueue::key(const std::string& name) const { return *places_.key(places_.id(name)); }
+AnchorQueue::Key AnchorQueue::key(const std::string& name) const { return *anchors_.key(anchors_.id(name)); }
 
 }  // namespace ohm

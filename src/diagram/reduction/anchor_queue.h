@@ -44,7 +44,7 @@ class Waiting {
   // Hands each candidate still waiting on something the change touched to
   // `wake`, which renews it.
   template <class Wake>
-  void changed(const ListChanges& changes, Wake&& wake) {
+  void hear(const ListChanges& changes, Wake&& wake) {
     auto each = [&](const IndexReader& r) {
       if (epoch(r.id) == r.round) wake(r.id);
     };
@@ -89,11 +89,11 @@ class Waiting {
 // The anchors of a list, each with where a walk down the list first meets
 // it (its node and its label's place there), kept as the list changes: one
 // record for every queue over the same label index.
-class AnchorPlaces {
+class Anchors {
  public:
   using Key = std::pair<int, int>;
 
-  AnchorPlaces(const NodeList& nodes, const LabelIndex& index);
+  Anchors(const NodeList& nodes, const LabelIndex& index);
 
   // The list changed: the anchors whose labels came, went or moved take
   // their new places (or leave). Their numbers, ascending, each once.
@@ -135,10 +135,10 @@ class AnchorPlaces {
 
 class AnchorQueue {
  public:
-  using Key = AnchorPlaces::Key;
+  using Key = Anchors::Key;
 
   // Every anchor of the list is still to weigh.
-  AnchorQueue(const NodeList& nodes, const LabelIndex& index, const AnchorPlaces& places);
+  AnchorQueue(const NodeList& nodes, const LabelIndex& index, const Anchors& anchors);
 
   // The earliest anchor still to weigh, null when none is left.
   const std::string* next();
@@ -152,7 +152,7 @@ class AnchorQueue {
   // The list changed (its anchors already followed, changes.anchors): those
   // anchors are weighed again at their new places, and so is every anchor
   // whose weighing read a changed label or node.
-  void changed(const ListChanges& changes);
+  void hear(const ListChanges& changes);
 
   // Whether the name is an anchor of the list as it is now, and where.
   bool is_anchor(const std::string& name) const;
@@ -165,7 +165,7 @@ class AnchorQueue {
  private:
   void pend(int id);
 
-  const AnchorPlaces& places_;
+  const Anchors& anchors_;
   Waiting waiting_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
@@ -190,13 +190,13 @@ enum class Weighing { passes, fits, ends };
 
 struct AnchorRun {
   LabelIndex& index;
-  AnchorPlaces& places;
+  Anchors& anchors;
   AnchorQueue& queue;
   // The list's weight as it stands, kept by the loop across calls; -1 for
   // a run of one call, whose bound is taken from the list.
   int weight = -1;
   // Whether every label of the list is held once, as under the loop's
-  // kept index: then the anchors' places say which anchors share nodes.
+  // kept index: then the anchors' seats say which anchors share nodes.
   bool labels_held_once = false;
 
   template <class Weigh>
@@ -225,8 +225,8 @@ struct AnchorRun {
 };
 
 // What hears the changes of a list for the rules over anchors: the anchors'
-// places follow first, then each queue.
-void hear_change(AnchorPlaces& places, std::span<AnchorQueue* const> queues, ListChanges& changes);
+// record (Anchors) follows first, then each queue.
+void hear_change(Anchors& anchors, std::span<AnchorQueue* const> queues, ListChanges& changes);
 
 // The "!" and "$" records still to weigh for growth, by number: records
 // not weighed yet, and those a change touched since their weighing read
@@ -240,8 +240,8 @@ struct GrowthQueue {
     waiting.renew(k);
     pending.insert(k);
   }
-  void changed(const ListChanges& changes) {
-    waiting.changed(changes, [&](int k) { again(k); });
+  void hear(const ListChanges& changes) {
+    waiting.hear(changes, [&](int k) { again(k); });
   }
 };
 
@@ -268,24 +268,24 @@ struct OwnRun {
   OwnRun(const OwnRun&) = delete;
 };
 
-// The frames of one call: the anchors' places and one queue, or the
+// The frames of one call: the anchors' record and one queue, or the
 // records' growth queue.
 struct OwnAnchors {
-  AnchorPlaces places;
+  Anchors anchors;
   AnchorQueue queue;
   AnchorRun run;
   OwnAnchors(const NodeList& nodes, LabelIndex& index)
-      : places(nodes, index), queue(nodes, index, places), run{index, places, queue} {}
+      : anchors(nodes, index), queue(nodes, index, anchors), run{index, anchors, queue} {}
   void hear(ListChanges& c) {
     AnchorQueue* const q[] = {&queue};
-    hear_change(places, q, c);
+    hear_change(anchors, q, c);
   }
 };
 struct OwnGrowth {
   GrowthQueue queue;
   GrowthRun run;
   OwnGrowth(const NodeList& nodes, LabelIndex& index) : queue(index, nodes.size()), run{index, queue} {}
-  void hear(ListChanges& c) { queue.changed(c); }
+  void hear(ListChanges& c) { queue.hear(c); }
 };
 
 // The repeat bound of a rule's call: from the weight a kept run carries

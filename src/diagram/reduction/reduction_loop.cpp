@@ -3,7 +3,7 @@
 #include "circuit/reduction.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/builder/floating.h"
-#include "diagram/reduction/loop_index.h"
+#include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/reduction_rules.h"
 
@@ -15,14 +15,15 @@ namespace {
 // read only by the analysis modes.
 const List<ComponentRecord> no_components;
 
-// The loop's index, built when missing; null for a list it cannot stand for.
-LoopIndex* kept_index(DiagramReduction& s) {
-  if (s.index && s.index->over(s.nodes)) return s.index.get();
-  s.index.reset();
-  if (s.unindexed || !s.index_allowed) return nullptr;
-  s.index = LoopIndex::build(s.nodes, s.pseudo_counter);
-  s.unindexed = s.index == nullptr;
-  return s.index.get();
+// The loop's keeper of the list, built when missing; null for a list it
+// cannot stand for.
+ListKeeper* list_keeper(DiagramReduction& s) {
+  if (s.keeper && s.keeper->over(s.nodes)) return s.keeper.get();
+  s.keeper.reset();
+  if (s.unkeepable || !s.keep_allowed) return nullptr;
+  s.keeper = ListKeeper::build(s.nodes, s.pseudo_counter);
+  s.unkeepable = s.keeper == nullptr;
+  return s.keeper.get();
 }
 
 // The list for a rule in its plain form, which reads it whole at least
@@ -33,19 +34,19 @@ NodeList& whole(DiagramReduction& s) {
 }
 
 int series_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->series(s.pseudo_components, s.pseudo_counter);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->series(s.pseudo_components, s.pseudo_counter);
   return reduce_series(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int parallel_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->parallel(s.pseudo_components, s.pseudo_counter);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->parallel(s.pseudo_components, s.pseudo_counter);
   return reduce_parallel(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 int dangling_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->drop_dangling(s.pseudo_components, s.floating_circuits);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->drop_dangling(s.pseudo_components, s.floating_circuits);
   return drop_dangling(whole(s), diagram_mode, 0, s.pseudo_components, s.pseudo_counter, s.floating_circuits);
 }
 int bridge_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->bridges(s.pseudo_components, s.pseudo_counter);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->bridges(s.pseudo_components, s.pseudo_counter);
   return reduce_bridge(whole(s), diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
 }
 
@@ -53,21 +54,21 @@ int bridge_rule(DiagramReduction& s) {
 // says so for the rest of the build.
 bool anchors_left(DiagramReduction& s) {
   if (s.anchors_gone) return false;
-  LoopIndex* index = kept_index(s);
-  if (!(index != nullptr ? index->marked_total() > 0 : holds_marked_label(s.nodes))) {
+  ListKeeper* keeper = list_keeper(s);
+  if (!(keeper != nullptr ? keeper->marked_total() > 0 : holds_marked_label(s.nodes))) {
     s.anchors_gone = true;
-    if (index != nullptr) index->anchors_gone();
+    if (keeper != nullptr) keeper->anchors_gone();
   }
   return !s.anchors_gone;
 }
 
-// A rule over anchors: over its queue kept with the loop's index while
+// A rule over anchors: over its queue kept with the loop's keeper while
 // there is one, else over a run of its own on the whole list.
 using AnchorRule = int (*)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*);
 int anchor_rule(DiagramReduction& s, int slot, AnchorRule rule) {
   if (!anchors_left(s)) return 0;
-  LoopIndex* index = kept_index(s);
-  AnchorRun* kept = index != nullptr ? index->anchor_run(slot) : nullptr;
+  ListKeeper* keeper = list_keeper(s);
+  AnchorRun* kept = keeper != nullptr ? keeper->anchor_run(slot) : nullptr;
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
 }
 
@@ -77,17 +78,17 @@ int pair_rule(DiagramReduction& s) { return anchor_rule(s, 2, reduce_pair_patter
 int dead_end_rule(DiagramReduction& s) { return anchor_rule(s, 3, reduce_dead_end_anchor); }
 int anchor_with_element_rule(DiagramReduction& s) { return anchor_rule(s, 4, reduce_anchor_with_element); }
 int self_loop_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_self_loop(whole(s), s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 int bundle_rule(DiagramReduction& s) {
-  if (LoopIndex* index = kept_index(s)) return index->bundles(s.pseudo_components, s.pseudo_counter, &s.fired);
+  if (ListKeeper* keeper = list_keeper(s)) return keeper->bundles(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_dangling_bundle(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 
 int extension_rule(DiagramReduction& s) {
   GrowthRun* kept = nullptr;
-  if (LoopIndex* index = kept_index(s)) kept = index->growth_run();
+  if (ListKeeper* keeper = list_keeper(s)) kept = keeper->growth_run();
   return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
 }
 
@@ -111,7 +112,7 @@ const DiagramRuleEntry rule_table[] = {
 };
 
 int stray_ends_rule(DiagramReduction& s) {
-  if (s.index && s.index->over(s.nodes)) return s.index->drop_stray_ends() > 0 ? 1 : 0;
+  if (s.keeper && s.keeper->over(s.nodes)) return s.keeper->drop_stray_ends() > 0 ? 1 : 0;
   return drop_stray_ends(whole(s)) > 0 ? 1 : 0;
 }
 const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rule};
@@ -121,22 +122,22 @@ const DiagramRuleEntry stray_ends_entry = {13, "drop_stray_ends", stray_ends_rul
 std::span<const DiagramRuleEntry> diagram_rule_table() { return rule_table; }
 
 NodeList nodes_as_left(const DiagramReduction& state) {
-  if (!state.index || !state.index->over(state.nodes) || !state.index->untidy()) return state.nodes;
-  return state.index->tidy_copy();
+  if (!state.keeper || !state.keeper->over(state.nodes) || !state.keeper->untidy()) return state.nodes;
+  return state.keeper->tidy_copy();
 }
 
 namespace {
 
 bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
-  RepeatBound cycles = state.index && state.index->over(state.nodes) ? RepeatBound::of_weight(state.index->weight())
+  RepeatBound cycles = state.keeper && state.keeper->over(state.nodes) ? RepeatBound::of_weight(state.keeper->weight())
                                                                      : RepeatBound(state.nodes);
   bool changed = true;
   while (changed) {
     if (!cycles.next()) return false;
     ++state.cycle;
-    // Once built, the index is kept to the end; before, the rules take
+    // Once built, the keeper stays to the end; before, the rules take
     // the list as it is.
-    state.index_allowed = state.index != nullptr || state.cycle >= state.index_from_cycle ||
+    state.keep_allowed = state.keeper != nullptr || state.cycle >= state.keep_from_cycle ||
                           (!state.anchors_gone && holds_marked_label(state.nodes));
     changed = false;
     for (const auto& entry : table) {
@@ -152,20 +153,20 @@ bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span
   return true;
 }
 
-// The list goes back without the empty places the index leaves, and the
-// index with it.
+// The list goes back without the empty places the keeper leaves, and the
+// keeper with it.
 void hand_back(DiagramReduction& state) {
-  if (state.index && state.index->over(state.nodes)) state.index->compact();
-  state.index.reset();
+  if (state.keeper && state.keeper->over(state.nodes)) state.keeper->compact();
+  state.keeper.reset();
 }
 
 }  // namespace
 
 bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer,
                         std::span<const DiagramRuleEntry> table) {
-  // The list may have changed since the last loop: the index starts afresh.
-  state.index.reset();
-  state.unindexed = false;
+  // The list may have changed since the last loop: the keeper starts afresh.
+  state.keeper.reset();
+  state.unkeepable = false;
   state.cycle = 0;
   const bool ended = run_cycles(state, observer, table);
   hand_back(state);
@@ -180,23 +181,23 @@ bool reduce_diagram(DiagramReduction& state, const RuleObserver& observer, std::
   // nodes of two labels each), where the part hanging from the source can
   // be drawn as its floating circuit. What hangs there may itself end in
   // such an end once reduced, so this repeats while it finds one; every
-  // round takes nodes away, so it stops. The loop's index lives through
+  // round takes nodes away, so it stops. The loop's keeper lives through
   // every round: a round costs what it changes.
-  state.index.reset();
-  state.unindexed = false;
+  state.keeper.reset();
+  state.unkeepable = false;
   state.cycle = 0;
   bool ended = true;
   while (true) {
-    if (!state.index) state.unindexed = false;
+    if (!state.keeper) state.unkeepable = false;
     if (!run_cycles(state, observer, table)) {
       ended = false;
       break;
     }
-    const LoopIndex* index = state.index && state.index->over(state.nodes) ? state.index.get() : nullptr;
-    const int count = index != nullptr ? index->node_count() : state.nodes.size();
+    const ListKeeper* keeper = state.keeper && state.keeper->over(state.nodes) ? state.keeper.get() : nullptr;
+    const int count = keeper != nullptr ? keeper->node_count() : state.nodes.size();
     if (count < 2) break;
-    const bool open = index != nullptr ? index->source_open() : source_terminal_open(state.nodes) == 1;
-    const bool stray = index != nullptr ? index->holds_stray_end() : holds_stray_end(state.nodes);
+    const bool open = keeper != nullptr ? keeper->source_open() : source_terminal_open(state.nodes) == 1;
+    const bool stray = keeper != nullptr ? keeper->holds_stray_end() : holds_stray_end(state.nodes);
     if (count == 2 && (open || !stray)) break;
     state.fired.clear();
     const int result = stray_ends_entry.run(state);

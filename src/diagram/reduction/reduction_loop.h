@@ -14,7 +14,7 @@
 
 namespace ohm {
 
-class LoopIndex;
+class ListKeeper;
 
 // What every rule works on: one node list, one record list and one counter
 // per build, and the floating circuits that drop_dangling cuts off.
@@ -30,20 +30,20 @@ struct DiagramReduction {
   // skipped.
   bool anchors_gone = false;
   // What the loop keeps of the list from its first cycle to its last (see
-  // loop_index.h): null for a list it cannot stand for, which the rules
+  // list_keeper.h): null for a list it cannot stand for, which the rules
   // take as it is. While it is held, nodes taken away and labels dropped
   // may leave empty places in the list (see nodes_as_left).
-  std::shared_ptr<LoopIndex> index;
-  bool unindexed = false;  // the list is one the index cannot stand for
-  // The index pays for its building only over many cycles: a shallow
+  std::shared_ptr<ListKeeper> keeper;
+  bool unkeepable = false;  // the list is one the keeper cannot stand for
+  // The keeper pays for its building only over many cycles: a shallow
   // circuit is taken apart in a cycle or two of rules over the whole list.
   // So it is built in this cycle, counted over the whole reduction, or in
   // the first for a list with anchors (without it each of the five rules
   // over anchors would index the whole list for itself in every cycle),
   // and kept from then on.
-  int index_from_cycle = 3;
+  int keep_from_cycle = 3;
   int cycle = 0;
-  bool index_allowed = false;
+  bool keep_allowed = false;
 };
 
 // The nodes as the rules have left them, without the empty places the

@@ -216,22 +216,22 @@ const std::string* group_partner_by_walk(AnchorRun& run, const std::string& a,
 // those nodes or moves among them (hear_anchors_on_same_nodes).
 const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std::string& partner,
                                       bool& straight) {
-  const AnchorPlaces& places = run.places;
-  const int id = places.id(a);
-  const AnchorPlaces::Key after = *places.key(id);
-  const std::optional<AnchorPlaces::Key>* best = nullptr;
+  const Anchors& anchors = run.anchors;
+  const int id = anchors.id(a);
+  const Anchors::Key after = *anchors.key(id);
+  const std::optional<Anchors::Key>* best = nullptr;
   int found = -1;
-  for (int b : places.on_same_nodes(id)) {
+  for (int b : anchors.on_same_nodes(id)) {
     ++diagram_work();
-    const auto& key = places.key(b);
-    if (b == id || places.seat(b) != places.seat(id) || !key || *key <= after ||
+    const auto& key = anchors.key(b);
+    if (b == id || anchors.seat(b) != anchors.seat(id) || !key || *key <= after ||
         (best != nullptr && **best < *key))
       continue;
     best = &key;
     found = b;
   }
   if (found < 0) return nullptr;
-  partner = places.name(found);
+  partner = anchors.name(found);
   straight = run.index.node(a + "○") == run.index.node(partner + "○");
   return &partner;
 }
@@ -328,7 +328,7 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       RenamePass pass;
       for (const auto& p : row.renames) pass.emplace_back(g + p[0], *p[1] ? g + p[1] : std::string());
       recipe.passes = {pass};
-      // Through the index, as every change: the anchors' places and every
+      // Through the index, as every change: the anchors' record and every
       // queue hear of it.
       rewrite_record(recipe, nodes, *record, &run.index);
       note(fired, "three_terminal_groups recode " + int_text(r + 1));

@@ -36,7 +36,8 @@ bool is_source_label(std::string_view label);
 using RuleFirings = std::vector<std::string>;
 
 // Two three-terminal elements joined at all three terminals become one
-// "≡" group; groups built in the call with free terminals are re-coded.
+// "≡" group; groups built in the call with terminals alone in their nodes
+// are re-coded.
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                                  RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 

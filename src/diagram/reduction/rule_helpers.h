@@ -23,7 +23,7 @@
 //   labels that came or went, so a weighing that relies on more of it than
 //   whether it holds a label reads it through `labels(k)` and waits on it.
 // - A weighing that finds partners among the anchors that share its nodes
-//   (AnchorPlaces::on_same_nodes) has its queue hear such anchors
+//   (Anchors::on_same_nodes) has its queue hear such anchors
 //   (hear_anchors_on_same_nodes), since it reads no node for them.
 #pragma once
 #include <functional>

@@ -363,7 +363,7 @@ namespace {
 
 // The element a terminal of it names, empty for a label that is no
 // terminal of a three-terminal element.
-std::string_view terminal_stem(std::string_view label) {
+std::string_view anchor_stem(std::string_view label) {
   static const std::string_view marks[] = {mark_text(Mark::middle), mark_text(Mark::left), mark_text(Mark::right)};
   if (label.size() <= 2) return {};
   const std::string_view end = label.substr(label.size() - 2);
@@ -420,12 +420,12 @@ void touching(const AnchorRun& run, const std::string& a, const PairSide& side, 
   if (terminals == 3 && least > 0) {
     if (run.labels_held_once) {
       // Those anchors are the ones whose terminals lie in a's own nodes,
-      // which the anchors' places keep: the crowded nodes are not walked,
+      // which the anchors' record keeps: the crowded nodes are not walked,
       // and the queue weighs `a` again when an anchor comes there.
-      const AnchorPlaces& places = run.places;
-      for (int b : places.on_same_nodes(places.id(a))) {
+      const Anchors& anchors = run.anchors;
+      for (int b : anchors.on_same_nodes(anchors.id(a))) {
         ++diagram_work();
-        partners.push_back(places.name(b));
+        partners.push_back(anchors.name(b));
       }
     } else if (index.marked_in(least) > 1) {
       for (const auto& u : index.labels_for_marks(least))
@@ -458,7 +458,7 @@ void touching(const AnchorRun& run, const std::string& a, const PairSide& side, 
       read |= bit;
       for (int k : holders) {
         for (const auto& u : index.labels(k)) {
-          const std::string_view stem = terminal_stem(u);
+          const std::string_view stem = anchor_stem(u);
           if (stem.empty()) continue;
           const size_t h = hash(stem);
           for (auto it = std::lower_bound(by_hash.begin(), by_hash.end(), std::pair<size_t, int>{h, 0});

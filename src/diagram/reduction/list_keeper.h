@@ -7,12 +7,12 @@
 // One label index of the list (with empty slots) stands under every rule:
 // every rule reads the list through it and changes it through it, and the
 // index tells every change, whoever makes it, to one routine here
-// (`changed`), which keeps the candidates of each rule true: the nodes that
+// (`hear`), which keeps the candidates of each rule true: the nodes that
 // seed a series chain, the pairs of nodes an element joins, the elements
 // with both ends in one node, per node the branches whose far ends lead
 // nowhere, the elements whose ends came or went, the nodes left empty and the
 // elements whose answer as a bridge may have turned; and which hands the
-// change on to the anchors' places and to every queue of records or
+// change on to the anchors' record and to every queue of records or
 // anchors that waits on the list.
 //
 // Nodes a rule takes away are left standing empty (removed), and a dropped
@@ -45,13 +45,13 @@
 
 namespace ohm {
 
-class LoopIndex {
+class ListKeeper {
  public:
   // Null for a list the index cannot stand for (see above).
-  static std::unique_ptr<LoopIndex> build(NodeList& nodes, int pseudo_counter);
-  ~LoopIndex();
-  LoopIndex(const LoopIndex&) = delete;
-  LoopIndex& operator=(const LoopIndex&) = delete;
+  static std::unique_ptr<ListKeeper> build(NodeList& nodes, int pseudo_counter);
+  ~ListKeeper();
+  ListKeeper(const ListKeeper&) = delete;
+  ListKeeper& operator=(const ListKeeper&) = delete;
 
   // The rules, each as its plain form would change the list, records,
   // counter and floating circuits, and with the same answer.
@@ -83,7 +83,7 @@ class LoopIndex {
 
   bool over(const NodeList& nodes) const { return &nodes == &nodes_; }
   // Whether the list holds removed nodes or empty slots.
-  bool untidy() const { return removed_ > 0 || dead_total_ > 0; }
+  bool untidy() const { return removed_ > 0 || empty_slots_ > 0; }
   // The list without them.
   NodeList tidy_copy() const;
   // Takes them out of the list; the index no longer fits it.
@@ -97,16 +97,16 @@ class LoopIndex {
   struct Bridge;
   using Swaps = LabelIndex::Swaps;
 
-  explicit LoopIndex(NodeList& nodes);
+  explicit ListKeeper(NodeList& nodes);
   std::optional<Spot> find(std::string_view label) const;
-  int holder(std::string_view label) const;
+  int node_of(std::string_view label) const;
   int size(int k) const { return index_.live(k); }
-  int dead(int k) const { return static_cast<int>(nodes_[k].terminals.items.size()) - index_.live(k); }
+  int empty_slots(int k) const { return static_cast<int>(nodes_[k].terminals.items.size()) - index_.live(k); }
   // The labels of a node of one or two labels, empty slots passed over.
   std::pair<std::string, std::string> few(int k) const;
 
   // The one routine every change comes through (see above).
-  void changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted);
+  void hear(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted);
   // Node k is closed up once it holds more empty slots than labels, or
   // three labels or fewer.
   void close_up_if_due(int k);
@@ -134,7 +134,7 @@ class LoopIndex {
 
   NodeList& nodes_;
   LabelIndex index_;
-  std::optional<AnchorPlaces> places_;  // while the list holds anchors
+  std::optional<Anchors> anchors_;  // while the list holds anchors
   std::array<std::unique_ptr<AnchorQueue>, 5> queues_;
   std::array<std::unique_ptr<AnchorRun>, 5> runs_;
   GrowthQueue growth_;
@@ -143,12 +143,12 @@ class LoopIndex {
 
   std::vector<char> gone_;
   int removed_ = 0;
-  int dead_total_ = 0;
+  int empty_slots_ = 0;
   int weight_ = 0;  // as list_weight counts, removed nodes not counted
   std::set<int> seeds_;                       // nodes that seed a series chain
   std::vector<std::pair<int, int>> pairs_;    // node pairs an element joined since the last parallel call
   std::vector<std::string> loops_;            // elements seen with both ends in one node
-  std::vector<std::set<int>> free_;           // per node, places of branches whose far ends lead nowhere
+  std::vector<std::set<int>> loose_;           // per node, places of branches whose far ends lead nowhere
   std::set<int> bundles_;                     // nodes of more than two labels with two such branches
   std::unordered_set<std::string> ends_touched_;  // elements whose "∧" or "∨" came or went since the last call
   std::set<int> empty_;                       // nodes left without a label, not yet taken away

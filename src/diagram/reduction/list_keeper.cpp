@@ -1,4 +1,4 @@
-#include "diagram/reduction/loop_index.h"
+#include "diagram/reduction/list_keeper.h"
 
 #include <algorithm>
 #include <array>
@@ -42,9 +42,6 @@ bool ends_in_a_mark(std::string_view label) {
          });
 }
 
-// The element a label belongs to: the label less its two-byte mark.
-std::string_view stem(std::string_view label) { return label.substr(0, label.size() - 2); }
-
 bool two_terminal_end(std::string_view label) {
   const std::string_view m = label.substr(label.size() - 2);
   return m == "∧" || m == "∨";
@@ -61,7 +58,7 @@ bool two_terminal_end(std::string_view label) {
 // such an element. Those are weighed again at the rule's next call; every
 // other answer stands.
 
-struct LoopIndex::Bridge {
+struct ListKeeper::Bridge {
   using Key = std::pair<int, int>;
   struct Match {
     std::string k, l, m, h;  // the terminals of B and C at P, of D and E at Q
@@ -79,21 +76,21 @@ struct LoopIndex::Bridge {
   std::unordered_map<std::string, Key> ready_key;
 };
 
-LoopIndex::LoopIndex(NodeList& nodes)
+ListKeeper::ListKeeper(NodeList& nodes)
     : nodes_(nodes),
       index_(nodes),
       growth_(index_, nodes.size()),
       growth_run_{index_, growth_, -1},
       bridge_(std::make_unique<Bridge>()) {}
 
-LoopIndex::~LoopIndex() = default;
+ListKeeper::~ListKeeper() = default;
 
-std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter) {
+std::unique_ptr<ListKeeper> ListKeeper::build(NodeList& nodes, int pseudo_counter) {
   for (const auto& node : nodes)
     for (const auto& t : node.terminals)
       if (!ends_in_a_mark(t) || names_a_later_record(t, pseudo_counter)) return nullptr;
-  std::unique_ptr<LoopIndex> index(new LoopIndex(nodes));
-  LoopIndex& x = *index;
+  std::unique_ptr<ListKeeper> index(new ListKeeper(nodes));
+  ListKeeper& x = *index;
   const int n = nodes.size();
   for (int k = 1; k <= n; ++k) {
     if (x.index_.doubled(k)) return nullptr;
@@ -103,11 +100,11 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
   x.index_.allow_gaps();
   x.index_.keep_spans();
   x.index_.on_change = [&x](int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
-    x.changed(k, swaps, places, noted);
+    x.hear(k, swaps, places, noted);
   };
-  if (x.index_.marked_total() > 0) x.places_.emplace(nodes, x.index_);
+  if (x.index_.marked_total() > 0) x.anchors_.emplace(nodes, x.index_);
   x.gone_.assign(n + 1, 0);
-  x.free_.resize(n + 1);
+  x.loose_.resize(n + 1);
   x.weight_ = list_weight(nodes);
   std::string far;
   for (int k = 1; k <= n; ++k) {
@@ -117,27 +114,27 @@ std::unique_ptr<LoopIndex> LoopIndex::build(NodeList& nodes, int pseudo_counter)
     for (int p = 0; p < static_cast<int>(t.size()); ++p) {
       far = opposite_terminal(t[p]);
       x.refresh_branch(Spot{k, p}, t[p], far);
-      const int h = x.holder(far);
+      const int h = x.node_of(far);
       if (h > k) x.pairs_.emplace_back(k, h);
       if (h == k && terminal_suffix(t[p]) == "∧") x.loops_.push_back(strip_terminal_suffix(t[p]));
-      if (two_terminal_end(t[p])) x.ends_touched_.emplace(stem(t[p]));
+      if (two_terminal_end(t[p])) x.ends_touched_.emplace(terminal_stem(t[p]));
     }
   }
   return index;
 }
 
-std::optional<LoopIndex::Spot> LoopIndex::find(std::string_view label) const {
+std::optional<ListKeeper::Spot> ListKeeper::find(std::string_view label) const {
   const LabelEntry* e = index_.entry(label);
   if (e == nullptr || e->holders.empty()) return std::nullopt;
   return Spot{e->holders.front(), e->places.front()};
 }
 
-int LoopIndex::holder(std::string_view label) const {
+int ListKeeper::node_of(std::string_view label) const {
   const auto s = find(label);
   return s ? s->node : 0;
 }
 
-std::pair<std::string, std::string> LoopIndex::few(int k) const {
+std::pair<std::string, std::string> ListKeeper::few(int k) const {
   ++diagram_work();
   std::pair<std::string, std::string> out;
   for (const auto& t : nodes_[k].terminals.items) {
@@ -147,71 +144,71 @@ std::pair<std::string, std::string> LoopIndex::few(int k) const {
   return out;
 }
 
-void LoopIndex::changed(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
+void ListKeeper::hear(int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
   diagram_work() += static_cast<long long>(swaps.size() + noted.labels.size());
   for (size_t i = 0; i < swaps.size(); ++i) {
-    free_[k].erase(places[i]);
+    loose_[k].erase(places[i]);
     if (swaps[i].second.empty()) {
-      ++dead_total_;
+      ++empty_slots_;
       --weight_;
     }
   }
   close_up_if_due(k);
   for (const auto& [old_label, new_label] : swaps) {
     went(k, old_label);
-    if (two_terminal_end(old_label)) ends_touched_.emplace(stem(old_label));
+    if (two_terminal_end(old_label)) ends_touched_.emplace(terminal_stem(old_label));
     if (new_label.empty()) continue;
     came(k, new_label);
-    if (two_terminal_end(new_label)) ends_touched_.emplace(stem(new_label));
+    if (two_terminal_end(new_label)) ends_touched_.emplace(terminal_stem(new_label));
   }
   refresh_alone(k);
   for (const auto& [old_label, new_label] : swaps) {
-    bridge_->dirty.emplace_back(stem(old_label));
-    if (!new_label.empty()) bridge_->dirty.emplace_back(stem(new_label));
+    bridge_->dirty.emplace_back(terminal_stem(old_label));
+    if (!new_label.empty()) bridge_->dirty.emplace_back(terminal_stem(new_label));
   }
   bridge_->dirty_nodes.push_back(k);
-  if (places_) {
+  if (anchors_) {
     // Each label's entry once, for every queue that hears.
     for (const auto& label : noted.labels) noted.entries.push_back(index_.entry(label));
     AnchorQueue* const queues[] = {queues_[0].get(), queues_[1].get(), queues_[2].get(), queues_[3].get(),
                                    queues_[4].get()};
-    hear_change(*places_, queues, noted);
+    hear_change(*anchors_, queues, noted);
   }
-  growth_.changed(noted);
+  growth_.hear(noted);
 }
 
-void LoopIndex::close_up_if_due(int k) {
+void ListKeeper::close_up_if_due(int k) {
   const int slots = static_cast<int>(nodes_[k].terminals.items.size());
-  const int empty = dead(k);
+  const int empty = empty_slots(k);
   if (empty == 0 || (2 * empty <= slots && size(k) > 3)) return;
   index_.closing_up(k);
   auto& t = nodes_[k].terminals.items;
   std::erase_if(t, [](const std::string& x) { return x.empty(); });
-  dead_total_ -= empty;
+  empty_slots_ -= empty;
 }
 
-AnchorRun* LoopIndex::anchor_run(int slot) {
-  if (!places_) return nullptr;
+AnchorRun* ListKeeper::anchor_run(int slot) {
+  if (!anchors_) return nullptr;
   if (!queues_[slot]) {
-    queues_[slot] = std::make_unique<AnchorQueue>(nodes_, index_, *places_);
-    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *places_, *queues_[slot], -1, true});
+    queues_[slot] = std::make_unique<AnchorQueue>(nodes_, index_, *anchors_);
+    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *anchors_, *queues_[slot], -1, true});
   }
   runs_[slot]->weight = weight_;
   return runs_[slot].get();
 }
 
-GrowthRun* LoopIndex::growth_run() {
+GrowthRun* ListKeeper::growth_run() {
   growth_run_.weight = weight_;
   return &growth_run_;
 }
 
-void LoopIndex::anchors_gone() {
+void ListKeeper::anchors_gone() {
   for (auto& r : runs_) r.reset();
   for (auto& q : queues_) q.reset();
-  places_.reset();
+  anchors_.reset();
 }
 
-void LoopIndex::rename(std::string old_label, const std::string& new_label) {
+void ListKeeper::rename(std::string old_label, const std::string& new_label) {
   const auto s = find(old_label);
   if (!s) return;
   auto& t = nodes_[s->node].terminals.items;
@@ -220,7 +217,7 @@ void LoopIndex::rename(std::string old_label, const std::string& new_label) {
   index_.relabelled(s->node, at, old_label, new_label);
 }
 
-void LoopIndex::remove_node(int k) {
+void ListKeeper::remove_node(int k) {
   // Every label goes in one rewrite of the node.
   auto& t = nodes_[k].terminals.items;
   const size_t before = index_.live(k);
@@ -246,7 +243,7 @@ void LoopIndex::remove_node(int k) {
   refresh_alone(k);
 }
 
-void LoopIndex::refresh_alone(int k) {
+void ListKeeper::refresh_alone(int k) {
   const bool here = gone_[k] == 0;
   if (here && size(k) == 0)
     empty_.insert(k);
@@ -268,30 +265,30 @@ void LoopIndex::refresh_alone(int k) {
     source_alone_.erase(k);
 }
 
-int LoopIndex::drop_stray_ends() {
+int ListKeeper::drop_stray_ends() {
   const std::vector<int> strays(strays_.begin(), strays_.end());
   for (int k : strays) remove_node(k);
   return static_cast<int>(strays.size());
 }
 
-int LoopIndex::drop_empty_nodes() {
+int ListKeeper::drop_empty_nodes() {
   if (empty_.empty()) return 0;
   const std::vector<int> empty(empty_.begin(), empty_.end());
   for (int k : empty) remove_node(k);
   return 1;
 }
 
-void LoopIndex::came(int k, const std::string& label) {
+void ListKeeper::came(int k, const std::string& label) {
   const std::string far = opposite_terminal(label);
   if (const auto s = find(label)) refresh_branch(*s, label, far);
   if (const auto s = find(far)) refresh_branch(*s, far, label);
   refresh_seed(k);
-  const int h = holder(far);
+  const int h = node_of(far);
   if (h != 0 && h != k) pairs_.emplace_back(std::min(h, k), std::max(h, k));
   if (h == k) loops_.push_back(strip_terminal_suffix(label));
 }
 
-void LoopIndex::went(int k, const std::string& label) {
+void ListKeeper::went(int k, const std::string& label) {
   const std::string far = opposite_terminal(label);
   if (const auto s = find(far)) refresh_branch(*s, far, label);
   // A node left with one label makes that label's far side lead nowhere.
@@ -300,22 +297,22 @@ void LoopIndex::went(int k, const std::string& label) {
   refresh_bundle(k);
 }
 
-void LoopIndex::refresh_branch(std::string_view label) {
+void ListKeeper::refresh_branch(std::string_view label) {
   if (const auto s = find(label)) refresh_branch(*s, label, opposite_terminal(label));
 }
 
-void LoopIndex::refresh_branch(const Spot& at, std::string_view label, std::string_view far) {
-  const int h = holder(far);
+void ListKeeper::refresh_branch(const Spot& at, std::string_view label, std::string_view far) {
+  const int h = node_of(far);
   if (branch_label(label) && (h == 0 || size(h) == 1))
-    free_[at.node].insert(at.place);
-  else if (!free_[at.node].empty())
-    free_[at.node].erase(at.place);
+    loose_[at.node].insert(at.place);
+  else if (!loose_[at.node].empty())
+    loose_[at.node].erase(at.place);
   else
     return;
   refresh_bundle(at.node);
 }
 
-void LoopIndex::refresh_seed(int k) {
+void ListKeeper::refresh_seed(int k) {
   if (gone_[k] == 0 && size(k) == 2) {
     const auto [a, b] = few(k);
     if (has_marker(a) == 0 && has_marker(b) == 0 && strip_terminal_suffix(a) != strip_terminal_suffix(b) &&
@@ -327,15 +324,15 @@ void LoopIndex::refresh_seed(int k) {
   seeds_.erase(k);
 }
 
-void LoopIndex::refresh_bundle(int k) {
-  if (gone_[k] == 0 && size(k) > 2 && free_[k].size() >= 2)
+void ListKeeper::refresh_bundle(int k) {
+  if (gone_[k] == 0 && size(k) > 2 && loose_[k].size() >= 2)
     bundles_.insert(k);
   else
     bundles_.erase(k);
 }
 
 
-NodeList LoopIndex::tidy_copy() const {
+NodeList ListKeeper::tidy_copy() const {
   NodeList out;
   for (int k = 1; k <= nodes_.size(); ++k) {
     if (gone_[k] != 0) continue;
@@ -347,7 +344,7 @@ NodeList LoopIndex::tidy_copy() const {
   return out;
 }
 
-void LoopIndex::compact() {
+void ListKeeper::compact() {
   if (!untidy()) return;
   NodeList kept;
   kept.items.reserve(nodes_.items.size() - removed_);
@@ -358,7 +355,7 @@ void LoopIndex::compact() {
   }
   nodes_ = std::move(kept);
   removed_ = 0;
-  dead_total_ = 0;
+  empty_slots_ = 0;
   gone_.assign(nodes_.size() + 1, 0);
 }
 
@@ -366,13 +363,13 @@ void LoopIndex::compact() {
 // Elements with one end left: cut off as floating circuits, in the order
 // their names first appear down the list, and every node left empty goes.
 
-int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating) {
+int ListKeeper::drop_dangling(const List<PseudoComponentRecord>& records, List<FloatingCircuitRecord>& floating) {
   // Every call drops every element with one end left, so only those whose
   // ends came or went since the last call can have one end left now.
   diagram_work() += static_cast<long long>(ends_touched_.size());
   std::vector<std::pair<std::pair<int, int>, std::string>> order;
   for (const auto& x : ends_touched_)
-    if (x != source_name && (holder(x + "∧") != 0) != (holder(x + "∨") != 0))
+    if (x != source_name && (node_of(x + "∧") != 0) != (node_of(x + "∨") != 0))
       order.emplace_back(index_.first_met(x), x);
   // A fresh set: clearing would pay for every bucket the first call grew.
   ends_touched_ = std::unordered_set<std::string>();
@@ -380,7 +377,7 @@ int LoopIndex::drop_dangling(const List<PseudoComponentRecord>& records, List<Fl
   std::sort(order.begin(), order.end());
   for (const auto& [first, x] : order) {
     const std::string up = x + "∧";
-    floating.push_back(FloatingCircuitRecord{holder(up) != 0 ? up : x + "∨", pseudo_width(x, records),
+    floating.push_back(FloatingCircuitRecord{node_of(up) != 0 ? up : x + "∨", pseudo_width(x, records),
                                              pseudo_height(x, records)});
   }
   for (const auto& [first, x] : order) {
@@ -410,7 +407,7 @@ std::array<const std::string*, 3> three_of(const NodeList& nodes, int k) {
 
 }  // namespace
 
-int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
+int ListKeeper::bridges(List<PseudoComponentRecord>& records, int& counter) {
   Bridge& b = *bridge_;
   using Key = Bridge::Key;
   // Whether a terminal counts for B to E: not the pseudo-source's, and no
@@ -427,7 +424,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       const auto s = find(label);
       if (!s || size(s->node) != 3) continue;
       for (const std::string* t : three_of(nodes_, s->node))
-        if (stem(*t) == y && counts(*t)) return true;
+        if (terminal_stem(*t) == y && counts(*t)) return true;
     }
     return false;
   };
@@ -465,7 +462,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       for (int swap_de = 0; swap_de < 2; ++swap_de) {
         const std::string& m = *qd[swap_de ? 1 : 0];
         const std::string& h = *qd[swap_de ? 0 : 1];
-        const std::array<std::string_view, 5> elements{a, stem(k), stem(l), stem(m), stem(h)};
+        const std::array<std::string_view, 5> elements{a, terminal_stem(k), terminal_stem(l), terminal_stem(m), terminal_stem(h)};
         bool distinct = true;
         for (int i = 0; i < 5; ++i)
           for (int j = i + 1; j < 5; ++j) distinct = distinct && elements[i] != elements[j];
@@ -473,8 +470,8 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
         if (!met(elements[1], elements[3]) || !met(elements[2], elements[4])) continue;
         if (best == nullptr) return true;
         if (!places)
-          places = std::array<Key, 5>{index_.first_met(a), index_.first_met(stem(x1)), index_.first_met(stem(x2)),
-                                      index_.first_met(stem(*qd[0])), index_.first_met(stem(*qd[1]))};
+          places = std::array<Key, 5>{index_.first_met(a), index_.first_met(terminal_stem(x1)), index_.first_met(terminal_stem(x2)),
+                                      index_.first_met(terminal_stem(*qd[0])), index_.first_met(terminal_stem(*qd[1]))};
         const std::array<Key, 5> order{(*places)[0], (*places)[swap_bc ? 2 : 1], (*places)[swap_bc ? 1 : 2],
                                        (*places)[swap_de ? 4 : 3], (*places)[swap_de ? 3 : 4]};
         if (found && !(order < best->order)) continue;
@@ -508,12 +505,12 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
       diagram_work() += nodes_.size();
       for (int k = 1; k <= nodes_.size(); ++k)
         if (gone_[k] == 0 && size(k) == 3)
-          for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));
+          for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(terminal_stem(*t));
     }
     // Only a node of three labels holds an A's end or a meeting.
     for (int k : b.dirty_nodes)
       if (gone_[k] == 0 && size(k) == 3)
-        for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(stem(*t));
+        for (const std::string* t : three_of(nodes_, k)) b.dirty.emplace_back(terminal_stem(*t));
     b.dirty_nodes.clear();
     if (b.dirty.empty()) return;
     std::vector<std::string> todo;
@@ -531,7 +528,7 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
         const auto s = find(label);
         if (!s || size(s->node) != 3) continue;
         for (const std::string* t : three_of(nodes_, s->node)) {
-          std::string e(stem(*t));
+          std::string e(terminal_stem(*t));
           if (seen.insert(e).second) todo.push_back(std::move(e));
         }
       }
@@ -566,8 +563,8 @@ int LoopIndex::bridges(List<PseudoComponentRecord>& records, int& counter) {
 // the next node after the last one it took that holds it and nothing but
 // one more element.
 
-int LoopIndex::next_in_chain(const std::string& label, int after) const {
-  const int h = holder(label);
+int ListKeeper::next_in_chain(const std::string& label, int after) const {
+  const int h = node_of(label);
   if (h <= after) return 0;
   if (size(h) != 2) return 0;
   const auto [a, b] = few(h);
@@ -575,7 +572,7 @@ int LoopIndex::next_in_chain(const std::string& label, int after) const {
   return (label == a && reducible(b)) || (label == b && reducible(a)) ? h : 0;
 }
 
-int LoopIndex::series(List<PseudoComponentRecord>& records, int& counter) {
+int ListKeeper::series(List<PseudoComponentRecord>& records, int& counter) {
   int built = 0;
   while (!seeds_.empty()) {
     const int seed = *seeds_.begin();
@@ -606,7 +603,7 @@ int LoopIndex::series(List<PseudoComponentRecord>& records, int& counter) {
 // Parallel: node pairs in list order; the elements between two nodes in the
 // order of their places at the first node.
 
-int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
+int ListKeeper::parallel(List<PseudoComponentRecord>& records, int& counter) {
   std::vector<std::pair<int, int>> pending;
   pending.swap(pairs_);
   std::sort(pending.begin(), pending.end());
@@ -665,7 +662,7 @@ int LoopIndex::parallel(List<PseudoComponentRecord>& records, int& counter) {
 // ---------------------------------------------------------------------------
 // Self-loops, in the order the elements' names first appear down the list.
 
-int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+int ListKeeper::self_loops(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   std::vector<std::string> names;
   names.swap(loops_);
   std::sort(names.begin(), names.end());
@@ -673,8 +670,8 @@ int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, Ru
   std::vector<std::pair<std::pair<int, int>, std::string>> loops;  // first spot of the name, name
   for (auto& x : names) {
     if (x == source_name) continue;
-    const int up = holder(x + "∧");
-    if (up == 0 || up != holder(x + "∨")) continue;
+    const int up = node_of(x + "∧");
+    if (up == 0 || up != node_of(x + "∨")) continue;
     loops.emplace_back(index_.first_met(x), std::move(x));
   }
   std::sort(loops.begin(), loops.end());
@@ -696,7 +693,7 @@ int LoopIndex::self_loops(List<PseudoComponentRecord>& records, int& counter, Ru
 // ---------------------------------------------------------------------------
 // Dangling bundles: always at the first node that holds one.
 
-int LoopIndex::bundles(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+int ListKeeper::bundles(List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   RepeatBound bound = RepeatBound::of_weight(weight_);
   if (bundles_.empty()) return bound.next() ? 0 : rule_ran_away;
   int result = 0;
@@ -705,7 +702,7 @@ int LoopIndex::bundles(List<PseudoComponentRecord>& records, int& counter, RuleF
     if (bundles_.empty()) return result;
     const int k = *bundles_.begin();
     std::vector<std::string> candidates;
-    for (int place : free_[k]) candidates.push_back(nodes_[k].terminals.items[index_.position(k, place)]);
+    for (int place : loose_[k]) candidates.push_back(nodes_[k].terminals.items[index_.position(k, place)]);
     const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
     build_record(bundle.record, nodes_, records, counter, nullptr);
     for (const auto& [old_label, new_label] : bundle.renames) rename(old_label, new_label);

@@ -21,7 +21,7 @@ namespace {
 
 using namespace testing::plain_rules;
 
-TEST(LoopIndex, EveryCallAsThePlainRules) {
+TEST(ListKeeper, EveryCallAsThePlainRules) {
   int lists = 0, indexed = 0;
   std::map<std::string, int> changed;
   auto check = [&](const CircuitDocument& doc, int source, const std::string& what) {
@@ -63,7 +63,7 @@ TEST(LoopIndex, EveryCallAsThePlainRules) {
 // A list the index cannot stand for (a label held twice, a label of a
 // record not yet made) runs the plain rules, with the same calls, until a
 // rule over the whole list has changed it.
-TEST(LoopIndex, ListsItCannotStandForRunPlain) {
+TEST(ListKeeper, ListsItCannotStandForRunPlain) {
   const std::vector<std::vector<std::string>> lists[] = {
       {{"拟电源1∧", "电阻1∧"}, {"电阻1∨", "电阻2∧"}, {"电阻2∨", "电阻1∨", "拟电源1∨"}},
       {{"拟电源1∧", "电阻1∧", "拟组件9∧"}, {"电阻1∨", "电阻2∧"}, {"电阻2∨", "拟组件9∨", "拟电源1∨"}},
@@ -86,7 +86,7 @@ TEST(LoopIndex, ListsItCannotStandForRunPlain) {
     int calls = 0;
     bool indexed = false;
     EXPECT_EQ(run_reduction_loop(state, [&](const DiagramRuleEntry&, int, const DiagramReduction& s) {
-                if (++calls == 1) indexed = s.index != nullptr;
+                if (++calls == 1) indexed = s.keeper != nullptr;
               }),
               run_reduction_loop(plain, {}, plain_table));
     EXPECT_FALSE(indexed);

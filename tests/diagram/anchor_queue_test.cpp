@@ -46,29 +46,25 @@ TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
 
 // A change wakes the anchors whose weighing read what changed: a label
 // whose holders changed, any label of a node of three or fewer labels that
-// changed, a node read whole, or the marked labels of a node looked for.
+// changed, or a node read whole.
 TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
   struct Case {
     const char* what;
-    // What anchor A's weighing read: labels asked about, nodes read whole,
-    // nodes whose marked labels were looked for.
+    // What anchor A's weighing read: labels asked about, nodes read whole.
     std::vector<std::string> asked;
-    std::vector<int> whole, marks;
+    std::vector<int> whole;
     RenamePass renames;  // the change
     bool handed_back;
   };
   const std::vector<Case> cases = {
-      {"a far label renamed", {"R3∨"}, {}, {}, {{"R3∨", "拟组件2∧"}}, true},
-      {"a far label dropped", {"R3∨"}, {}, {}, {{"R3∨", ""}}, true},
-      {"a label beside it in a small node", {"R3∨"}, {}, {}, {{"R4∧", ""}}, true},
-      {"a label elsewhere", {"R3∨"}, {}, {}, {{"R9∧", ""}}, false},
-      {"a label in no node that comes", {"拟组件2∧"}, {}, {}, {{"R9∧", "拟组件2∧"}}, true},
-      {"a label beside it in a crowded node", {"R5∧"}, {}, {}, {{"R6∧", ""}}, false},
-      {"the crowded node read whole", {}, {5}, {}, {{"R6∧", ""}}, true},
-      {"its marked labels looked for, a plain one goes", {}, {}, {5}, {{"R6∧", ""}}, false},
-      {"its marked labels looked for, one comes", {}, {}, {5}, {{"R6∧", "拟组件2○"}}, true},
-      {"a label beside it in a crowded node, which stops being crowded", {"R5∧"}, {}, {}, {{"R6∧", ""}, {"R7∧", ""}}, true},
-      {"its marked labels looked for, it stays crowded", {}, {}, {5}, {{"R6∧", ""}}, false},
+      {"a far label renamed", {"R3∨"}, {}, {{"R3∨", "拟组件2∧"}}, true},
+      {"a far label dropped", {"R3∨"}, {}, {{"R3∨", ""}}, true},
+      {"a label beside it in a small node", {"R3∨"}, {}, {{"R4∧", ""}}, true},
+      {"a label elsewhere", {"R3∨"}, {}, {{"R9∧", ""}}, false},
+      {"a label in no node that comes", {"拟组件2∧"}, {}, {{"R9∧", "拟组件2∧"}}, true},
+      {"a label beside it in a crowded node", {"R5∧"}, {}, {{"R6∧", ""}}, false},
+      {"the crowded node read whole", {}, {5}, {{"R6∧", ""}}, true},
+      {"a label beside it in a crowded node, which stops being crowded", {"R5∧"}, {}, {{"R6∧", ""}, {"R7∧", ""}}, true},
   };
   for (const auto& c : cases) {
     NodeList nodes = nodes_of({{"A○", "R1∧"},
@@ -85,7 +81,6 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     index.record_reads(&reads);
     for (const auto& label : c.asked) index.node(label);
     for (int k : c.whole) index.labels(k);
-    for (int k : c.marks) index.marked_in(k);
     index.record_reads(nullptr);
     queue.park(reads);
     EXPECT_EQ(queue.next(), nullptr) << c.what;
@@ -122,38 +117,22 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
 }
 
-// A search that ended on an anchor ends there again, as a fresh walk
-// would: until a change touches what that anchor read, the queue hands out
-// neither it nor any anchor after it, though earlier ones still come.
-TEST(AnchorQueue, ASearchEndsWhereTheLastOneEnded) {
+// A search that ended on an anchor says nothing of it or of the anchors
+// after it: the next search starts there, as a fresh walk would, past the
+// earlier ones that did not fit.
+TEST(AnchorQueue, ASearchThatEndedStartsThereAgain) {
   NodeList nodes = nodes_of({{"R1∧", "A○"}, {"A◎", "B○"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}, {"R1∨", "R2∧"}});
   LabelIndex index(nodes);
-  Anchors places(nodes, index);
-  AnchorQueue queue(nodes, index, places);
-  hear_through(index, places, queue);
+  Anchors anchors(nodes, index);
+  AnchorQueue queue(nodes, index, anchors);
+  hear_through(index, anchors, queue);
   ASSERT_NE(queue.next(), nullptr);  // A, which does not fit
   IndexReads none;
   queue.park(none);
   const std::string* b = queue.next();
   ASSERT_TRUE(b != nullptr && *b == "B");
-  IndexReads read;
-  index.record_reads(&read);
-  index.node("B◎");
-  index.record_reads(nullptr);
-  queue.end_here(read);
-  EXPECT_EQ(queue.next(), nullptr) << "C comes after the anchor the search ended on";
-  // A change elsewhere leaves the end where it was; one to A hands A out
-  // again, and still nothing after B.
-  List<PseudoComponentRecord> records;
-  int counter = 1;
-  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"R1∨", "R3∨"}}}}, nodes, records, counter, &index);
-  EXPECT_EQ(queue.next(), nullptr);
-  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"R1∧", "R4∧"}}}}, nodes, records, counter, &index);
-  EXPECT_EQ(drain(queue), (std::vector<std::string>{"A"}));
-  // A change to what B read weighs B again, and the anchors after it (A
-  // too: its node of two labels changed).
-  build_record(RecordRecipe{"-", {}, {}, 0, 0, {{{"B◎", "R5∧"}}}}, nodes, records, counter, &index);
-  EXPECT_EQ(drain(queue), (std::vector<std::string>{"A", "B", "C"}));
+  queue.end_here();
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "C"}));
 }
 
 }  // namespace

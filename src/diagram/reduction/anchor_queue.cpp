@@ -127,7 +127,6 @@ AnchorQueue::AnchorQueue(const NodeList& nodes, const LabelIndex& index, const A
     : anchors_(anchors), waiting_(index, nodes.size()), pending_(anchors.order()) {}
 
 void AnchorQueue::pend(int id) {
-  if (id == ended_) ended_ = -1;
   waiting_.renew(id);
   if (const auto& key = anchors_.key(id)) pending_[*key] = id;
 }
@@ -135,11 +134,6 @@ void AnchorQueue::pend(int id) {
 const std::string* AnchorQueue::next() {
   while (!pending_.empty()) {
     const Key key = pending_.begin()->first;
-    // Past the anchor the last search ended on, which would end it again.
-    if (ended_ >= 0) {
-      const auto& at = anchors_.key(ended_);
-      if (at && *at < key) break;
-    }
     pending_.erase(pending_.begin());
     // Whichever anchor stands there now: it is new, or was queued itself.
     const auto it = anchors_.order().find(key);
@@ -159,13 +153,11 @@ void Waiting::wait(int id, IndexReads& reads) {
   };
   once(reads.labels);
   once(reads.nodes);
-  once(reads.marks);
   once(reads.spans);
   const IndexReader reader{id, epoch(id)};
   label_waits_ += reads.labels.size();
   for (const LabelEntry* e : reads.labels) e->readers.emplace_back(id_, reader);
   for (int k : reads.nodes) node_readers_[k].push_back(reader);
-  for (int k : reads.marks) mark_readers_[k].push_back(reader);
   for (const auto& span : reads.spans) span_readers_[span].push_back(reader);
 }
 
@@ -173,10 +165,8 @@ void AnchorQueue::park(IndexReads& reads) {
   if (current_ >= 0) waiting_.wait(current_, reads);
 }
 
-void AnchorQueue::end_here(IndexReads& reads) {
-  if (current_ < 0) return;
-  waiting_.wait(current_, reads);
-  ended_ = current_;
+void AnchorQueue::end_here() {
+  if (current_ >= 0) pend(current_);
 }
 
 void AnchorQueue::hear(const ListChanges& changes) {

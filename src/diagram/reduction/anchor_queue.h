@@ -35,8 +35,7 @@ class Waiting {
   Waiting(const LabelIndex& index, int nodes)
       : index_(index),
         id_(index.new_waiter()),
-        node_readers_(nodes + 1),
-        mark_readers_(nodes + 1) {}
+        node_readers_(nodes + 1) {}
   // The candidate did not fit, having read `reads` (put in order, each once).
   void wait(int id, IndexReads& reads);
   // The candidate is to be weighed again: what it waited on no longer counts.
@@ -68,7 +67,6 @@ class Waiting {
       readers.resize(kept);
     }
     for (int k : changes.nodes) all(node_readers_[k]);
-    for (int k : changes.marked_nodes) all(mark_readers_[k]);
     for (const auto& span : changes.spans)
       if (const auto it = span_readers_.find(span); it != span_readers_.end()) all(it->second);
   }
@@ -82,7 +80,7 @@ class Waiting {
   int id_;  // the number readers of this list carry in a label's entry
   size_t label_waits_ = 0;  // readings ever put to wait on labels
   std::vector<int> epochs_;  // a reading counts while its round is the candidate's
-  std::vector<std::vector<IndexReader>> node_readers_, mark_readers_;
+  std::vector<std::vector<IndexReader>> node_readers_;
   std::map<std::pair<int, int>, std::vector<IndexReader>> span_readers_;
 };
 
@@ -145,10 +143,9 @@ class AnchorQueue {
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
   void park(IndexReads& reads);
-  // The anchor last handed out ended the search, having read `reads`: a
-  // fresh walk would end there again, so until a change touches what it
-  // read, a search ends there without weighing it or any anchor after it.
-  void end_here(IndexReads& reads);
+  // The anchor last handed out ended the search: it is the first to weigh
+  // again, as a fresh walk would meet it before the anchors after it.
+  void end_here();
   // The list changed (its anchors already followed, changes.anchors): those
   // anchors are weighed again at their new places, and so is every anchor
   // whose weighing read a changed label or node.
@@ -169,7 +166,6 @@ class AnchorQueue {
   Waiting waiting_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
-  int ended_ = -1;  // the anchor a search last ended on, while it would end there again
   bool same_nodes_ = false;
 };
 
@@ -214,7 +210,7 @@ struct AnchorRun {
         continue;
       }
       if (w == Weighing::ends) {
-        queue.end_here(reads);
+        queue.end_here();
         break;
       }
       result = 1;

@@ -184,7 +184,6 @@ const std::string* group_partner_by_walk(AnchorRun& run, const std::string& a,
   const std::string am = a + "◎";
   partners.clear();
   for (int k : index.holding(am)) {
-    // A change of the node's marked labels weighs the anchor again.
     for (const auto& t : index.labels_for_marks(k)) {
       if (terminal_suffix(t) != "◎") continue;
       std::string b = strip_terminal_suffix(t);

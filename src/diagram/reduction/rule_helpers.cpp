@@ -460,17 +460,13 @@ struct NodeRewrite {
   }
 
   // What the rewrite of node k (now `t`, holding `after` labels where it
-  // held `before`) changed, into `noted`: the node; whether marked labels
-  // came or went; and the labels whose answers may differ, every label it
-  // held before or holds now when it is small (`small_before`: the node as
-  // it was, when it held at most three).
+  // held `before`) changed, into `noted`: the node, and the labels whose
+  // answers may differ, every label it held before or holds now when it is
+  // small (`small_before`: the node as it was, when it held at most three).
   static void note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after,
                            std::vector<std::pair<std::string, std::string>> swaps,
                            std::vector<std::string> small_before, ListChanges& noted) {
-    bool marks = false;
-    for (const auto& [old_label, new_label] : swaps) marks = marks || has_marker(new_label) || has_marker(old_label);
     noted.nodes.push_back(k);
-    if (marks) noted.marked_nodes.push_back(k);
     if (before <= 3 || after <= 3) {
       for (auto& label : small_before) noted.labels.push_back(std::move(label));
       for (const auto& label : t)

@@ -107,12 +107,10 @@ struct LabelEntry {
 struct IndexReads {
   std::vector<const LabelEntry*> labels;
   std::vector<int> nodes;
-  std::vector<int> marks;
   std::vector<std::pair<int, int>> spans;  // node pairs whose elements between were read
   void clear() {
     labels.clear();
     nodes.clear();
-    marks.clear();
     spans.clear();
   }
 };
@@ -188,12 +186,11 @@ class LabelIndex {
     if (reads_ != nullptr) reads_->nodes.push_back(k);
     return read(k);
   }
-  // The same read by a rule that looks for marked labels there only: its
-  // weighing waits on the node's marked labels coming or going.
-  NodeLabels labels_for_marks(int k) const {
-    if (reads_ != nullptr) reads_->marks.push_back(k);
-    return read(k);
-  }
+  // The same read by a weighing that looks for anchors there and asks the
+  // index about each one it finds: not noted, since a marked label comes
+  // to a node only as an anchor's label renamed where it stands, which
+  // tells the labels that weighing asked about.
+  NodeLabels labels_for_marks(int k) const { return read(k); }
 
   // While set, every label asked about and every node read is noted there.
   void record_reads(IndexReads* reads) const { reads_ = reads; }
@@ -216,12 +213,8 @@ class LabelIndex {
   int live(int k) const { return live_[k]; }
   // Whether node k has ever held a label twice.
   bool doubled(int k) const { return doubled_[k] != 0; }
-  // How many marked labels node k holds; a rule looking for them there
-  // notes the look.
-  int marked_in(int k) const {
-    if (reads_ != nullptr) reads_->marks.push_back(k);
-    return marked_[k];
-  }
+  // How many marked labels node k holds (not noted, as labels_for_marks).
+  int marked_in(int k) const { return marked_[k]; }
   // The entry of a label, null when no one ever asked about it or held it.
   const LabelEntry* entry(std::string_view label) const;
   // The entry of a label, made empty when there is none yet: it stays
@@ -324,8 +317,6 @@ struct ListChanges {
   // The entry of each label in the index that noted the change (null where
   // it has none), so that each hearer need not look it up again.
   std::vector<const LabelEntry*> entries;
-  // Where a marked label came or went.
-  std::vector<int> marked_nodes;
   // The node pairs an element came to or left, while the index keeps spans.
   std::vector<std::pair<int, int>> spans;
   // The anchors whose labels came, went or moved, by their numbers in the
@@ -335,7 +326,6 @@ struct ListChanges {
     nodes.clear();
     labels.clear();
     entries.clear();
-    marked_nodes.clear();
     spans.clear();
     anchors.clear();
   }

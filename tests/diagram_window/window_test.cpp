@@ -300,6 +300,30 @@ TEST_F(DiagramWindowTest, SmallerDiagramAfterARestoreIsWhiteAroundIt) {
     }
 }
 
+// A canvas that grows keeps the old picture in its corner until the window
+// wipes it: a larger diagram drawn after a smaller one, in either order of
+// width and height, is exactly what a fresh window draws.
+TEST_F(DiagramWindowTest, GrownCanvasHoldsNothingOfTheDiagramBefore) {
+  struct Case {
+    DiagramBuildAnswer before, after;
+  };
+  for (const Case& c : {Case{answer(), answer(6, 3)}, Case{answer(3, 1), answer(6, 1)}, Case{answer(3, 1), answer(2, 4)},
+                        Case{answer(2, 4), answer(6, 2)}}) {
+    next = c.after;
+    open_simplified_diagram(1);
+    const QImage fresh = canvas().image().copy();
+    close_diagram_window();
+    flush();
+    next = c.before;
+    open_simplified_diagram(1);
+    next = c.after;
+    control<QPushButton>("刷新按钮")->click();
+    EXPECT_EQ(canvas().image(), fresh);
+    close_diagram_window();
+    flush();
+  }
+}
+
 TEST_F(DiagramWindowTest, ResizeByHandMovesTheControls) {
   open_simplified_diagram(1);
   for (QSize client : {QSize(600, 500), QSize(420, 330)}) {

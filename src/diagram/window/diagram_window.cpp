@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "assets/assets.h"
 #include "base/number.h"
@@ -258,6 +259,7 @@ int build_simplified_diagram(int source) {
   // The last picture shares the canvas's pixels; let go of it before the
   // canvas is cleared, or the clearing would first copy the whole canvas.
   s.diagram_picture = Picture{};
+  const int old_width = canvas.width(), old_height = canvas.height();
   if (layout.resize) {
     w.window->resize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
     // The canvas takes the size the diagram needs, whatever the window got;
@@ -266,7 +268,16 @@ int build_simplified_diagram(int source) {
     if (canvas.width() != layout.canvas_width || canvas.height() != layout.canvas_height)
       return refuse(beyond_drawing_text, beyond_drawing_title);
   }
-  canvas.clear();
+  if (canvas.width() == old_width && canvas.height() == old_height) {
+    canvas.clear();
+  } else {
+    // A canvas of a new size is a new buffer, white but for what it kept
+    // of the old one in its top-left corner: only that needs wiping. A
+    // large diagram's canvas runs to hundreds of megabytes, and a second
+    // pass over all of it was a good part of opening its window. (The
+    // diagram's canvas has no background picture to put back.)
+    canvas.erase_rect(0, 0, std::min(old_width, canvas.width()), std::min(old_height, canvas.height()));
+  }
   DrawerInput drawer{.context = {.components = &answer.component_copies,
                                  .pseudo_components = &answer.pseudo_components,
                                  .three_terminal_usage = &s.three_terminal_usage,

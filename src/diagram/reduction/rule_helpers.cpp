@@ -222,8 +222,13 @@ struct LabelIndex::Spans {
     Span span;
     size_t position;  // in its span's list
   };
-  std::unordered_map<std::string, At> of;  // element -> where it stands, while both ends lie in nodes
-  std::map<Span, std::vector<std::string>> between;
+  struct SpanHash {
+    size_t operator()(const Span& s) const { return std::hash<long long>{}((static_cast<long long>(s.first) << 32) ^ s.second); }
+  };
+  // element -> where it stands, while both ends lie in nodes
+  std::unordered_map<std::string, At, Hash, std::equal_to<>> of;
+  std::unordered_map<Span, std::vector<std::string>, SpanHash> between;
+  std::string end;  // room for an end's label, used again
 };
 
 LabelIndex::~LabelIndex() = default;
@@ -237,7 +242,8 @@ void LabelIndex::keep_spans() {
 void LabelIndex::respan(std::string_view label, ListChanges* changes) {
   if (!two_terminal_label(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
-  std::string end(element);
+  std::string& end = spans_->end;
+  end.assign(element);
   end += "∧";
   const auto* hu = holders(end);
   end.resize(element.size());
@@ -245,9 +251,8 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
   const auto* hd = holders(end);
   std::optional<Spans::Span> now;
   if (hu != nullptr && hd != nullptr) now = std::minmax(hu->front(), hd->front());
-  end.resize(element.size());
   auto& of = spans_->of;
-  auto was = of.find(end);
+  auto was = of.find(element);
   if (was != of.end() && now == was->second.span) return;
   if (was != of.end()) {
     // Out of its list by the last one taking its place.
@@ -265,9 +270,9 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
     return;
   }
   auto& list = spans_->between[*now];
-  list.push_back(end);
+  list.emplace_back(element);
   if (changes != nullptr) changes->spans.push_back(*now);
-  if (was == of.end()) was = of.emplace(std::move(end), Spans::At{}).first;
+  if (was == of.end()) was = of.emplace(std::string(element), Spans::At{}).first;
   was->second = {*now, list.size() - 1};
 }
 

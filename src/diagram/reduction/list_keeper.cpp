@@ -42,11 +42,6 @@ bool ends_in_a_mark(std::string_view label) {
          });
 }
 
-bool two_terminal_end(std::string_view label) {
-  const std::string_view m = label.substr(label.size() - 2);
-  return m == "∧" || m == "∨";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

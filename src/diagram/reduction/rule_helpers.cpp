@@ -206,15 +206,11 @@ int LabelIndex::far_end_state(std::string_view label) const {
 // ---------------------------------------------------------------------------
 // Spans: the two-terminal elements between each two nodes.
 
-namespace {
-
-bool two_terminal_label(std::string_view label) {
+bool two_terminal_end(std::string_view label) {
   if (label.size() <= 2) return false;
   const std::string_view m = label.substr(label.size() - 2);
   return m == "∧" || m == "∨";
 }
-
-}  // namespace
 
 struct LabelIndex::Spans {
   using Span = std::pair<int, int>;
@@ -236,11 +232,11 @@ LabelIndex::~LabelIndex() = default;
 void LabelIndex::keep_spans() {
   spans_ = std::make_unique<Spans>();
   for (const auto& [label, e] : where_)
-    if (!e.holders.empty() && two_terminal_label(label)) respan(label, nullptr);
+    if (!e.holders.empty() && two_terminal_end(label)) respan(label, nullptr);
 }
 
 void LabelIndex::respan(std::string_view label, ListChanges* changes) {
-  if (!two_terminal_label(label)) return;
+  if (!two_terminal_end(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
   std::string& end = spans_->end;
   end.assign(element);

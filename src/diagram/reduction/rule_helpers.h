@@ -40,6 +40,9 @@
 
 namespace ohm {
 
+// Whether a label is an end of a two-terminal element ("∧" or "∨").
+bool two_terminal_end(std::string_view label);
+
 // A trailing "○" and "●" exchanged; any other ending unchanged.
 std::string flip_marker(std::string_view label);
 void flip_markers(List<std::string>& labels);

@@ -615,7 +615,9 @@ int ListKeeper::parallel(List<PseudoComponentRecord>& records, int& counter) {
     between.clear();
     // The index keeps the elements between the two nodes: two nodes of
     // thousands of branches are not walked for each element that comes.
-    for (const std::string& element : index_.elements_between(i, j)) {
+    const std::vector<std::string>& elements = index_.elements_between(i, j);
+    if (elements.size() < 2) continue;
+    for (const std::string& element : elements) {
       std::string up = element + "∧", down = element + "∨";
       const auto u = find(up), d = find(down);
       if (u->node != i) std::swap(up, down);

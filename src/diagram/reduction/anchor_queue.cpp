@@ -173,8 +173,7 @@ void AnchorQueue::hear(const ListChanges& changes) {
   waiting_.hear(changes, [&](int id) { pend(id); });
   for (int id : changes.anchors) {
     pend(id);
-    if (same_nodes_)
-      for (int other : anchors_.on_same_nodes(id)) pend(other);
+    for (int other : anchors_.on_same_nodes(id)) pend(other);
   }
 }
 

@@ -27,9 +27,8 @@
 namespace ohm {
 
 // Candidates, by number, that were weighed without fitting and wait on
-// what their weighing read (labels in the index, nodes read whole, nodes
-// whose marked labels were looked for, nodes relied on to be crowded or
-// not) until a change touches it.
+// what their weighing read (labels in the index, nodes read whole, pairs of
+// nodes whose elements between were read) until a change touches it.
 class Waiting {
  public:
   Waiting(const LabelIndex& index, int nodes)
@@ -147,17 +146,15 @@ class AnchorQueue {
   // again, as a fresh walk would meet it before the anchors after it.
   void end_here();
   // The list changed (its anchors already followed, changes.anchors): those
-  // anchors are weighed again at their new places, and so is every anchor
-  // whose weighing read a changed label or node.
+  // anchors are weighed again at their new places, with every anchor whose
+  // terminals lie in the same nodes as one of them (a rule may find its
+  // partners among those without reading the nodes), and so is every anchor
+  // whose weighing read a changed label, node or pair of nodes.
   void hear(const ListChanges& changes);
 
   // Whether the name is an anchor of the list as it is now, and where.
   bool is_anchor(const std::string& name) const;
   Key key(const std::string& name) const;
-  // From now on an anchor that comes, goes or moves also weighs again every
-  // anchor whose terminals lie in the same nodes: for a rule that finds its
-  // partners among those alone, and so waits on nothing else of those nodes.
-  void hear_anchors_on_same_nodes() { same_nodes_ = true; }
 
  private:
   void pend(int id);
@@ -166,7 +163,6 @@ class AnchorQueue {
   Waiting waiting_;
   std::map<Key, int> pending_;  // key -> id at the time it was queued
   int current_ = -1;
-  bool same_nodes_ = false;
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has
@@ -191,9 +187,6 @@ struct AnchorRun {
   // The list's weight as it stands, kept by the loop across calls; -1 for
   // a run of one call, whose bound is taken from the list.
   int weight = -1;
-  // Whether every label of the list is held once, as under the loop's
-  // kept index: then the anchors' seats say which anchors share nodes.
-  bool labels_held_once = false;
 
   template <class Weigh>
   int search(RepeatBound& bound, Weigh&& weigh) {

@@ -93,7 +93,7 @@ std::unique_ptr<ListKeeper> ListKeeper::build(NodeList& nodes, int pseudo_counte
       if (x.index_.entry(t)->holders.size() != 1) return nullptr;
   }
   x.index_.allow_gaps();
-  x.index_.keep_spans();
+  x.index_.hold_once();
   x.index_.on_change = [&x](int k, const Swaps& swaps, const std::vector<int>& places, ListChanges& noted) {
     x.hear(k, swaps, places, noted);
   };
@@ -186,7 +186,7 @@ AnchorRun* ListKeeper::anchor_run(int slot) {
   if (!anchors_) return nullptr;
   if (!queues_[slot]) {
     queues_[slot] = std::make_unique<AnchorQueue>(nodes_, index_, *anchors_);
-    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *anchors_, *queues_[slot], -1, true});
+    runs_[slot] = std::make_unique<AnchorRun>(AnchorRun{index_, *anchors_, *queues_[slot]});
   }
   runs_[slot]->weight = weight_;
   return runs_[slot].get();

@@ -212,7 +212,7 @@ const std::string* group_partner_by_walk(AnchorRun& run, const std::string& a,
 // once: anchors are kept by the nodes their terminals lie in, so a node
 // shared by thousands of anchors is never walked. The weighing reads
 // nothing else; the queue weighs `a` again whenever an anchor comes to
-// those nodes or moves among them (hear_anchors_on_same_nodes).
+// those nodes or moves among them.
 const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std::string& partner,
                                       bool& straight) {
   const Anchors& anchors = run.anchors;
@@ -242,11 +242,10 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
   std::vector<std::string> built;
   std::vector<std::string> partners;
   std::string partner;
-  if (kept != nullptr && kept->labels_held_once) kept->queue.hear_anchors_on_same_nodes();
   // Phase 1: pairs joined at all three terminals, straight or crossed.
   auto weigh = [&](AnchorRun& run, const std::string& a) {
     bool straight = false;
-    const std::string* found = run.labels_held_once ? group_partner_kept(run, a, partner, straight)
+    const std::string* found = run.index.held_once() ? group_partner_kept(run, a, partner, straight)
                                                : group_partner_by_walk(run, a, partners, straight);
     if (found == nullptr) return Weighing::passes;
     const std::string b = *found;
@@ -559,90 +558,52 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
                            RuleFirings* fired) {
   int result = 0;
   RepeatBound bound(nodes);
-  // Most calls find no bundle at all: the first node that holds one (two
-  // branches or more whose far ends lead nowhere) is looked for with where
-  // each label first lies, and the label index, which the renames keep, is
-  // built only from there on.
+  // The branches at node k whose far ends lead nowhere, by `first_holder`
+  // of a label (0: none): a bundle when there are two or more.
+  auto branch = [&](const std::string& t, auto&& first_holder) {
+    if (t.empty() || is_source_label(t) || has_marker(t)) return false;
+    const int far = first_holder(opposite_terminal(t));
+    return far == 0 || nodes[far].terminals.size() == 1;
+  };
+  std::vector<std::string> candidates;
+  auto bundle_at = [&](int k, auto&& first_holder) {
+    candidates.clear();
+    const auto& t = nodes[k].terminals;
+    diagram_work() += t.size();
+    if (t.size() <= 2) return false;
+    for (const auto& x : t)
+      if (branch(x, first_holder)) candidates.push_back(x);
+    return candidates.size() >= 2;
+  };
+  // Most calls find no bundle at all: the first node that holds one is
+  // looked for with where each label first lies, and the label index, which
+  // the renames keep, is built only from there on.
   int next = 0;
   {
-    diagram_work() += list_weight(nodes);
     TextIndex first;
     first.reset(static_cast<size_t>(list_weight(nodes)));
+    diagram_work() += list_weight(nodes);
     for (int k = 1; k <= nodes.size(); ++k)
       for (const auto& t : nodes[k].terminals) first.try_emplace(t, k);
-    for (int k = 1; k <= nodes.size() && next == 0; ++k) {
-      const auto& node = nodes[k];
-      if (node.terminals.size() <= 2) continue;
-      int branches = 0;
-      for (const auto& t : node.terminals) {
-        if (t.empty() || is_source_label(t) || has_marker(t)) continue;
-        const int far = first.find(opposite_terminal(t), 0);
-        if (far == 0 || nodes[far].terminals.size() == 1) ++branches;
-      }
-      if (branches >= 2) next = k;
-    }
+    for (int k = 1; k <= nodes.size() && next == 0; ++k)
+      if (bundle_at(k, [&](std::string_view far) { return first.find(far, 0); })) next = k;
   }
   if (next == 0) return bound.next() ? 0 : rule_ran_away;
   LabelIndex index(nodes);
+  const auto indexed = [&](std::string_view far) { return index.node(far); };
   std::vector<int> changed_nodes;
   std::vector<std::string> changed_labels;
   index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
     changed_nodes.insert(changed_nodes.end(), c.nodes.begin(), c.nodes.end());
     changed_labels.insert(changed_labels.end(), c.labels.begin(), c.labels.end());
   };
-  auto branch = [&](const std::string& t) {
-    if (t.empty() || is_source_label(t) || has_marker(t)) return false;
-    const int far = index.node(opposite_terminal(t));
-    return far == 0 || index.live(far) == 1;
-  };
   // The search runs down the list once. A bundle changes its own node and
-  // the far ends it drops; an earlier node can only gain a bundle when one
-  // of its labels now has a free far end: those nodes are looked at again,
-  // the earliest first. How many branches each node holds is counted as
-  // labels change, so that a node of thousands of labels is read again
-  // only when it changes itself, not whenever one of its branches' far ends
-  // does (a node holding a label twice is read whole at every look).
+  // the far ends it drops; an earlier node can only gain a bundle when it
+  // changed, or when one of its labels became a branch (its far end went,
+  // or was left alone): only those nodes are looked at again, the earliest
+  // first, so that a node of thousands of labels is not read again for
+  // every far end that changed without making a branch of its label.
   std::set<int> again;
-  std::vector<int> branches(nodes.size() + 1, 0);
-  std::unordered_map<std::string, char> counted;  // each label's answer as counted
-  auto recounted = [&](const std::string& t, bool now, int except) {
-    for (int h : index.holding(t)) {
-      if (h == except || index.doubled(h)) continue;
-      branches[h] += now ? 1 : -1;
-      again.insert(h);
-    }
-  };
-  auto recount_node = [&](int k) {
-    int n = 0;
-    for (const auto& t : index.labels(k)) {
-      const bool now = branch(t);
-      const auto [it, added] = counted.try_emplace(t, now);
-      if (!added && (it->second != 0) != now) {
-        it->second = now;
-        recounted(t, now, k);
-      }
-      n += now ? 1 : 0;
-    }
-    branches[k] = n;
-  };
-  auto recount_label = [&](const std::string& t) {
-    const auto it = counted.find(t);
-    if (it == counted.end()) return;
-    const bool now = branch(t);
-    if ((it->second != 0) == now) return;
-    it->second = now;
-    recounted(t, now, 0);
-  };
-  for (int k = 1; k <= nodes.size(); ++k) recount_node(k);
-  again.clear();
-  std::vector<std::string> candidates;
-  auto bundle_at = [&](int k) {
-    candidates.clear();
-    if (index.live(k) <= 2 || (!index.doubled(k) && branches[k] < 2)) return false;
-    for (const auto& t : index.labels(k))
-      if (branch(t)) candidates.push_back(t);
-    return candidates.size() >= 2;
-  };
   while (true) {
     if (!bound.next()) return rule_ran_away;
     int found = 0;
@@ -656,7 +617,7 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
       } else {
         break;
       }
-      if (bundle_at(k)) found = k;
+      if (bundle_at(k, indexed)) found = k;
     }
     if (found == 0) return result;
     std::vector<int> holders;  // the nodes the renames below touch
@@ -671,13 +632,12 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     changed_nodes.clear();
     changed_labels.clear();
     apply_renames(bundle.renames, nodes, holders, &index);
-    std::sort(changed_nodes.begin(), changed_nodes.end());
-    changed_nodes.erase(std::unique(changed_nodes.begin(), changed_nodes.end()), changed_nodes.end());
-    for (int k : changed_nodes) {
-      recount_node(k);
-      again.insert(k);
+    again.insert(changed_nodes.begin(), changed_nodes.end());
+    for (const auto& label : changed_labels) {
+      const std::string far = opposite_terminal(label);
+      if (branch(far, indexed))
+        for (int k : index.holding(far)) again.insert(k);
     }
-    for (const auto& label : changed_labels) recount_label(opposite_terminal(label));
     note(fired, "dangling_bundle");
     result = 1;
   }
@@ -699,7 +659,7 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
     // thousands of labels beside an anchor is not walked for its every
     // weighing.
     elements.clear();
-    if (index.keeps_spans()) {
+    if (index.held_once()) {
       // Where the index keeps the elements between each two nodes, those
       // between each two of the anchor's nodes are all there is to weigh.
       const int at[3] = {index.node(ao), index.node(am), index.node(ac)};

@@ -229,7 +229,7 @@ struct LabelIndex::Spans {
 
 LabelIndex::~LabelIndex() = default;
 
-void LabelIndex::keep_spans() {
+void LabelIndex::hold_once() {
   spans_ = std::make_unique<Spans>();
   for (const auto& [label, e] : where_)
     if (!e.holders.empty() && two_terminal_end(label)) respan(label, nullptr);

@@ -22,9 +22,10 @@
 //   it tells every label it held or holds. A crowded node tells only the
 //   labels that came or went, so a weighing that relies on more of it than
 //   whether it holds a label reads it through `labels(k)` and waits on it.
-// - A weighing that finds partners among the anchors that share its nodes
-//   (Anchors::on_same_nodes) has its queue hear such anchors
-//   (hear_anchors_on_same_nodes), since it reads no node for them.
+// - Where the index is `held_once()`, a rule may find elements and anchors
+//   by the nodes they lie in (elements_between, Anchors::on_same_nodes):
+//   the weighing then waits on those pairs of nodes, and every queue weighs
+//   an anchor again when another comes to its nodes.
 #pragma once
 #include <functional>
 #include <memory>
@@ -198,12 +199,13 @@ class LabelIndex {
   // While set, every label asked about and every node read is noted there.
   void record_reads(IndexReads* reads) const { reads_ = reads; }
 
-  // From now on the index also keeps, for every two nodes, the two-terminal
-  // elements (ends "∧" and "∨") with an end in each, so that a rule looking
-  // for an element between two crowded nodes need not walk either. Only
-  // for a list in which every label is held once.
-  void keep_spans();
-  bool keeps_spans() const { return spans_ != nullptr; }
+  // The list holds every label once and will while the index lives (the
+  // loop's keeper says so): from now on the index also keeps, for every two
+  // nodes, the two-terminal elements (ends "∧" and "∨") with an end in each,
+  // and a rule may find what it looks for by the nodes labels lie in
+  // (elements_between, Anchors::on_same_nodes) instead of walking them.
+  void hold_once();
+  bool held_once() const { return spans_ != nullptr; }
   // The elements with one end in node i and the other in node j (both
   // ends in i when the two are one), in no set order; noted as read.
   const std::vector<std::string>& elements_between(int i, int j) const;

@@ -418,7 +418,7 @@ void touching(const AnchorRun& run, const std::string& a, const PairSide& side, 
     }
   }
   if (terminals == 3 && least > 0) {
-    if (run.labels_held_once) {
+    if (run.index.held_once()) {
       // Those anchors are the ones whose terminals lie in a's own nodes,
       // which the anchors' record keeps: the crowded nodes are not walked,
       // and the queue weighs `a` again when an anchor comes there.
@@ -551,7 +551,6 @@ PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records,
 
 int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired,
                          AnchorRun* kept) {
-  if (kept != nullptr && kept->labels_held_once) kept->queue.hear_anchors_on_same_nodes();
   return run_anchor_rule(
       nodes,
       [&](AnchorRun& run, const std::string& a) {

@@ -64,25 +64,13 @@ int rule_number(const NotationRule& rule) { return std::atoi(rule.number.c_str()
 // ---------------------------------------------------------------------------
 // Features shared by the anchor rules.
 
-namespace {
-
-// The other label of node k, which holds two, one of them `label`.
-const std::string& other_in_pair(const LabelIndex& index, int k, std::string_view label) {
-  const NodeLabels labels = index.labels(k);
-  auto it = labels.begin();
-  const std::string& first = *it;
-  return first != label ? first : *++it;
-}
-
-}  // namespace
-
 std::string series_neighbour(const LabelIndex& index, std::string_view terminal, const std::vector<int>& holders) {
   // A later qualifying node overwrites an earlier one.
   std::string found;
   for (int k : holders) {
     if (index.live(k) != 2) continue;
-    const std::string& other = other_in_pair(index, k, terminal);
-    if (!is_source_label(other) && !has_marker(other)) found = other;
+    std::string other = other_label_in_pair_node(terminal, index.labels(k));
+    if (!is_source_label(other) && !has_marker(other)) found = std::move(other);
   }
   return found;
 }
@@ -103,7 +91,7 @@ std::string dead_end_neighbour(const LabelIndex& index, std::string_view termina
   const int k = index.node(terminal);
   if (k == 0) return {};
   if (index.live(k) != 2) return {};
-  std::string other = other_in_pair(index, k, terminal);
+  std::string other = other_label_in_pair_node(terminal, index.labels(k));
   if (other == "拟电源1∧" || other == "拟电源1∨") return {};
   if (index.far_end_state(other) != 1) return {};
   return other;

@@ -25,12 +25,6 @@ void flip_markers(List<std::string>& labels) {
   for (auto& l : labels) l = flip_marker(l);
 }
 
-std::string other_label_in_pair_node(std::string_view label, const List<std::string>& node_labels) {
-  if (node_labels.empty()) return {};
-  if (node_labels[1] != label || node_labels.size() < 2) return node_labels[1];
-  return node_labels[2];
-}
-
 int node_has_element_terminal(const NodeRecord& node, std::string_view name) {
   for (const auto& t : node.terminals)
     if (t.size() == name.size() + 2 && t.compare(0, name.size(), name) == 0) {
@@ -168,12 +162,7 @@ bool holders_meet(const std::vector<int>& x, const std::vector<int>& y) {
 bool alone_in(const LabelIndex& index, const std::vector<int>& x_holders, std::string_view x, std::string_view y) {
   if (y.empty()) return false;
   for (int i : x_holders) {
-    if (index.live(i) != 2) continue;
-    const NodeLabels labels = index.labels(i);
-    auto it = labels.begin();
-    const std::string& first = *it;
-    const std::string& second = *++it;
-    if ((first == x && second == y) || (first == y && second == x)) return true;
+    if (index.live(i) == 2 && other_label_in_pair_node(x, index.labels(i)) == y) return true;
   }
   return false;
 }

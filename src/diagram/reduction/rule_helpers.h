@@ -50,7 +50,14 @@ void flip_markers(List<std::string>& labels);
 
 // The node's first label when it differs from the given one, else its
 // second (callers pass a node of two labels that holds the label).
-std::string other_label_in_pair_node(std::string_view label, const List<std::string>& node_labels);
+template <class Labels>
+std::string other_label_in_pair_node(std::string_view label, const Labels& node_labels) {
+  auto it = node_labels.begin();
+  if (it == node_labels.end()) return {};
+  const std::string& first = *it;
+  if (first != label || ++it == node_labels.end()) return first;
+  return *it;
+}
 
 // 1 when the node holds the name followed by "◎", "○" or "●".
 int node_has_element_terminal(const NodeRecord& node, std::string_view name);

@@ -13,6 +13,7 @@
 #include "circuit/analyse.h"
 #include "labedit/lab_editing.h"
 #include "labview/windows/instrument_windows.h"
+#include "model/settings.h"
 #include "platform/dialogs.h"
 #include "platform/qt/colour.h"
 #include "platform/qt/qt_text.h"
@@ -246,6 +247,9 @@ void push_lab_undo() {
 void show_hint(const std::string& text) { show_hint_box(program().target, text); }
 
 void end_program() {
+  // Options the store refused this run get their last chance; the user hears
+  // of it, while the window is still there, when they are lost after all.
+  save_unsaved_settings();
   if (end_program_hook())
     end_program_hook()();
   else if (QCoreApplication::instance())

@@ -669,6 +669,7 @@ void set_board_option(const BoardEdit& e, const BoardEditControls& c, int option
 }
 
 void restore_board_options(const BoardEdit& e, const BoardEditControls& c) {
+  const SettingsCommand one_command;
   for (const BoardOptionRow& row : board_option_rows) {
     e.state.options.*row.field = *row.default_text ? 1 : 0;
     write_setting(row.key, row.default_text);

@@ -27,15 +27,8 @@ constexpr std::string_view settings_section = "ohmvsys";
 // a copy that keeps the store, it goes with the next change instead.
 constexpr std::chrono::milliseconds repair_wait{100};
 
-// Right after a refusal the store is most likely still held. A command that
-// stores several options at once then waits once, not once for each: the
-// changes that follow within this time try the lock once, and otherwise go
-// with the next change.
-constexpr std::chrono::milliseconds after_refusal{1000};
-
 struct SettingsStore {
   SettingsPlace place;
-  bool failure_reported = false;
   int writes = 0;
   int reads = 0;
   // The store's entries as last read or written by us. Options are read
@@ -44,10 +37,12 @@ struct SettingsStore {
   std::optional<IniSection> entries;
   // Changes the store refused, in their order, each key once: they stay in
   // force for this run and go into the file with the next change that can
-  // be written.
+  // be written, each only where another copy has not stored the key since.
   std::vector<IniEntry> unsaved;
-  // When the last refused change (and its message, if any) ended.
-  std::optional<std::chrono::steady_clock::time_point> refused_at;
+  // Open SettingsCommand scopes, and whether a change of the one open was
+  // refused: the command then has shown its message and waited its time.
+  int command_depth = 0;
+  bool command_refused = false;
 };
 
 SettingsStore& store() {
@@ -68,10 +63,39 @@ const IniSection& stored_entries() {
   return *s.entries;
 }
 
-void report_failed_write(const fs::path& file) {
-  if (store().failure_reported) return;
-  store().failure_reported = true;
-  show_message("设置无法保存：" + utf8_to_gbk(file.string()), "提示");
+void report_failed_write(const fs::path& file) { show_message("设置无法保存：" + utf8_to_gbk(file.string()), "提示"); }
+
+// A refused change goes with the next write, but only over the value the
+// file holds now: whatever another copy stores under its key in the
+// meantime is newer and stays. The file is read without the lock, which
+// is safe since every write replaces it whole.
+void carry_refused_changes() {
+  SettingsStore& s = store();
+  std::optional<IniSection> now;
+  for (IniEntry& entry : s.unsaved) {
+    if (entry.carried) continue;
+    if (!now) {
+      ++s.reads;
+      const std::optional<std::string> text = read_ini_file(s.place.file);
+      // A file that cannot be read now is weighed as we last saw it.
+      now = text ? ini_section(*text, settings_section) : stored_entries();
+    }
+    entry.carried = true;
+    entry.held_value = ini_section_value(*now, entry.key);
+  }
+}
+
+// What the store holds after a write that went through: the file, and the
+// carried changes that another copy had overtaken are dropped, so that its
+// value is read from now on.
+void take_written(IniWrite result) {
+  SettingsStore& s = store();
+  s.unsaved.clear();
+  s.entries = ini_section(std::move(result.text), settings_section);
+  if (!result.written) return;
+  ++s.writes;
+  // Also when the user has shown the file meanwhile: it stays out of sight.
+  if (s.place.portable_mode == 1) set_file_hidden(s.place.file);
 }
 
 const IniEntry* unsaved_entry(std::string_view key) {
@@ -87,10 +111,19 @@ const IniEntry* unsaved_entry(std::string_view key) {
 bool store_entry(std::string_view key, std::string_view text, std::chrono::milliseconds wait, bool report) {
   SettingsStore& s = store();
   const SettingsPlace& place = s.place;
-  if (place.file.empty() || !ini_entry_fits_one_line(settings_section, key, text)) {
-    if (report) report_failed_write(place.file);
+  // Once a change of a command was refused, the store is most likely still
+  // held: the command's other changes try the lock once and are otherwise
+  // carried too, and the command shows one message.
+  const bool refused_before = s.command_depth > 0 && s.command_refused;
+  if (refused_before) wait = std::chrono::milliseconds(0);
+  const auto refuse = [&] {
+    if (report && !refused_before) report_failed_write(place.file);
+    if (s.command_depth > 0) s.command_refused = true;
     return false;
-  }
+  };
+  if (place.file.empty() || !ini_entry_fits_one_line(settings_section, key, text)) return refuse();
+  // A new change of a key replaces one carried for it: it is the user's
+  // latest word, written as made.
   std::erase_if(s.unsaved, [&](const IniEntry& e) { return e.key == key; });
   s.unsaved.push_back({std::string(key), std::string(text)});
   // The per-user folder does not exist before the first option is saved.
@@ -103,25 +136,14 @@ bool store_entry(std::string_view key, std::string_view text, std::chrono::milli
   // synced to the disk, which an undo step restoring unchanged options
   // would otherwise pay for each time.
   ++s.reads;
-  const auto now = std::chrono::steady_clock::now();
-  if (s.refused_at && now - *s.refused_at < after_refusal) wait = std::chrono::milliseconds(0);
   std::optional<IniWrite> result = write_ini_values(place.file, settings_section, s.unsaved, wait);
   if (!result) {
     // Also a file there but unreadable, which is never written over, and a
     // store another copy keeps locked.
-    if (report) {
-      report_failed_write(place.file);
-      s.refused_at = std::chrono::steady_clock::now();
-    }
-    return false;
+    carry_refused_changes();
+    return refuse();
   }
-  s.refused_at.reset();
-  s.unsaved.clear();
-  s.entries = ini_section(std::move(result->text), settings_section);
-  if (!result->written) return true;
-  ++s.writes;
-  // Also when the user has shown the file meanwhile: it stays out of sight.
-  if (place.portable_mode == 1) set_file_hidden(place.file);
+  take_written(std::move(*result));
   return true;
 }
 
@@ -164,6 +186,25 @@ bool write_setting(std::string_view key, std::string_view text) {
 }
 
 void repair_setting(std::string_view key, std::string_view text) { store_entry(key, text, repair_wait, false); }
+
+bool save_unsaved_settings() {
+  SettingsStore& s = store();
+  if (s.unsaved.empty()) return true;
+  ++s.reads;
+  std::optional<IniWrite> result = write_ini_values(s.place.file, settings_section, s.unsaved, ini_lock_wait);
+  if (!result) {
+    report_failed_write(s.place.file);
+    return false;
+  }
+  take_written(std::move(*result));
+  return true;
+}
+
+SettingsCommand::SettingsCommand() {
+  if (store().command_depth++ == 0) store().command_refused = false;
+}
+
+SettingsCommand::~SettingsCommand() { --store().command_depth; }
 
 int settings_write_count() { return store().writes; }
 

@@ -30,8 +30,8 @@ SettingsPlace choose_settings_place(const std::filesystem::path& program_folder,
 // Decides once at start-up where the options live.
 void init_settings_location();
 
-// Points the store at another file (tests, tools). Like a new start-up, the
-// next failed write is reported again.
+// Points the store at another file (tests, tools), forgetting the changes
+// the old one refused.
 void set_settings_file(const std::filesystem::path& file, bool portable);
 
 // The stored text of `key`, or `default_text` when the store, its section or
@@ -47,11 +47,27 @@ std::string read_setting(std::string_view key, std::string_view default_text);
 // file, and a file that is there but cannot be read is never written over.
 // A portable file is marked hidden again after every write. False when the
 // write failed: the file stays as it was, the change stays in force for this
-// run and goes into the file with the next change that can be written. The
-// first failure of a run is shown to the user, so that a changed option is
-// not forgotten silently, and later ones stay quiet rather than pile up
-// message boxes when the disk is read-only.
+// run and goes into the file with the next change that can be written,
+// unless another copy of the program has stored the key meanwhile, whose
+// value then stands and is read from then on. Each refused change is shown
+// to the user, once for a SettingsCommand that makes several.
 bool write_setting(std::string_view key, std::string_view text);
+
+// While one lives, the write_setting calls made count as one user command:
+// after one of them is refused the others neither wait for the store again
+// nor show another message.
+class SettingsCommand {
+ public:
+  SettingsCommand();
+  ~SettingsCommand();
+  SettingsCommand(const SettingsCommand&) = delete;
+  SettingsCommand& operator=(const SettingsCommand&) = delete;
+};
+
+// The last try for changes still unsaved when the program ends, waiting for
+// the store as long as any change does; the user is told when it fails
+// too. True when nothing was left unsaved.
+bool save_unsaved_settings();
 
 // Corrects a stored text the program cannot use, as write_setting, but
 // without keeping the start-up waiting for a copy that holds the store and

@@ -90,11 +90,8 @@ std::optional<std::string> read_whole_file(const fs::path& path, size_t largest,
   return bytes;
 }
 
-namespace {
-
-// The file a write to `path` lands in: saving through a symbolic link
-// updates the file it names and keeps the link. Nothing when the links go
-// round in a circle.
+// Saving through a symbolic link updates the file it names and keeps the
+// link.
 std::optional<fs::path> write_target(fs::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
@@ -107,6 +104,8 @@ std::optional<fs::path> write_target(fs::path path) {
   return std::nullopt;
 }
 
+namespace {
+
 // A file made read-only stays as it is. The write bits decide as well as
 // access(): the administrator may write anything, and would otherwise
 // replace a read-only file without a word.
@@ -117,10 +116,10 @@ bool is_read_only(const fs::path& path, const struct stat& st) {
 // A new file beside the target under a short name of its own, so that any
 // name the folder accepts for the target can be saved (a name of 255 bytes
 // leaves no room to lengthen it). Answers the open descriptor, or -1.
-int create_temporary(const fs::path& folder, fs::path& temp) {
+int create_temporary(const fs::path& folder, std::string_view prefix, fs::path& temp) {
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / (".save-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
+    temp = folder / (std::string(prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -140,7 +139,7 @@ bool write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool write_whole_file(const fs::path& requested, const std::string& bytes) {
+bool write_whole_file(const fs::path& requested, const std::string& bytes, std::string_view temporary_prefix) {
   const std::optional<fs::path> target = write_target(requested);
   if (!target) return false;
   struct stat old {};
@@ -149,7 +148,7 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes) {
 
   const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
   fs::path temp;
-  const int fd = create_temporary(folder, temp);
+  const int fd = create_temporary(folder, temporary_prefix, temp);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes);
   // The new content takes the place of the old file with its permissions

@@ -44,8 +44,15 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
 // names is replaced and the link stays. A replaced file keeps its
 // permissions; a read-only file (or anything but a plain file) is not
 // replaced. On failure the temporary file is removed, the target is
-// untouched and false is returned.
-bool write_whole_file(const std::filesystem::path& path, const std::string& bytes);
+// untouched and false is returned. The temporary is named `temporary_prefix`
+// + "<process>-<serial>.tmp", so that a writer can tell its own leftovers
+// (of a write killed half-way) from those of other writers.
+bool write_whole_file(const std::filesystem::path& path, const std::string& bytes,
+                      std::string_view temporary_prefix = ".save-");
+
+// The file a write to `path` lands in: the end of its chain of symbolic
+// links, or `path` itself. Nothing when the links go round in a circle.
+std::optional<std::filesystem::path> write_target(std::filesystem::path path);
 
 // The folder that holds the running program.
 std::filesystem::path program_dir();

@@ -1,10 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/lock_wait.h"
 
 namespace ohm {
 
@@ -248,123 +246,66 @@ std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
 
 namespace {
 
-// Two copies of the program may change options at the same moment. The file
-// is replaced by renaming a new one over it, so a lock on the file itself
-// would be lost with the old file: the lock is a file of its own beside it,
-// held from the read to the write. Its holder removes it when done, so that
-// nothing stays behind beside a portable store; whoever was waiting then
-// holds a file that has no name any more, and locks the one now named.
+// Two copies of the program may change options at the same moment; each
+// holds a lock from its read to its write. The lock is on the store's
+// folder, opened read-only: every copy can open that whatever its user, and
+// nothing under some other name (a lock file of another user's, a link, a
+// pipe, a folder) decides which lock a copy takes. The file itself would
+// not do, since it is replaced by renaming a new one over it; nor would a
+// lock file beside it, which a copy of another user may be unable to open
+// for writing. A lock ends with its holder, so a copy killed while holding
+// it leaves nothing that stops the next.
 //
-// The wait for the lock has a deadline: a copy stopped while it holds the
-// lock would otherwise hold the window of every other copy with it. Past
-// the deadline the lock counts as taken.
+// The wait has a deadline: a copy stopped while it holds the lock would
+// otherwise hold the window of every other copy with it.
 class StoreLock {
  public:
-  StoreLock(const std::filesystem::path& file, std::chrono::milliseconds wait) : name_(file.string() + ".lock") {
+  StoreLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      // A folder we may not write, or something odd under the lock's name:
-      // we go on without the lock, as a program alone would.
-      fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-      if (fd_ < 0) return;
-      struct stat held {};
-      if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
-        release(false);
-        return;
-      }
-      if (!lock_until(deadline)) {
-        // Held by another all along (taken), or a system without locks.
-        release(false);
-        return;
-      }
-      struct stat named {};
-      if (::fstat(fd_, &held) == 0 && ::lstat(name_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        return;
-      release(false);
-    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    state_ = fd_ < 0 ? LockWait::failed : lock_exclusive_until(fd_, deadline);
   }
-  ~StoreLock() { release(true); }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
-  // Another program held the lock until the deadline.
-  bool taken() const { return taken_; }
+  LockWait state() const { return state_; }
 
  private:
-  // True once this file is locked. The wait blocks in the system, as one
-  // without a time limit would: asking again and again at intervals would
-  // mostly miss the moment the lock is free, since copies changing options
-  // one after another let go for a few microseconds between two changes. A
-  // timer cuts the wait short at the deadline with a signal sent to this
-  // thread alone, and again every few milliseconds after it in case the
-  // first came before the wait began.
-  bool lock_until(std::chrono::steady_clock::time_point deadline) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK) return false;
-    const auto left = deadline - std::chrono::steady_clock::now();
-    const int signal = wake_signal();
-    sigset_t blocked;
-    sigevent notice{};
-    notice.sigev_notify = SIGEV_THREAD_ID;
-    notice.sigev_signo = signal;
-    notice._sigev_un._tid = ::gettid();
-    timer_t timer{};
-    if (left <= std::chrono::steady_clock::duration::zero() || signal == 0 ||
-        ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || ::sigismember(&blocked, signal) == 1 ||
-        ::timer_create(CLOCK_MONOTONIC, &notice, &timer) != 0) {
-      taken_ = true;
-      return false;
-    }
-    const auto ns = std::max<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 1);
-    itimerspec when{};
-    when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-    when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-    when.it_interval.tv_nsec = 5000000;
-    bool locked = false;
-    if (::timer_settime(timer, 0, &when, nullptr) == 0) {
-      for (;;) {
-        if (::flock(fd_, LOCK_EX) == 0) {
-          locked = true;
-          break;
-        }
-        // Other signals cut the wait short too; only the deadline ends it.
-        if (errno != EINTR || std::chrono::steady_clock::now() >= deadline) break;
-      }
-    }
-    ::timer_delete(timer);
-    taken_ = !locked;
-    return locked;
-  }
-
-  // The signal of the timer above; 0 when another part of the program has
-  // a use for it. Its handler does nothing: the signal is there to end the
-  // wait, which it does since the handler asks for no restart.
-  static int wake_signal() {
-    static const int chosen = [] {
-      const int s = SIGRTMAX - 1;
-      struct sigaction now {};
-      if (::sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return 0;
-      struct sigaction action {};
-      action.sa_handler = [](int) {};
-      ::sigemptyset(&action.sa_mask);
-      return ::sigaction(s, &action, nullptr) == 0 ? s : 0;
-    }();
-    return chosen;
-  }
-
-  void release(bool remove) {
-    if (fd_ < 0) return;
-    // Removed while still held: nobody can lock this file after us.
-    if (remove) ::unlink(name_.c_str());
-    ::close(fd_);
-    fd_ = -1;
-  }
-
-  std::string name_;
   int fd_ = -1;
-  bool taken_ = false;
+  LockWait state_ = LockWait::failed;
 };
+
+// Removes the temporaries of store writes that never finished (the writer
+// was killed between making its temporary and renaming it). Only while the
+// lock is held: then no store write in this folder is under way.
+void remove_store_leftovers(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(store_temporary_prefix) || !name.ends_with(".tmp")) continue;
+    const std::string_view middle =
+        std::string_view(name).substr(store_temporary_prefix.size(), name.size() - store_temporary_prefix.size() - 4);
+    // "<process>-<serial>", as write_whole_file names them.
+    const size_t dash = middle.find('-');
+    const auto digits = [](std::string_view part) {
+      return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
+      continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+  }
+}
+
+// Whether a carried entry still applies: the file holds what it held when
+// the change was first refused.
+bool carried_still_applies(const IniEntry& entry, std::string_view text, std::string_view section) {
+  return !entry.carried || ini_text_value(text, section, entry.key) == entry.held_value;
+}
 
 // Something under the store's name that no read takes for a store: checked
 // before the lock is made beside it, so that a store named in a system
@@ -383,16 +324,26 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     if (!ini_entry_fits_one_line(section, entry.key, entry.value)) return std::nullopt;
   if (is_odd_store(file)) return std::nullopt;
   const StoreLock lock(file, wait);
-  // Nothing is written past a copy that holds the lock: its change would be
-  // lost, or ours.
-  if (lock.taken()) return std::nullopt;
+  // Nothing is written past a copy that holds the lock, nor where the lock
+  // cannot be had: its change would be lost, or ours. A file system without
+  // locks is the one place a copy writes alone.
+  if (lock.state() != LockWait::locked && lock.state() != LockWait::unsupported) return std::nullopt;
+  const std::optional<std::filesystem::path> target = write_target(file);
+  if (lock.state() == LockWait::locked && target)
+    remove_store_leftovers(target->has_parent_path() ? target->parent_path() : std::filesystem::path("."));
   // Read again now that no other copy can write: whatever it changed since
   // we last looked stays, and only our entries change.
   std::optional<std::string> text = read_ini_file(file);
   if (!text) return std::nullopt;
+  // Carried entries are weighed against the file as read, before any entry
+  // of this change is set.
+  std::vector<bool> applies;
+  applies.reserve(entries.size());
+  for (const IniEntry& entry : entries) applies.push_back(carried_still_applies(entry, *text, section));
   bool changed = false;
-  for (const IniEntry& entry : entries) {
-    if (ini_text_value(*text, section, entry.key) == entry.value) continue;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const IniEntry& entry = entries[i];
+    if (!applies[i] || ini_text_value(*text, section, entry.key) == entry.value) continue;
     std::optional<std::string> new_text = ini_text_with_value(*text, section, entry.key, entry.value);
     if (!new_text) return std::nullopt;
     *text = std::move(*new_text);
@@ -401,7 +352,8 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   if (!changed) return IniWrite{std::move(*text), false};
   // A store past the bound would not be read at the next start, and every
   // option would be back at its default: the change is refused instead.
-  if (text->size() > largest_store_bytes || !write_whole_file(file, *text)) return std::nullopt;
+  if (text->size() > largest_store_bytes || !write_whole_file(file, *text, store_temporary_prefix))
+    return std::nullopt;
   return IniWrite{std::move(*text), true};
 }
 

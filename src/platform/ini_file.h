@@ -76,7 +76,18 @@ struct IniWrite {
 struct IniEntry {
   std::string key;
   std::string value;
+  // A change carried over from an earlier write that was refused: it is
+  // made only where the file still holds `held_value` (nothing: no entry),
+  // what it held when the change was first refused. Another program that
+  // stored the key since then has the newer value, which stays.
+  bool carried = false;
+  std::optional<std::string> held_value = std::nullopt;
 };
+
+// The start of the names of the temporary files a store is written through,
+// its own so that the leftovers of a killed store write can be told apart
+// from a document being saved in the same folder (those start ".save-").
+constexpr std::string_view store_temporary_prefix = ".ohmvsys-";
 
 // How long a change waits for another program changing the same file. A
 // copy of ours holds the file for one read and one write, a few
@@ -86,15 +97,18 @@ struct IniEntry {
 constexpr std::chrono::milliseconds ini_lock_wait{1500};
 
 // Sets the entries in the file as it is at this moment, in their order (a
-// later entry of the same key wins), and replaces the file atomically.
-// Other programs doing the same to the same file wait for each other from
-// the read to the write (through a lock file beside it, gone again
-// afterwards), so that two changes made at once both stay. A file that
-// already holds every value is left alone. Nothing, with the file as it was,
-// when another program holds the lock for longer than `wait`, the file
-// cannot be read (see read_ini_file), an entry cannot be written as one
-// line, the text would grow past largest_store_bytes, or the file cannot be
-// replaced (its folder is missing or read-only).
+// later entry of the same key wins; a carried entry only as said above),
+// and replaces the file atomically. Other programs doing the same to a file
+// in the same folder wait for each other from the read to the write, through
+// a lock on the folder itself, so that two changes made at once both stay.
+// A file that already holds every value is left alone. Holding the lock, a
+// write removes the temporaries that killed store writes left in the
+// folder. Nothing, with the file as it was, when another program holds the
+// lock for longer than `wait`, the lock cannot be taken for another reason,
+// the file cannot be read (see read_ini_file), an entry cannot be written as
+// one line, the text would grow past largest_store_bytes, or the file cannot
+// be replaced (its folder is missing or read-only). Only on a file system
+// that has no locks at all is the file written without one.
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries,
                                          std::chrono::milliseconds wait = ini_lock_wait);

@@ -155,7 +155,7 @@ TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
 
   auto start = std::chrono::steady_clock::now();
   item("粗")->trigger();
-  EXPECT_LT(seconds_since(start), std::chrono::duration<double>(ini_lock_wait).count() + 0.5);
+  EXPECT_LT(seconds_since(start), 2.0);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "设置无法保存：" + utf8_to_gbk(settings_file().string()));
   EXPECT_EQ(p().options.wire_pen_width, 5);
@@ -170,6 +170,37 @@ TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
            {"XSYJBQ", "全部显示"}, {"DXCX", "C"}, {"SDTL", "Z"}, {"OTHER", "from another copy"}})
     EXPECT_EQ(ini_text_value(*now, "ohmvsys", key), value) << key;
+}
+
+// An option the store refused is tried once more when the program ends. If
+// the store is still held then, the user is told before the program is
+// gone; once it is free, the option is saved without a word.
+TEST_F(StartUp, OptionsTheStoreRefusedGetALastTryAtTheEnd) {
+  using test_support::seconds_since;
+  start();
+  size_t told_before_end = 0;
+  set_end_program([&] {
+    told_before_end = dialogs.messages.size();
+    ++ended;
+  });
+  {
+    const not_a_file::Watchdog watchdog("a held settings store at the end", 10);
+    test_support::LockHolder holder(settings_file());
+    item("需手动调零")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    on_lab_toolbar(11);
+    EXPECT_LT(seconds_since(start), 2.0);
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(told_before_end, 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "设置无法保存：" + utf8_to_gbk(settings_file().string()));
+  }
+  on_lab_toolbar(11);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(told_before_end, 2u);
+  const std::optional<std::string> now = read_ini_file(settings_file());
+  ASSERT_TRUE(now.has_value());
+  EXPECT_EQ(ini_text_value(*now, "ohmvsys", "SDTL"), "Z");
 }
 
 // The command line: only the last three bytes count, case-sensitive.

@@ -1,10 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +133,13 @@ TEST(Settings, PortableFileStaysHidden) {
   EXPECT_TRUE(fs::exists(store.dir / ".hidden"));
 }
 
-TEST(Settings, FirstFailedWriteIsReportedOnce) {
+// However long a refusal waits, a held store must never keep the window
+// longer than this; a wait set longer fails the tests that use it.
+constexpr double wait_ceiling = 2.0;
+
+// Every command that cannot store its option tells the user, once: a command
+// that stores several options shows one message for all of them.
+TEST(Settings, EachRefusedCommandIsReportedOnce) {
   TempStore store;
   ScriptedDialogs script;
   // A plain file where the store's folder should be: fails even for root.
@@ -134,52 +148,303 @@ TEST(Settings, FirstFailedWriteIsReportedOnce) {
   set_settings_file(file, false);
   EXPECT_FALSE(write_setting("DXCX", "T"));
   EXPECT_FALSE(write_setting("DXCX", "C"));
-  ASSERT_EQ(script.messages.size(), 1u);
+  ASSERT_EQ(script.messages.size(), 2u);
   EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
   EXPECT_EQ(script.messages[0].title, "提示");
+  {
+    const SettingsCommand command;
+    EXPECT_FALSE(write_setting("SDTL", "Z"));
+    EXPECT_FALSE(write_setting("BXSZH", "Z"));
+  }
+  EXPECT_EQ(script.messages.size(), 3u);
+  EXPECT_FALSE(write_setting("SDTL", ""));
+  EXPECT_EQ(script.messages.size(), 4u);
   EXPECT_FALSE(fs::exists(file));
   // Not saved, but not forgotten in this run either.
   EXPECT_EQ(read_setting("DXCX", "none"), "C");
+  EXPECT_EQ(read_setting("BXSZH", "none"), "Z");
 }
 
 // Another copy of the program holds the store's lock and does not let go
-// (stopped in a debugger, say). A change waits for it no longer than the
-// bound, is refused as a store that cannot be written is, and stays in
-// force; the changes right after it, and a repair, do not wait again. Once
-// the holder lets go, the next change takes every one of them into the file
-// with what was there.
+// (stopped in a debugger, say). A change waits for it a second or so, never
+// past the ceiling, is refused as a store that cannot be written is, and
+// stays in force; within one command the changes after a refusal do not
+// wait again, and a repair waits only briefly. Once the holder lets go, the
+// next change takes every one of them into the file with what was there.
 TEST(Settings, AStoreHeldByAnotherCopyRefusesWithinTheBoundAndLosesNothing) {
   TempStore store;
   ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nDXCX=T\r\nOTHER=from another copy\r\n"));
   ASSERT_EQ(read_setting("DXCX", ""), "T");
   const std::string before = *read_whole_file(store.file);
-  const double bound = std::chrono::duration<double>(ini_lock_wait).count();
   ScriptedDialogs script;
   {
     const not_a_file::Watchdog watchdog("a held settings store", 10);
     test_support::LockHolder holder(store.file);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(write_setting("DXCX", "C"));
-    EXPECT_LT(test_support::seconds_since(start), bound + 0.4);
+    EXPECT_GE(test_support::seconds_since(start), 1.0);
+    EXPECT_LT(test_support::seconds_since(start), wait_ceiling);
     ASSERT_EQ(script.messages.size(), 1u);
     EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(store.file.string()));
     EXPECT_EQ(read_setting("DXCX", ""), "C");
 
     start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(write_setting("SDTL", "Z"));
+    {
+      const SettingsCommand command;
+      EXPECT_FALSE(write_setting("SDTL", "Z"));
+      EXPECT_FALSE(write_setting("SHBBY", "Z"));
+    }
     repair_setting("XSYJBQ", "全部显示");
-    EXPECT_LT(test_support::seconds_since(start), 0.4);
-    EXPECT_EQ(script.messages.size(), 1u);
+    EXPECT_LT(test_support::seconds_since(start), wait_ceiling + 0.3);
+    EXPECT_EQ(script.messages.size(), 2u);
     EXPECT_EQ(read_whole_file(store.file), before);
   }
   ASSERT_TRUE(write_setting("BZQBS", "2"));
-  EXPECT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages.size(), 2u);
   const std::optional<std::string> after = read_whole_file(store.file);
   ASSERT_TRUE(after.has_value());
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-           {"DXCX", "C"}, {"OTHER", "from another copy"}, {"SDTL", "Z"}, {"XSYJBQ", "全部显示"}, {"BZQBS", "2"}})
+           {"DXCX", "C"}, {"OTHER", "from another copy"}, {"SDTL", "Z"}, {"SHBBY", "Z"}, {"XSYJBQ", "全部显示"},
+           {"BZQBS", "2"}})
     EXPECT_EQ(ini_text_value(*after, "ohmvsys", key), value) << key;
   EXPECT_FALSE(fs::exists(store.file.string() + ".lock"));
+}
+
+// A change refused while another copy held the store goes with our next
+// change only where the key still holds what it held at the refusal: a
+// value the other copy stored meanwhile is newer and stays, and is what we
+// read from then on. An untouched key takes our change as before.
+TEST(Settings, ACarriedChangeNeverPutsAnOldValueBack) {
+  TempStore store;
+  ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nK1=old\r\nK2=old\r\n"));
+  ScriptedDialogs script;
+  {
+    test_support::LockHolder holder(store.file);
+    const SettingsCommand command;
+    EXPECT_FALSE(write_setting("K1", "ours"));
+    EXPECT_FALSE(write_setting("K2", "ours"));
+    EXPECT_FALSE(write_setting("K3", "ours"));
+  }
+  EXPECT_EQ(read_setting("K1", ""), "ours");
+  // Another copy stores K1 and K3 after the holder let go.
+  const IniEntry theirs[] = {{"K1", "theirs"}, {"K3", "theirs"}};
+  ASSERT_TRUE(write_ini_values(store.file, "ohmvsys", theirs).has_value());
+  ASSERT_TRUE(write_setting("UNRELATED", "1"));
+  const std::optional<std::string> text = read_whole_file(store.file);
+  ASSERT_TRUE(text.has_value());
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"K1", "theirs"}, {"K2", "ours"}, {"K3", "theirs"}, {"UNRELATED", "1"}}) {
+    EXPECT_EQ(ini_text_value(*text, "ohmvsys", key), value) << key;
+    EXPECT_EQ(read_setting(key, ""), value) << key;
+  }
+  EXPECT_EQ(script.messages.size(), 1u);
+}
+
+// What the store still refuses when the program ends gets one more try,
+// and the user hears of it when that fails too; saved then, nothing is
+// said.
+TEST(Settings, UnsavedChangesGetALastTryAtTheEnd) {
+  TempStore store;
+  ScriptedDialogs script;
+  EXPECT_TRUE(save_unsaved_settings());
+  EXPECT_TRUE(script.messages.empty());
+  {
+    test_support::LockHolder holder(store.file);
+    EXPECT_FALSE(write_setting("DXCX", "T"));
+    ASSERT_EQ(script.messages.size(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(save_unsaved_settings());
+    EXPECT_LT(test_support::seconds_since(start), wait_ceiling);
+    ASSERT_EQ(script.messages.size(), 2u);
+    EXPECT_EQ(script.messages[1].text, "设置无法保存：" + utf8_to_gbk(store.file.string()));
+  }
+  EXPECT_TRUE(save_unsaved_settings());
+  EXPECT_EQ(script.messages.size(), 2u);
+  EXPECT_EQ(read_whole_file(store.file), "[ohmvsys]\r\nDXCX=T\r\n");
+}
+
+// Copies of the program started as another program (a desktop launcher, a
+// shell, a script run as root) would start them: as another user, and with
+// the wait's signal ignored or blocked, both of which a parent passes on.
+struct CopyStart {
+  enum class Signal { as_is, ignored, blocked } signal = Signal::as_is;
+  std::optional<uid_t> user;  // run as this user (and its group)
+  std::optional<gid_t> group;
+};
+
+struct CopyResult {
+  bool ran = false;
+  int refused = -1;
+  int messages = -1;
+  double longest = -1;
+};
+
+class RunningCopy {
+ public:
+  RunningCopy(const fs::path& store, int copy, int writes, const CopyStart& how) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      const int wake = SIGRTMAX - 1;
+      sigset_t mask;
+      ::sigemptyset(&mask);
+      if (how.signal == CopyStart::Signal::blocked) ::sigaddset(&mask, wake);
+      ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+      ::signal(wake, how.signal == CopyStart::Signal::ignored ? SIG_IGN : SIG_DFL);
+      if (how.group && ::setgid(*how.group) != 0) ::_exit(126);
+      if (how.user && ::setuid(*how.user) != 0) ::_exit(126);
+      const std::string copy_text = std::to_string(copy), writes_text = std::to_string(writes);
+      ::execl(OHM_SETTINGS_WRITER, "settings_writer", store.c_str(), copy_text.c_str(), writes_text.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+  }
+  ~RunningCopy() { finish(); }
+  RunningCopy(const RunningCopy&) = delete;
+  RunningCopy& operator=(const RunningCopy&) = delete;
+
+  CopyResult finish() {
+    if (pid_ <= 0) return result_;
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) != 0;)
+      if (n > 0) said.append(buffer, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    ::close(out_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    result_.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                  std::sscanf(said.c_str(), "refused %d messages %d longest %lf", &result_.refused,
+                              &result_.messages, &result_.longest) == 3;
+    return result_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  CopyResult result_;
+};
+
+// Whoever the copies run as and whatever their signals, a copy that meets
+// the store held by another waits a second or so and then is refused, with
+// one message.
+TEST(Settings, AHeldStoreEndsTheWaitWithinTheBoundWhateverSignalStateACopyInherits) {
+  TempStore store;
+  test_support::LockHolder holder(store.file);
+  const not_a_file::Watchdog watchdog("copies waiting for a held store", 10);
+  const CopyStart::Signal states[] = {CopyStart::Signal::as_is, CopyStart::Signal::ignored,
+                                      CopyStart::Signal::blocked};
+  std::vector<std::unique_ptr<RunningCopy>> copies;
+  for (int i = 0; i < 3; ++i) {
+    CopyStart how;
+    how.signal = states[i];
+    copies.push_back(std::make_unique<RunningCopy>(store.file, i, 1, how));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const CopyResult r = copies[i]->finish();
+    ASSERT_TRUE(r.ran) << i;
+    // The write and the last try at the end: each refused, each told.
+    EXPECT_EQ(r.refused, 1) << i;
+    EXPECT_EQ(r.messages, 2) << i;
+    EXPECT_GE(r.longest, 1.0) << i;
+    EXPECT_LT(r.longest, wait_ceiling) << i;
+  }
+  EXPECT_FALSE(fs::exists(store.file));
+}
+
+// A scratch folder on a file system kept in memory where there is one: the
+// copies below sync hundreds of writes, which a disk makes slow.
+fs::path scratch_root() {
+  std::error_code ec;
+  if (::access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
+// What other programs, or copies of ours that were killed, may have left
+// under the name beside the store that older copies used as their lock.
+// None of it may decide whether a copy takes the lock: with four copies
+// writing at once, two as another user where that can be tried, no write
+// is lost, none is refused, and the store stays whole.
+TEST(Settings, CopiesWritingAtOnceLoseNothingWhateverLiesBesideTheStore) {
+  const passwd* nobody = ::getuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  const fs::path root = scratch_root() / ("ohm-copies-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  // Elsewhere, on another file system where the scratch is in memory.
+  const fs::path elsewhere = fs::temp_directory_path() / ("ohm-elsewhere-" + std::to_string(::getpid()));
+  ASSERT_TRUE(write_whole_file(elsewhere, "not ours"));
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& lock)> make;
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&) {}},
+      {"a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
+      {"a link elsewhere", [&](const fs::path& lock) { fs::create_symlink(elsewhere, lock); }},
+      {"a dangling link", [](const fs::path& lock) { fs::create_symlink(lock.string() + ".gone", lock); }},
+      {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0644); }},
+      // Left by a copy run as root: the copies of the other user cannot
+      // open it for writing.
+      {"another user's file", [](const fs::path& lock) {
+         ASSERT_TRUE(write_whole_file(lock, ""));
+         ::chmod(lock.c_str(), 0644);
+       }},
+  };
+  constexpr int copies = 4, writes = 200;
+  for (const Case& c : cases) {
+    const fs::path dir = root / c.name;
+    const fs::path file = dir / "ohmvsys.ini";
+    fs::create_directories(dir);
+    ASSERT_TRUE(write_whole_file(file, "[ohmvsys]\r\n"));
+    if (nobody) {
+      ASSERT_EQ(::chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    c.make(fs::path(file.string() + ".lock"));
+    const fs::file_type odd = fs::symlink_status(file.string() + ".lock").type();
+    const not_a_file::Watchdog watchdog(std::string("copies writing beside ") + c.name, 30);
+    std::vector<std::unique_ptr<RunningCopy>> running;
+    for (int copy = 0; copy < copies; ++copy) {
+      CopyStart how;
+      how.signal = static_cast<CopyStart::Signal>(copy % 3);
+      if (nobody && copy % 2 == 1) {
+        how.user = nobody->pw_uid;
+        how.group = nobody->pw_gid;
+      }
+      running.push_back(std::make_unique<RunningCopy>(file, copy, writes, how));
+    }
+    for (int copy = 0; copy < copies; ++copy) {
+      const CopyResult r = running[copy]->finish();
+      ASSERT_TRUE(r.ran) << c.name << " copy " << copy;
+      EXPECT_EQ(r.refused, 0) << c.name << " copy " << copy;
+      EXPECT_EQ(r.messages, r.refused) << c.name << " copy " << copy;
+    }
+    const std::optional<std::string> text = read_ini_file(file);
+    ASSERT_TRUE(text.has_value()) << c.name;
+    const IniSection section = ini_section(*text, "ohmvsys");
+    int lost = 0;
+    for (int copy = 0; copy < copies; ++copy)
+      for (int i = 0; i < writes; ++i) {
+        std::string key("C");
+        key.append(std::to_string(copy)).append("N").append(std::to_string(i));
+        if (ini_section_value(section, key) != std::to_string(i)) ++lost;
+      }
+    EXPECT_EQ(lost, 0) << c.name;
+    EXPECT_EQ(section.entries.size(), size_t{copies * writes}) << c.name;
+    // Left alone, and nothing else left behind.
+    EXPECT_EQ(fs::symlink_status(file.string() + ".lock").type(), odd) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              odd == fs::file_type::not_found ? 1 : 2)
+        << c.name;
+  }
+  EXPECT_EQ(read_whole_file(elsewhere), "not ours");
+  fs::remove(elsewhere);
+  fs::remove_all(root);
 }
 
 // A repair waits briefly and says nothing: on a store that cannot be written

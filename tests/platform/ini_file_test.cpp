@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,9 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lock_holder.h"
@@ -306,7 +310,7 @@ TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
     // A change that waits for the holder ends the run instead of holding it.
     const not_a_file::Watchdog watchdog("a held settings lock", 10);
     test_support::LockHolder holder(file);
-    for (const std::chrono::milliseconds wait : {0ms, 100ms, ini_lock_wait}) {
+    for (const std::chrono::milliseconds wait : {0ms, 100ms}) {
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(write_ini_value(file, "s", "k", "2", wait).has_value()) << wait.count();
       const double waited = test_support::seconds_since(start);
@@ -314,11 +318,153 @@ TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
       EXPECT_LT(waited, std::chrono::duration<double>(wait).count() + 0.4) << wait.count();
       EXPECT_EQ(read_ini_file(file), before) << wait.count();
     }
+    // The program's own wait: long enough for a busy copy to finish, never
+    // so long that the window seems to hang.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write_ini_value(file, "s", "k", "2").has_value());
+    EXPECT_GE(test_support::seconds_since(start), 1.0);
+    EXPECT_LT(test_support::seconds_since(start), 2.0);
+    EXPECT_EQ(read_ini_file(file), before);
   }
   ASSERT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
   EXPECT_EQ(read_ini_file(file), "; kept\n[s]\r\nk=2\r\nother=from another copy\r\n");
-  // The lock file the holder left is gone with the next change.
+  // Nothing is left beside the store.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+// The wait ends by a signal to the waiting thread. A parent may leave that
+// signal ignored or blocked, and a library may take it later with a handler
+// of its own, restarting or not: the wait must end on time all the same,
+// and what the thread and the library had set must stay as they set it.
+TEST(IniFile, TheWaitEndsOnTimeWhateverTheSignalState) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const fs::path file = dir.path / "ohmvsys.ini";
+  const int wake = SIGRTMAX - 1;
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(wake, nullptr, &saved), 0);
+  const auto handler = [](void (*f)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = f;
+    action.sa_flags = flags;
+    ::sigemptyset(&action.sa_mask);
+    return action;
+  };
+  static void (*const someone_elses)(int) = [](int) {};
+  const struct {
+    const char* name;
+    bool blocked;
+    std::optional<struct sigaction> disposition;
+  } cases[] = {
+      {"as left by the last wait", false, std::nullopt},
+      {"ignored", false, handler(SIG_IGN, 0)},
+      {"left at its default", false, handler(SIG_DFL, 0)},
+      {"blocked", true, std::nullopt},
+      {"ignored and blocked", true, handler(SIG_IGN, 0)},
+      {"taken with a restarting handler", false, handler(someone_elses, SA_RESTART)},
+      {"taken with a handler that does not restart", false, handler(someone_elses, 0)},
+  };
+  const not_a_file::Watchdog watchdog("a wait under odd signal states", 20);
+  test_support::LockHolder holder(file);
+  for (const auto& c : cases) {
+    if (c.disposition) {
+      ASSERT_EQ(::sigaction(wake, &*c.disposition, nullptr), 0) << c.name;
+    }
+    sigset_t only, mask_before;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, wake);
+    ASSERT_EQ(::pthread_sigmask(c.blocked ? SIG_BLOCK : SIG_UNBLOCK, &only, &mask_before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write_ini_value(file, "s", "k", "v", 300ms).has_value()) << c.name;
+    const double waited = test_support::seconds_since(start);
+    EXPECT_GE(waited, 0.27) << c.name;
+    EXPECT_LT(waited, 0.7) << c.name;
+    sigset_t mask_after;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &mask_before, &mask_after), 0);
+    EXPECT_EQ(::sigismember(&mask_after, wake), c.blocked ? 1 : 0) << c.name;
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(wake, nullptr, &now), 0);
+    if (c.disposition && c.disposition->sa_handler == someone_elses) {
+      EXPECT_EQ(now.sa_handler, someone_elses) << c.name;
+    }
+    ASSERT_EQ(::sigaction(wake, &saved, nullptr), 0);
+  }
+}
+
+// Whatever lies under the name older copies locked beside the store, a
+// store of its own or left by a copy that was killed, the lock is the same
+// for every copy: a free store is written, a held one is not, and the thing
+// is left as it was.
+TEST(IniFile, TheLockIsTheSameWhateverLiesBesideTheStore) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const fs::path elsewhere = dir.path / "elsewhere.txt";
+  ASSERT_TRUE(write_whole_file(elsewhere, "not ours"));
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& lock)> make;
+  } cases[] = {
+      {"a folder", [](const fs::path& lock) { fs::create_directories(lock); }},
+      {"a link elsewhere", [&](const fs::path& lock) { fs::create_symlink(elsewhere, lock); }},
+      {"a dangling link", [](const fs::path& lock) { fs::create_symlink("gone", lock); }},
+      {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0644); }},
+      {"a read-only file", [](const fs::path& lock) {
+         ASSERT_TRUE(write_whole_file(lock, ""));
+         ::chmod(lock.c_str(), 0444);
+       }},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = dir.path / (std::string(c.name) + ".ini");
+    const fs::path lock = file.string() + ".lock";
+    c.make(lock);
+    const fs::file_type odd = fs::symlink_status(lock).type();
+    ASSERT_TRUE(write_ini_value(file, "s", "k", "1").has_value()) << c.name;
+    {
+      test_support::LockHolder holder(file);
+      EXPECT_FALSE(write_ini_value(file, "s", "k", "2", 100ms).has_value()) << c.name;
+    }
+    EXPECT_EQ(read_ini_file(file), "[s]\r\nk=1\r\n") << c.name;
+    EXPECT_EQ(fs::symlink_status(lock).type(), odd) << c.name;
+  }
+  EXPECT_EQ(read_ini_file(elsewhere), "not ours");
+}
+
+// A store write killed between making its temporary and renaming it leaves
+// the temporary beside the store; the next store write removes it. A
+// document's temporaries in the same folder are no business of the store.
+TEST(IniFile, AStoreWriteRemovesWhatKilledStoreWritesLeft) {
+  TempDir dir;
+  const fs::path file = dir.path / "ohmvsys.ini";
+  const auto temporaries = [&](std::string_view prefix) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+      n += entry.path().filename().string().starts_with(prefix);
+    return n;
+  };
+  // A copy writing a large store over and over is killed as soon as its
+  // temporary shows, which is before the rename often enough.
+  const std::string large(size_t{2} << 20, 'x');
+  for (int attempt = 0; attempt < 20 && temporaries(store_temporary_prefix) == 0; ++attempt) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i) write_ini_value(file, "s", "k", large + std::to_string(i % 2));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (temporaries(store_temporary_prefix) == 0 && test_support::seconds_since(start) < 2) continue;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ASSERT_GT(temporaries(store_temporary_prefix), 0) << "no kill landed inside a write";
+  const fs::path saving = dir.path / ".save-1-1.tmp";
+  const fs::path not_a_temporary = dir.path / (std::string(store_temporary_prefix) + "notes.tmp");
+  ASSERT_TRUE(write_whole_file(saving, "a document being saved"));
+  ASSERT_TRUE(write_whole_file(not_a_temporary, "notes"));
+  ASSERT_TRUE(write_ini_value(file, "s", "k", "small").has_value());
+  EXPECT_EQ(temporaries(store_temporary_prefix), 1);
+  EXPECT_TRUE(fs::exists(not_a_temporary));
+  EXPECT_EQ(read_ini_file(saving), "a document being saved");
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=small\r\n");
 }
 
 // A holder that lets go while the change waits: the change is made then,

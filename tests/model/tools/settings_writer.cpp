@@ -1,0 +1,35 @@
+// A copy of the program changing its options over and over, for the tests
+// of several copies sharing one store: unlike a forked test, it can run as
+// another user and start with the signal state its parent leaves it.
+//
+//   settings_writer <store> <copy> <writes>
+//
+// Each write stores a key of its own, "C<copy>N<i>" = i, as one user
+// command; what is still unsaved at the end gets the last try the program
+// makes when it ends. Prints "refused <n> messages <n> longest <seconds>".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/settings.h"
+#include "platform/dialogs.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  ohm::set_settings_file(argv[1], false);
+  const std::string copy = argv[2];
+  const int writes = std::atoi(argv[3]);
+  ohm::ScriptedDialogs dialogs;
+  int refused = 0;
+  double longest = 0;
+  for (int i = 0; i < writes; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!ohm::write_setting("C" + copy + "N" + std::to_string(i), std::to_string(i))) ++refused;
+    longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  ohm::save_unsaved_settings();
+  std::printf("refused %d messages %zu longest %.3f\n", refused, dialogs.messages.size(), longest);
+  return 0;
+}

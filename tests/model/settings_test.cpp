@@ -277,6 +277,7 @@ struct CopyResult {
   int refused = -1;
   int messages = -1;
   double longest = -1;
+  int last_try_failed = -1;
 };
 
 class RunningCopy {
@@ -319,8 +320,8 @@ class RunningCopy {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
     result_.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                  std::sscanf(said.c_str(), "refused %d messages %d longest %lf", &result_.refused,
-                              &result_.messages, &result_.longest) == 3;
+                  std::sscanf(said.c_str(), "refused %d messages %d longest %lf last-try-failed %d", &result_.refused,
+                              &result_.messages, &result_.longest, &result_.last_try_failed) == 4;
     return result_;
   }
 
@@ -350,6 +351,7 @@ TEST(Settings, AHeldStoreEndsTheWaitWithinTheBoundWhateverSignalStateACopyInheri
     ASSERT_TRUE(r.ran) << i;
     // The write and the last try at the end: each refused, each told.
     EXPECT_EQ(r.refused, 1) << i;
+    EXPECT_EQ(r.last_try_failed, 1) << i;
     EXPECT_EQ(r.messages, 2) << i;
     EXPECT_GE(r.longest, 1.0) << i;
     EXPECT_LT(r.longest, wait_ceiling) << i;
@@ -422,7 +424,8 @@ TEST(Settings, CopiesWritingAtOnceLoseNothingWhateverLiesBesideTheStore) {
       const CopyResult r = running[copy]->finish();
       ASSERT_TRUE(r.ran) << c.name << " copy " << copy;
       EXPECT_EQ(r.refused, 0) << c.name << " copy " << copy;
-      EXPECT_EQ(r.messages, r.refused) << c.name << " copy " << copy;
+      // One message for each refused command, and one for a failed last try.
+      EXPECT_EQ(r.messages, r.refused + r.last_try_failed) << c.name << " copy " << copy;
     }
     const std::optional<std::string> text = read_ini_file(file);
     ASSERT_TRUE(text.has_value()) << c.name;

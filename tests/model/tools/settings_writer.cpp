@@ -6,7 +6,8 @@
 //
 // Each write stores a key of its own, "C<copy>N<i>" = i, as one user
 // command; what is still unsaved at the end gets the last try the program
-// makes when it ends. Prints "refused <n> messages <n> longest <seconds>".
+// makes when it ends. Prints "refused <n> messages <n> longest <seconds>
+// last-try-failed <0 or 1>".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     if (!ohm::write_setting("C" + copy + "N" + std::to_string(i), std::to_string(i))) ++refused;
     longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  ohm::save_unsaved_settings();
-  std::printf("refused %d messages %zu longest %.3f\n", refused, dialogs.messages.size(), longest);
+  const bool last_try_failed = !ohm::save_unsaved_settings();
+  std::printf("refused %d messages %zu longest %.3f last-try-failed %d\n", refused, dialogs.messages.size(), longest,
+              last_try_failed ? 1 : 0);
   return 0;
 }

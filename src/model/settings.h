@@ -35,7 +35,8 @@ void init_settings_location();
 void set_settings_file(const std::filesystem::path& file, bool portable);
 
 // The stored text of `key`, or `default_text` when the store, its section or
-// the key is absent; a change the store refused this run answers as made.
+// the key is absent; a change the store refused this run answers as made
+// until a later write finds another copy's newer value in its place.
 // The file is read at the first look-up and then only by write_setting:
 // between writes, what another program does to the file is not seen.
 std::string read_setting(std::string_view key, std::string_view default_text);
@@ -80,7 +81,8 @@ void repair_setting(std::string_view key, std::string_view text);
 int settings_write_count();
 
 // How many times the store's file was read since the store was chosen: once
-// for the first look-up, once for each write_setting.
+// for the first look-up, once for each write_setting, and once more when a
+// write is refused (to note what the refused changes were made over).
 int settings_read_count();
 
 }  // namespace ohm

@@ -308,8 +308,8 @@ bool carried_still_applies(const IniEntry& entry, std::string_view text, std::st
 }
 
 // Something under the store's name that no read takes for a store: checked
-// before the lock is made beside it, so that a store named in a system
-// folder gets no lock file there.
+// before the lock, so that a store named in a system folder (/dev/null)
+// neither locks that folder nor waits for it.
 bool is_odd_store(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) return !S_ISREG(st.st_mode);

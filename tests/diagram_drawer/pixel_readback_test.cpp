@@ -123,7 +123,8 @@ TEST(PixelReadBack, FewAnchorBoards) {
 // slider lead, a gap between two nested dividers whose leads both left out
 // the pixel where they meet, a gap between a wire floored one way and a
 // member placed the other, the short of the four-member column whose slider
-// wire met two leads a pixel apart (each with the layout it exercises); and
+// wire met two leads a pixel apart (each with the layout it exercises), a
+// gap between a stretched loop's member and the loop's return wire; and
 // circuits with an end that leads nowhere, whose hanging part is floating
 // circuit 1, joined by its number, its far end free.
 TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
@@ -222,6 +223,76 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
        1,
        {part("电阻", "电阻1"), part("电灯", "电灯1"), part("接线柱", "接线柱1")},
        {{"电源1∧", "电阻1∧"}, {"电阻1∨", "电源1∨"}, {"电源1∧", "电灯1∧"}, {"电灯1∨", "接线柱1∧"}},
+       {}},
+      // Two loops hanging from the source's "+": a ring of seven resistors,
+      // and two pairs of double-throw switches with a resistor between them,
+      // each pair grouped as one three-terminal element. The narrower loop is
+      // stretched to the ring's width, and the pair drawn at its right edge
+      // ended a pixel short of the loop's return wire.
+      {"stretched loop of two switch pairs",
+       lab_document,
+       "μ",
+       1,
+       {part("电阻", "电阻9"), part("电阻", "电阻1"), part("双掷", "双掷开关1"), part("双掷", "双掷开关2"),
+        part("双掷", "双掷开关3"), part("双掷", "双掷开关4"), part("电阻", "电阻2"), part("电阻", "电阻3"),
+        part("电阻", "电阻4"), part("电阻", "电阻5"), part("电阻", "电阻6"), part("电阻", "电阻7"),
+        part("电阻", "电阻8")},
+       {{"电源1∧", "电阻9∧"},
+        {"电阻9∨", "电源1∨"},
+        {"双掷开关1左∧", "电源1∧"},
+        {"双掷开关2左∧", "电源1∧"},
+        {"双掷开关1左∨", "双掷开关3左∨"},
+        {"双掷开关2左∨", "双掷开关3左∨"},
+        {"双掷开关4左∨", "双掷开关3左∨"},
+        {"双掷开关1右∨", "电阻1∧"},
+        {"双掷开关2右∨", "电阻1∧"},
+        {"双掷开关3左∧", "电阻1∨"},
+        {"双掷开关4左∧", "电阻1∨"},
+        {"双掷开关3右∨", "电源1∧"},
+        {"双掷开关4右∨", "电源1∧"},
+        {"电源1∧", "电阻2∧"},
+        {"电阻2∨", "电阻3∧"},
+        {"电阻3∨", "电阻4∧"},
+        {"电阻4∨", "电阻5∧"},
+        {"电阻5∨", "电阻6∧"},
+        {"电阻6∨", "电阻7∧"},
+        {"电阻7∨", "电阻8∧"},
+        {"电阻8∨", "电源1∧"}},
+       {}},
+      // The same pairs in series with a resistor, under a wider ring: here the
+      // series' last member is what fell short of the return wire.
+      {"stretched loop of a resistor and two switch pairs",
+       lab_document,
+       "μ",
+       1,
+       {part("电阻", "电阻11"), part("电阻", "电阻0"), part("电阻", "电阻1"), part("双掷", "双掷开关1"),
+        part("双掷", "双掷开关2"), part("双掷", "双掷开关3"), part("双掷", "双掷开关4"), part("电阻", "电阻2"),
+        part("电阻", "电阻3"), part("电阻", "电阻4"), part("电阻", "电阻5"), part("电阻", "电阻6"),
+        part("电阻", "电阻7"), part("电阻", "电阻8"), part("电阻", "电阻9"), part("电阻", "电阻10")},
+       {{"电源1∧", "电阻11∧"},
+        {"电阻11∨", "电源1∨"},
+        {"电源1∧", "电阻0∧"},
+        {"电阻0∨", "双掷开关1左∧"},
+        {"双掷开关2左∧", "双掷开关1左∧"},
+        {"双掷开关1左∨", "双掷开关3左∨"},
+        {"双掷开关2左∨", "双掷开关3左∨"},
+        {"双掷开关4左∨", "双掷开关3左∨"},
+        {"双掷开关1右∨", "电阻1∧"},
+        {"双掷开关2右∨", "电阻1∧"},
+        {"双掷开关3左∧", "电阻1∨"},
+        {"双掷开关4左∧", "电阻1∨"},
+        {"双掷开关3右∨", "电源1∧"},
+        {"双掷开关4右∨", "电源1∧"},
+        {"电源1∧", "电阻2∧"},
+        {"电阻2∨", "电阻3∧"},
+        {"电阻3∨", "电阻4∧"},
+        {"电阻4∨", "电阻5∧"},
+        {"电阻5∨", "电阻6∧"},
+        {"电阻6∨", "电阻7∧"},
+        {"电阻7∨", "电阻8∧"},
+        {"电阻8∨", "电阻9∧"},
+        {"电阻9∨", "电阻10∧"},
+        {"电阻10∨", "电源1∧"}},
        {}},
   };
   for (const Case& c : cases) {

@@ -286,6 +286,14 @@ TEST(ComposedLabs, EveryCallAsThePlainRules) {
                                            (drawn ? "drawing of " : "") + shape.name, &changed))
       ++indexed;
   }
+  // Three-terminal parts knotted on a few points: an anchor meets several
+  // partners that a paired rule fits, so the order it tries them in shows.
+  for (int parts = 16; parts <= 40 && !::testing::Test::HasFailure(); parts += 4) {
+    ++lists;
+    if (testing::plain_rules::expect_alike(random_three_terminal_lab(parts), lab_document,
+                                           "random three-terminal " + std::to_string(parts), &changed))
+      ++indexed;
+  }
   // Hubs with no three-terminal part, and parts on many triples of crowded
   // points, each way.
   for (const NamedShape& shape : crowding_shapes())

@@ -47,11 +47,6 @@ inline int own(DiagramReduction& s) {
 inline int growth(DiagramReduction& s) {
   return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
 }
-// A rule over anchors, over a run of its own.
-template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
-inline int anchored(DiagramReduction& s) {
-  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
-}
 
 // The dangling-bundle rule as it first read, kept here so that the
 // comparison never holds the build's own counting against itself: the

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <climits>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -350,7 +349,7 @@ inline int pairs_walked_from_the_top(DiagramReduction& s) {
   });
 }
 
-// The values a table's terms and flags take for one anchor.
+// The values a table's terms take for one anchor.
 class TableFacts : public NotationFacts {
  public:
   explicit TableFacts(const NotationVocabulary& v) : v_(v), values_(v.terms.size()) {}

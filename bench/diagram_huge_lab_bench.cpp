@@ -132,6 +132,8 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (shape == "ComposedHubs1") return composed_lab(elements, 1, true);
   if (shape == "ComposedHubs2") return composed_lab(elements, 2, true);
   if (const HubShape* hub = hub_shape(shape)) return hub_lab(*hub, elements);
+  for (const NamedShape& crowding : crowding_shapes())
+    if (shape == crowding.name) return crowding.make(elements);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   return open_pole_lab(elements);
@@ -144,6 +146,8 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
                         "RandomThreeTerminal", "Composed1", "Composed2", "ComposedHubs1", "ComposedHubs2"})
     if (shape == s) return labelled(shaped_lab(shape, elements));
   if (hub_shape(shape) != nullptr) return labelled(shaped_lab(shape, elements));
+  for (const NamedShape& crowding : crowding_shapes())
+    if (shape == crowding.name) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
   if (shape == "Series") return plain_lab(series_graph, elements);
   if (shape == "Tree") return plain_lab(tree_graph, elements);
@@ -282,6 +286,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<std::string> all(std::begin(ohm::shapes), std::end(ohm::shapes));
   for (const auto& hub : ohm::testing::huge::hub_shapes()) all.push_back(hub.name);
+  for (const auto& crowding : ohm::testing::huge::crowding_shapes()) all.push_back(crowding.name);
   for (const std::string& s : all) {
     // Hubs whose every record holds the one before grow their output with
     // the square of the parts: a sixteenth of the size keeps it in memory.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,44 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     std::vector<std::string> again = drain(queue);
     std::erase(again, "拟组件2");
     EXPECT_EQ(!again.empty(), c.handed_back) << c.what;
+  }
+}
+
+// An anchor whose weighing read nothing of its nodes (under the kept
+// index a partner is found among the anchors kept by their nodes) is
+// weighed again when another anchor comes to its three nodes, in any
+// order, since that one may be its partner; not when it comes to two.
+TEST(AnchorQueue, AnAnchorComingToItsThreeNodesHandsItBack) {
+  struct Case {
+    const char* what;
+    RenamePass renames;  // B's terminals come one by one
+    bool handed_back;
+  };
+  const std::vector<Case> cases = {
+      {"straight", {{"R1∧", "B○"}, {"R2∧", "B◎"}, {"R3∧", "B●"}}, true},
+      {"in another order", {{"R1∧", "B◎"}, {"R2∧", "B●"}, {"R3∧", "B○"}}, true},
+      {"to two of its nodes", {{"R1∧", "B○"}, {"R2∧", "B◎"}, {"R1∨", "B●"}}, false},
+  };
+  for (const auto& c : cases) {
+    // Crowded nodes, which tell only the labels that came or went.
+    NodeList nodes = nodes_of({{"A○", "R1∧", "R4∧", "R5∧", "R6∧"},
+                               {"A◎", "R2∧", "R4∨", "R7∧", "R8∧"},
+                               {"A●", "R3∧", "R5∨", "R7∨", "R9∧"},
+                               {"R1∨", "R2∨", "R3∨", "R6∨", "R8∨", "R9∨"}});
+    LabelIndex index(nodes);
+    Anchors anchors(nodes, index);
+    AnchorQueue queue(nodes, index, anchors);
+    hear_through(index, anchors, queue);
+    ASSERT_NE(queue.next(), nullptr);  // A, which found no partner
+    IndexReads none;
+    queue.park(none);
+    for (const auto& pair : c.renames) {
+      const std::vector<int> at = index.holding(pair.first);
+      apply_renames({pair}, nodes, at, &index);
+    }
+    const std::vector<std::string> again = drain(queue);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "A") == 1, c.handed_back) << c.what;
+    EXPECT_EQ(std::count(again.begin(), again.end(), "B"), 1) << c.what;
   }
 }
 

@@ -145,6 +145,15 @@ std::map<std::pair<std::string, std::string>, Outcome> current_outcomes() {
     out[{"shaped", "anchor-ladder-" + n}] =
         outcome_of(chain_lab(size, testing::huge::anchor_ladder_link), lab_document, true);
   }
+  // Parts on the same three points group each with the next, and the
+  // order in which each takes its partner shows in every record after it.
+  for (const auto& shape : testing::huge::hub_shapes()) {
+    if (!shape.output_squares()) continue;
+    for (int parts : {3, 4, 6, 9})
+      for (unsigned seed = 1; seed <= 3; ++seed)
+        out[{"hub", shape.name + "-" + std::to_string(parts) + "-" + std::to_string(seed)}] =
+            outcome_of(testing::huge::hub_lab(shape, parts, seed), lab_document, true);
+  }
   for (const auto& s : testing::school_labs()) {
     const CircuitDocument lab = testing::school_lab(s.parts, s.wires);
     out[{"school-lab", s.file}] = outcome_of(lab, lab_document);

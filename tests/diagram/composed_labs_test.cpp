@@ -83,6 +83,7 @@ TEST(ComposedLabs, DrawingsBuildAsTheirLabs) {
   }
   // Dozens of terminals at one point: a long run of junctions on the board.
   for (const HubShape& shape : hub_shapes()) cases.push_back({shape.name, hub_lab(shape, 60)});
+  for (const NamedShape& shape : crowding_shapes()) cases.push_back({shape.name, shape.make(90)});
   cases.push_back({"composed with hubs", composed_lab(200, 5, true)});
   // Random labs with terminal posts, both ends of a rheostat's slider bar
   // wired, at one point or two, and wires from one end to the other.
@@ -213,8 +214,42 @@ TEST(ComposedLabs, HubsWorkTheRulesTheyAreMadeFor) {
   }
 }
 
+// The hubs of resistors alone and the parts on crowded triples, likewise:
+// a shape whose rule no longer fires would leave the work test nothing to
+// hold. (Lone parts on their triples fire nothing: each is weighed only.)
+TEST(ComposedLabs, CrowdingShapesWorkTheRulesTheyAreMadeFor) {
+  struct Case {
+    const char* shape;
+    const char* rule;
+    int least;  // records the rule makes of 600 parts
+  };
+  // A bundle for every spoke of three parts, a series for every spoke of
+  // two, a group for every pair, and an anchor with its element for most
+  // pairs of crowded points (the resistors across one pair join first).
+  const Case cases[] = {
+      {"AnchorFreeHubForks", "reduce_dangling_bundle", 200},
+      {"AnchorFreeHubSeries", "reduce_series", 300},
+      {"CrowdedTriplesPairs", "reduce_three_terminal_groups", 300},
+      {"CrowdedTriplesAcross", "reduce_anchor_with_element", 80},
+  };
+  for (const auto& [name, rule, least] : cases) {
+    SCOPED_TRACE(name);
+    const auto shape = std::find_if(crowding_shapes().begin(), crowding_shapes().end(),
+                                    [&](const NamedShape& s) { return s.name == std::string_view(name); });
+    ASSERT_NE(shape, crowding_shapes().end());
+    const CircuitDocument doc = shape->make(600);
+    int made = 0, counter = 1;
+    build_diagram(doc, lab_document, [&](const DiagramRuleEntry& e, int, const DiagramReduction& s) {
+      made += e.name == std::string(rule) ? s.pseudo_counter - counter : 0;
+      counter = s.pseudo_counter;
+    });
+    EXPECT_GE(made, least);
+  }
+}
+
 // Composed labs of a few dozen to a few hundred parts, every other one as
-// its drawing, and every hub as a lab or as a drawing: the loop with its
+// its drawing, every hub as a lab or as a drawing, and the hubs with no
+// three-terminal part and the crowded triples each way: the loop with its
 // kept index against the plain rules, call by call.
 TEST(ComposedLabs, EveryCallAsThePlainRules) {
   int lists = 0, indexed = 0;
@@ -251,6 +286,25 @@ TEST(ComposedLabs, EveryCallAsThePlainRules) {
                                            (drawn ? "drawing of " : "") + shape.name, &changed))
       ++indexed;
   }
+  // Three-terminal parts knotted on a few points: an anchor meets several
+  // partners that a paired rule fits, so the order it tries them in shows.
+  for (int parts = 16; parts <= 40 && !::testing::Test::HasFailure(); parts += 4) {
+    ++lists;
+    if (testing::plain_rules::expect_alike(random_three_terminal_lab(parts), lab_document,
+                                           "random three-terminal " + std::to_string(parts), &changed))
+      ++indexed;
+  }
+  // Hubs with no three-terminal part, and parts on many triples of crowded
+  // points, each way.
+  for (const NamedShape& shape : crowding_shapes())
+    for (const bool drawn : {false, true}) {
+      if (::testing::Test::HasFailure()) break;
+      const CircuitDocument lab = shape.make(150);
+      ++lists;
+      if (testing::plain_rules::expect_alike(drawn ? drawing_of(lab) : lab, drawn ? board_document : lab_document,
+                                             (drawn ? "drawing of " : "") + std::string(shape.name), &changed))
+        ++indexed;
+    }
   EXPECT_GT(indexed, lists * 9 / 10) << indexed << " of " << lists;
   // Not vacuous: every rule of the loop changed these lists many times.
   for (const DiagramRuleEntry& e : diagram_rule_table()) EXPECT_GE(changed[e.name], 20) << e.name;
@@ -314,6 +368,9 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
     }
   };
   for (const auto& [what, make] : shapes) expect_linear(what, make(500), make(2000), false);
+  // Hubs with no three-terminal part, and parts on many triples of crowded
+  // points, whose output stays linear: held to the lab, not to the output.
+  for (const NamedShape& shape : crowding_shapes()) expect_linear(shape.name, shape.make(500), shape.make(2000), false);
   // Hubs; those sharing all three posts at a size the square of their
   // records allows. The reduction never tells a double-throw switch from a
   // rheostat, and their work agrees count for count: one shape of the

@@ -8,8 +8,11 @@
 // stays as it was.
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -569,6 +572,94 @@ inline const HubShape* hub_shape(std::string_view name) {
   return nullptr;
 }
 
+// A hub of resistors from the source's "∧" pole with no three-terminal part
+// at all, one resistor across the source closing the circuit. Each spoke
+// leads into a point of its own: with `forks`, that point carries two
+// resistors that lead nowhere (a bundle, after which the spoke itself is a
+// branch of the hub's bundle); else a second resistor in series, into
+// nowhere. The hub is then one node of thousands of labels whose branches
+// turn loose one after another: a rule that read it again for every far
+// end that changed would pay the square of the lab.
+// The spokes of such a hub on `hub`, until `parts` parts are placed;
+// answers how many.
+inline int anchor_free_spokes(PointLab& lab, int hub, bool forks, int parts) {
+  int placed = 0;
+  while (placed < parts) {
+    const int spoke = lab.point();
+    lab.between("电阻", "电阻", hub, spoke);
+    for (int k = forks ? 2 : 1; k > 0; --k, ++placed) lab.between("电阻", "电阻", spoke, lab.point());
+    ++placed;
+  }
+  return placed;
+}
+inline CircuitDocument anchor_free_hub_lab(int parts, bool forks, unsigned seed = 1) {
+  PointLab lab(seed);
+  const int up = lab.point(), down = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  lab.between("电阻", "电阻", up, down);
+  anchor_free_spokes(lab, up, forks, parts - 1);
+  return lab.wired();
+}
+
+// Three-terminal parts each on three points of a pool, no two triples of
+// points alike, so that every point is crowded (its share of the parts grows
+// with the lab, the pool with the cube root of it) while no part finds
+// another on the same three points: `lone`. With `pairs` two parts share
+// each triple, straight or crossed, and group; with `across`, a lone part
+// also has a resistor across two of its posts, which the anchor with an
+// element takes once nothing else fires. The output stays linear: a rule
+// that walked a crowded point, or two, to weigh one part would pay the
+// lab times its crowding.
+enum class Triples { lone, pairs, across };
+inline CircuitDocument crowded_triples_lab(int parts, Triples how, unsigned seed = 1) {
+  PointLab lab(seed);
+  const int up = lab.point(), down = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  const int size = std::max(8, static_cast<int>(2.0 * std::cbrt(static_cast<double>(parts))));
+  std::vector<int> pool{up, down};
+  while (static_cast<int>(pool.size()) < size) pool.push_back(lab.point());
+  std::set<std::array<int, 3>> used;
+  static const char* const posts[] = {left_post, middle_post, right_post};
+  for (int placed = 0, tries = 0; placed < parts && tries < 50 * parts; ++tries) {
+    std::array<int, 3> on{};
+    for (int& p : on) p = pool[lab.below(size)];
+    std::array<int, 3> triple = on;
+    std::sort(triple.begin(), triple.end());
+    if (triple[0] == triple[1] || triple[1] == triple[2] || !used.insert(triple).second) continue;
+    const bool rheostat = lab.below(2) == 0;
+    for (int k = how == Triples::pairs ? 2 : 1; k > 0; --k, ++placed) {
+      const std::string name = rheostat ? lab.add("变阻器", "变阻器") : lab.add("双掷", "双掷开关");
+      // The second of a pair: its ends either way round.
+      if (k == 1 && how == Triples::pairs && lab.below(2) == 0) std::swap(on[0], on[2]);
+      for (int post = 0; post < 3; ++post) lab.at[on[post]].push_back(name + posts[post]);
+    }
+    if (how == Triples::across) {
+      const int from = lab.below(3), to = (from + 1 + lab.below(2)) % 3;
+      lab.between("电阻", "电阻", on[from], on[to]);
+      ++placed;
+    }
+  }
+  return lab.wired();
+}
+
+// The shapes above by name, as the benchmark and the work test take them.
+struct NamedShape {
+  const char* name;
+  CircuitDocument (*make)(int parts);
+};
+inline const std::vector<NamedShape>& crowding_shapes() {
+  static const std::vector<NamedShape> shapes = {
+      {"AnchorFreeHubForks", [](int n) { return anchor_free_hub_lab(n, true); }},
+      {"AnchorFreeHubSeries", [](int n) { return anchor_free_hub_lab(n, false); }},
+      {"CrowdedTriplesLone", [](int n) { return crowded_triples_lab(n, Triples::lone); }},
+      {"CrowdedTriplesPairs", [](int n) { return crowded_triples_lab(n, Triples::pairs); }},
+      {"CrowdedTriplesAcross", [](int n) { return crowded_triples_lab(n, Triples::across); }},
+  };
+  return shapes;
+}
+
 // Fragments of the shapes above joined at random: ladders, nested bridges,
 // trees of parts that end nowhere, three-terminal parts with their posts on
 // random points, rheostats whose slider or ends lead nowhere, self-loops,
@@ -577,7 +668,8 @@ inline const HubShape* hub_shape(std::string_view name) {
 // rules can take apart; the rest go between any two points, which ties
 // knots. The rules then meet each other's leftovers in every order. With
 // `hubs`, some fragments are hubs of three-terminal parts between the two
-// ends and a third point (the same seed without them is the same lab).
+// ends and a third point, or hubs of resistors alone (the same seed without
+// them is the same lab).
 inline CircuitDocument composed_lab(int elements, unsigned seed, bool hubs = false) {
   PointLab lab(seed);
   // Point 0 is the source's "∨" pole: the links that reach for the rail
@@ -588,6 +680,7 @@ inline CircuitDocument composed_lab(int elements, unsigned seed, bool hubs = fal
   std::vector<int> joints{down, up};
   std::vector<std::pair<int, int>> spans{{up, down}};
   auto joint = [&] { return joints[lab.below(static_cast<int>(joints.size()))]; };
+  std::mt19937 aside(seed);
   // A new point the later fragments may join.
   auto fresh = [&] {
     joints.push_back(lab.point());
@@ -615,6 +708,9 @@ inline CircuitDocument composed_lab(int elements, unsigned seed, bool hubs = fal
       if (shape.spread == HubSpread::scattered)
         for (int k = std::max(2, parts / 4); k > 0; --k) pool.push_back(anywhere() ? joint() : fresh());
       placed += hub_parts(lab, shape, {x, y, fresh()}, y, pool, parts);
+      // Now and then resistors alone around the same hub, drawn by a die of
+      // their own, so that the rest of the lab stays as it was drawn.
+      if (const unsigned die = aside() % 4; die < 2) placed += anchor_free_spokes(lab, x, die == 0, size);
       continue;
     }
     switch (roll) {

@@ -21,6 +21,7 @@
 #include "diagram/reduction/reduction_loop.h"
 #include "diagram/reduction/reduction_rules.h"
 #include "diagram/builder/three_terminal.h"
+#include "walked_anchor_rules.h"
 
 namespace ohm::testing::plain_rules {
 
@@ -45,11 +46,6 @@ inline int own(DiagramReduction& s) {
 // The growth of records, over records and an index of its own.
 inline int growth(DiagramReduction& s) {
   return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
-}
-// A rule over anchors, over a run of its own.
-template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
-inline int anchored(DiagramReduction& s) {
-  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
 }
 
 // The dangling-bundle rule as it first read, kept here so that the
@@ -88,19 +84,20 @@ inline int bundles_walked_from_the_top(DiagramReduction& s) {
   }
 }
 
-// The loop's table with every rule in its plain form.
+// The loop's table with every rule in its plain form; the rules over
+// anchors and the bundles as first written down.
 inline const DiagramRuleEntry plain_table[] = {
     {1, "reduce_series", series},
     {2, "reduce_parallel", parallel},
-    {3, "reduce_three_terminal_groups", anchored<reduce_three_terminal_groups>},
-    {4, "reduce_single_anchor_patterns", anchored<reduce_single_anchor_patterns>},
-    {5, "reduce_pair_patterns", anchored<reduce_pair_patterns>},
+    {3, "reduce_three_terminal_groups", groups_walked_from_the_top},
+    {4, "reduce_single_anchor_patterns", single_anchors_walked_from_the_top},
+    {5, "reduce_pair_patterns", pairs_walked_from_the_top},
     {6, "reduce_self_loop", own<reduce_self_loop>},
     {7, "reduce_dangling_bundle", bundles_walked_from_the_top},
-    {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
+    {8, "reduce_dead_end_anchor", dead_end_anchors_walked_from_the_top},
     {9, "extend_dead_end_anchor", growth},
     {10, "drop_dangling", dangling},
-    {11, "reduce_anchor_with_element", anchored<reduce_anchor_with_element>},
+    {11, "reduce_anchor_with_element", anchors_with_elements_walked_from_the_top},
     {12, "reduce_bridge", bridge},
 };
 

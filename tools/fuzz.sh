@@ -10,6 +10,13 @@
 #             turning, its redraw, the simplified diagram
 #
 #   tools/fuzz.sh [seconds] [document|lab|board]   (default: document)
+#   tools/fuzz.sh --list    prints what the three targets' build reads, one
+#                           "source", "program" or "header" and its path a
+#                           line; installs nothing, converts nothing
+#   tools/fuzz.sh --parse   converts and checks the files as below, then has
+#                           clang parse every source and program with the
+#                           flags it is built with, and stops there
+#                           (tools/clang-syntax.sh runs it in the tests)
 #   FUZZ_DIR=... scratch folder (default build-fuzz/); OHM_BUILD=... the
 #   ordinary build folder whose generated pictures the painting targets link
 #   (default build/, configured and built as far as the pictures if needed).
@@ -31,14 +38,22 @@
 # (rerun it with build-fuzz/<target>_fuzz <file>).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+mode=run
+case "${1:-}" in
+--list) mode=list ;;
+--parse) mode=parse ;;
+esac
 seconds=${1:-600}
 target=${2:-document}
+# Listing and parsing take in all three targets.
+[ $mode = run ] || target=all
 work=${FUZZ_DIR:-$root/build-fuzz}
 build=${OHM_BUILD:-$root/build}
 timeout=${FUZZ_TIMEOUT:-10}
 clang=${CLANGXX:-clang++-14}
 command -v "$clang" >/dev/null || clang=clang++
-case "$target" in document | lab | board) ;; *)
+case "$target" in document | lab | board | all) ;; *)
   echo "fuzz.sh: no target '$target' (document, lab or board)" >&2
   exit 2
   ;;
@@ -63,17 +78,6 @@ after_sources=(
   src/diagram/drawer/recorder.cpp src/diagram/drawer/layout_reader.cpp src/diagram/drawer/layout_interpreter.cpp
   src/diagram/drawer/layouts/*.cpp
 )
-cd "$root"
-# What the ordinary build needs, and clang's fuzzing and sanitizer runtime.
-tools/install-deps.sh clang-14 libclang-rt-14-dev
-# shellcheck disable=SC2206
-after_sources=(${after_sources[@]})
-mkdir -p "$work/generated" "$work/obj"
-nettle_flags=$(pkg-config --cflags --libs nettle)
-qt_cflags=$(pkg-config --cflags Qt6Gui)
-qt_libs=$(pkg-config --libs Qt6Gui fontconfig)
-jpeg_libs=$(pkg-config --libs libjpeg 2>/dev/null || echo -ljpeg)
-
 programs=(tests/fuzz/document_fuzz.cpp tests/fuzz/make_seeds.cpp)
 sources=("${reader_sources[@]}")
 if [ "$target" != document ]; then
@@ -83,29 +87,59 @@ if [ "$target" != document ]; then
     grep -v '^src/labview/animation.cpp$' | awk '!seen[$0]++')
 fi
 
+# What the ordinary build needs, and clang's fuzzing and sanitizer runtime.
+# A listing must work before anything is installed, and the tests' parse
+# must never install.
+[ $mode != run ] || tools/install-deps.sh clang-14 libclang-rt-14-dev
 # The project files the build reads: the sources above, the programs and
-# every header they include, found from the UTF-8 originals.
-# shellcheck disable=SC2086
-mapfile -t files < <(
-  "$clang" -std=c++20 -I src -I . $qt_cflags -MM "${sources[@]}" "${programs[@]}" |
-    tr ' \\' '\n\n' | grep -E '^(src|tests|assets)/.*\.(h|cpp)$' | sort -u
-)
+# every header they include, found from the UTF-8 originals. Only the
+# project's headers are wanted, so the system's are not looked for at all:
+# every missing one passes as if generated (-MG) and drops out below. That
+# is quick, and needs neither clang nor Qt, which the listing runs without.
+# Should clang ever read a header this scan does not find, its converted
+# copy is missing and clang stops on it.
+scan=$(command -v c++ || echo "$clang")
+deps=$("$scan" -std=c++20 -nostdinc -nostdinc++ -I src -I . -MM -MG "${sources[@]}" "${programs[@]}")
+mapfile -t files < <(tr ' \\' '\n\n' <<<"$deps" | grep -E '^(src|tests|assets)/.*\.(h|cpp)$' |
+  xargs realpath -m --relative-to=. | sort -u)
 
-# A converted file is replaced only when its bytes change, so that objects
-# built from it before are kept.
-for f in "${files[@]}"; do
-  mkdir -p "$work/gb/$(dirname "$f")"
-  iconv -f UTF-8 -t GB18030 "$f" >"$work/gb/$f.new"
-  if cmp -s "$work/gb/$f.new" "$work/gb/$f"; then rm "$work/gb/$f.new"; else mv "$work/gb/$f.new" "$work/gb/$f"; fi
-done
+if [ $mode = list ]; then
+  printf 'source %s\n' "${sources[@]}"
+  printf 'program %s\n' "${programs[@]}"
+  printf '%s\n' "${files[@]}" | grep -vxF -f <(printf '%s\n' "${sources[@]}" "${programs[@]}") |
+    sed 's/^/header /' || true
+  exit 0
+fi
+nettle_cflags=$(pkg-config --cflags nettle)
+qt_cflags=$(pkg-config --cflags Qt6Gui)
 
-# Walk the converted bytes character by character (GB18030 four-byte forms
-# walk as two pairs whose second bytes are digits) and report every
-# double-byte character whose second byte is 0x5C.
-bad=$(cd "$work/gb" && perl -e '
+# Every file converted by one iconv: GB18030 keeps no state from one
+# character to the next and sources hold no NUL, so the files go through it
+# one after another, each ended by a NUL. A converted file is replaced only
+# when its bytes change, so that objects built from it before are kept.
+#
+# The same pass walks the converted bytes character by character (GB18030
+# four-byte forms walk as two pairs whose second bytes are digits) and
+# reports every double-byte character whose second byte is 0x5C.
+bad=$(perl -e 'for my $f (@ARGV) {
+    open(my $h, "<:raw", $f) or die "$f: $!"; local $/; print <$h>, "\0";
+  }' "${files[@]}" | iconv -f UTF-8 -t GB18030 | perl -MFile::Path=make_path -e '
+  my $gb = shift;
+  binmode STDIN; local $/; my @converted = split /\0/, <STDIN>, -1;
+  pop @converted;
+  die "fuzz.sh: $ARGV[@converted] is not UTF-8 throughout\n" unless @converted == @ARGV;
   for my $f (@ARGV) {
-    open(my $h, "<:raw", $f) or die "$f: $!";
-    local $/; my $b = <$h>; my $line = 1;
+    my $b = shift @converted;
+    my $old;
+    if (open(my $h, "<:raw", "$gb/$f")) { local $/; $old = <$h>; }
+    if (!defined $old || $old ne $b) {
+      (my $dir = "$gb/$f") =~ s{/[^/]*$}{};
+      make_path($dir);
+      open(my $h, ">:raw", "$gb/$f.new") or die "$gb/$f.new: $!";
+      print $h $b; close $h or die "$gb/$f.new: $!";
+      rename "$gb/$f.new", "$gb/$f" or die "$gb/$f: $!";
+    }
+    my $line = 1;
     for (my $i = 0; $i < length $b; $i++) {
       my $c = ord substr($b, $i, 1);
       $line++ if $c == 10;
@@ -113,7 +147,7 @@ bad=$(cd "$work/gb" && perl -e '
       $i++;
       print "$f:$line\n" if ord(substr($b, $i, 1)) == 0x5C;
     }
-  }' "${files[@]}")
+  }' "$work/gb" "${files[@]}")
 if [ -n "$bad" ]; then
   echo "fuzz.sh: a character converts to GB18030 with 0x5C ('\\') as its second byte;" >&2
   echo "clang would misread it. Write it as an escape or rephrase it at:" >&2
@@ -121,15 +155,57 @@ if [ -n "$bad" ]; then
   exit 1
 fi
 
+# The flags of every file the build compiles, by the file's part in it: set
+# as the array "flags". Both the build and the parse below take them from
+# here. A fuzz target that paints wraps the canvas's text call, whose symbol
+# is only known once the canvas is built (text_symbol); a parse needs none.
 common=(-std=c++20 -g -O1 -fPIC -Wno-invalid-source-encoding -I "$work/gb/src" -I "$work/gb")
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+text_symbol=canvas_text
+# clang touches its memory once, in large blocks: on huge pages it spends
+# about a third less time (glibc from 2.35 reads this; older ones ignore it).
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
+flags_of() {
+  # shellcheck disable=SC2206
+  case $1 in
+  *tests/fuzz/make_seeds.cpp) flags=("${common[@]}" "${sanitizers[@]}" $nettle_cflags) ;;
+  *tests/fuzz/document_fuzz.cpp) flags=("${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer) ;;
+  *tests/fuzz/*_fuzz.cpp)
+    flags=("${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer $qt_cflags "-DOHM_CANVAS_TEXT=\"$text_symbol\"") ;;
+  *) flags=("${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link $qt_cflags) ;;
+  esac
+}
+shared="$(declare -p clang work common sanitizers nettle_cflags qt_cflags text_symbol); $(declare -f flags_of)"
+
+if [ $mode = parse ]; then
+  # Only parsed, several at a time: no object is written. A file's messages
+  # are printed whole once its parse ends, so that two files' errors do not
+  # interleave, and only when it fails.
+  # shellcheck disable=SC2317 # run by xargs
+  parse() {
+    local flags out
+    flags_of "$1"
+    out=$("$clang" "${flags[@]}" -fsyntax-only "$work/gb/$1" 2>&1) || { printf '%s\n' "$out"; return 1; }
+  }
+  if ! printf '%s\n' "${sources[@]}" "${programs[@]}" |
+    xargs -n 1 -P "${FUZZ_JOBS:-4}" bash -c "$shared; $(declare -f parse); parse \"\$0\""; then
+    echo "fuzz.sh: $clang refuses the files above (the copies in $work/gb/ keep the lines of the originals)" >&2
+    exit 1
+  fi
+  echo "fuzz.sh: $((${#sources[@]} + ${#programs[@]})) files parse with $clang"
+  exit 0
+fi
+
+mkdir -p "$work/generated" "$work/obj"
+nettle_libs=$(pkg-config --libs nettle)
+qt_libs=$(pkg-config --libs Qt6Gui fontconfig)
+jpeg_libs=$(pkg-config --libs libjpeg 2>/dev/null || echo -ljpeg)
 echo "fuzz.sh: building in $work"
 
 # Every source once into an object with the fuzzer's coverage, several at a
 # time; an object newer than every file it was built from is kept.
 compile() {
-  local src=$1 obj=$2 p
-  shift 2
+  local src=$1 obj=$2 p flags
   if [ -f "$obj" ] && [ -f "$obj.d" ]; then
     local stale=0
     for p in $(sed -e 's/^[^:]*://' -e 's/\\$//' "$obj.d"); do
@@ -138,10 +214,9 @@ compile() {
     [ $stale = 1 ] || return 0
   fi
   mkdir -p "$(dirname "$obj")"
-  "$clang" "${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link "$@" -MMD -MF "$obj.d" -c "$src" -o "$obj"
+  flags_of "$src"
+  "$clang" "${flags[@]}" -MMD -MF "$obj.d" -c "$src" -o "$obj"
 }
-export -f compile
-export clang work
 objects=()
 jobs=()
 for f in "${sources[@]}"; do
@@ -175,10 +250,10 @@ if [ "$target" != document ]; then
   done
 fi
 
-# shellcheck disable=SC2086
-printf '%s\n' "${jobs[@]}" | xargs -n 2 -P "${FUZZ_JOBS:-4}" bash -c "$(declare -p common sanitizers); compile \"\$0\" \"\$1\" $qt_cflags"
+printf '%s\n' "${jobs[@]}" | xargs -n 2 -P "${FUZZ_JOBS:-4}" bash -c "$shared; $(declare -f compile); compile \"\$0\" \"\$1\""
 
-link_flags=($nettle_flags)
+# shellcheck disable=SC2206
+link_flags=($nettle_libs)
 if [ "$target" != document ]; then
   # The canvas's text call, which the painting targets look at.
   text_symbol=$(nm "$work/obj/src/platform/qt/canvas.o" | awk '$2 == "T" && /_ZN3ohm6Canvas4textEii/ {print $3}')
@@ -187,22 +262,11 @@ if [ "$target" != document ]; then
   link_flags+=($qt_libs $jpeg_libs -lpthread "-Wl,--wrap=$text_symbol")
 fi
 
-build_target() {
-  local name=$1
-  shift
-  # shellcheck disable=SC2086
-  "$clang" "${common[@]}" "${sanitizers[@]}" -fsanitize=fuzzer "$@" "$work/gb/tests/fuzz/${name}_fuzz.cpp" \
-    "${objects[@]}" "${link_flags[@]}" -o "$work/${name}_fuzz"
-}
-if [ "$target" = document ]; then
-  build_target document
-else
-  # shellcheck disable=SC2086
-  build_target "$target" $qt_cflags "-DOHM_CANVAS_TEXT=\"$text_symbol\""
-fi
+flags_of "tests/fuzz/${target}_fuzz.cpp"
+"$clang" "${flags[@]}" "$work/gb/tests/fuzz/${target}_fuzz.cpp" "${objects[@]}" "${link_flags[@]}" -o "$work/${target}_fuzz"
+flags_of tests/fuzz/make_seeds.cpp
 # shellcheck disable=SC2086
-"$clang" "${common[@]}" "${sanitizers[@]}" "${reader_sources[@]/#/$work/gb/}" "$work/gb/tests/fuzz/make_seeds.cpp" \
-  $nettle_flags -o "$work/make_seeds"
+"$clang" "${flags[@]}" "${reader_sources[@]/#/$work/gb/}" "$work/gb/tests/fuzz/make_seeds.cpp" $nettle_libs -o "$work/make_seeds"
 
 rm -rf "$work/seeds"
 "$work/make_seeds" "$work/seeds"

@@ -14,8 +14,9 @@ packages=(
   # What the program opens its documents with: the desktop's opener, a
   # viewer for the compiled help (".chm") and a light one for BMP pictures.
   xdg-utils xchm feh
-  # The compiler of the fuzz targets: the tests parse every source with it,
-  # so that a construct it refuses fails at once, not at the next fuzzing.
+  # The compiler of the fuzz targets: the tests parse what the fuzzing builds
+  # with it, so that a construct it refuses fails at once, not at the next
+  # fuzzing.
   clang-14
   "$@"
 )

@@ -134,6 +134,8 @@ CircuitDocument shaped_lab(const std::string& shape, int elements) {
   if (const HubShape* hub = hub_shape(shape)) return hub_lab(*hub, elements);
   for (const NamedShape& crowding : crowding_shapes())
     if (shape == crowding.name) return crowding.make(elements);
+  for (const std::string& name : square_hub_shapes())
+    if (shape == name) return square_hub_lab(shape, elements);
   if (shape == "HangingTree") return hanging_tree_lab(elements);
   if (shape == "AcrossSource") return across_source_lab(elements);
   return open_pole_lab(elements);
@@ -145,7 +147,8 @@ CircuitDocument lab_of(const std::string& shape, int elements) {
                         "AcrossSource", "OpenPole", "ExtensionLadder", "NestedBridges", "PairsAcrossBranches",
                         "RandomThreeTerminal", "Composed1", "Composed2", "ComposedHubs1", "ComposedHubs2"})
     if (shape == s) return labelled(shaped_lab(shape, elements));
-  if (hub_shape(shape) != nullptr) return labelled(shaped_lab(shape, elements));
+  if (hub_shape(shape) != nullptr || std::ranges::count(square_hub_shapes(), shape) != 0)
+    return labelled(shaped_lab(shape, elements));
   for (const NamedShape& crowding : crowding_shapes())
     if (shape == crowding.name) return labelled(shaped_lab(shape, elements));
   if (shape == "Parallel") return plain_lab(parallel_graph, elements);
@@ -287,11 +290,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> all(std::begin(ohm::shapes), std::end(ohm::shapes));
   for (const auto& hub : ohm::testing::huge::hub_shapes()) all.push_back(hub.name);
   for (const auto& crowding : ohm::testing::huge::crowding_shapes()) all.push_back(crowding.name);
+  for (const auto& name : ohm::testing::huge::square_hub_shapes()) all.push_back(name);
   for (const std::string& s : all) {
-    // Hubs whose every record holds the one before grow their output with
-    // the square of the parts: a sixteenth of the size keeps it in memory.
-    const auto* hub = ohm::testing::huge::hub_shape(s);
-    const int scale = hub != nullptr && hub->output_squares() ? 16 : 1;
     auto* b = benchmark::RegisterBenchmark(("BM_Build" + s).c_str(),
                                            [s](benchmark::State& st) { ohm::build(st, s, false); });
     auto* d = benchmark::RegisterBenchmark(("BM_BuildDrawing" + s).c_str(),
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     auto* r = benchmark::RegisterBenchmark(("BM_Refresh" + s).c_str(),
                                            [s](benchmark::State& st) { ohm::refresh(st, s); });
     for (auto* bench : {b, d, r}) {
-      for (int n : ohm::sizes()) bench->Arg(std::max(1, n / scale));
+      for (int n : ohm::sizes()) bench->Arg(n);
       bench->Unit(benchmark::kMillisecond)->MinTime(0.5);
     }
   }

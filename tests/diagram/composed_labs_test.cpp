@@ -202,7 +202,9 @@ TEST(ComposedLabs, HubsWorkTheRulesTheyAreMadeFor) {
     SCOPED_TRACE(c.shape);
     const HubShape* shape = hub_shape(c.shape);
     ASSERT_NE(shape, nullptr);
-    const CircuitDocument doc = hub_lab(*shape, 300);
+    // A group of more than some 150 parts is too large to draw, and the
+    // build stops there.
+    const CircuitDocument doc = hub_lab(*shape, shape->output_squares() ? 120 : 300);
     const auto three_terminal = std::count_if(doc.components.begin(), doc.components.end(),
                                               [&](const ComponentRecord& part) { return part.kind == shape->kind; });
     int made = 0, counter = 1;
@@ -371,14 +373,41 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
   // Hubs with no three-terminal part, and parts on many triples of crowded
   // points, whose output stays linear: held to the lab, not to the output.
   for (const NamedShape& shape : crowding_shapes()) expect_linear(shape.name, shape.make(500), shape.make(2000), false);
-  // Hubs; those sharing all three posts at a size the square of their
-  // records allows. The reduction never tells a double-throw switch from a
-  // rheostat, and their work agrees count for count: one shape of the
-  // switches stands for the rest.
+  // Hubs. The reduction never tells a double-throw switch from a rheostat,
+  // and their work agrees count for count: one shape of the switches stands
+  // for the rest. Those sharing all three posts make groups that each hold
+  // the one before; the build stops once a group is too large to draw, so
+  // their work grows with the lab as well.
   for (const HubShape& shape : hub_shapes()) {
     if (shape.kind != std::string_view("变阻器") && shape.name != "HubSwitchLeftSliderRail") continue;
-    const int small = shape.output_squares() ? 200 : 500;
-    expect_linear(shape.name, hub_lab(shape, small), hub_lab(shape, 4 * small), shape.output_squares());
+    expect_linear(shape.name, hub_lab(shape, 500), hub_lab(shape, 2000), false);
+  }
+  for (const std::string& shape : square_hub_shapes())
+    expect_linear(shape, square_hub_lab(shape, 500), square_hub_lab(shape, 2000), false);
+}
+
+// Parts whose groups each hold the one before would make records of the
+// square of the parts, far beyond what any canvas can show: the build is
+// refused as beyond the drawing once a group is too large to draw, having
+// kept records and done work that grow only with the lab.
+TEST(ComposedLabs, GroupsTooLargeToDrawEndTheBuild) {
+  std::vector<std::pair<std::string, CircuitDocument>> labs;
+  for (const HubShape& shape : hub_shapes())
+    if (shape.output_squares()) labs.emplace_back(shape.name, hub_lab(shape, 3000));
+  for (const std::string& shape : square_hub_shapes()) labs.emplace_back(shape, square_hub_lab(shape, 3000));
+  for (const auto& [what, lab] : labs) {
+    SCOPED_TRACE(what);
+    const long long before = diagram_work();
+    const DiagramBuild b = build_diagram(lab, lab_document);
+    EXPECT_EQ(b.result, diagram_refused);
+    EXPECT_EQ(b.refusal_text, refusal_too_complex_text);
+    // Built whole, these labs hold some 4.5 million members and take some
+    // 1,600 units of work a part, both growing with the square of the parts.
+    const double parts = static_cast<double>(lab.components.size());
+    double members = 0;
+    for (const auto& record : b.pseudo_components) members += static_cast<double>(record.members.size());
+    EXPECT_LT(members, 10 * parts);
+    EXPECT_LT(static_cast<double>(diagram_work() - before), 500 * parts);
   }
 }
 

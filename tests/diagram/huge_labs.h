@@ -644,6 +644,38 @@ inline CircuitDocument crowded_triples_lab(int parts, Triples how, unsigned seed
   return lab.wired();
 }
 
+// More rheostats sharing all three posts, so that each group again holds
+// the one before: the slider reached by its other id ("右∧", the fourth
+// post); every second part turned end for end (crossed); and five such
+// hubs as the arms of one bridge, each arm's ends on two of the bridge's
+// four points and its sliders on a point of the arm's own.
+inline const std::vector<std::string>& square_hub_shapes() {
+  static const std::vector<std::string> names{"HubRheostatFourthPost", "HubRheostatCrossed", "HubBridgeArms"};
+  return names;
+}
+
+inline CircuitDocument square_hub_lab(std::string_view shape, int parts) {
+  PointLab lab;
+  const int up = lab.point(), down = lab.point(), third = lab.point(), p = lab.point(), q = lab.point();
+  lab.at[up].push_back("电源1∧");
+  lab.at[down].push_back("电源1∨");
+  const int arms[5][3] = {{up, p, lab.point()},
+                          {up, q, lab.point()},
+                          {p, down, lab.point()},
+                          {q, down, lab.point()},
+                          {p, q, lab.point()}};
+  for (int k = 0; k < parts; ++k) {
+    const std::string name = lab.add("变阻器", "变阻器");
+    int ends[2] = {up, third}, slider = down;
+    if (shape == "HubBridgeArms") ends[0] = arms[k % 5][0], ends[1] = arms[k % 5][1], slider = arms[k % 5][2];
+    if (shape == "HubRheostatCrossed" && k % 2 == 1) std::swap(ends[0], ends[1]);
+    lab.at[ends[0]].push_back(name + left_post);
+    lab.at[ends[1]].push_back(name + right_post);
+    lab.at[slider].push_back(name + (shape == "HubRheostatFourthPost" ? "右∧" : middle_post));
+  }
+  return lab.wired();
+}
+
 // The shapes above by name, as the benchmark and the work test take them.
 struct NamedShape {
   const char* name;

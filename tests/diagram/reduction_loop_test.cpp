@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "diagram/builder/diagram_records.h"
+
 namespace ohm {
 namespace {
 
@@ -85,6 +87,38 @@ TEST(ReductionLoop, RunawaysEnd) {
     state.nodes.push_back(NodeRecord{{{"电阻1∧", "电阻2∧"}}});  // 1 node + 2 labels: 5 cycles
     EXPECT_FALSE(run_reduction_loop(state, {}, table)) << c.what;
     EXPECT_EQ(calls.size(), c.calls) << c.what;
+  }
+}
+
+// A record too large to draw ends the loop at once, whether a rule made it
+// or was about to; records up to the limit do not.
+TEST(ReductionLoop, ARecordTooLargeToDrawEndsIt) {
+  struct Case {
+    const char* what;
+    double width, height;
+    bool thrown;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"drawable", 100, 100, false, true},
+      {"too large", 200, 200, false, false},
+      {"about to be made too large", 200, 200, true, false},
+  };
+  for (const Case& c : cases) {
+    static const Case* now = nullptr;
+    now = &c;
+    static int made = 0;
+    made = 0;
+    const DiagramRuleEntry grows[] = {{1, "grows", [](DiagramReduction& s) {
+                                         if (made++ == 3) return 0;
+                                         if (now->thrown) throw TooLargeToDraw{};
+                                         s.pseudo_components.push_back({"", "-", {}, {}, 0, now->width, now->height});
+                                         return 1;
+                                       }}};
+    DiagramReduction state;
+    state.nodes.push_back(NodeRecord{{{"电阻1∧", "电阻2∧"}}});
+    EXPECT_EQ(run_reduction_loop(state, {}, grows), c.ends) << c.what;
+    EXPECT_EQ(made, c.ends ? 4 : 1) << c.what;
   }
 }
 

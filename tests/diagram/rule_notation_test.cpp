@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -291,6 +292,87 @@ TEST(RuleTables, EveryEmbeddedTableReads) {
     EXPECT_TRUE(known.count(t->name)) << t->name << " has no reader";
   EXPECT_GE(count, 1);
   EXPECT_THROW(embedded_table("missing.table"), TableError);
+}
+
+}  // namespace
+}  // namespace ohm
+
+namespace ohm {
+namespace {
+
+// No row of any table makes a record narrower or lower than a record it
+// holds: the build stops at the first record too large to draw, which is
+// sound only because whatever later holds it is at least as large. Every
+// term stands for a record of its own (an anchor's terminals for one), and
+// each member in turn is made large while the rest stay small.
+TEST(RuleTables, NoRowMakesARecordSmallerThanOneItHolds) {
+  for (const RuleTableFile& file : rule_table_files()) {
+    const NotationTable& table = embedded_notation_table(file.name, file.vocabulary());
+    const NotationVocabulary& v = table.vocabulary;
+    auto is_term = [&](const std::string& t) { return std::find(v.terms.begin(), v.terms.end(), t) != v.terms.end(); };
+    // The element of each term: "A○" is A's, "nA○" an element of its own.
+    // A term that names an element is its record's name, any other a label.
+    std::map<std::string, int> elements;
+    std::vector<std::string> labels;
+    for (const std::string& term : v.terms) {
+      std::string element = term;
+      for (const std::string mark : {"○", "◎", "●", "∧", "∨"})
+        if (term.size() > mark.size() && term.ends_with(mark) && is_term(term.substr(0, term.size() - mark.size())))
+          element = term.substr(0, term.size() - mark.size());
+      const int k = elements.emplace(element, static_cast<int>(elements.size()) + 2).first->second;
+      const bool names = std::find(v.element_terms.begin(), v.element_terms.end(), term) != v.element_terms.end() ||
+                         is_term(term + "∧") || is_term(term + "○");
+      labels.push_back(next_record_name(k - 1) + (term != element ? term.substr(element.size()) : names ? "" : "∧"));
+    }
+    struct Terms : NotationFacts {
+      const std::vector<std::string>& labels;
+      mutable std::map<std::vector<std::string>, std::string> third;
+      explicit Terms(const std::vector<std::string>& labels) : labels(labels) {}
+      std::string term(int id) const override { return labels[id]; }
+      std::string indexed(int, const std::vector<std::string>& args) const override {
+        return third.emplace(args, next_record_name(static_cast<int>(1000 + third.size())) + "∧").first->second;
+      }
+    } facts(labels);
+    List<PseudoComponentRecord> records;
+    for (int k = 1; k <= 1200; ++k) {
+      PseudoComponentRecord r;
+      r.name = next_record_name(k - 1);
+      records.push_back(r);
+    }
+    const NodeList nodes;
+    const LabelIndex index(nodes);
+    const RuleEnvironment env{facts, index, records, next_record_name(1500)};
+    int held = 0;
+    for (const NotationRule& rule : table.rules) {
+      if (!rule.width || !rule.height) continue;
+      // Terms the guard holds equal ("nA◎ = f(nB●)") are one element.
+      std::map<std::string, std::string> same;
+      auto root = [&](std::string x) {
+        while (same.contains(x)) x = same[x];
+        return x;
+      };
+      auto element = [&](const TextExpr& e) { return root(strip_terminal_suffix(evaluate_text(e, table, env))); };
+      for (const Conjunction& c : rule.guard.any)
+        for (const Fact& f : c)
+          if (f.op == Fact::equal && !f.negated && element(f.args[0]) != element(f.args[1]))
+            same[element(f.args[0])] = element(f.args[1]);
+      for (const TextExpr& member : rule.members) {
+        const std::string label = evaluate_text(member, table, env);
+        if (record_of(strip_terminal_suffix(label), records) == nullptr || label.starts_with(env.new_name)) continue;
+        for (const double small : {1.0, 2.75}) {
+          for (auto& r : records) {
+            const bool large = root(r.name) == element(member);
+            r.width = large ? 300 : small;
+            r.height = large ? 200 : small;
+          }
+          EXPECT_GE(evaluate_size(*rule.width, table, env), 300) << file.name << " row " << rule.number << " " << label;
+          EXPECT_GE(evaluate_size(*rule.height, table, env), 200) << file.name << " row " << rule.number << " " << label;
+        }
+        ++held;
+      }
+    }
+    EXPECT_GT(held, 0) << file.name;
+  }
 }
 
 }  // namespace

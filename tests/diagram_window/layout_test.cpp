@@ -267,5 +267,37 @@ TEST(DiagramLayout, CanvasBeyondTheBoundIsRefused) {
   EXPECT_EQ(in.run().kind, DiagramCase::too_large);
 }
 
+// The build refuses at the first record that too_large_to_draw calls too
+// large, so no such record may fit a canvas, whether drawn as the main
+// element or as a floating circuit beside the source alone: sizes on
+// either side of the bound, wide, square and tall.
+TEST(DiagramLayout, NoRecordTooLargeToDrawFitsACanvas) {
+  int refused = 0, drawn = 0;
+  for (const double height : {1.0, 2.25, 150.0, 1500.0, 20000.0})
+    for (double width = 1; width < 1e6; width *= 1.01) {
+      if (!too_large_to_draw(width, height)) continue;
+      Layout main;
+      main.nodes = main_loop("拟组件2∧", "拟组件2∨");
+      main.pseudo = records({{width, height}});
+      Layout hanging;
+      hanging.numbered = floating({{"拟组件2∧", width, height}});
+      for (Layout* in : {&main, &hanging})
+        for (const int extra : {-40, 0, 60}) {
+          in->extra = extra;
+          EXPECT_EQ(in->run().kind, DiagramCase::too_large) << width << " by " << height << ", frame " << extra;
+        }
+      ++refused;
+      // The bound is close: a tall record a twentieth narrower than the
+      // first one past it is drawn.
+      if (height >= 150 && height < 20000 && !too_large_to_draw(width / 1.01, height)) {
+        main.pseudo = records({{width * 0.95, height}});
+        main.extra = 0;
+        drawn += main.run().kind == DiagramCase::main ? 1 : 0;
+      }
+    }
+  EXPECT_GT(refused, 100);
+  EXPECT_EQ(drawn, 2);
+}
+
 }  // namespace
 }  // namespace ohm

@@ -9,6 +9,7 @@
 
 #include "model/list.h"
 #include "circuit/analysis_records.h"
+#include "diagram/builder/diagram_records.h"
 
 namespace ohm {
 
@@ -61,10 +62,6 @@ struct DiagramLayout {
   int window_height = 0;  // Hp + frame_height_extra + 77
   List<DiagramStep> steps;
 };
-
-// A canvas of more pixels than this is refused as a circuit beyond the
-// drawing (512 MB at 32 bits a pixel).
-constexpr long long diagram_pixel_limit = 1LL << 27;
 
 // The pseudo-source's label for a power direction: "拟电源1∧" for 0,
 // "拟电源1∨" for 1, empty for any other.

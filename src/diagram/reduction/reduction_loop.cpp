@@ -2,6 +2,7 @@
 
 #include "circuit/reduction.h"
 #include "diagram/reduction/anchor_queue.h"
+#include "diagram/builder/diagram_records.h"
 #include "diagram/builder/floating.h"
 #include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
@@ -128,6 +129,18 @@ NodeList nodes_as_left(const DiagramReduction& state) {
 
 namespace {
 
+// Whether a record made since the last look can be drawn by no canvas. A
+// record rewritten in place is held again once a later record holds it,
+// or by the window.
+bool made_too_large(DiagramReduction& state) {
+  const auto& records = state.pseudo_components;
+  for (; state.records_weighed < records.size(); ++state.records_weighed) {
+    const PseudoComponentRecord& r = records[state.records_weighed + 1];
+    if (too_large_to_draw(r.width, r.height)) return true;
+  }
+  return false;
+}
+
 bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span<const DiagramRuleEntry> table) {
   RepeatBound cycles = state.keeper && state.keeper->over(state.nodes) ? RepeatBound::of_weight(state.keeper->weight())
                                                                      : RepeatBound(state.nodes);
@@ -144,9 +157,14 @@ bool run_cycles(DiagramReduction& state, const RuleObserver& observer, std::span
       // A rung of the ladder runs only while nothing has changed this cycle.
       if (entry.place >= ladder_first_place && changed) break;
       state.fired.clear();
-      const int result = entry.run(state);
+      int result = rule_ran_away;
+      try {
+        result = entry.run(state);
+      } catch (const TooLargeToDraw&) {
+        return false;
+      }
       if (observer) observer(entry, result, state);
-      if (result == rule_ran_away) return false;
+      if (result == rule_ran_away || made_too_large(state)) return false;
       if (result == 1) changed = true;
     }
   }

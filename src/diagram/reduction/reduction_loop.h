@@ -44,6 +44,7 @@ struct DiagramReduction {
   int keep_from_cycle = 3;
   int cycle = 0;
   bool keep_allowed = false;
+  int records_weighed = 0;  // the records already held against the canvas
 };
 
 // The nodes as the rules have left them, without the empty places the
@@ -70,8 +71,9 @@ using RuleObserver = std::function<void(const DiagramRuleEntry& entry, int resul
 
 // Runs cycles until one changes nothing. Only an answer of exactly 1 counts.
 // False when the loop ran away instead: a rule answered rule_ran_away, or
-// the cycles went past their bound (see RepeatBound); the build is then
-// refused.
+// the cycles went past their bound (see RepeatBound); and false as soon as
+// a rule makes a record too large to draw, since no rule makes a record
+// smaller than one it holds: the build is then refused.
 bool run_reduction_loop(DiagramReduction& state, const RuleObserver& observer = {},
                         std::span<const DiagramRuleEntry> table = diagram_rule_table());
 

@@ -9,7 +9,6 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
-#include "diagram/builder/floating.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

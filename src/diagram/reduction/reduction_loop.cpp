@@ -2,7 +2,6 @@
 
 #include "circuit/reduction.h"
 #include "diagram/reduction/anchor_queue.h"
-#include "diagram/builder/floating.h"
 #include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/reduction_rules.h"

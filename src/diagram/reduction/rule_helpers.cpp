@@ -34,13 +34,6 @@ int node_has_element_terminal(const NodeRecord& node, std::string_view name) {
   return 0;
 }
 
-double max_of_five(double a, double b, double c, double d, double e) {
-  double m = a;
-  for (double v : {b, c, d, e})
-    if (v - m > 1e-7) m = v;
-  return m;
-}
-
 int far_end_state(const NodeList& nodes, std::string_view label) {
   if (has_marker(label)) return 3;
   const std::string y = opposite_terminal(label);

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
+#include "diagram/max_of_five.h"
 
 namespace ohm {
 
@@ -75,10 +76,6 @@ std::string third_label_at_junction(std::string_view p, std::string_view q, cons
   }
   return has_p && has_q && further != nullptr ? *further : std::string();
 }
-
-// The running maximum, where a later value takes over only if it is larger
-// by over 1e-7; missing values are 0.0.
-double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e = 0.0);
 
 // Whether two lists of holders, each ascending, share a node: what
 // LabelIndex::joined answers once both labels are looked up.

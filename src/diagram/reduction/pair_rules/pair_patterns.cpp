@@ -11,7 +11,6 @@
 #include "circuit/nodes.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/rule_tables.h"
-#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

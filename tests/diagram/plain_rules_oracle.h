@@ -42,15 +42,6 @@ template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings
 inline int own(DiagramReduction& s) {
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
-// The growth of records, over records and an index of its own.
-inline int growth(DiagramReduction& s) {
-  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
-}
-// A rule over anchors, over a run of its own.
-template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*)>
-inline int anchored(DiagramReduction& s) {
-  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
-}
 
 // The dangling-bundle rule as it first read, kept here so that the
 // comparison never holds the build's own counting against itself: the
@@ -79,10 +70,10 @@ inline int bundles_walked_from_the_top(DiagramReduction& s) {
     }
     if (found == 0) return result;
     const BundleRecipe bundle = dangling_bundle_recipe(branches, s.pseudo_components, s.pseudo_counter);
-    build_record(bundle.record, nodes, s.pseudo_components, s.pseudo_counter, nullptr);
+    build_record(bundle.record, nodes, s.pseudo_components, s.pseudo_counter);
     std::vector<int> every(nodes.size());
     for (int k = 1; k <= nodes.size(); ++k) every[k - 1] = k;
-    apply_renames(bundle.renames, nodes, every, nullptr);
+    apply_renames(bundle.renames, nodes, every);
     s.fired.push_back("dangling_bundle");
     result = 1;
   }
@@ -92,15 +83,15 @@ inline int bundles_walked_from_the_top(DiagramReduction& s) {
 inline const DiagramRuleEntry plain_table[] = {
     {1, "reduce_series", series},
     {2, "reduce_parallel", parallel},
-    {3, "reduce_three_terminal_groups", anchored<reduce_three_terminal_groups>},
-    {4, "reduce_single_anchor_patterns", anchored<reduce_single_anchor_patterns>},
-    {5, "reduce_pair_patterns", anchored<reduce_pair_patterns>},
+    {3, "reduce_three_terminal_groups", own<reduce_three_terminal_groups>},
+    {4, "reduce_single_anchor_patterns", own<reduce_single_anchor_patterns>},
+    {5, "reduce_pair_patterns", own<reduce_pair_patterns>},
     {6, "reduce_self_loop", own<reduce_self_loop>},
     {7, "reduce_dangling_bundle", bundles_walked_from_the_top},
-    {8, "reduce_dead_end_anchor", anchored<reduce_dead_end_anchor>},
-    {9, "extend_dead_end_anchor", growth},
+    {8, "reduce_dead_end_anchor", own<reduce_dead_end_anchor>},
+    {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
     {10, "drop_dangling", dangling},
-    {11, "reduce_anchor_with_element", anchored<reduce_anchor_with_element>},
+    {11, "reduce_anchor_with_element", own<reduce_anchor_with_element>},
     {12, "reduce_bridge", bridge},
 };
 

@@ -63,7 +63,7 @@ int fire_first(const NotationTable& table, const NotationFacts& facts, NodeList&
   for (size_t k = 0; k < table.rules.size(); ++k)
     if (guard_holds(table.rules[k], table, env)) {
       const RecordRecipe recipe = rule_recipe(table.rules[k], table, env);
-      build_record(recipe, nodes, records, counter, nullptr);
+      build_record(recipe, nodes, records, counter);
       return static_cast<int>(k) + 1;
     }
   return 0;

@@ -252,12 +252,17 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
 }  // namespace
 
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired, AnchorRun* kept) {
+                                 RuleFirings* fired) {
+  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_three_terminal_groups(run, records, counter, fired); });
+}
+
+int kept::reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                       RuleFirings* fired) {
   std::vector<std::string> built;
   std::vector<std::string> partners;
   std::string partner;
   // Phase 1: pairs joined at all three terminals, straight or crossed.
-  auto weigh = [&](AnchorRun& run, const std::string& a) {
+  auto weigh = [&](const std::string& a) {
     bool straight = false;
     const std::string* found = run.index.held_once() ? group_partner_kept(run, a, partner, straight)
                                                : group_partner_by_walk(run, a, partners, straight);
@@ -296,14 +301,14 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     const std::string n = next_record_name(counter);
     recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
                      {{a + "●", n + "●"}, {b + "●", ""}}};
-    build_record(recipe, nodes, records, counter, &run.index);
+    build_record(recipe, run.index, records, counter);
     built.push_back(n);
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
     return Weighing::fits;
   };
-  return run_anchor_rule(nodes, weigh, kept, [&](AnchorRun& run, int result) {
-    if (result != 1) return result;
-    const LabelIndex& index = run.index;
+  const int result = run_anchor_rule(run, weigh);
+  if (result != 1) return result;
+  const LabelIndex& index = run.index;
   // Phase 2: a group built here with one or two terminals alone in their
   // nodes becomes two-terminal, or hangs from its one joined terminal.
   struct Recode {
@@ -342,13 +347,12 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       recipe.passes = {pass};
       // Through the index, as every change: the anchors' record and every
       // queue hear of it.
-      rewrite_record(recipe, nodes, *record, &run.index);
+      rewrite_record(recipe, run.index, *record);
       note(fired, "three_terminal_groups recode " + int_text(r + 1));
       break;
     }
   }
   return 1;
-  });
 }
 
 // ---------------------------------------------------------------------------
@@ -395,7 +399,12 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 }  // namespace
 
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired, AnchorRun* kept) {
+                                  RuleFirings* fired) {
+  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_single_anchor_patterns(run, records, counter, fired); });
+}
+
+int kept::reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                        RuleFirings* fired) {
   const NotationTable& table = single_anchor_table();
   static const std::vector<int> numbers = [&] {
     std::vector<int> out;
@@ -403,7 +412,7 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
     return out;
   }();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run_anchor_rule(run, [&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const AnchorNeighbours n = anchor_neighbours(index, a);
@@ -460,10 +469,10 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
       }
     }
     if (best_block == 0) return Weighing::passes;
-    build_record(best, nodes, records, counter, &run.index);
+    build_record(best, run.index, records, counter);
     note(fired, "single_anchor " + int_text(best_block));
     return Weighing::fits;
-  }, kept);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -533,7 +542,7 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
     recipe.members = {loop.name + "∧"};
     recipe.width = pseudo_width(loop.name, records) + 0.25;
     recipe.height = pseudo_height(loop.name, records) + 0.125;
-    build_record(recipe, nodes, records, counter, nullptr);
+    build_record(recipe, nodes, records, counter);
     renames.emplace_back(loop.name + "∧", n + "∧");
     renames.emplace_back(loop.name + "∨", "");
     holders.insert(holders.end(), loop.holders.begin(), loop.holders.end());
@@ -541,7 +550,7 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
   }
   // Every element's own labels: no two renames meet, so all go in one pass.
   std::sort(holders.begin(), holders.end());
-  apply_renames(renames, nodes, holders, nullptr);
+  apply_renames(renames, nodes, holders);
   return loops.empty() ? 0 : 1;
 }
 
@@ -642,10 +651,10 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     // A bundle of hundreds of branches would otherwise walk its node once
     // per branch.
     std::sort(holders.begin(), holders.end());
-    build_record(bundle.record, nodes, records, counter, nullptr);
+    build_record(bundle.record, index, records, counter);
     changed_nodes.clear();
     changed_labels.clear();
-    apply_renames(bundle.renames, nodes, holders, &index);
+    apply_renames(bundle.renames, index, holders);
     again.insert(changed_nodes.begin(), changed_nodes.end());
     for (const auto& label : changed_labels) {
       const std::string far = opposite_terminal(label);
@@ -661,10 +670,15 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 // The anchor with elements across its own terminals.
 
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired, AnchorRun* kept) {
+                               RuleFirings* fired) {
+  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_anchor_with_element(run, records, counter, fired); });
+}
+
+int kept::reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                     RuleFirings* fired) {
   const NotationTable& table = anchor_with_element_table();
   std::vector<std::string> elements;
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run_anchor_rule(run, [&](const std::string& a) {
     const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
     // Only an element with ends where two terminals of the anchor lie can
@@ -746,14 +760,12 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
       if (rule.texts.empty() || rule.texts[0] != occupied) continue;
       RecordRecipe recipe = rule_recipe(rule, table, env);
       recipe.sides = std::vector<std::string>{"左"};
-      build_record(recipe, nodes, records, counter, &run.index);
+      build_record(recipe, run.index, records, counter);
       note(fired, "anchor_with_element " + rule.number);
       return Weighing::fits;
     }
-    // The first anchor with elements across it ends the search, fitting a
-    // row or not.
-    return Weighing::ends;
-  }, kept);
+    return Weighing::passes;  // not reached: a row stands for every set of places filled
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -771,10 +783,15 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
 }  // namespace
 
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired, AnchorRun* kept) {
+                           RuleFirings* fired) {
+  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_dead_end_anchor(run, records, counter, fired); });
+}
+
+int kept::reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run_anchor_rule(run, [&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     facts.set("A", a);
@@ -786,18 +803,24 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     facts.set("dA●", dead_end_neighbour(index, a + "●"));
     const NotationRule* rule = first_holding_rule(table, env);
     if (rule == nullptr) return Weighing::passes;
-    build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index);
+    build_record(rule_recipe(*rule, table, env), run.index, records, counter);
     note(fired, "dead_end_anchor " + rule->number);
     return Weighing::fits;
-  }, kept);
+  });
 }
 
 bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
 
-int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired, GrowthRun* kept) {
+int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  if (std::none_of(records.begin(), records.end(), can_grow)) return 0;
+  OwnRun<OwnGrowth> own(nodes);
+  return kept::extend_dead_end_anchor(own.frame.run, records, counter, fired);
+}
+
+int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired) {
   const NotationTable& table = dead_end_extension_table();
-  RepeatBound bound = call_bound(nodes, kept != nullptr ? kept->weight : -1);
+  RepeatBound bound = RepeatBound::of_weight(run.weight);
   if (!bound.next()) return rule_ran_away;
   const auto grows = can_grow;
   // The records are weighed in order, and after a record grows the walk
@@ -807,12 +830,6 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   // end, or rewritten in place (by this rule, and "≡" groups by theirs,
   // which never make a record that can grow), so each is looked at for its
   // kind once, as it comes.
-  std::optional<OwnRun<OwnGrowth>> own;
-  if (kept == nullptr) {
-    if (std::none_of(records.begin(), records.end(), grows)) return 0;
-    own.emplace(nodes);
-  }
-  GrowthRun& run = kept != nullptr ? *kept : own->frame.run;
   LabelIndex& index = run.index;
   GrowthQueue& queue = run.queue;
   diagram_work() += records.size() - queue.records_seen;
@@ -850,7 +867,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     }
     // The recipe copies m1 and m2 before the record is overwritten.
     const RecordRecipe recipe = rule_recipe(*rule, table, env);
-    rewrite_record(recipe, nodes, records[k], &index);
+    rewrite_record(recipe, index, records[k]);
     note(fired, "extend_dead_end_anchor " + rule->number);
     result = 1;
     queue.again(k);

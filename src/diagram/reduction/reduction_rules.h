@@ -46,8 +46,9 @@ int drop_stray_ends(NodeList& nodes);
 // Whether drop_stray_ends would remove a node.
 bool holds_stray_end(const NodeList& nodes);
 
-// The rules over anchors (three-terminal elements) search over the loop's
-// kept run when one is given (see anchor_queue.h), else over their own.
+// The rules over anchors (three-terminal elements) and the growth of
+// records come twice: in `kept`, over a run (see anchor_queue.h) whose index
+// is all they have of the list, and over a list, handing that a run of its own.
 
 // Which block, case or row fired in a rule call, in firing order, e.g.
 // "single_anchor 12"; rules append to it when one is given.
@@ -57,12 +58,12 @@ using RuleFirings = std::vector<std::string>;
 // "≡" group; groups built in the call with terminals alone in their nodes
 // are re-coded.
 int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
+                                 RuleFirings* fired = nullptr);
 
 // One anchor with the elements on its terminals becomes a two-terminal
 // record, by the first of the 57 blocks that holds.
 int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
+                                  RuleFirings* fired = nullptr);
 
 // A two-terminal element with both ends in one node hangs from it as "@".
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
@@ -86,21 +87,30 @@ BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
 // An anchor with elements across its own terminals becomes a three-terminal
 // record "┿" … "╂".
 int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
+                               RuleFirings* fired = nullptr);
 
 // An anchor whose one or two terminals lead only into dead ends becomes "!",
 // "$", "^" or "~".
 int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
+                           RuleFirings* fired = nullptr);
 
 // Whether a record is one that can grow: a "!" or "$".
 bool can_grow(const PseudoComponentRecord& record);
 
-// A "!" or "$" record that gained a dead-end branch grows in place: over
-// the loop's kept queue of records when one is given (see anchor_queue.h),
-// else over the records and an index of its own.
+// A "!" or "$" record that gained a dead-end branch grows in place.
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr, GrowthRun* kept = nullptr);
+                           RuleFirings* fired = nullptr);
+
+namespace kept {
+int reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired);
+int reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                  RuleFirings* fired);
+int reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                               RuleFirings* fired);
+int reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+int extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+}  // namespace kept
 
 // The neighbour labels at an anchor's three terminals: the other label of a
 // two-label node, unmarked and not of "拟电源1"; empty where there is none.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <unordered_set>
 
@@ -25,25 +26,6 @@ void flip_markers(List<std::string>& labels) {
   for (auto& l : labels) l = flip_marker(l);
 }
 
-int node_has_element_terminal(const NodeRecord& node, std::string_view name) {
-  for (const auto& t : node.terminals)
-    if (t.size() == name.size() + 2 && t.compare(0, name.size(), name) == 0) {
-      const std::string_view suffix = std::string_view(t).substr(name.size());
-      if (suffix == "◎" || suffix == "○" || suffix == "●") return 1;
-    }
-  return 0;
-}
-
-int far_end_state(const NodeList& nodes, std::string_view label) {
-  if (has_marker(label)) return 3;
-  const std::string y = opposite_terminal(label);
-  for (const auto& node : nodes) {
-    if (node.terminals.size() == 1 && node.terminals[1] == y) return 1;
-    if (node.terminals.size() >= 2 && list_contains(node.terminals, y)) return 2;
-  }
-  return 1;
-}
-
 long long& diagram_work() {
   static long long work = 0;
   return work;
@@ -54,6 +36,8 @@ int list_weight(const NodeList& nodes) {
   for (const auto& node : nodes) weight += node.terminals.size();
   return weight;
 }
+
+LabelIndex::LabelIndex(NodeList& nodes) : LabelIndex(std::as_const(nodes)) { changing_ = &nodes; }
 
 LabelIndex::LabelIndex(const NodeList& nodes)
     : nodes_(nodes),
@@ -214,10 +198,11 @@ LabelIndex::~LabelIndex() = default;
 void LabelIndex::hold_once() {
   spans_ = std::make_unique<Spans>();
   for (const auto& [label, e] : where_)
-    if (!e.holders.empty() && two_terminal_end(label)) respan(label, nullptr);
+    if (!e.holders.empty() && two_terminal_end(label)) respan(label, *noted_);
+  noted_->clear();
 }
 
-void LabelIndex::respan(std::string_view label, ListChanges* changes) {
+void LabelIndex::respan(std::string_view label, ListChanges& noted) {
   if (!two_terminal_end(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
   std::string& end = spans_->end;
@@ -241,7 +226,7 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
       of.find(list[p])->second.position = p;
     }
     list.pop_back();
-    if (changes != nullptr) changes->spans.push_back(was->second.span);
+    noted.spans.push_back(was->second.span);
   }
   if (!now) {
     if (was != of.end()) of.erase(was);
@@ -249,7 +234,7 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
   }
   auto& list = spans_->between[*now];
   list.emplace_back(element);
-  if (changes != nullptr) changes->spans.push_back(*now);
+  noted.spans.push_back(*now);
   if (was == of.end()) was = of.emplace(std::string(element), Spans::At{}).first;
   was->second = {*now, list.size() - 1};
 }
@@ -320,6 +305,13 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // the node became that label, and places move with the labels they order.
 // Where the index allows gaps, a dropped label leaves its slot empty.
 struct NodeRewrite {
+  // The list an index changes: one built over a list only to read it never
+  // changes it.
+  static NodeList& list_of(LabelIndex& index) {
+    if (index.changing_ == nullptr) throw std::logic_error("a list changed through an index built to read it");
+    return *index.changing_;
+  }
+
   template <class To>
   static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index,
                     const std::vector<const std::string*>* olds = nullptr) {
@@ -432,8 +424,8 @@ struct NodeRewrite {
     noted.clear();
     if (index.spans_ != nullptr)
       for (const auto& [old_label, new_label] : swaps) {
-        index.respan(old_label, &noted);
-        index.respan(new_label, &noted);
+        index.respan(old_label, noted);
+        index.respan(new_label, noted);
       }
     if (!index.on_change) return;
     // The keeper is told without the labels' entries: it looks up those its
@@ -552,7 +544,9 @@ void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index) {
 
 void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr); }
 
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
+namespace {
+
+void renames_over(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
   // The first pair naming a label decides, as the one-pair passes would:
   // after the first, the label is gone. Only a new label that is also an
   // old one makes the order matter.
@@ -581,6 +575,16 @@ void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const i
   }
 }
 
+}  // namespace
+
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
+  renames_over(renames, nodes, holders, nullptr);
+}
+
+void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const int> holders) {
+  renames_over(renames, NodeRewrite::list_of(index), holders, &index);
+}
+
 namespace {
 
 void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
@@ -598,22 +602,37 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
   record.topology = recipe.topology;
 }
 
-}  // namespace
-
-void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, LabelIndex* index) {
+void append_record(const RecordRecipe& recipe, List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
 }
 
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index) {
+}  // namespace
+
+void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter) {
+  append_record(recipe, pseudo_components, pseudo_counter);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, nullptr);
+}
+
+void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter) {
+  append_record(recipe, pseudo_components, pseudo_counter);
+  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
+}
+
+void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record) {
   fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, nullptr);
+}
+
+void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record) {
+  fill_record(recipe, record);
+  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
 }
 
 }  // namespace ohm

@@ -19,6 +19,7 @@
 #include "model/terminal_ids.h"
 #include "nodal_solve.h"
 #include "random_circuits.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {
@@ -37,9 +38,9 @@ using testing::resistance_between;
 PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
   PairFiring firing;
   if (!holds_marked_label(nodes)) return firing;
-  OwnRun<OwnAnchors> own(nodes);
-  while (const std::string* a = own.frame.queue.next()) {
-    firing = fire_pair_at(own.frame.run, *a, records, counter);
+  OwnAnchors own(nodes);
+  while (const std::string* a = own.queue.next()) {
+    firing = fire_pair_at(own.run, *a, records, counter);
     if (firing.rule != 0) break;
   }
   return firing;

@@ -21,6 +21,7 @@
 #include "diagram/reduction/reduction_loop.h"
 #include "diagram/reduction/reduction_rules.h"
 #include "diagram/builder/three_terminal.h"
+#include "rules_on_a_list.h"
 
 namespace ohm::testing::plain_rules {
 

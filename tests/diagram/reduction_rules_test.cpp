@@ -10,6 +10,7 @@
 #include "circuit/nodes.h"
 #include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {

@@ -225,7 +225,8 @@ TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
   recipe.topology = "/";
   recipe.sides = std::vector<std::string>{"左"};
   recipe.passes.clear();
-  rewrite_record(recipe, nodes, records[2]);
+  LabelIndex index(nodes);
+  rewrite_record(recipe, index, records[2]);
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(records[2].name, "拟组件2");
   EXPECT_EQ(records[2].topology, "/");

@@ -1,7 +1,5 @@
 #include "diagram/builder/floating.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string_view>

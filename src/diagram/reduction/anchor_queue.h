@@ -172,8 +172,9 @@ bool holds_marked_label(const NodeList& nodes);
 // keeps to the index as rule_helpers.h says, and answers `fits` after it
 // has changed the list through the index, or `passes` when the anchor does
 // not fit. The queue hears of every change through the index's keeper,
-// whoever makes it. One round of the rule's repeat bound is taken before
-// the search and one after each firing; rule_ran_away once they run out.
+// whoever makes it. One round of the rule's repeat bound (from the run's
+// weight) is taken before the search and one after each firing;
+// rule_ran_away once they run out.
 enum class Weighing { passes, fits };
 
 struct AnchorRun {
@@ -185,7 +186,9 @@ struct AnchorRun {
   int weight = 0;
 
   template <class Weigh>
-  int search(RepeatBound& bound, Weigh&& weigh) {
+  int search(Weigh&& weigh) {
+    RepeatBound bound = RepeatBound::of_weight(weight);
+    if (!bound.next()) return rule_ran_away;
     IndexReads reads;
     int result = 0;
     while (const std::string* anchor = queue.next()) {
@@ -235,57 +238,39 @@ struct GrowthRun {
 };
 
 // What a rule call without the loop's keeper works over: an index of its
-// own over the list, and the rule's frame (`Frame`, with its `run`) over
-// that index, which hears every change made through it.
-template <class Frame>
-struct OwnRun {
-  LabelIndex index;
-  Frame frame;
-  explicit OwnRun(NodeList& nodes) : index(nodes), frame(nodes, index) {
-    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
-      frame.hear(c);
-    };
-    frame.run.weight = list_weight(nodes);
-  }
-  OwnRun(const OwnRun&) = delete;
-};
-
-// The frames of one call: the anchors' record and one queue, or the
-// records' growth queue.
+// own over the list, and over it the anchors' record and one queue, or the
+// records' growth queue, which hear every change made through it.
 struct OwnAnchors {
+  LabelIndex index;
   Anchors anchors;
   AnchorQueue queue;
   AnchorRun run;
-  OwnAnchors(const NodeList& nodes, LabelIndex& index)
-      : anchors(nodes, index), queue(nodes, index, anchors), run{index, anchors, queue} {}
-  void hear(ListChanges& c) {
-    AnchorQueue* const q[] = {&queue};
-    hear_change(anchors, q, c);
+  explicit OwnAnchors(NodeList& nodes)
+      : index(nodes), anchors(nodes, index), queue(nodes, index, anchors), run{index, anchors, queue, list_weight(nodes)} {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+      AnchorQueue* const q[] = {&queue};
+      hear_change(anchors, q, c);
+    };
   }
+  OwnAnchors(const OwnAnchors&) = delete;
 };
 struct OwnGrowth {
+  LabelIndex index;
   GrowthQueue queue;
   GrowthRun run;
-  OwnGrowth(const NodeList& nodes, LabelIndex& index) : queue(index, nodes.size()), run{index, queue} {}
-  void hear(ListChanges& c) { queue.hear(c); }
+  explicit OwnGrowth(NodeList& nodes) : index(nodes), queue(index, nodes.size()), run{index, queue, list_weight(nodes)} {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) { queue.hear(c); };
+  }
+  OwnGrowth(const OwnGrowth&) = delete;
 };
-
-// A whole rule over anchors, over the run it is handed: one round of its
-// repeat bound, then the search with `weigh(anchor)`.
-template <class Weigh>
-int run_anchor_rule(AnchorRun& run, Weigh&& weigh) {
-  RepeatBound bound = RepeatBound::of_weight(run.weight);
-  if (!bound.next()) return rule_ran_away;
-  return run.search(bound, weigh);
-}
 
 // A rule over anchors called on a list, `rule(run)` over a run of its own:
 // nothing to do, and nothing built, without a marked label.
 template <class Rule>
 int run_own_anchors(NodeList& nodes, Rule&& rule) {
   if (!holds_marked_label(nodes)) return 0;
-  OwnRun<OwnAnchors> own(nodes);
-  return rule(own.frame.run);
+  OwnAnchors own(nodes);
+  return rule(own.run);
 }
 
 }  // namespace ohm

@@ -4,10 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -251,11 +249,6 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
 
 }  // namespace
 
-int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired) {
-  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_three_terminal_groups(run, records, counter, fired); });
-}
-
 int kept::reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                        RuleFirings* fired) {
   std::vector<std::string> built;
@@ -306,7 +299,7 @@ int kept::reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecor
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
     return Weighing::fits;
   };
-  const int result = run_anchor_rule(run, weigh);
+  const int result = run.search(weigh);
   if (result != 1) return result;
   const LabelIndex& index = run.index;
   // Phase 2: a group built here with one or two terminals alone in their
@@ -398,11 +391,6 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 
 }  // namespace
 
-int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired) {
-  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_single_anchor_patterns(run, records, counter, fired); });
-}
-
 int kept::reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                         RuleFirings* fired) {
   const NotationTable& table = single_anchor_table();
@@ -412,7 +400,7 @@ int kept::reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentReco
     return out;
   }();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(run, [&](const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const AnchorNeighbours n = anchor_neighbours(index, a);
@@ -669,16 +657,11 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 // ---------------------------------------------------------------------------
 // The anchor with elements across its own terminals.
 
-int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired) {
-  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_anchor_with_element(run, records, counter, fired); });
-}
-
 int kept::reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                      RuleFirings* fired) {
   const NotationTable& table = anchor_with_element_table();
   std::vector<std::string> elements;
-  return run_anchor_rule(run, [&](const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
     // Only an element with ends where two terminals of the anchor lie can
@@ -782,16 +765,11 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
 
 }  // namespace
 
-int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired) {
-  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_dead_end_anchor(run, records, counter, fired); });
-}
-
 int kept::reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                  RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(run, [&](const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     facts.set("A", a);
@@ -813,8 +791,8 @@ bool can_grow(const PseudoComponentRecord& record) { return record.topology == "
 
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   if (std::none_of(records.begin(), records.end(), can_grow)) return 0;
-  OwnRun<OwnGrowth> own(nodes);
-  return kept::extend_dead_end_anchor(own.frame.run, records, counter, fired);
+  OwnGrowth own(nodes);
+  return kept::extend_dead_end_anchor(own.run, records, counter, fired);
 }
 
 int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter,

@@ -46,24 +46,9 @@ int drop_stray_ends(NodeList& nodes);
 // Whether drop_stray_ends would remove a node.
 bool holds_stray_end(const NodeList& nodes);
 
-// The rules over anchors (three-terminal elements) and the growth of
-// records come twice: in `kept`, over a run (see anchor_queue.h) whose index
-// is all they have of the list, and over a list, handing that a run of its own.
-
 // Which block, case or row fired in a rule call, in firing order, e.g.
 // "single_anchor 12"; rules append to it when one is given.
 using RuleFirings = std::vector<std::string>;
-
-// Two three-terminal elements joined at all three terminals become one
-// "≡" group; groups built in the call with terminals alone in their nodes
-// are re-coded.
-int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired = nullptr);
-
-// One anchor with the elements on its terminals becomes a two-terminal
-// record, by the first of the 57 blocks that holds.
-int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired = nullptr);
 
 // A two-terminal element with both ends in one node hangs from it as "@".
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
@@ -84,16 +69,6 @@ struct BundleRecipe {
 BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
                                     const List<PseudoComponentRecord>& records, int counter);
 
-// An anchor with elements across its own terminals becomes a three-terminal
-// record "┿" … "╂".
-int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired = nullptr);
-
-// An anchor whose one or two terminals lead only into dead ends becomes "!",
-// "$", "^" or "~".
-int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr);
-
 // Whether a record is one that can grow: a "!" or "$".
 bool can_grow(const PseudoComponentRecord& record);
 
@@ -101,13 +76,25 @@ bool can_grow(const PseudoComponentRecord& record);
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr);
 
+// The rules over anchors (three-terminal elements), and the growth beside
+// the form over a list, work over a run (see anchor_queue.h) whose index is
+// all they have of the list: the loop's keeper's, or a run of its own.
 namespace kept {
+// Two three-terminal elements joined at all three terminals become one
+// "≡" group; groups built in the call with terminals alone in their nodes
+// are re-coded.
 int reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                  RuleFirings* fired);
+// One anchor with the elements on its terminals becomes a two-terminal
+// record, by the first of the 57 blocks that holds.
 int reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                   RuleFirings* fired);
+// An anchor with elements across its own terminals becomes a three-terminal
+// record "┿" … "╂".
 int reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
                                RuleFirings* fired);
+// An anchor whose one or two terminals lead only into dead ends becomes "!",
+// "$", "^" or "~".
 int reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
 int extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
 }  // namespace kept

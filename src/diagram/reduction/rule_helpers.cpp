@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -623,11 +622,6 @@ void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComp
                   int& pseudo_counter) {
   append_record(recipe, pseudo_components, pseudo_counter);
   for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
-}
-
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record) {
-  fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, nullptr);
 }
 
 void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record) {

@@ -4,20 +4,18 @@
 //
 // How a rule reads and changes the list. A rule works over a LabelIndex:
 // the one the loop's keeper holds for the whole reduction, or one of its
-// own for a call (see OwnRun in anchor_queue.h). The index is the rule's
-// one handle on the list: a rule over it is handed no NodeList, and the
-// index hands out no node, only its labels.
+// own for a call (see OwnAnchors in anchor_queue.h). The index is the rule's
+// one handle on the list: the rule is handed no NodeList.
 // - A node is read only through `labels(k)` (or `labels_for_marks(k)` to
 //   look for marked labels), which passes the empty slots of a crowded node
 //   over, counts the read as work, and notes it for a weighing; its size
 //   through `live(k)` and `crowded(k)`. Never `nodes[k]`.
 // - A label is looked up only through the index (`node`, `holding`,
 //   `joined`, …), which notes the label for a weighing.
-// - The list changes only through the forms of build_record,
-//   rewrite_record and apply_renames that take the index (the forms over a
-//   NodeList are for a list no index stands over); the index then tells
-//   its keeper (`on_change`), the one route by which queues and candidates
-//   hear of a change.
+// - The list changes only through build_record, rewrite_record and
+//   apply_renames given the index (a NodeList only where none stands over
+//   it); the index then tells its keeper (`on_change`), the one route by
+//   which queues and candidates hear of a change.
 // - A new record's labels are new: the kept index stands only for a list in
 //   which every label is held once and names no record not yet made.
 // - A node of three labels or fewer may be relied on whole: any change to
@@ -402,7 +400,6 @@ void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComp
 
 // Rewrites an existing record in place (name, position and resistance
 // kept, no counter raised) and applies the passes, as build_record does.
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record);
 void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record);
 
 // Renames as one pass of one pair after another over every node would. When

@@ -33,7 +33,7 @@ const NodeRecord& record_at(R& run, int k) {
 }
 
 [[maybe_unused]] int reads_a_node(Run& run, List<PseudoComponentRecord>&, int&, RuleFirings*) {
-  return run_anchor_rule(run, [&](const std::string& a) {
+  return run.search([&](const std::string& a) {
     const NodeRecord& node = record_at(run, run.index.node(a));
     return node.terminals.size() > 3 ? Weighing::fits : Weighing::passes;
   });

@@ -536,12 +536,8 @@ PairFiring fire_pair_at(AnchorRun& run, const std::string& a, List<PseudoCompone
   return firing;
 }
 
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  return run_own_anchors(nodes, [&](AnchorRun& run) { return kept::reduce_pair_patterns(run, records, counter, fired); });
-}
-
 int kept::reduce_pair_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  return run_anchor_rule(run, [&](const std::string& a) {
+  return run.search([&](const std::string& a) {
     const PairFiring firing = fire_pair_at(run, a, records, counter);
     if (firing.rule == 0) return Weighing::passes;
     if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);

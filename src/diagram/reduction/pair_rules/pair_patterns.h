@@ -13,10 +13,7 @@ namespace ohm {
 
 // Repeats until nothing fits: each success restarts with fresh anchors from
 // the first pair. Answers 1 when anything fired, rule_ran_away when the
-// repeats pass their bound. Over a list, or (kept) over the loop's run, as
-// the rules of reduction_rules.h.
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                         RuleFirings* fired = nullptr);
+// repeats pass their bound. Over a run, as the rules of reduction_rules.h.
 namespace kept {
 int reduce_pair_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
 }  // namespace kept

@@ -238,7 +238,9 @@ TEST(BuildRecord, MoreThanFivePairsGoFiveToACall) {
   RenamePass pass;
   for (const char* t : {"a", "b", "c", "d", "e", "f"}) pass.emplace_back(t, "");
   pass.emplace_back("", "x");  // an empty old text changes nothing
-  apply_rename_pass(pass, nodes);
+  List<PseudoComponentRecord> records;
+  int counter = 1;
+  build_record(RecordRecipe{"-", {}, {}, 0, 0, {pass}}, nodes, records, counter);
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"g"}}));
 }
 
@@ -260,7 +262,8 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
     NodeList one_go = before, passes = before;
     const std::vector<int> holders = {1, 2, 4};  // every node that holds an old label
     apply_renames(c.renames, one_go, holders);
-    for (const auto& pair : c.renames) apply_rename_pass({pair}, passes);
+    for (const auto& [old_label, new_label] : c.renames)
+      for (auto& node : passes) replace_node_labels(node, old_label, new_label);
     EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
   }
 }

@@ -172,9 +172,8 @@ bool holds_marked_label(const NodeList& nodes);
 // keeps to the index as rule_helpers.h says, and answers `fits` after it
 // has changed the list through the index, or `passes` when the anchor does
 // not fit. The queue hears of every change through the index's keeper,
-// whoever makes it. One round of the rule's repeat bound (from the run's
-// weight) is taken before the search and one after each firing;
-// rule_ran_away once they run out.
+// whoever makes it. The search takes one round of the repeat bound of the
+// run's weight, and one after each firing; rule_ran_away once they run out.
 enum class Weighing { passes, fits };
 
 struct AnchorRun {

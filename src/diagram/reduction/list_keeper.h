@@ -6,12 +6,9 @@
 //
 // The keeper holds the label index every rule works over (rule_helpers.h
 // says how) and hears every change through it (`hear`): it keeps the
-// candidates of each rule true (the nodes that seed a series chain, the
-// pairs of nodes an element joins, the elements with both ends in one node,
-// per node the branches whose far ends lead nowhere, the elements whose
-// ends came or went, the nodes left empty and the elements whose answer as
-// a bridge may have turned), and hands the change on to the anchors' record
-// and to every queue of records or anchors that waits on the list.
+// candidates of each rule true (its members below), and hands the change on
+// to the anchors' record and to every queue of records or anchors that
+// waits on the list.
 //
 // Nodes a rule takes away are left standing empty (removed), and dropped
 // labels leave empty slots (see LabelIndex::allow_gaps): positions, and so

@@ -763,6 +763,9 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
   return nullptr;
 }
 
+// Whether a record is one that can grow: a "!" or "$".
+bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
+
 }  // namespace
 
 int kept::reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
@@ -787,8 +790,6 @@ int kept::reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& re
   });
 }
 
-bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
-
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
   if (std::none_of(records.begin(), records.end(), can_grow)) return 0;
   OwnGrowth own(nodes);
@@ -800,7 +801,6 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
   const NotationTable& table = dead_end_extension_table();
   RepeatBound bound = RepeatBound::of_weight(run.weight);
   if (!bound.next()) return rule_ran_away;
-  const auto grows = can_grow;
   // The records are weighed in order, and after a record grows the walk
   // would start again from the first: a record weighed before need only be
   // weighed again when the list changed under what it read, and the grown
@@ -812,7 +812,7 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
   GrowthQueue& queue = run.queue;
   diagram_work() += records.size() - queue.records_seen;
   for (; queue.records_seen < records.size(); ++queue.records_seen)
-    if (grows(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
+    if (can_grow(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
   if (queue.pending.empty()) return 0;
   ContextFacts facts(table.vocabulary);
   IndexReads reads;
@@ -822,7 +822,7 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
     queue.pending.erase(queue.pending.begin());
     const PseudoComponentRecord& p = records[k];
     ++diagram_work();
-    if (!grows(p)) continue;
+    if (!can_grow(p)) continue;
     reads.clear();
     index.record_reads(&reads);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};

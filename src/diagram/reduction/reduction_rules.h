@@ -69,16 +69,12 @@ struct BundleRecipe {
 BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
                                     const List<PseudoComponentRecord>& records, int counter);
 
-// Whether a record is one that can grow: a "!" or "$".
-bool can_grow(const PseudoComponentRecord& record);
-
 // A "!" or "$" record that gained a dead-end branch grows in place.
 int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
                            RuleFirings* fired = nullptr);
 
-// The rules over anchors (three-terminal elements), and the growth beside
-// the form over a list, work over a run (see anchor_queue.h) whose index is
-// all they have of the list: the loop's keeper's, or a run of its own.
+// The rules over anchors (three-terminal elements), and the growth, over a
+// run (see anchor_queue.h) whose index is all they have of the list.
 namespace kept {
 // Two three-terminal elements joined at all three terminals become one
 // "≡" group; groups built in the call with terminals alone in their nodes

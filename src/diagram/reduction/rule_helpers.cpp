@@ -198,7 +198,6 @@ void LabelIndex::hold_once() {
   spans_ = std::make_unique<Spans>();
   for (const auto& [label, e] : where_)
     if (!e.holders.empty() && two_terminal_end(label)) respan(label, *noted_);
-  noted_->clear();
 }
 
 void LabelIndex::respan(std::string_view label, ListChanges& noted) {
@@ -304,8 +303,7 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // the node became that label, and places move with the labels they order.
 // Where the index allows gaps, a dropped label leaves its slot empty.
 struct NodeRewrite {
-  // The list an index changes: one built over a list only to read it never
-  // changes it.
+  // The list an index changes; one built only to read a list changes none.
   static NodeList& list_of(LabelIndex& index) {
     if (index.changing_ == nullptr) throw std::logic_error("a list changed through an index built to read it");
     return *index.changing_;
@@ -540,8 +538,6 @@ void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index) {
 }
 
 }  // namespace
-
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr); }
 
 namespace {
 

@@ -412,8 +412,4 @@ void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoCompone
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
 void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const int> holders);
 
-// Applies one pass to every node, five pairs to a call, pairs with an
-// empty old text left out.
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes);
-
 }  // namespace ohm

@@ -8,6 +8,8 @@
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/rule_tables.h"
 
+#include "rules_on_a_list.h"
+
 namespace ohm {
 namespace {
 

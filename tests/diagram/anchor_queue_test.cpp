@@ -29,18 +29,18 @@ std::vector<std::string> drain(AnchorQueue& queue) {
 }
 
 // The queue hears every change made through the index, as the loop's do.
-void hear_through(LabelIndex& index, Anchors& places, AnchorQueue& queue) {
+void hear_through(LabelIndex& index, Anchors& anchors, AnchorQueue& queue) {
   index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
     AnchorQueue* const q[] = {&queue};
-    hear_change(places, q, c);
+    hear_change(anchors, q, c);
   };
 }
 
 TEST(AnchorQueue, HandsOutAnchorsInTheOrderTheWalkMeetsThem) {
   NodeList nodes = nodes_of({{"R1∧", "B●"}, {"A◎", "B○"}, {"A○", "C◎"}, {"C●", "B◎"}});
   const LabelIndex index(nodes);
-  const Anchors places(nodes, index);
-  AnchorQueue queue(nodes, index, places);
+  const Anchors anchors(nodes, index);
+  AnchorQueue queue(nodes, index, anchors);
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(queue.next(), nullptr);
 }
@@ -75,8 +75,8 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
                                {"R5∧", "R6∧", "R7∧", "R8∨", "R10∧"},
                                {"R9∧", "R3∧", "R4∨"}});
     LabelIndex index(nodes);
-    Anchors places(nodes, index);
-    AnchorQueue queue(nodes, index, places);
+    Anchors anchors(nodes, index);
+    AnchorQueue queue(nodes, index, anchors);
     ASSERT_NE(queue.next(), nullptr);
     IndexReads reads;
     index.record_reads(&reads);
@@ -85,10 +85,10 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     index.record_reads(nullptr);
     queue.park(reads);
     EXPECT_EQ(queue.next(), nullptr) << c.what;
-    hear_through(index, places, queue);
+    hear_through(index, anchors, queue);
     for (const auto& pair : c.renames) {
       const std::vector<int> at = index.holding(pair.first);
-      apply_renames({pair}, nodes, at, &index);
+      apply_renames({pair}, index, at);
     }
     std::vector<std::string> again = drain(queue);
     std::erase(again, "拟组件2");
@@ -140,38 +140,20 @@ TEST(AnchorQueue, AnAnchorComingToItsThreeNodesHandsItBack) {
 TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   NodeList nodes = nodes_of({{"X1∧", "A○"}, {"B○", "A◎"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}});
   LabelIndex index(nodes);
-  Anchors places(nodes, index);
-  AnchorQueue queue(nodes, index, places);
+  Anchors anchors(nodes, index);
+  AnchorQueue queue(nodes, index, anchors);
   ASSERT_NE(queue.next(), nullptr);  // A, weighed and not fitting
   IndexReads none;
   queue.park(none);
-  hear_through(index, places, queue);
+  hear_through(index, anchors, queue);
   List<PseudoComponentRecord> records;
   int counter = 1;
   build_record(RecordRecipe{"┿", {}, {}, 0, 0, {{{"A○", "拟组件2○"}, {"A◎", "拟组件2◎"}, {"A●", "拟组件2●"}}}},
-               nodes, records, counter, &index);
+               index, records, counter);
   EXPECT_FALSE(queue.is_anchor("A"));
   EXPECT_TRUE(queue.is_anchor("拟组件2"));
   EXPECT_LT(queue.key("拟组件2"), queue.key("B"));
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
-}
-
-// A search that ended on an anchor says nothing of it or of the anchors
-// after it: the next search starts there, as a fresh walk would, past the
-// earlier ones that did not fit.
-TEST(AnchorQueue, ASearchThatEndedStartsThereAgain) {
-  NodeList nodes = nodes_of({{"R1∧", "A○"}, {"A◎", "B○"}, {"A●", "B◎"}, {"B●", "C○", "C◎", "C●"}, {"R1∨", "R2∧"}});
-  LabelIndex index(nodes);
-  Anchors anchors(nodes, index);
-  AnchorQueue queue(nodes, index, anchors);
-  hear_through(index, anchors, queue);
-  ASSERT_NE(queue.next(), nullptr);  // A, which does not fit
-  IndexReads none;
-  queue.park(none);
-  const std::string* b = queue.next();
-  ASSERT_TRUE(b != nullptr && *b == "B");
-  queue.end_here();
-  EXPECT_EQ(drain(queue), (std::vector<std::string>{"B", "C"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "diagram/reduction/reduction_rules.h"
 #include "diagram_fixtures.h"
 
 namespace ohm {

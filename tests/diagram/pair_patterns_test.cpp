@@ -12,6 +12,7 @@
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {

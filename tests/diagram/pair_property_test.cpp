@@ -12,12 +12,14 @@
 
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/rule_tables.h"
 #include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 #include "nodal_solve.h"
 #include "random_circuits.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {
@@ -29,6 +31,29 @@ using testing::resistance_between;
 
 // ---------------------------------------------------------------------------
 // The features read plainly: three passes over the node list, node by node.
+
+// Whether the node holds a terminal ("○", "◎" or "●") of the named element.
+// One pass of the table: the first anchor, in list order, for which some
+// rule holds with one of its partners fires that rule; rule 0 when none.
+PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
+  PairFiring firing;
+  if (!holds_marked_label(nodes)) return firing;
+  OwnAnchors own(nodes);
+  while (const std::string* a = own.queue.next()) {
+    firing = fire_pair_at(own.run, *a, records, counter);
+    if (firing.rule != 0) break;
+  }
+  return firing;
+}
+
+bool node_has_element_terminal(const NodeRecord& node, std::string_view name) {
+  for (const auto& t : node.terminals)
+    if (t.size() == name.size() + 2 && t.compare(0, name.size(), name) == 0) {
+      const std::string_view suffix = std::string_view(t).substr(name.size());
+      if (suffix == "◎" || suffix == "○" || suffix == "●") return true;
+    }
+  return false;
+}
 
 PairFeatures plain_features(const NodeList& nodes, const std::string& a, const std::string& b) {
   PairFeatures f;

@@ -21,6 +21,7 @@
 #include "diagram/reduction/reduction_loop.h"
 #include "diagram/reduction/reduction_rules.h"
 #include "diagram/builder/three_terminal.h"
+#include "rules_on_a_list.h"
 #include "walked_anchor_rules.h"
 
 namespace ohm::testing::plain_rules {
@@ -42,10 +43,6 @@ inline int bridge(DiagramReduction& s) {
 template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)>
 inline int own(DiagramReduction& s) {
   return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
-}
-// The growth of records, over records and an index of its own.
-inline int growth(DiagramReduction& s) {
-  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, nullptr);
 }
 
 // The dangling-bundle rule as it first read, kept here so that the
@@ -75,10 +72,10 @@ inline int bundles_walked_from_the_top(DiagramReduction& s) {
     }
     if (found == 0) return result;
     const BundleRecipe bundle = dangling_bundle_recipe(branches, s.pseudo_components, s.pseudo_counter);
-    build_record(bundle.record, nodes, s.pseudo_components, s.pseudo_counter, nullptr);
+    build_record(bundle.record, nodes, s.pseudo_components, s.pseudo_counter);
     std::vector<int> every(nodes.size());
     for (int k = 1; k <= nodes.size(); ++k) every[k - 1] = k;
-    apply_renames(bundle.renames, nodes, every, nullptr);
+    apply_renames(bundle.renames, nodes, every);
     s.fired.push_back("dangling_bundle");
     result = 1;
   }
@@ -95,7 +92,7 @@ inline const DiagramRuleEntry plain_table[] = {
     {6, "reduce_self_loop", own<reduce_self_loop>},
     {7, "reduce_dangling_bundle", bundles_walked_from_the_top},
     {8, "reduce_dead_end_anchor", dead_end_anchors_walked_from_the_top},
-    {9, "extend_dead_end_anchor", growth},
+    {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
     {10, "drop_dangling", dangling},
     {11, "reduce_anchor_with_element", anchors_with_elements_walked_from_the_top},
     {12, "reduce_bridge", bridge},

@@ -24,6 +24,7 @@
 #include "random_circuits.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <type_traits>
 
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/table_rows.h"
 #include "diagram_fixtures.h"
+#include "rules_on_a_list.h"
 
 namespace ohm {
 namespace {
@@ -19,16 +19,6 @@ using testing::nodes_of;
 using testing::texts_of;
 using testing::Texts;
 
-// A rule on its own: the rules over anchors over a run of their own.
-template <class Rule>
-int call(Rule rule, NodeList& list, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
-  if constexpr (std::is_invocable_v<Rule, NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*>)
-    return rule(list, records, counter, fired, nullptr);
-  else if constexpr (std::is_invocable_v<Rule, NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, GrowthRun*>)
-    return rule(list, records, counter, fired, nullptr);
-  else
-    return rule(list, records, counter, fired);
-}
 using Nodes = std::vector<Texts>;
 
 PseudoComponentRecord record(const std::string& name, const std::string& kind, double w = 1.0, double h = 1.0,
@@ -66,7 +56,7 @@ Outcome run(Rule rule, const Nodes& nodes, List<PseudoComponentRecord> records =
   NodeList list = nodes_of(nodes);
   r.records = std::move(records);
   r.counter = r.records.size();
-  r.result = call(rule, list, r.records, r.counter, &r.fired);
+  r.result = rule(list, r.records, r.counter, &r.fired);
   r.nodes = texts_of(list);
   return r;
 }

@@ -11,7 +11,6 @@
 namespace ohm {
 namespace {
 
-using testing::node_of;
 using testing::nodes_of;
 using testing::text_list;
 using testing::texts_of;
@@ -40,10 +39,19 @@ TEST(RuleHelpers, SharedOperations) {
 
   EXPECT_EQ(other_label_in_pair_node("x", text_list({"x", "y"})), "y");
   EXPECT_EQ(other_label_in_pair_node("y", text_list({"x", "y"})), "x");
+}
 
-  EXPECT_EQ(node_has_element_terminal(node_of({"a∧", "变阻器1●"}), "变阻器1"), 1);
-  EXPECT_EQ(node_has_element_terminal(node_of({"变阻器10○"}), "变阻器1"), 0);
-  EXPECT_EQ(node_has_element_terminal(node_of({"变阻器1∧"}), "变阻器1"), 0);
+// The far end's state read by walking the list, to hold the index's
+// answer against: 3 for a marked label; else 1 when the far end is in no
+// node, or alone in the first node that holds it, 2 when it is joined.
+int far_end_state(const NodeList& nodes, std::string_view label) {
+  if (has_marker(label)) return 3;
+  const std::string y = opposite_terminal(label);
+  for (const auto& node : nodes) {
+    if (node.terminals.size() == 1 && node.terminals[1] == y) return 1;
+    if (node.terminals.size() >= 2 && list_contains(node.terminals, y)) return 2;
+  }
+  return 1;
 }
 
 TEST(RuleHelpers, FarEndState) {
@@ -159,8 +167,8 @@ TEST(LabelIndex, KeptThroughRenamesAsBuiltAfresh) {
           changed_nodes.push_back(k);
           changed_labels.insert(changed_labels.end(), c.labels.begin(), c.labels.end());
         };
-        build_record(recipe, nodes, records, counter, &index);
-        build_record(recipe, plain, plain_records, plain_counter, nullptr);
+        build_record(recipe, index, records, counter);
+        build_record(recipe, plain, plain_records, plain_counter);
         const NodeList now = held(nodes);
         ASSERT_EQ(texts_of(now), texts_of(plain)) << shape.what << " " << round;
         const LabelIndex fresh(now);
@@ -205,7 +213,7 @@ TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
   recipe.height = 1.25;
   // One pass exchanges two labels; the next sees the result.
   recipe.passes = {{{"X○", "X●"}, {"X●", "X○"}}, {{"X○", "拟组件2∨"}, {"X◎", ""}}};
-  build_record(recipe, nodes, records, counter, nullptr);
+  build_record(recipe, nodes, records, counter);
   EXPECT_EQ(counter, 2);
   ASSERT_EQ(records.size(), 2);
   EXPECT_EQ(records[2].name, "拟组件2");
@@ -217,7 +225,8 @@ TEST(BuildRecord, NamesByPositionAndRenamesEveryNode) {
   recipe.topology = "/";
   recipe.sides = std::vector<std::string>{"左"};
   recipe.passes.clear();
-  rewrite_record(recipe, nodes, records[2], nullptr);
+  LabelIndex index(nodes);
+  rewrite_record(recipe, index, records[2]);
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(records[2].name, "拟组件2");
   EXPECT_EQ(records[2].topology, "/");
@@ -229,7 +238,9 @@ TEST(BuildRecord, MoreThanFivePairsGoFiveToACall) {
   RenamePass pass;
   for (const char* t : {"a", "b", "c", "d", "e", "f"}) pass.emplace_back(t, "");
   pass.emplace_back("", "x");  // an empty old text changes nothing
-  apply_rename_pass(pass, nodes);
+  List<PseudoComponentRecord> records;
+  int counter = 1;
+  build_record(RecordRecipe{"-", {}, {}, 0, 0, {pass}}, nodes, records, counter);
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"g"}}));
 }
 
@@ -250,8 +261,9 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
     const NodeList before = nodes_of({{"a", "c"}, {"b", "d", "a"}, {"e"}, {"b"}});
     NodeList one_go = before, passes = before;
     const std::vector<int> holders = {1, 2, 4};  // every node that holds an old label
-    apply_renames(c.renames, one_go, holders, nullptr);
-    for (const auto& pair : c.renames) apply_rename_pass({pair}, passes);
+    apply_renames(c.renames, one_go, holders);
+    for (const auto& [old_label, new_label] : c.renames)
+      for (auto& node : passes) replace_node_labels(node, old_label, new_label);
     EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
   }
 }

@@ -64,7 +64,7 @@ int fire_first(const NotationTable& table, const NotationFacts& facts, NodeList&
   for (size_t k = 0; k < table.rules.size(); ++k)
     if (guard_holds(table.rules[k], table, env)) {
       const RecordRecipe recipe = rule_recipe(table.rules[k], table, env);
-      build_record(recipe, nodes, records, counter, nullptr);
+      build_record(recipe, nodes, records, counter);
       return static_cast<int>(k) + 1;
     }
   return 0;
@@ -182,8 +182,9 @@ TEST(RuleNotation, ReplacementsLiteralsAndWordFlags) {
   const RecordRecipe recipe = rule_recipe(rule, table, RuleEnvironment{sides_right, index, records, "拟组件2"});
   EXPECT_EQ(recipe.members, (Texts{"变阻器1●", "A○"}));
   ASSERT_EQ(recipe.passes.size(), 2u);
-  apply_rename_pass(recipe.passes[0], nodes);
-  apply_rename_pass(recipe.passes[1], nodes);
+  List<PseudoComponentRecord> built = records;
+  int counter = built.size();
+  build_record(recipe, nodes, built, counter);
   EXPECT_EQ(texts_of(nodes), (std::vector<Texts>{{"x∧"}, {"A○", "y∧"}}));
 }
 

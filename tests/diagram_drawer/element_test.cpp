@@ -2,6 +2,7 @@
 // attachment marks, at the coordinates the drawing is specified to.
 #include <gtest/gtest.h>
 
+#include "diagram/max_of_five.h"
 #include "drawer_fixtures.h"
 
 namespace ohm {

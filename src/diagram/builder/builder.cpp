@@ -6,6 +6,7 @@
 #include "diagram/builder/floating.h"
 #include "diagram/builder/node_lists.h"
 #include "diagram/builder/three_terminal.h"
+#include "diagram/reduction/reduction_rules.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {

@@ -1,7 +1,5 @@
 #include "diagram/builder/floating.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -34,33 +32,6 @@ void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, c
       found = prepared[it->second];
     attachments.push_back(std::move(found));
   }
-}
-
-namespace {
-
-bool is_stray_end(const NodeRecord& node) { return node.terminals.size() == 1 && is_stray_label(node.terminals[1]); }
-
-}  // namespace
-
-bool is_source_end(std::string_view label) { return label == "拟电源1∧" || label == "拟电源1∨"; }
-
-bool is_stray_label(std::string_view label) {
-  const std::string suffix = terminal_suffix(label);
-  return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
-}
-
-bool holds_stray_end(const NodeList& nodes) { return std::any_of(nodes.begin(), nodes.end(), is_stray_end); }
-
-int drop_stray_ends(NodeList& nodes) {
-  const int before = nodes.size();
-  std::erase_if(nodes.items, is_stray_end);
-  return before - nodes.size();
-}
-
-int source_terminal_open(const NodeList& nodes) {
-  for (const auto& node : nodes)
-    if (node.terminals.size() == 1 && is_source_end(node.terminals[1])) return 1;
-  return 0;
 }
 
 namespace {

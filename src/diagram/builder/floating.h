@@ -21,24 +21,6 @@ void copy_floating_list(const List<FloatingCircuitRecord>& source, List<Floating
 void collect_floating_attachments(const List<FloatingCircuitRecord>& numbered, const NodeList& prepared,
                                   const List<PseudoComponentRecord>& records, NodeList& attachments);
 
-// 1 when some node holds nothing but "拟电源1∧" or "拟电源1∨" (a source
-// end left alone), else 0.
-int source_terminal_open(const NodeList& nodes);
-// What a node holding nothing but this label is: an end of the pseudo-source
-// (the source drawn open), or a stray end (see drop_stray_ends).
-bool is_source_end(std::string_view label);
-bool is_stray_label(std::string_view label);
-
-// Removes every node that holds exactly one label ending in "∧" or "∨",
-// not of "拟电源1": a terminal whose wire leads nowhere. Such an end carries
-// no current, yet it keeps its element from dangling, so the loop cannot
-// cut that element off. The rules use these ends while they reduce; only
-// a loop that ended with too many nodes, or with two that the frame could
-// not draw, loses them. Answers how many nodes went.
-int drop_stray_ends(NodeList& nodes);
-// Whether drop_stray_ends would remove a node.
-bool holds_stray_end(const NodeList& nodes);
-
 // The label of a plain element (as named before the reduction) that stands
 // where the pseudo-component's terminal stands; a plain label resolves to
 // itself, a label without a case to the empty text.

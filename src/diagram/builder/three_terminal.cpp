@@ -115,7 +115,7 @@ int classify_three_terminal(NodeList& nodes, List<ThreeTerminalUsageRecord>& rec
   }
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
-  apply_renames(renames, nodes, at, nullptr);
+  apply_renames(renames, nodes, at);
   return apart;
 }
 

@@ -12,7 +12,6 @@
 #include "model/records.h"
 #include "circuit/analysis_records.h"
 #include "diagram/builder/diagram_records.h"
-#include "diagram/reduction/rule_helpers.h"
 
 namespace ohm {
 

@@ -7,6 +7,7 @@
 #include "circuit/nodes.h"
 #include "diagram/drawer/layout_table.h"
 #include "diagram/drawer/layouts/layout_table_files.h"
+#include "diagram/max_of_five.h"
 
 namespace ohm {
 

@@ -15,15 +15,20 @@ const char* const markers[] = {"○", "◎", "●"};
 }  // namespace
 
 bool holds_marked_label(const NodeList& nodes) {
-  for (const auto& node : nodes)
-    for (const auto& t : node.terminals)
+  for (const auto& node : nodes) {
+    ++diagram_work();
+    for (const auto& t : node.terminals) {
+      ++diagram_work();
       if (has_marker(t)) return true;
+    }
+  }
   return false;
 }
 
 Anchors::Anchors(const NodeList& nodes, const LabelIndex& index) : index_(index) {
   for (int k = 1; k <= nodes.size(); ++k) {
     const auto& t = nodes[k].terminals;
+    diagram_work() += 1 + t.size();
     for (int p = 0; p < t.size(); ++p) {
       if (!has_marker(t.items[p])) continue;
       std::string name = strip_terminal_suffix(t.items[p]);
@@ -163,10 +168,6 @@ void Waiting::wait(int id, IndexReads& reads) {
 
 void AnchorQueue::park(IndexReads& reads) {
   if (current_ >= 0) waiting_.wait(current_, reads);
-}
-
-void AnchorQueue::end_here() {
-  if (current_ >= 0) pend(current_);
 }
 
 void AnchorQueue::hear(const ListChanges& changes) {

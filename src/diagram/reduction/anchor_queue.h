@@ -142,9 +142,6 @@ class AnchorQueue {
   // The anchor last handed out did not fit: what its weighing read (put in
   // order, each once).
   void park(IndexReads& reads);
-  // The anchor last handed out ended the search: it is the first to weigh
-  // again, as a fresh walk would meet it before the anchors after it.
-  void end_here();
   // The list changed (its anchors already followed, changes.anchors): those
   // anchors are weighed again at their new places, with every anchor whose
   // terminals lie in the same nodes as one of them (a rule may find its
@@ -166,30 +163,31 @@ class AnchorQueue {
 };
 
 // Whether any label of the list carries a marker: a rule over anchors has
-// nothing to do without one.
+// nothing to do without one. The labels read count as work.
 bool holds_marked_label(const NodeList& nodes);
 
 // The frame of every rule over anchors: the index and the queue of one
 // call, and the search in list order that fires the first anchor that
 // fits, then goes on as a fresh walk from the top would. `weigh(anchor)`
 // keeps to the index as rule_helpers.h says, and answers `fits` after it
-// has changed the list through the index, `passes` when the anchor does not
-// fit, or `ends` to end the search there. The queue hears of every change
-// through the index's keeper, whoever makes it. One round of the rule's
-// repeat bound is taken before the search and one after each firing;
-// rule_ran_away once they run out.
-enum class Weighing { passes, fits, ends };
+// has changed the list through the index, or `passes` when the anchor does
+// not fit. The queue hears of every change through the index's keeper,
+// whoever makes it. The search takes one round of the repeat bound of the
+// run's weight, and one after each firing; rule_ran_away once they run out.
+enum class Weighing { passes, fits };
 
 struct AnchorRun {
   LabelIndex& index;
   Anchors& anchors;
   AnchorQueue& queue;
-  // The list's weight as it stands, kept by the loop across calls; -1 for
-  // a run of one call, whose bound is taken from the list.
-  int weight = -1;
+  // The list's weight as it stands, kept by the loop across calls, or
+  // taken from the list for a run of one call: it bounds the rule's repeats.
+  int weight = 0;
 
   template <class Weigh>
-  int search(RepeatBound& bound, Weigh&& weigh) {
+  int search(Weigh&& weigh) {
+    RepeatBound bound = RepeatBound::of_weight(weight);
+    if (!bound.next()) return rule_ran_away;
     IndexReads reads;
     int result = 0;
     while (const std::string* anchor = queue.next()) {
@@ -201,10 +199,6 @@ struct AnchorRun {
       if (w == Weighing::passes) {
         queue.park(reads);
         continue;
-      }
-      if (w == Weighing::ends) {
-        queue.end_here();
-        break;
       }
       result = 1;
       if (!bound.next()) return rule_ran_away;
@@ -235,73 +229,47 @@ struct GrowthQueue {
 };
 
 // The growth rule's frame: the index it reads through and its queue, with
-// the list's weight (-1 for a run of one call).
+// the list's weight, as an AnchorRun carries it.
 struct GrowthRun {
   LabelIndex& index;
   GrowthQueue& queue;
-  int weight = -1;
+  int weight = 0;
 };
 
-// What a rule call without the loop's kept index works over: an index of
-// its own over the list, and the rule's frame (`Frame`, with its `run`)
-// over that index, which hears every change made through it.
-template <class Frame>
-struct OwnRun {
-  LabelIndex index;
-  Frame frame;
-  explicit OwnRun(const NodeList& nodes) : index(nodes), frame(nodes, index) {
-    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
-      frame.hear(c);
-    };
-  }
-  OwnRun(const OwnRun&) = delete;
-};
-
-// The frames of one call: the anchors' record and one queue, or the
-// records' growth queue.
+// What a rule call without the loop's keeper works over: an index of its
+// own over the list, and over it the anchors' record and one queue, or the
+// records' growth queue, which hear every change made through it.
 struct OwnAnchors {
+  LabelIndex index;
   Anchors anchors;
   AnchorQueue queue;
   AnchorRun run;
-  OwnAnchors(const NodeList& nodes, LabelIndex& index)
-      : anchors(nodes, index), queue(nodes, index, anchors), run{index, anchors, queue} {}
-  void hear(ListChanges& c) {
-    AnchorQueue* const q[] = {&queue};
-    hear_change(anchors, q, c);
+  explicit OwnAnchors(NodeList& nodes)
+      : index(nodes), anchors(nodes, index), queue(nodes, index, anchors), run{index, anchors, queue, list_weight(nodes)} {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) {
+      AnchorQueue* const q[] = {&queue};
+      hear_change(anchors, q, c);
+    };
   }
+  OwnAnchors(const OwnAnchors&) = delete;
 };
 struct OwnGrowth {
+  LabelIndex index;
   GrowthQueue queue;
   GrowthRun run;
-  OwnGrowth(const NodeList& nodes, LabelIndex& index) : queue(index, nodes.size()), run{index, queue} {}
-  void hear(ListChanges& c) { queue.hear(c); }
+  explicit OwnGrowth(NodeList& nodes) : index(nodes), queue(index, nodes.size()), run{index, queue, list_weight(nodes)} {
+    index.on_change = [this](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) { queue.hear(c); };
+  }
+  OwnGrowth(const OwnGrowth&) = delete;
 };
 
-// The repeat bound of a rule's call: from the weight a kept run carries
-// (`weight`, -1 for none), else from the list.
-inline RepeatBound call_bound(const NodeList& nodes, int weight) {
-  return weight >= 0 ? RepeatBound::of_weight(weight) : RepeatBound(nodes);
-}
-
-// A whole rule over anchors: one round of its repeat bound, nothing to do
-// without a marked label, else the search with `weigh(run, anchor)`, over
-// the loop's kept run when given, else over a run of its own; then
-// `finish(run, answer)`, while the run still stands, gives the rule's answer.
-template <class Weigh, class Finish>
-int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept, Finish&& finish) {
-  RepeatBound bound = call_bound(nodes, kept != nullptr ? kept->weight : -1);
-  if (!bound.next()) return rule_ran_away;
-  auto search = [&](AnchorRun& run) {
-    return finish(run, run.search(bound, [&](const std::string& anchor) { return weigh(run, anchor); }));
-  };
-  if (kept != nullptr) return search(*kept);
+// A rule over anchors called on a list, `rule(run)` over a run of its own:
+// nothing to do, and nothing built, without a marked label.
+template <class Rule>
+int run_own_anchors(NodeList& nodes, Rule&& rule) {
   if (!holds_marked_label(nodes)) return 0;
-  OwnRun<OwnAnchors> own(nodes);
-  return search(own.frame.run);
-}
-template <class Weigh>
-int run_anchor_rule(NodeList& nodes, Weigh&& weigh, AnchorRun* kept = nullptr) {
-  return run_anchor_rule(nodes, weigh, kept, [](AnchorRun&, int answer) { return answer; });
+  OwnAnchors own(nodes);
+  return rule(own.run);
 }
 
 }  // namespace ohm

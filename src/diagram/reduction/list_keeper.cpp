@@ -9,7 +9,6 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/reduction.h"
-#include "diagram/builder/floating.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {
@@ -75,7 +74,7 @@ ListKeeper::ListKeeper(NodeList& nodes)
     : nodes_(nodes),
       index_(nodes),
       growth_(index_, nodes.size()),
-      growth_run_{index_, growth_, -1},
+      growth_run_{index_, growth_},
       bridge_(std::make_unique<Bridge>()) {}
 
 ListKeeper::~ListKeeper() = default;
@@ -84,8 +83,8 @@ std::unique_ptr<ListKeeper> ListKeeper::build(NodeList& nodes, int pseudo_counte
   for (const auto& node : nodes)
     for (const auto& t : node.terminals)
       if (!ends_in_a_mark(t) || names_a_later_record(t, pseudo_counter)) return nullptr;
-  std::unique_ptr<ListKeeper> index(new ListKeeper(nodes));
-  ListKeeper& x = *index;
+  std::unique_ptr<ListKeeper> keeper(new ListKeeper(nodes));
+  ListKeeper& x = *keeper;
   const int n = nodes.size();
   for (int k = 1; k <= n; ++k) {
     if (x.index_.doubled(k)) return nullptr;
@@ -115,7 +114,7 @@ std::unique_ptr<ListKeeper> ListKeeper::build(NodeList& nodes, int pseudo_counte
       if (two_terminal_end(t[p])) x.ends_touched_.emplace(terminal_stem(t[p]));
     }
   }
-  return index;
+  return keeper;
 }
 
 std::optional<ListKeeper::Spot> ListKeeper::find(std::string_view label) const {
@@ -679,7 +678,7 @@ int ListKeeper::self_loops(List<PseudoComponentRecord>& records, int& counter, R
     recipe.members = {x + "∧"};
     recipe.width = pseudo_width(x, records) + 0.25;
     recipe.height = pseudo_height(x, records) + 0.125;
-    build_record(recipe, nodes_, records, counter, nullptr);
+    build_record(recipe, index_, records, counter);
     rename(x + "∧", n + "∧");
     rename(x + "∨", std::string());
     if (fired != nullptr) fired->push_back("self_loop");
@@ -701,7 +700,7 @@ int ListKeeper::bundles(List<PseudoComponentRecord>& records, int& counter, Rule
     std::vector<std::string> candidates;
     for (int place : loose_[k]) candidates.push_back(nodes_[k].terminals.items[index_.position(k, place)]);
     const BundleRecipe bundle = dangling_bundle_recipe(candidates, records, counter);
-    build_record(bundle.record, nodes_, records, counter, nullptr);
+    build_record(bundle.record, index_, records, counter);
     for (const auto& [old_label, new_label] : bundle.renames) rename(old_label, new_label);
     if (fired != nullptr) fired->push_back("dangling_bundle");
     result = 1;

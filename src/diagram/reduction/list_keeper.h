@@ -4,28 +4,18 @@
 // bridges) is taken apart one level a cycle, and a walk per rule per cycle
 // would make its build grow with the square of its size.
 //
-// One label index of the list (with empty slots) stands under every rule:
-// every rule reads the list through it and changes it through it, and the
-// index tells every change, whoever makes it, to one routine here
-// (`hear`), which keeps the candidates of each rule true: the nodes that
-// seed a series chain, the pairs of nodes an element joins, the elements
-// with both ends in one node, per node the branches whose far ends lead
-// nowhere, the elements whose ends came or went, the nodes left empty and the
-// elements whose answer as a bridge may have turned; and which hands the
-// change on to the anchors' record and to every queue of records or
-// anchors that waits on the list.
+// The keeper holds the label index every rule works over (rule_helpers.h
+// says how) and hears every change through it (`hear`): it keeps the
+// candidates of each rule true (its members below), and hands the change on
+// to the anchors' record and to every queue of records or anchors that
+// waits on the list.
 //
-// Nodes a rule takes away are left standing empty (removed), and a dropped
-// label leaves an empty slot in its node until the node holds more empty
-// slots than labels, or three labels or fewer (the rules over anchors read
-// such a node whole): positions, and so the order every rule follows, stay
-// put, and a node of thousands of labels is not moved up for every label
-// it loses. The loop takes them out when it hands the list back.
-//
-// The index stands only for a list in which every label is held once and
-// ends in a terminal's mark, and in which no label names a record not yet
-// made (a new record's labels must be new); for any other list the loop
-// runs the rules as they are.
+// Nodes a rule takes away are left standing empty (removed), and dropped
+// labels leave empty slots (see LabelIndex::allow_gaps): positions, and so
+// the order every rule follows, stay put. The loop takes them out when it
+// hands the list back. A list the index cannot stand for (a label held
+// twice or without a terminal's mark, or naming a record not yet made)
+// gets no keeper, and the loop runs the rules as they are.
 #pragma once
 #include <array>
 #include <memory>
@@ -33,7 +23,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>

@@ -3,7 +3,6 @@
 #include "circuit/reduction.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/builder/diagram_records.h"
-#include "diagram/builder/floating.h"
 #include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/reduction_rules.h"
@@ -64,20 +63,23 @@ bool anchors_left(DiagramReduction& s) {
 }
 
 // A rule over anchors: over its queue kept with the loop's keeper while
-// there is one, else over a run of its own on the whole list.
-using AnchorRule = int (*)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*, AnchorRun*);
+// there is one (which holds anchors while any label is marked), else over
+// a run of its own on the whole list.
+using AnchorRule = int (*)(AnchorRun&, List<PseudoComponentRecord>&, int&, RuleFirings*);
 int anchor_rule(DiagramReduction& s, int slot, AnchorRule rule) {
   if (!anchors_left(s)) return 0;
+  auto over = [&](AnchorRun& run) { return rule(run, s.pseudo_components, s.pseudo_counter, &s.fired); };
   ListKeeper* keeper = list_keeper(s);
-  AnchorRun* kept = keeper != nullptr ? keeper->anchor_run(slot) : nullptr;
-  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
+  if (keeper == nullptr) return run_own_anchors(s.nodes, over);
+  AnchorRun* kept = keeper->anchor_run(slot);
+  return kept != nullptr ? over(*kept) : 0;
 }
 
-int groups_rule(DiagramReduction& s) { return anchor_rule(s, 0, reduce_three_terminal_groups); }
-int single_anchor_rule(DiagramReduction& s) { return anchor_rule(s, 1, reduce_single_anchor_patterns); }
-int pair_rule(DiagramReduction& s) { return anchor_rule(s, 2, reduce_pair_patterns); }
-int dead_end_rule(DiagramReduction& s) { return anchor_rule(s, 3, reduce_dead_end_anchor); }
-int anchor_with_element_rule(DiagramReduction& s) { return anchor_rule(s, 4, reduce_anchor_with_element); }
+int groups_rule(DiagramReduction& s) { return anchor_rule(s, 0, kept::reduce_three_terminal_groups); }
+int single_anchor_rule(DiagramReduction& s) { return anchor_rule(s, 1, kept::reduce_single_anchor_patterns); }
+int pair_rule(DiagramReduction& s) { return anchor_rule(s, 2, kept::reduce_pair_patterns); }
+int dead_end_rule(DiagramReduction& s) { return anchor_rule(s, 3, kept::reduce_dead_end_anchor); }
+int anchor_with_element_rule(DiagramReduction& s) { return anchor_rule(s, 4, kept::reduce_anchor_with_element); }
 int self_loop_rule(DiagramReduction& s) {
   if (ListKeeper* keeper = list_keeper(s)) return keeper->self_loops(s.pseudo_components, s.pseudo_counter, &s.fired);
   return reduce_self_loop(whole(s), s.pseudo_components, s.pseudo_counter, &s.fired);
@@ -88,9 +90,9 @@ int bundle_rule(DiagramReduction& s) {
 }
 
 int extension_rule(DiagramReduction& s) {
-  GrowthRun* kept = nullptr;
-  if (ListKeeper* keeper = list_keeper(s)) kept = keeper->growth_run();
-  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired, kept);
+  if (ListKeeper* keeper = list_keeper(s))
+    return kept::extend_dead_end_anchor(*keeper->growth_run(), s.pseudo_components, s.pseudo_counter, &s.fired);
+  return extend_dead_end_anchor(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 
 // Places: 1 series, 2 parallel, 3 three-terminal groups, 4 single-anchor

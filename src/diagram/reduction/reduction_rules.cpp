@@ -4,10 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/number.h"
@@ -17,7 +15,6 @@
 #include "diagram/builder/diagram_records.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/rule_tables.h"
-#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {
@@ -25,6 +22,33 @@ namespace ohm {
 bool is_source_label(std::string_view label) {
   // The label less its two-byte mark, read in place.
   return label.size() > 2 && label.substr(0, label.size() - 2) == source_name;
+}
+
+namespace {
+
+bool is_stray_end(const NodeRecord& node) { return node.terminals.size() == 1 && is_stray_label(node.terminals[1]); }
+
+}  // namespace
+
+bool is_source_end(std::string_view label) { return label == "拟电源1∧" || label == "拟电源1∨"; }
+
+bool is_stray_label(std::string_view label) {
+  const std::string suffix = terminal_suffix(label);
+  return (suffix == "∧" || suffix == "∨") && strip_terminal_suffix(label) != "拟电源1";
+}
+
+bool holds_stray_end(const NodeList& nodes) { return std::any_of(nodes.begin(), nodes.end(), is_stray_end); }
+
+int drop_stray_ends(NodeList& nodes) {
+  const int before = nodes.size();
+  std::erase_if(nodes.items, is_stray_end);
+  return before - nodes.size();
+}
+
+int source_terminal_open(const NodeList& nodes) {
+  for (const auto& node : nodes)
+    if (node.terminals.size() == 1 && is_source_end(node.terminals[1])) return 1;
+  return 0;
 }
 
 namespace {
@@ -226,13 +250,13 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
 
 }  // namespace
 
-int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired, AnchorRun* kept) {
+int kept::reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                       RuleFirings* fired) {
   std::vector<std::string> built;
   std::vector<std::string> partners;
   std::string partner;
   // Phase 1: pairs joined at all three terminals, straight or crossed.
-  auto weigh = [&](AnchorRun& run, const std::string& a) {
+  auto weigh = [&](const std::string& a) {
     bool straight = false;
     const std::string* found = run.index.held_once() ? group_partner_kept(run, a, partner, straight)
                                                : group_partner_by_walk(run, a, partners, straight);
@@ -274,14 +298,14 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
     const std::string n = next_record_name(counter);
     recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
                      {{a + "●", n + "●"}, {b + "●", ""}}};
-    build_record(recipe, nodes, records, counter, &run.index);
+    build_record(recipe, run.index, records, counter);
     built.push_back(n);
     note(fired, "three_terminal_groups case " + int_text(which) + (straight ? " straight" : " crossed"));
     return Weighing::fits;
   };
-  return run_anchor_rule(nodes, weigh, kept, [&](AnchorRun& run, int result) {
-    if (result != 1) return result;
-    const LabelIndex& index = run.index;
+  const int result = run.search(weigh);
+  if (result != 1) return result;
+  const LabelIndex& index = run.index;
   // Phase 2: a group built here with one or two terminals alone in their
   // nodes becomes two-terminal, or hangs from its one joined terminal.
   struct Recode {
@@ -320,13 +344,12 @@ int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& r
       recipe.passes = {pass};
       // Through the index, as every change: the anchors' record and every
       // queue hear of it.
-      rewrite_record(recipe, nodes, *record, &run.index);
+      rewrite_record(recipe, run.index, *record);
       note(fired, "three_terminal_groups recode " + int_text(r + 1));
       break;
     }
   }
   return 1;
-  });
 }
 
 // ---------------------------------------------------------------------------
@@ -372,8 +395,8 @@ int trigger_node(const NotationRule& rule, const NotationTable& table, const Rul
 
 }  // namespace
 
-int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired, AnchorRun* kept) {
+int kept::reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                        RuleFirings* fired) {
   const NotationTable& table = single_anchor_table();
   static const std::vector<int> numbers = [&] {
     std::vector<int> out;
@@ -381,7 +404,7 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
     return out;
   }();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const AnchorNeighbours n = anchor_neighbours(index, a);
@@ -438,10 +461,10 @@ int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& 
       }
     }
     if (best_block == 0) return Weighing::passes;
-    build_record(best, nodes, records, counter, &run.index);
+    build_record(best, run.index, records, counter);
     note(fired, "single_anchor " + int_text(best_block));
     return Weighing::fits;
-  }, kept);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -511,7 +534,7 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
     recipe.members = {loop.name + "∧"};
     recipe.width = pseudo_width(loop.name, records) + 0.25;
     recipe.height = pseudo_height(loop.name, records) + 0.125;
-    build_record(recipe, nodes, records, counter, nullptr);
+    build_record(recipe, nodes, records, counter);
     renames.emplace_back(loop.name + "∧", n + "∧");
     renames.emplace_back(loop.name + "∨", "");
     holders.insert(holders.end(), loop.holders.begin(), loop.holders.end());
@@ -519,7 +542,7 @@ int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int&
   }
   // Every element's own labels: no two renames meet, so all go in one pass.
   std::sort(holders.begin(), holders.end());
-  apply_renames(renames, nodes, holders, nullptr);
+  apply_renames(renames, nodes, holders);
   return loops.empty() ? 0 : 1;
 }
 
@@ -620,10 +643,10 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
     // A bundle of hundreds of branches would otherwise walk its node once
     // per branch.
     std::sort(holders.begin(), holders.end());
-    build_record(bundle.record, nodes, records, counter, nullptr);
+    build_record(bundle.record, index, records, counter);
     changed_nodes.clear();
     changed_labels.clear();
-    apply_renames(bundle.renames, nodes, holders, &index);
+    apply_renames(bundle.renames, index, holders);
     again.insert(changed_nodes.begin(), changed_nodes.end());
     for (const auto& label : changed_labels) {
       const std::string far = opposite_terminal(label);
@@ -638,11 +661,11 @@ int reduce_dangling_bundle(NodeList& nodes, List<PseudoComponentRecord>& records
 // ---------------------------------------------------------------------------
 // The anchor with elements across its own terminals.
 
-int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired, AnchorRun* kept) {
+int kept::reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                     RuleFirings* fired) {
   const NotationTable& table = anchor_with_element_table();
   std::vector<std::string> elements;
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const std::string ao = a + "○", am = a + "◎", ac = a + "●";
     // Only an element with ends where two terminals of the anchor lie can
@@ -724,14 +747,12 @@ int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& rec
       if (rule.texts.empty() || rule.texts[0] != occupied) continue;
       RecordRecipe recipe = rule_recipe(rule, table, env);
       recipe.sides = std::vector<std::string>{"左"};
-      build_record(recipe, nodes, records, counter, &run.index);
+      build_record(recipe, run.index, records, counter);
       note(fired, "anchor_with_element " + rule.number);
       return Weighing::fits;
     }
-    // The first anchor with elements across it ends the search, fitting a
-    // row or not.
-    return Weighing::ends;
-  }, kept);
+    return Weighing::passes;  // not reached: a row stands for every set of places filled
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -746,13 +767,16 @@ const NotationRule* first_holding_rule(const NotationTable& table, const RuleEnv
   return nullptr;
 }
 
+// Whether a record is one that can grow: a "!" or "$".
+bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
+
 }  // namespace
 
-int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired, AnchorRun* kept) {
+int kept::reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired) {
   const NotationTable& table = dead_end_anchor_table();
   ContextFacts facts(table.vocabulary);
-  return run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
+  return run.search([&](const std::string& a) {
     const LabelIndex& index = run.index;
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     facts.set("A", a);
@@ -764,20 +788,23 @@ int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     facts.set("dA●", dead_end_neighbour(index, a + "●"));
     const NotationRule* rule = first_holding_rule(table, env);
     if (rule == nullptr) return Weighing::passes;
-    build_record(rule_recipe(*rule, table, env), nodes, records, counter, &run.index);
+    build_record(rule_recipe(*rule, table, env), run.index, records, counter);
     note(fired, "dead_end_anchor " + rule->number);
     return Weighing::fits;
-  }, kept);
+  });
 }
 
-bool can_grow(const PseudoComponentRecord& record) { return record.topology == "!" || record.topology == "$"; }
+int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  if (std::none_of(records.begin(), records.end(), can_grow)) return 0;
+  OwnGrowth own(nodes);
+  return kept::extend_dead_end_anchor(own.run, records, counter, fired);
+}
 
-int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired, GrowthRun* kept) {
+int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired) {
   const NotationTable& table = dead_end_extension_table();
-  RepeatBound bound = call_bound(nodes, kept != nullptr ? kept->weight : -1);
+  RepeatBound bound = RepeatBound::of_weight(run.weight);
   if (!bound.next()) return rule_ran_away;
-  const auto grows = can_grow;
   // The records are weighed in order, and after a record grows the walk
   // would start again from the first: a record weighed before need only be
   // weighed again when the list changed under what it read, and the grown
@@ -785,17 +812,11 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
   // end, or rewritten in place (by this rule, and "≡" groups by theirs,
   // which never make a record that can grow), so each is looked at for its
   // kind once, as it comes.
-  std::optional<OwnRun<OwnGrowth>> own;
-  if (kept == nullptr) {
-    if (std::none_of(records.begin(), records.end(), grows)) return 0;
-    own.emplace(nodes);
-  }
-  GrowthRun& run = kept != nullptr ? *kept : own->frame.run;
   LabelIndex& index = run.index;
   GrowthQueue& queue = run.queue;
   diagram_work() += records.size() - queue.records_seen;
   for (; queue.records_seen < records.size(); ++queue.records_seen)
-    if (grows(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
+    if (can_grow(records[queue.records_seen + 1])) queue.pending.insert(queue.records_seen + 1);
   if (queue.pending.empty()) return 0;
   ContextFacts facts(table.vocabulary);
   IndexReads reads;
@@ -805,7 +826,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     queue.pending.erase(queue.pending.begin());
     const PseudoComponentRecord& p = records[k];
     ++diagram_work();
-    if (!grows(p)) continue;
+    if (!can_grow(p)) continue;
     reads.clear();
     index.record_reads(&reads);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
@@ -828,7 +849,7 @@ int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records
     }
     // The recipe copies m1 and m2 before the record is overwritten.
     const RecordRecipe recipe = rule_recipe(*rule, table, env);
-    rewrite_record(recipe, nodes, records[k], &index);
+    rewrite_record(recipe, index, records[k]);
     note(fired, "extend_dead_end_anchor " + rule->number);
     result = 1;
     queue.again(k);

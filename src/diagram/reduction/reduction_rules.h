@@ -28,23 +28,27 @@ struct GrowthRun;
 inline constexpr const char* source_name = "拟电源1";
 bool is_source_label(std::string_view label);
 
-// The rules over anchors (three-terminal elements) search over the loop's
-// kept run when one is given (see anchor_queue.h), else over their own.
+// 1 when some node holds nothing but "拟电源1∧" or "拟电源1∨" (a source
+// end left alone), else 0.
+int source_terminal_open(const NodeList& nodes);
+// What a node holding nothing but this label is: an end of the pseudo-source
+// (the source drawn open), or a stray end (see drop_stray_ends).
+bool is_source_end(std::string_view label);
+bool is_stray_label(std::string_view label);
+
+// Removes every node that holds exactly one label ending in "∧" or "∨",
+// not of "拟电源1": a terminal whose wire leads nowhere. Such an end carries
+// no current, yet it keeps its element from dangling, so the loop cannot
+// cut that element off. The rules use these ends while they reduce; only
+// a loop that ended with too many nodes, or with two that the frame could
+// not draw, loses them. Answers how many nodes went.
+int drop_stray_ends(NodeList& nodes);
+// Whether drop_stray_ends would remove a node.
+bool holds_stray_end(const NodeList& nodes);
 
 // Which block, case or row fired in a rule call, in firing order, e.g.
 // "single_anchor 12"; rules append to it when one is given.
 using RuleFirings = std::vector<std::string>;
-
-// Two three-terminal elements joined at all three terminals become one
-// "≡" group; groups built in the call with terminals alone in their nodes
-// are re-coded.
-int reduce_three_terminal_groups(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                 RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
-
-// One anchor with the elements on its terminals becomes a two-terminal
-// record, by the first of the 57 blocks that holds.
-int reduce_single_anchor_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                                  RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
 
 // A two-terminal element with both ends in one node hangs from it as "@".
 int reduce_self_loop(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
@@ -65,24 +69,31 @@ struct BundleRecipe {
 BundleRecipe dangling_bundle_recipe(const std::vector<std::string>& branches,
                                     const List<PseudoComponentRecord>& records, int counter);
 
+// A "!" or "$" record that gained a dead-end branch grows in place.
+int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
+                           RuleFirings* fired = nullptr);
+
+// The rules over anchors (three-terminal elements), and the growth, over a
+// run (see anchor_queue.h) whose index is all they have of the list.
+namespace kept {
+// Two three-terminal elements joined at all three terminals become one
+// "≡" group; groups built in the call with terminals alone in their nodes
+// are re-coded.
+int reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                 RuleFirings* fired);
+// One anchor with the elements on its terminals becomes a two-terminal
+// record, by the first of the 57 blocks that holds.
+int reduce_single_anchor_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                                  RuleFirings* fired);
 // An anchor with elements across its own terminals becomes a three-terminal
 // record "┿" … "╂".
-int reduce_anchor_with_element(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                               RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
-
+int reduce_anchor_with_element(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter,
+                               RuleFirings* fired);
 // An anchor whose one or two terminals lead only into dead ends becomes "!",
 // "$", "^" or "~".
-int reduce_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
-
-// Whether a record is one that can grow: a "!" or "$".
-bool can_grow(const PseudoComponentRecord& record);
-
-// A "!" or "$" record that gained a dead-end branch grows in place: over
-// the loop's kept queue of records when one is given (see anchor_queue.h),
-// else over the records and an index of its own.
-int extend_dead_end_anchor(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                           RuleFirings* fired = nullptr, GrowthRun* kept = nullptr);
+int reduce_dead_end_anchor(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+int extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+}  // namespace kept
 
 // The neighbour labels at an anchor's three terminals: the other label of a
 // two-label node, unmarked and not of "拟电源1"; empty where there is none.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <unordered_set>
 
@@ -25,32 +25,6 @@ void flip_markers(List<std::string>& labels) {
   for (auto& l : labels) l = flip_marker(l);
 }
 
-int node_has_element_terminal(const NodeRecord& node, std::string_view name) {
-  for (const auto& t : node.terminals)
-    if (t.size() == name.size() + 2 && t.compare(0, name.size(), name) == 0) {
-      const std::string_view suffix = std::string_view(t).substr(name.size());
-      if (suffix == "◎" || suffix == "○" || suffix == "●") return 1;
-    }
-  return 0;
-}
-
-double max_of_five(double a, double b, double c, double d, double e) {
-  double m = a;
-  for (double v : {b, c, d, e})
-    if (v - m > 1e-7) m = v;
-  return m;
-}
-
-int far_end_state(const NodeList& nodes, std::string_view label) {
-  if (has_marker(label)) return 3;
-  const std::string y = opposite_terminal(label);
-  for (const auto& node : nodes) {
-    if (node.terminals.size() == 1 && node.terminals[1] == y) return 1;
-    if (node.terminals.size() >= 2 && list_contains(node.terminals, y)) return 2;
-  }
-  return 1;
-}
-
 long long& diagram_work() {
   static long long work = 0;
   return work;
@@ -61,6 +35,8 @@ int list_weight(const NodeList& nodes) {
   for (const auto& node : nodes) weight += node.terminals.size();
   return weight;
 }
+
+LabelIndex::LabelIndex(NodeList& nodes) : LabelIndex(std::as_const(nodes)) { changing_ = &nodes; }
 
 LabelIndex::LabelIndex(const NodeList& nodes)
     : nodes_(nodes),
@@ -221,10 +197,10 @@ LabelIndex::~LabelIndex() = default;
 void LabelIndex::hold_once() {
   spans_ = std::make_unique<Spans>();
   for (const auto& [label, e] : where_)
-    if (!e.holders.empty() && two_terminal_end(label)) respan(label, nullptr);
+    if (!e.holders.empty() && two_terminal_end(label)) respan(label, *noted_);
 }
 
-void LabelIndex::respan(std::string_view label, ListChanges* changes) {
+void LabelIndex::respan(std::string_view label, ListChanges& noted) {
   if (!two_terminal_end(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
   std::string& end = spans_->end;
@@ -248,7 +224,7 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
       of.find(list[p])->second.position = p;
     }
     list.pop_back();
-    if (changes != nullptr) changes->spans.push_back(was->second.span);
+    noted.spans.push_back(was->second.span);
   }
   if (!now) {
     if (was != of.end()) of.erase(was);
@@ -256,7 +232,7 @@ void LabelIndex::respan(std::string_view label, ListChanges* changes) {
   }
   auto& list = spans_->between[*now];
   list.emplace_back(element);
-  if (changes != nullptr) changes->spans.push_back(*now);
+  noted.spans.push_back(*now);
   if (was == of.end()) was = of.emplace(std::string(element), Spans::At{}).first;
   was->second = {*now, list.size() - 1};
 }
@@ -327,6 +303,12 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
 // the node became that label, and places move with the labels they order.
 // Where the index allows gaps, a dropped label leaves its slot empty.
 struct NodeRewrite {
+  // The list an index changes; one built only to read a list changes none.
+  static NodeList& list_of(LabelIndex& index) {
+    if (index.changing_ == nullptr) throw std::logic_error("a list changed through an index built to read it");
+    return *index.changing_;
+  }
+
   template <class To>
   static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index,
                     const std::vector<const std::string*>* olds = nullptr) {
@@ -439,8 +421,8 @@ struct NodeRewrite {
     noted.clear();
     if (index.spans_ != nullptr)
       for (const auto& [old_label, new_label] : swaps) {
-        index.respan(old_label, &noted);
-        index.respan(new_label, &noted);
+        index.respan(old_label, noted);
+        index.respan(new_label, noted);
       }
     if (!index.on_change) return;
     // The keeper is told without the labels' entries: it looks up those its
@@ -557,9 +539,9 @@ void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index) {
 
 }  // namespace
 
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes) { apply_pass(pass, nodes, nullptr); }
+namespace {
 
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
+void renames_over(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
   // The first pair naming a label decides, as the one-pair passes would:
   // after the first, the label is gone. Only a new label that is also an
   // old one makes the order matter.
@@ -588,6 +570,16 @@ void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const i
   }
 }
 
+}  // namespace
+
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
+  renames_over(renames, nodes, holders, nullptr);
+}
+
+void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const int> holders) {
+  renames_over(renames, NodeRewrite::list_of(index), holders, &index);
+}
+
 namespace {
 
 void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
@@ -605,22 +597,32 @@ void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
   record.topology = recipe.topology;
 }
 
-}  // namespace
-
-void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, LabelIndex* index) {
+void append_record(const RecordRecipe& recipe, List<PseudoComponentRecord>& pseudo_components, int& pseudo_counter) {
   PseudoComponentRecord record;
   record.name = next_record_name(pseudo_counter);
   ++pseudo_counter;
   record.sides.push_back("");
   fill_record(recipe, record);
   pseudo_components.push_back(std::move(record));
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
 }
 
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index) {
+}  // namespace
+
+void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter) {
+  append_record(recipe, pseudo_components, pseudo_counter);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, nullptr);
+}
+
+void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter) {
+  append_record(recipe, pseudo_components, pseudo_counter);
+  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
+}
+
+void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record) {
   fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, index);
+  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
 }
 
 }  // namespace ohm

@@ -3,9 +3,9 @@
 // pseudo-component record and renames the labels.
 //
 // How a rule reads and changes the list. A rule works over a LabelIndex:
-// the loop's kept index for the whole reduction, or one of its own for a
-// call (see OwnRun in anchor_queue.h). The index is the rule's one handle
-// on the list:
+// the one the loop's keeper holds for the whole reduction, or one of its
+// own for a call (see OwnAnchors in anchor_queue.h). The index is the rule's
+// one handle on the list: the rule is handed no NodeList.
 // - A node is read only through `labels(k)` (or `labels_for_marks(k)` to
 //   look for marked labels), which passes the empty slots of a crowded node
 //   over, counts the read as work, and notes it for a weighing; its size
@@ -13,9 +13,9 @@
 // - A label is looked up only through the index (`node`, `holding`,
 //   `joined`, …), which notes the label for a weighing.
 // - The list changes only through build_record, rewrite_record and
-//   apply_renames given the index (null only where no index stands over
-//   the list); the index then tells its keeper (`on_change`), the one route
-//   by which queues and candidates hear of a change.
+//   apply_renames given the index (a NodeList only where none stands over
+//   it); the index then tells its keeper (`on_change`), the one route by
+//   which queues and candidates hear of a change.
 // - A new record's labels are new: the kept index stands only for a list in
 //   which every label is held once and names no record not yet made.
 // - A node of three labels or fewer may be relied on whole: any change to
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "circuit/analysis_records.h"
+#include "diagram/max_of_five.h"
 
 namespace ohm {
 
@@ -59,9 +60,6 @@ std::string other_label_in_pair_node(std::string_view label, const Labels& node_
   return *it;
 }
 
-// 1 when the node holds the name followed by "◎", "○" or "●".
-int node_has_element_terminal(const NodeRecord& node, std::string_view name);
-
 // The last label that is neither p nor q, when the node holds p, q and at
 // least one such label; else the empty text.
 template <class Labels>
@@ -76,10 +74,6 @@ std::string third_label_at_junction(std::string_view p, std::string_view q, cons
   return has_p && has_q && further != nullptr ? *further : std::string();
 }
 
-// The running maximum, where a later value takes over only if it is larger
-// by over 1e-7; missing values are 0.0.
-double max_of_five(double a, double b, double c = 0.0, double d = 0.0, double e = 0.0);
-
 // Whether two lists of holders, each ascending, share a node: what
 // LabelIndex::joined answers once both labels are looked up.
 bool holders_meet(const std::vector<int>& x, const std::vector<int>& y);
@@ -88,10 +82,6 @@ bool holders_meet(const std::vector<int>& x, const std::vector<int>& y);
 // else: what LabelIndex::alone answers once x is looked up.
 class LabelIndex;
 bool alone_in(const LabelIndex& index, const std::vector<int>& x_holders, std::string_view x, std::string_view y);
-
-// 3 for a marked label; else 1 when the far end is free (in no node, or
-// alone in the first node walked that holds it), 2 when it is joined.
-int far_end_state(const NodeList& nodes, std::string_view label);
 
 // Who weighed a candidate, and in which round of its weighing (a reader
 // weighed again since is no longer waiting).
@@ -128,6 +118,10 @@ struct IndexReads {
 
 struct ListChanges;
 
+// The labels every label index so far has taken in or looked up, the
+// labels every rule has read from a node, and the nodes the keeper's index
+// has read: what a test holds against the size of the list, to see that a
+// build's work grows no faster than the list.
 long long& diagram_work();
 
 // The labels of one node as a rule reads them: in order, the empty slots a
@@ -170,12 +164,14 @@ class NodeLabels {
 
 // Where each label lies: every answer equals that of scanning the list.
 // Built once for a rule call over a list of its own, or once for a whole
-// reduction by the loop's index; the renames of build_record and
+// reduction by the loop's keeper (ListKeeper); the renames of build_record and
 // apply_renames keep it true as they change the list (nodes keep their
 // places while it lives), so a rule that fires again and again never
 // builds it anew.
 class LabelIndex {
  public:
+  // Over a list the rules change through the index, or one only read.
+  explicit LabelIndex(NodeList& nodes);
   explicit LabelIndex(const NodeList& nodes);
   ~LabelIndex();
   // 1-based position of the first node holding the label, 0 when none.
@@ -297,6 +293,7 @@ class LabelIndex {
   void forget(std::string_view label, int k);
   void note(const std::string& label, int k, int place);
   const NodeList& nodes_;
+  NodeList* changing_ = nullptr;  // the list, when built over one it may change
   mutable std::unordered_map<std::string, LabelEntry, Hash, std::equal_to<>> where_;
   std::vector<std::vector<int>> places_;  // per node, per label
   std::vector<int> marked_;               // per node
@@ -311,7 +308,7 @@ class LabelIndex {
   std::unique_ptr<Spans> spans_;
   // The element of a two-terminal end changed node: its span follows, and
   // the spans it left and joined are noted as changed.
-  void respan(std::string_view label, ListChanges* changes);
+  void respan(std::string_view label, ListChanges& noted);
   mutable IndexReads* reads_ = nullptr;
   mutable int waiters_ = 0;
   std::unique_ptr<ListChanges> noted_ = std::make_unique<ListChanges>();  // what on_change is told, reused
@@ -332,7 +329,7 @@ struct ListChanges {
   // The node pairs an element came to or left, while the index keeps spans.
   std::vector<std::pair<int, int>> spans;
   // The anchors whose labels came, went or moved, by their numbers in the
-  // list's anchor places, once those have followed the change.
+  // list's anchors (Anchors), once those have followed the change.
   std::vector<int> anchors;
   void clear() {
     nodes.clear();
@@ -342,12 +339,6 @@ struct ListChanges {
     anchors.clear();
   }
 };
-
-// The labels every label index so far has taken in or looked up, the
-// labels every rule has read from a node, and the nodes the loop's index
-// has read: what a test holds against the size of the list, to see that a
-// build's work grows no faster than the list.
-long long& diagram_work();
 
 // Nodes plus the labels they hold. Every change a rule makes takes labels
 // or nodes away, so this measures how many changes are still possible.
@@ -398,15 +389,18 @@ const PseudoComponentRecord* record_of(std::string_view name, const List<PseudoC
 
 // Raises the counter, appends the record named with it (so record k stands
 // at position k) and applies the rename passes to every node, each pass
-// five pairs to a replace_node_labels call. Given an index (null: none), only the nodes
-// that hold a label of a pass are rewritten, each once per pass, the index
-// is kept true, and every change is told to its on_change.
+// five pairs to a replace_node_labels call. Through an index, over the list
+// it was built on, only the nodes that hold a label of a pass are
+// rewritten, each once per pass, the index is kept true, and every change
+// is told to its on_change.
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
-                  int& pseudo_counter, LabelIndex* index);
+                  int& pseudo_counter);
+void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComponentRecord>& pseudo_components,
+                  int& pseudo_counter);
 
 // Rewrites an existing record in place (name, position and resistance
 // kept, no counter raised) and applies the passes, as build_record does.
-void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponentRecord& record, LabelIndex* index);
+void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record);
 
 // Renames as one pass of one pair after another over every node would. When
 // no new label is also an old one, the order cannot matter (a look-up takes
@@ -414,11 +408,8 @@ void rewrite_record(const RecordRecipe& recipe, NodeList& nodes, PseudoComponent
 // for a later pair of the same old label): only the given nodes (ascending
 // positions, which must hold every old label found anywhere) are
 // rewritten, each once, so that a node of thousands of labels is not walked
-// once per pair. An index, when given, is kept true and tells its on_change.
-void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index);
-
-// Applies one pass to every node, five pairs to a call, pairs with an
-// empty old text left out.
-void apply_rename_pass(const RenamePass& pass, NodeList& nodes);
+// once per pair. Through an index, it is kept true and tells its on_change.
+void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders);
+void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const int> holders);
 
 }  // namespace ohm

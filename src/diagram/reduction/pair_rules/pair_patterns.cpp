@@ -11,7 +11,6 @@
 #include "circuit/nodes.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/rule_tables.h"
-#include "diagram/builder/three_terminal.h"
 #include "model/terminal_ids.h"
 
 namespace ohm {
@@ -489,11 +488,10 @@ void touching(const AnchorRun& run, const std::string& a, const PairSide& side, 
   partners.swap(sorted);
 }
 
-// The first rule that holds for `a` and one of the anchors it touches,
-// fired: its texts taken before anything changes, the list changed through
-// the run's index. Rule 0 when none holds, and nothing changed.
-PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<PseudoComponentRecord>& records,
-                   int& counter) {
+}  // namespace
+
+// The rule's texts are taken before anything changes.
+PairFiring fire_pair_at(AnchorRun& run, const std::string& a, List<PseudoComponentRecord>& records, int& counter) {
   static const CompiledPairTable compiled = compile_pair_guards(pair_rule_table());
   thread_local std::vector<std::string> partners;
   thread_local PairSide side_a, side_b;
@@ -534,32 +532,17 @@ PairFiring fire_at(AnchorRun& run, NodeList& nodes, const std::string& a, List<P
       break;
     }
   }
-  if (firing.rule != 0) build_record(recipe, nodes, records, counter, &run.index);
+  if (firing.rule != 0) build_record(recipe, run.index, records, counter);
   return firing;
 }
 
-}  // namespace
-
-PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter) {
-  PairFiring firing;
-  run_anchor_rule(nodes, [&](AnchorRun& run, const std::string& a) {
-    firing = fire_at(run, nodes, a, records, counter);
-    return firing.rule != 0 ? Weighing::ends : Weighing::passes;
+int kept::reduce_pair_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired) {
+  return run.search([&](const std::string& a) {
+    const PairFiring firing = fire_pair_at(run, a, records, counter);
+    if (firing.rule == 0) return Weighing::passes;
+    if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
+    return Weighing::fits;
   });
-  return firing;
-}
-
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired,
-                         AnchorRun* kept) {
-  return run_anchor_rule(
-      nodes,
-      [&](AnchorRun& run, const std::string& a) {
-        const PairFiring firing = fire_at(run, nodes, a, records, counter);
-        if (firing.rule == 0) return Weighing::passes;
-        if (fired != nullptr) fired->push_back("pair_rules " + pair_rule_table().rules[firing.rule - 1].number);
-        return Weighing::fits;
-      },
-      kept);
 }
 
 }  // namespace ohm

@@ -13,17 +13,19 @@ namespace ohm {
 
 // Repeats until nothing fits: each success restarts with fresh anchors from
 // the first pair. Answers 1 when anything fired, rule_ran_away when the
-// repeats pass their bound.
-int reduce_pair_patterns(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter,
-                         RuleFirings* fired = nullptr, AnchorRun* kept = nullptr);
+// repeats pass their bound. Over a run, as the rules of reduction_rules.h.
+namespace kept {
+int reduce_pair_patterns(AnchorRun& run, List<PseudoComponentRecord>& records, int& counter, RuleFirings* fired);
+}  // namespace kept
 
-// One pass: the first ordered pair, in the order (1, 2), (1, 3) … (2, 1) …,
-// for which some rule holds fires its first such rule. Rule 0: none did.
+// The first rule that holds for anchor `a` with one of its partners, in
+// their order, fired through the run's index; rule 0 when none holds, and
+// nothing changed.
 struct PairFiring {
   int rule = 0;  // its number in the table
   std::string a, b;
 };
-PairFiring fire_pair_rule(NodeList& nodes, List<PseudoComponentRecord>& records, int& counter);
+PairFiring fire_pair_at(AnchorRun& run, const std::string& a, List<PseudoComponentRecord>& records, int& counter);
 
 // The table, read once on first use.
 const NotationTable& pair_rule_table();

@@ -126,7 +126,7 @@ TEST(AnchorQueue, AnAnchorComingToItsThreeNodesHandsItBack) {
     queue.park(none);
     for (const auto& pair : c.renames) {
       const std::vector<int> at = index.holding(pair.first);
-      apply_renames({pair}, nodes, at, &index);
+      apply_renames({pair}, index, at);
     }
     const std::vector<std::string> again = drain(queue);
     EXPECT_EQ(std::count(again.begin(), again.end(), "A") == 1, c.handed_back) << c.what;

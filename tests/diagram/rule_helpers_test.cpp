@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "circuit/nodes.h"
@@ -265,6 +266,99 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
     for (const auto& [old_label, new_label] : c.renames)
       for (auto& node : passes) replace_node_labels(node, old_label, new_label);
     EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
+  }
+}
+
+// Over a list holding every label once, the elements between two nodes
+// answer as a scan of the list would, whether both nodes are crowded or
+// one is read whole, while renames and drops take crowded nodes down to a
+// few labels and bring elements' ends back; and whatever an answer was
+// read from is told of every later change that turns it, so a weighing
+// that relied on it is woken (a pair read while both its nodes were
+// crowded included, after one of them no longer is).
+TEST(LabelIndex, ElementsBetweenAsAScanWhileHeldOnce) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 150; ++round) {
+    const int n = 2 + static_cast<int>(random() % 4);
+    NodeList nodes;
+    for (int k = 0; k < n; ++k) nodes.push_back(NodeRecord{});
+    for (int e = static_cast<int>(random() % 24); e >= 0; --e)
+      for (const char* end : {"∧", "∨"})
+        if (random() % 8 != 0) nodes[1 + random() % n].terminals.push_back("e" + std::to_string(e) + end);
+    LabelIndex index(nodes);
+    index.hold_once();
+    ListChanges told;
+    index.on_change = [&](int, const LabelIndex::Swaps&, const std::vector<int>&, ListChanges& c) { told = c; };
+    auto scan = [&](int i, int j) {
+      Texts out;
+      for (const auto& t : nodes[i].terminals) {
+        if (!two_terminal_end(t) || (i == j && !t.ends_with("∧"))) continue;
+        const std::string far = opposite_terminal(t);
+        if (std::any_of(nodes[j].terminals.begin(), nodes[j].terminals.end(), [&](const auto& x) { return x == far; }))
+          out.push_back(t.substr(0, t.size() - 2));
+      }
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    // Per pair, the answer a reader relies on and what it read, until told.
+    struct Reader {
+      Texts answer;
+      IndexReads reads;
+    };
+    std::map<std::pair<int, int>, Reader> waiting;
+    int fresh = 0;
+    for (int step = 0; step < 40; ++step) {
+      for (int i = 1; i <= n; ++i)
+        for (int j = i; j <= n; ++j) {
+          Reader r;
+          index.record_reads(&r.reads);
+          const auto& between = index.elements_between(i, j);
+          index.record_reads(nullptr);
+          r.answer.assign(between.begin(), between.end());
+          std::sort(r.answer.begin(), r.answer.end());
+          ASSERT_EQ(r.answer, scan(i, j)) << round << " " << step << " " << i << "-" << j;
+          waiting.try_emplace({i, j}, std::move(r));
+        }
+      // One label renamed or dropped: to a new element, to the missing end
+      // of one that lost it, or taken out.
+      std::vector<std::pair<int, int>> spots;
+      Texts missing;
+      for (int k = 1; k <= n; ++k)
+        for (int p = 0; p < nodes[k].terminals.size(); ++p) {
+          spots.emplace_back(k, p);
+          const std::string far = opposite_terminal(nodes[k].terminals.items[p]);
+          if (index.node(far) == 0) missing.push_back(far);
+        }
+      if (spots.empty()) break;
+      const auto [k, p] = spots[random() % spots.size()];
+      auto& t = nodes[k].terminals.items;
+      const std::string old_label = t[p];
+      const int pick = static_cast<int>(random() % 3);
+      std::string new_label;
+      if (pick == 1) new_label = "f" + std::to_string(fresh++) + (random() % 2 == 0 ? "∧" : "∨");
+      if (pick == 2 && !missing.empty()) new_label = missing[random() % missing.size()];
+      if (new_label == old_label) continue;
+      if (new_label.empty())
+        t.erase(t.begin() + p);
+      else
+        t[p] = new_label;
+      told.clear();
+      index.relabelled(k, p, old_label, new_label);
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        const IndexReads& r = it->second.reads;
+        auto has = [](const auto& v, const auto& x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+        bool woken = has(told.spans, it->first) && has(r.spans, it->first);
+        for (int m : told.nodes) woken = woken || has(r.nodes, m);
+        for (const auto& label : told.labels) woken = woken || has(r.labels, index.entry(label));
+        if (woken) {
+          it = waiting.erase(it);
+          continue;
+        }
+        EXPECT_EQ(it->second.answer, scan(it->first.first, it->first.second))
+            << "not told: " << round << " " << step << " " << it->first.first << "-" << it->first.second;
+        ++it;
+      }
+    }
   }
 }
 

@@ -68,18 +68,15 @@ Anchors::Seat nodes_of(Anchors::Seat seat) {
 void Anchors::reseat(int id) {
   const Seat now = seat_now(id);
   if (now == seats_[id]) return;
-  if (seats_[id][0] != 0) {
-    auto& was = by_nodes_[nodes_of(seats_[id])];
-    was.erase(std::find(was.begin(), was.end(), id));
-  }
+  if (same_[id] != nullptr) same_[id]->erase(std::find(same_[id]->begin(), same_[id]->end(), id));
   seats_[id] = now;
-  if (now[0] != 0) by_nodes_[nodes_of(now)].push_back(id);
+  same_[id] = now[0] != 0 ? &by_nodes_[nodes_of(now)] : nullptr;
+  if (same_[id] != nullptr) same_[id]->push_back(id);
 }
 
 const std::vector<int>& Anchors::on_same_nodes(int id) const {
   static const std::vector<int> none;
-  if (seats_[id][0] == 0) return none;
-  return by_nodes_.find(nodes_of(seats_[id]))->second;
+  return same_[id] != nullptr ? *same_[id] : none;
 }
 
 int Anchors::id_of(const std::string& name) {
@@ -88,6 +85,7 @@ int Anchors::id_of(const std::string& name) {
     names_.push_back(name);
     keys_.emplace_back();
     seats_.emplace_back();
+    same_.push_back(nullptr);
     auto& e = entries_.emplace_back();
     for (int m = 0; m < 3; ++m) e[m] = index_.lasting_entry(name + markers[m]);
   }

@@ -128,6 +128,7 @@ class Anchors {
   std::map<Key, int> order_;
   std::vector<Seat> seats_;
   std::map<Seat, std::vector<int>> by_nodes_;  // by the seat's nodes, ascending, each once
+  std::vector<std::vector<int>*> same_;  // each anchor's list in by_nodes_, null while unseated
 };
 
 class AnchorQueue {

@@ -186,35 +186,32 @@ struct LabelIndex::Spans {
   struct SpanHash {
     size_t operator()(const Span& s) const { return std::hash<long long>{}((static_cast<long long>(s.first) << 32) ^ s.second); }
   };
-  // element -> where it stands, while both ends lie in nodes
-  std::unordered_map<std::string, At, Hash, std::equal_to<>> of;
+  // Kept once two crowded nodes are asked about, and only between such two:
+  // a node never gains labels, so only one crowded then is ever kept.
+  std::unordered_map<std::string, At, Hash, std::equal_to<>> of;  // element -> where it stands
   std::unordered_map<Span, std::vector<std::string>, SpanHash> between;
+  std::vector<int> labels;          // per node, its labels when the spans began; empty before
+  std::vector<std::string> walked;  // the answer read from a small node, reused
   std::string end;  // room for an end's label, used again
 };
 
 LabelIndex::~LabelIndex() = default;
 
-void LabelIndex::hold_once() {
-  spans_ = std::make_unique<Spans>();
-  for (const auto& [label, e] : where_)
-    if (!e.holders.empty() && two_terminal_end(label)) respan(label, *noted_);
-}
+void LabelIndex::hold_once() { spans_ = std::make_unique<Spans>(); }
 
-void LabelIndex::respan(std::string_view label, ListChanges& noted) {
+void LabelIndex::respan(std::string_view label, ListChanges& noted) const {
   if (!two_terminal_end(label)) return;
   const std::string_view element = label.substr(0, label.size() - 2);
-  std::string& end = spans_->end;
-  end.assign(element);
-  end += "∧";
-  const auto* hu = holders(end);
-  end.resize(element.size());
-  end += "∨";
-  const auto* hd = holders(end);
+  auto held = [&](const char* mark) { return holders(spans_->end.assign(element).append(mark)); };
+  const auto* hu = held("∧");
+  const auto* hd = held("∨");
   std::optional<Spans::Span> now;
   if (hu != nullptr && hd != nullptr) now = std::minmax(hu->front(), hd->front());
   auto& of = spans_->of;
   auto was = of.find(element);
   if (was != of.end() && now == was->second.span) return;
+  // The pair is told even where not kept: a weighing may have read it while kept.
+  if (now) noted.spans.push_back(*now);
   if (was != of.end()) {
     // Out of its list by the last one taking its place.
     auto& list = spans_->between[was->second.span];
@@ -226,13 +223,12 @@ void LabelIndex::respan(std::string_view label, ListChanges& noted) {
     list.pop_back();
     noted.spans.push_back(was->second.span);
   }
-  if (!now) {
+  if (!now || !crowded(now->first) || !crowded(now->second)) {
     if (was != of.end()) of.erase(was);
     return;
   }
   auto& list = spans_->between[*now];
   list.emplace_back(element);
-  noted.spans.push_back(*now);
   if (was == of.end()) was = of.emplace(std::string(element), Spans::At{}).first;
   was->second = {*now, list.size() - 1};
 }
@@ -240,6 +236,23 @@ void LabelIndex::respan(std::string_view label, ListChanges& noted) {
 const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const {
   static const std::vector<std::string> none;
   const Spans::Span span = std::minmax(i, j);
+  if (!crowded(i) || !crowded(j)) {
+    // The smaller node read whole, for its ends whose far end is in the other.
+    const int small = live_[i] <= live_[j] ? i : j, far = small == i ? j : i;
+    spans_->walked.clear();
+    for (const auto& t : labels(small))
+      if (two_terminal_end(t) && (i != j || t.ends_with("∧")) && node(opposite_terminal(t)) == far)
+        spans_->walked.emplace_back(t, 0, t.size() - 2);
+    return spans_->walked;
+  }
+  if (spans_->labels.empty()) {
+    spans_->labels = live_;
+    // An element's span rests on its "∧" end, kept only in a crowded node.
+    // Nobody can have read a pair before the first is kept: none is told.
+    ListChanges unheard;
+    for (const auto& [label, e] : where_)
+      if (!e.holders.empty() && label.ends_with("∧") && crowded(e.holders.front())) respan(label, unheard);
+  }
   if (reads_ != nullptr) reads_->spans.push_back(span);
   const auto it = spans_->between.find(span);
   if (it == spans_->between.end()) return none;
@@ -419,7 +432,7 @@ struct NodeRewrite {
       if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
     ListChanges& noted = *index.noted_;
     noted.clear();
-    if (index.spans_ != nullptr)
+    if (index.spans_ != nullptr && k < static_cast<int>(index.spans_->labels.size()) && index.spans_->labels[k] > 3)
       for (const auto& [old_label, new_label] : swaps) {
         index.respan(old_label, noted);
         index.respan(new_label, noted);

@@ -23,9 +23,9 @@
 //   labels that came or went, so a weighing that relies on more of it than
 //   whether it holds a label reads it through `labels(k)` and waits on it.
 // - Where the index is `held_once()`, a rule may find elements and anchors
-//   by the nodes they lie in (elements_between, Anchors::on_same_nodes):
-//   the weighing then waits on those pairs of nodes, and every queue weighs
-//   an anchor again when another comes to its nodes.
+//   by the nodes they lie in (elements_between, Anchors::on_same_nodes): the
+//   weighing waits on the pair, or on its smaller node when not crowded, and
+//   every queue weighs an anchor again when another comes to its nodes.
 #pragma once
 #include <functional>
 #include <memory>
@@ -203,10 +203,10 @@ class LabelIndex {
   void record_reads(IndexReads* reads) const { reads_ = reads; }
 
   // The list holds every label once and will while the index lives (the
-  // loop's keeper says so): from now on the index also keeps, for every two
-  // nodes, the two-terminal elements (ends "∧" and "∨") with an end in each,
-  // and a rule may find what it looks for by the nodes labels lie in
-  // (elements_between, Anchors::on_same_nodes) instead of walking them.
+  // loop's keeper says so): a rule may find what it looks for by the nodes
+  // labels lie in (elements_between, Anchors::on_same_nodes) instead of
+  // walking them. Once two crowded nodes are asked about, the index keeps
+  // the two-terminal elements (ends "∧" and "∨") between every such two.
   void hold_once();
   bool held_once() const { return spans_ != nullptr; }
   // The elements with one end in node i and the other in node j (both
@@ -308,7 +308,7 @@ class LabelIndex {
   std::unique_ptr<Spans> spans_;
   // The element of a two-terminal end changed node: its span follows, and
   // the spans it left and joined are noted as changed.
-  void respan(std::string_view label, ListChanges& noted);
+  void respan(std::string_view label, ListChanges& noted) const;
   mutable IndexReads* reads_ = nullptr;
   mutable int waiters_ = 0;
   std::unique_ptr<ListChanges> noted_ = std::make_unique<ListChanges>();  // what on_change is told, reused

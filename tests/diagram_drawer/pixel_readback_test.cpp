@@ -14,6 +14,7 @@
 #include "model/circuit_files.h"
 #include "base/text.h"
 #include "diagram_fixtures.h"
+#include "huge_labs.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
@@ -90,6 +91,11 @@ TEST(PixelReadBack, RandomLabsAndBoards) {
     testing::DiagramMaker maker(gen);
     check(maker.make(false), lab_document, "lab seed " + std::to_string(seed), labs);
   }
+  // A composed lab with a group whose sliders are free, drawn into a
+  // rectangle a rounding error narrower than a whole number of pixels: its
+  // open slider lead stands where the sum x + W/2 truncates, a pixel right of
+  // where x plus the truncated half would put it.
+  check(testing::huge::composed_lab(60, 225, true), lab_document, "composed 60 seed 225", labs);
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     testing::Generator gen(seed + 100000);
     testing::DiagramMaker maker(gen);

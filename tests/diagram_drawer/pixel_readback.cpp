@@ -42,9 +42,12 @@ struct ReadbackSurface : CanvasSurface {
   void picture(int, int, int) override {}
   void element_begin(const ElementCall& call) override {
     // A lead drawn towards its end leaves that point out: the pixel before
-    // it ends the lead then.
-    const int row = call.y + static_cast<int>(call.height / 2), column = call.x + static_cast<int>(call.width / 2);
-    const int right = call.x + static_cast<int>(call.width), bottom = call.y + static_cast<int>(call.height);
+    // it ends the lead then. Each point is truncated as the layouts do it,
+    // after the sum: a width a rounding error short of a whole number gives
+    // its middle and its edge a pixel further than its half or its own
+    // truncation would.
+    const int row = static_cast<int>(call.y + call.height / 2), column = static_cast<int>(call.x + call.width / 2);
+    const int right = static_cast<int>(call.x + call.width), bottom = static_cast<int>(call.y + call.height);
     for (auto end : {std::pair{call.x, row},
                      {call.x + 1, row},
                      {right, row},

@@ -14,6 +14,7 @@
 #include "model/circuit_files.h"
 #include "base/text.h"
 #include "diagram_fixtures.h"
+#include "huge_labs.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
 #include "school_labs.h"
@@ -90,6 +91,11 @@ TEST(PixelReadBack, RandomLabsAndBoards) {
     testing::DiagramMaker maker(gen);
     check(maker.make(false), lab_document, "lab seed " + std::to_string(seed), labs);
   }
+  // A composed lab with a group whose sliders are free, drawn into a
+  // rectangle a rounding error narrower than a whole number of pixels: its
+  // open slider lead stands where the sum x + W/2 truncates, a pixel right of
+  // where x plus the truncated half would put it.
+  check(testing::huge::composed_lab(60, 225, true), lab_document, "composed 60 seed 225", labs);
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     testing::Generator gen(seed + 100000);
     testing::DiagramMaker maker(gen);
@@ -124,7 +130,8 @@ TEST(PixelReadBack, FewAnchorBoards) {
 // the pixel where they meet, a gap between a wire floored one way and a
 // member placed the other, the short of the four-member column whose slider
 // wire met two leads a pixel apart (each with the layout it exercises), a
-// gap between a stretched loop's member and the loop's return wire; and
+// gap between a stretched loop's member and the loop's return wire, and one
+// between a stretched parallel's member and its right bus; and
 // circuits with an end that leads nowhere, whose hanging part is floating
 // circuit 1, joined by its number, its far end free.
 TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
@@ -293,6 +300,68 @@ TEST(PixelReadBack, CircuitsThatOnceDrewWrong) {
         {"电阻8∨", "电阻9∧"},
         {"电阻9∨", "电阻10∧"},
         {"电阻10∨", "电源1∧"}},
+       {}},
+      // A pair of double-throw switches grouped as one three-terminal element
+      // with a resistor across two of its nodes, in parallel with a second
+      // resistor; that parallel beside a wider branch through a bridge, so it
+      // is stretched. Mirrored, the switch pair stood at the group's right
+      // end and stopped a pixel short of the group's right edge, while the
+      // stretched parallel's right bus stood a pixel beyond that edge. Wired
+      // one way round it broke with the source on the right, the other way
+      // round with the source on the left.
+      {"stretched parallel, switch pair at its right bus",
+       lab_document,
+       "γ",
+       0,
+       {part("双掷", "双掷开关1"), part("双掷", "双掷开关2"), part("电阻", "电阻1"), part("电阻", "电阻2"),
+        part("电阻", "电阻3"), part("电阻", "电阻5"), part("电阻", "电阻6"), part("电阻", "电阻7"),
+        part("电阻", "电阻8"), part("电阻", "电阻9"), part("电阻", "电阻4")},
+       {{"电源1∧", "双掷开关1左∧"},
+        {"电源1∧", "双掷开关2左∧"},
+        {"电源1∨", "双掷开关1左∨"},
+        {"电源1∨", "双掷开关2左∨"},
+        {"电阻1∨", "双掷开关1右∨"},
+        {"电阻1∨", "双掷开关2右∨"},
+        {"电阻1∧", "电源1∨"},
+        {"电源1∧", "电阻2∧"},
+        {"电阻2∨", "电源1∨"},
+        {"电源1∧", "电阻3∧"},
+        {"电阻3∨", "电阻5∧"},
+        {"电阻3∨", "电阻6∧"},
+        {"电阻5∨", "电阻7∧"},
+        {"电阻6∨", "电阻8∧"},
+        {"电阻5∨", "电阻9∧"},
+        {"电阻9∨", "电阻6∨"},
+        {"电阻8∨", "电阻7∨"},
+        {"电阻7∨", "电阻4∧"},
+        {"电阻4∨", "电源1∨"}},
+       {}},
+      {"stretched parallel, switch pair wired the other way round",
+       lab_document,
+       "γ",
+       0,
+       {part("双掷", "双掷开关1"), part("双掷", "双掷开关2"), part("电阻", "电阻1"), part("电阻", "电阻2"),
+        part("电阻", "电阻3"), part("电阻", "电阻5"), part("电阻", "电阻6"), part("电阻", "电阻7"),
+        part("电阻", "电阻8"), part("电阻", "电阻9"), part("电阻", "电阻4")},
+       {{"电源1∨", "双掷开关1左∧"},
+        {"电源1∨", "双掷开关2左∧"},
+        {"电源1∧", "双掷开关1左∨"},
+        {"电源1∧", "双掷开关2左∨"},
+        {"电阻1∨", "双掷开关1右∨"},
+        {"电阻1∨", "双掷开关2右∨"},
+        {"电阻1∧", "电源1∧"},
+        {"电源1∧", "电阻2∧"},
+        {"电阻2∨", "电源1∨"},
+        {"电源1∧", "电阻3∧"},
+        {"电阻3∨", "电阻5∧"},
+        {"电阻3∨", "电阻6∧"},
+        {"电阻5∨", "电阻7∧"},
+        {"电阻6∨", "电阻8∧"},
+        {"电阻5∨", "电阻9∧"},
+        {"电阻9∨", "电阻6∨"},
+        {"电阻8∨", "电阻7∨"},
+        {"电阻7∨", "电阻4∧"},
+        {"电阻4∨", "电源1∨"}},
        {}},
   };
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "model/document_text.h"
 #include "app/program.h"
 #include "app/shell.h"
+#include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -236,7 +237,7 @@ TEST_F(DiagramWindowTest, RefusalOnRefreshThenAFreshWindow) {
   open_simplified_diagram(1);
   choose_direction(true);
   EXPECT_EQ(s().source_direction, 1);
-  next = refusal(beyond_drawing_text, beyond_drawing_title);
+  next = refusal(refusal_too_complex_text, refusal_too_complex_title);
   control<QPushButton>("刷新按钮")->click();
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(s().diagram_shown, 0);
@@ -416,8 +417,8 @@ TEST_F(DiagramWindowTest, CanvasBound) {
     EXPECT_EQ(s().diagram_shown, 0);
     EXPECT_FALSE(s().diagram_picture.loaded());
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.messages.back().text, beyond_drawing_text);
-    EXPECT_EQ(dialogs.messages.back().title, beyond_drawing_title);
+    EXPECT_EQ(dialogs.messages.back().text, refusal_too_complex_text);
+    EXPECT_EQ(dialogs.messages.back().title, refusal_too_complex_title);
     flush();
   }
   EXPECT_EQ(dialogs.messages.size(), 2u);
@@ -459,8 +460,8 @@ TEST_F(DiagramWindowTest, CanvasThatCannotBeAllocatedIsRefused) {
   EXPECT_EQ(s().diagram_shown, 0);
   EXPECT_FALSE(s().diagram_picture.loaded());
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, beyond_drawing_text);
-  EXPECT_EQ(dialogs.messages[0].title, beyond_drawing_title);
+  EXPECT_EQ(dialogs.messages[0].text, refusal_too_complex_text);
+  EXPECT_EQ(dialogs.messages[0].title, refusal_too_complex_title);
   flush();
   open_simplified_diagram(1);
   ASSERT_NE(window(), nullptr);

@@ -252,7 +252,7 @@ int build_simplified_diagram(int source) {
                                                .cell_width = s.diagram_cell_width,
                                                .cell_height = s.diagram_cell_height,
                                                .frame_height_extra = c.frame_height_extra});
-  if (layout.kind == DiagramCase::too_large) return refuse(beyond_drawing_text, beyond_drawing_title);
+  if (layout.kind == DiagramCase::too_large) return refuse(refusal_too_complex_text, refusal_too_complex_title);
 
   Parts& w = m.parts;
   Canvas& canvas = w.canvas->canvas();
@@ -266,7 +266,7 @@ int build_simplified_diagram(int source) {
     // one that could not be allocated is refused.
     layout_diagram_window(layout.window_width, layout.window_height);
     if (canvas.width() != layout.canvas_width || canvas.height() != layout.canvas_height)
-      return refuse(beyond_drawing_text, beyond_drawing_title);
+      return refuse(refusal_too_complex_text, refusal_too_complex_title);
   }
   if (canvas.width() == old_width && canvas.height() == old_height) {
     canvas.clear();

@@ -42,10 +42,6 @@ using DiagramBuilder = std::function<DiagramBuildAnswer(const CircuitDocument& d
 // The headless build of a document, as the window reads it.
 DiagramBuildAnswer build_diagram_answer(const CircuitDocument& document, int source);
 
-// The refusal of a circuit the window cannot draw.
-inline constexpr const char* beyond_drawing_text = "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。";
-inline constexpr const char* beyond_drawing_title = "提示";
-
 // What the window works on and the few things of the other windows it calls.
 struct DiagramWindowContext {
   const CircuitDocument& lab;

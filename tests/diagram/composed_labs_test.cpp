@@ -346,33 +346,26 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
       {"composed with hubs 1", [](int n) { return composed_lab(n, 1, true); }},
       {"composed with hubs 2", [](int n) { return composed_lab(n, 2, true); }},
   };
-  // The work of a build, and its output: the records and their members.
-  struct Work {
-    double work = 0, output = 0;
-  };
+  // The work of a build.
   auto work = [](const CircuitDocument& doc, int source) {
     const long long before = diagram_work();
-    const DiagramBuild b = build_diagram(doc, source);
-    Work w{static_cast<double>(diagram_work() - before), 0};
-    for (const auto& record : b.pseudo_components) w.output += 1.0 + static_cast<double>(record.members.size());
-    return w;
+    build_diagram(doc, source);
+    return static_cast<double>(diagram_work() - before);
   };
-  // Four times the parts: little more than four times the work, or, where
-  // the records grow faster than the lab, little more than the output.
-  auto expect_linear = [&](const std::string& what, const CircuitDocument& small, const CircuitDocument& large,
-                           bool by_output) {
+  // Four times the parts: little more than four times the work, whatever
+  // the output (a build too large to draw stops before the output grows).
+  auto expect_linear = [&](const std::string& what, const CircuitDocument& small, const CircuitDocument& large) {
     for (const bool drawn : {false, true}) {
       const int source = drawn ? board_document : lab_document;
-      const Work s = work(drawn ? drawing_of(small) : small, source);
-      const Work l = work(drawn ? drawing_of(large) : large, source);
-      const double bound = by_output ? 1.25 * l.output / s.output : 5.0;
-      EXPECT_LE(l.work, bound * s.work) << what << (drawn ? " as a drawing" : "") << ": " << l.work / s.work;
+      const double s = work(drawn ? drawing_of(small) : small, source);
+      const double l = work(drawn ? drawing_of(large) : large, source);
+      EXPECT_LE(l, 5.0 * s) << what << (drawn ? " as a drawing" : "") << ": " << l / s;
     }
   };
-  for (const auto& [what, make] : shapes) expect_linear(what, make(500), make(2000), false);
+  for (const auto& [what, make] : shapes) expect_linear(what, make(500), make(2000));
   // Hubs with no three-terminal part, and parts on many triples of crowded
   // points, whose output stays linear: held to the lab, not to the output.
-  for (const NamedShape& shape : crowding_shapes()) expect_linear(shape.name, shape.make(500), shape.make(2000), false);
+  for (const NamedShape& shape : crowding_shapes()) expect_linear(shape.name, shape.make(500), shape.make(2000));
   // Hubs. The reduction never tells a double-throw switch from a rheostat,
   // and their work agrees count for count: one shape of the switches stands
   // for the rest. Those sharing all three posts make groups that each hold
@@ -380,10 +373,10 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
   // their work grows with the lab as well.
   for (const HubShape& shape : hub_shapes()) {
     if (shape.kind != std::string_view("变阻器") && shape.name != "HubSwitchLeftSliderRail") continue;
-    expect_linear(shape.name, hub_lab(shape, 500), hub_lab(shape, 2000), false);
+    expect_linear(shape.name, hub_lab(shape, 500), hub_lab(shape, 2000));
   }
   for (const std::string& shape : square_hub_shapes())
-    expect_linear(shape, square_hub_lab(shape, 500), square_hub_lab(shape, 2000), false);
+    expect_linear(shape, square_hub_lab(shape, 500), square_hub_lab(shape, 2000));
 }
 
 // Parts whose groups each hold the one before would make records of the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/builder/diagram_records.h"
+#include "diagram/drawn_size.h"
 
 namespace ohm {
 namespace {

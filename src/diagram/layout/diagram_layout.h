@@ -9,7 +9,7 @@
 
 #include "model/list.h"
 #include "circuit/analysis_records.h"
-#include "diagram/builder/diagram_records.h"
+#include "diagram/drawn_size.h"
 
 namespace ohm {
 

@@ -2,7 +2,7 @@
 
 #include "circuit/reduction.h"
 #include "diagram/reduction/anchor_queue.h"
-#include "diagram/builder/diagram_records.h"
+#include "diagram/drawn_size.h"
 #include "diagram/reduction/list_keeper.h"
 #include "diagram/reduction/pair_rules/pair_patterns.h"
 #include "diagram/reduction/reduction_rules.h"
@@ -131,9 +131,9 @@ NodeList nodes_as_left(const DiagramReduction& state) {
 
 namespace {
 
-// Whether a record made since the last look can be drawn by no canvas. A
-// record rewritten in place is held again once a later record holds it,
-// or by the window.
+// Whether a record made since the last look can be drawn by no canvas:
+// the analysis's own reductions (series, parallel, bridge) make records
+// that the rules' recipes never see.
 bool made_too_large(DiagramReduction& state) {
   const auto& records = state.pseudo_components;
   for (; state.records_weighed < records.size(); ++state.records_weighed) {

@@ -12,7 +12,6 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "circuit/text_index.h"
-#include "diagram/builder/diagram_records.h"
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/rule_tables.h"
 #include "model/terminal_ids.h"
@@ -292,9 +291,6 @@ int kept::reduce_three_terminal_groups(AnchorRun& run, List<PseudoComponentRecor
       recipe.width = ra->width + rb->width - 0.5;
       recipe.height = ra->height + rb->height - 0.25;
     }
-    // Each group holds the members of the one it grew from, and one call may
-    // grow a group through thousands of parts: the build ends here.
-    if (too_large_to_draw(recipe.width, recipe.height)) throw TooLargeToDraw{};
     const std::string n = next_record_name(counter);
     recipe.passes = {{{a + "○", n + "○"}, {b + "○", ""}, {a + "◎", n + "◎"}, {b + "◎", ""}},
                      {{a + "●", n + "●"}, {b + "●", ""}}};

@@ -11,6 +11,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "circuit/nodes.h"
+#include "diagram/drawn_size.h"
 
 namespace ohm {
 
@@ -596,6 +597,10 @@ void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const
 namespace {
 
 void fill_record(const RecordRecipe& recipe, PseudoComponentRecord& record) {
+  // A group may hold the one it grew from, and one rule call may grow it
+  // through thousands of parts: the build ends at the first that no canvas
+  // could show, before it is made.
+  if (too_large_to_draw(recipe.width, recipe.height)) throw TooLargeToDraw{};
   record.width = recipe.width;
   record.height = recipe.height;
   record.members.clear();

@@ -5,8 +5,8 @@
 namespace ohm {
 
 // A canvas of more pixels than this is refused as a circuit beyond the
-// drawing (512 MB at 32 bits a pixel).
-constexpr long long diagram_pixel_limit = 1LL << 27;
+// drawing (256 MB at 32 bits a pixel).
+constexpr long long diagram_pixel_limit = 1LL << 26;
 
 // True when a record of this size (layout units) can never be drawn. Drawn
 // as the main element or as a floating circuit, at 96 x 56 pixels a unit,

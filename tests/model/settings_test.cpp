@@ -439,10 +439,10 @@ TEST(Settings, CopiesWritingAtOnceLoseNothingWhateverLiesBesideTheStore) {
       }
     EXPECT_EQ(lost, 0) << c.name;
     EXPECT_EQ(section.entries.size(), size_t{copies * writes}) << c.name;
-    // Left alone, and nothing else left behind.
+    // Left alone, and nothing else left behind but the store's own lock.
     EXPECT_EQ(fs::symlink_status(file.string() + ".lock").type(), odd) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
-              odd == fs::file_type::not_found ? 1 : 2)
+              odd == fs::file_type::not_found ? 2 : 3)
         << c.name;
   }
   EXPECT_EQ(read_whole_file(elsewhere), "not ours");

@@ -177,11 +177,11 @@ TEST(IniFile, FileRoundTripAndFailures) {
   // A folder where the file should be cannot be replaced by a file.
   fs::create_directories(dir.path / "taken.ini");
   EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "s", "k", "v").has_value());
-  // Nothing is left beside the files but what was there.
+  // Nothing is left beside the files but what was there and the lock.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "taken.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(store_lock_name), "a.ini", "taken.ini"}));
 }
 
 // A store just under the bound was written just over it, and at the next
@@ -270,8 +270,9 @@ TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
     for (int round = 0; round < rounds; ++round)
       EXPECT_EQ(ini_text_value(*text, "ohmvsys", name(copy, "N", round)), "x") << name(copy, "N", round);
   }
-  // The lock is gone with its last holder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // No temporary is left, only the lock, which nobody holds now.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_regular_file(dir.path / store_lock_name));
 }
 
 // Several entries in one change, in their order: a later one of the same key
@@ -328,8 +329,9 @@ TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
   }
   ASSERT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
   EXPECT_EQ(read_ini_file(file), "; kept\n[s]\r\nk=2\r\nother=from another copy\r\n");
-  // Nothing is left beside the store.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // Nothing is left beside the store but its lock.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_regular_file(dir.path / store_lock_name));
 }
 
 // The wait ends by a signal to the waiting thread. A parent may leave that

@@ -272,6 +272,9 @@ struct CopyStart {
   enum class Signal { as_is, ignored, blocked } signal = Signal::as_is;
   std::optional<uid_t> user;  // run as this user (and its group)
   std::optional<gid_t> group;
+  // Where given, the copy starts writing once this pipe is closed, so
+  // that copies started one after another write at once.
+  int start_gate = -1;
 };
 
 struct CopyResult {
@@ -290,6 +293,7 @@ class RunningCopy {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
+      if (how.start_gate >= 0) ::dup2(how.start_gate, 0);
       const int wake = SIGRTMAX - 1;
       sigset_t mask;
       ::sigemptyset(&mask);
@@ -302,7 +306,7 @@ class RunningCopy {
       if (how.user && ::setuid(*how.user) != 0) ::_exit(126);
       const std::string copy_text = std::to_string(copy), writes_text = std::to_string(writes);
       ::execl(OHM_SETTINGS_WRITER, "settings_writer", store.c_str(), copy_text.c_str(), writes_text.c_str(),
-              static_cast<char*>(nullptr));
+              how.start_gate >= 0 ? "gated" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -311,6 +315,13 @@ class RunningCopy {
   ~RunningCopy() { finish(); }
   RunningCopy(const RunningCopy&) = delete;
   RunningCopy& operator=(const RunningCopy&) = delete;
+
+  // Until a gated copy has started and waits at its gate.
+  bool wait_ready() {
+    for (char c = 0; c != '\n';)
+      if (::read(out_, &c, 1) != 1) return false;
+    return true;
+  }
 
   CopyResult finish() {
     if (pid_ <= 0) return result_;
@@ -467,10 +478,17 @@ struct Copy {
 void expect_copies_lose_nothing(const char* what, const fs::path& real, const std::vector<Copy>& copies,
                                 int writes) {
   const not_a_file::Watchdog watchdog(std::string("copies writing ") + what, 60);
+  int gate[2];
+  ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
   std::vector<std::unique_ptr<RunningCopy>> running;
-  for (size_t copy = 0; copy < copies.size(); ++copy)
-    running.push_back(
-        std::make_unique<RunningCopy>(copies[copy].path, static_cast<int>(copy), writes, copies[copy].how));
+  for (size_t copy = 0; copy < copies.size(); ++copy) {
+    CopyStart how = copies[copy].how;
+    how.start_gate = gate[0];
+    running.push_back(std::make_unique<RunningCopy>(copies[copy].path, static_cast<int>(copy), writes, how));
+  }
+  for (const auto& copy : running) ASSERT_TRUE(copy->wait_ready()) << what;
+  ::close(gate[0]);
+  ::close(gate[1]);
   int refused = 0;
   for (size_t copy = 0; copy < copies.size(); ++copy) {
     const CopyResult r = running[copy]->finish();

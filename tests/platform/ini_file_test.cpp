@@ -599,7 +599,7 @@ TEST(StoreLock, AnAccountThatMayOnlyReadTheStoreCannotHoldUpItsChanges) {
   ASSERT_TRUE(test_support::give(file, test_support::store_owner, 0644));
   ASSERT_TRUE(write_ini_value(file, "ohmvsys", "k", "root").has_value());
   struct stat lock {};
-  ASSERT_EQ(::stat((folder / store_lock_name).c_str(), &lock), 0);
+  EXPECT_EQ(::stat((folder / store_lock_name).c_str(), &lock), 0);
   EXPECT_EQ(lock.st_uid, test_support::store_owner.uid);
   EXPECT_EQ(lock.st_mode & 0777, 0600u);
 

@@ -308,6 +308,9 @@ bool trusted_lock(int fd, const struct stat& dir, mode_t mode) {
   const uid_t me = ::geteuid();
   const bool group_may = (mode & 0060) && st.st_gid == dir.st_gid;
   if (st.st_uid != dir.st_uid && st.st_uid != me && !group_may) return false;
+  // Root's own lock in a user's folder (made where a file cannot be made
+  // without a name, or by hand) goes to the user, whose copies open it too.
+  if (me == 0 && st.st_uid == 0 && dir.st_uid != 0) (void)::fchown(fd, dir.st_uid, dir.st_gid);
   const auto open_to_others = [&](const struct stat& now) {
     return ((now.st_mode & 0060) && !group_may) || ((now.st_mode & 0006) && !(mode & 0006));
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -517,9 +518,10 @@ void expect_copies_lose_nothing(const char* what, const fs::path& real, const st
 }
 
 // Copies that reach the store by different paths, one by the store's own
-// and one through a link to the file or a linked folder, take the same
-// lock and write in the same folder: neither loses the other's changes nor
-// removes the other's temporary while it writes.
+// and one through a link to the file, a linked folder or (where the tests
+// may mount) a bind mount of the folder, take the same lock and write in
+// the same folder: neither loses the other's changes nor removes the
+// other's temporary while it writes.
 TEST(Settings, CopiesReachingTheStoreByDifferentPathsLoseNothing) {
   const fs::path root = scratch_root() / ("ohm-linked-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -541,14 +543,25 @@ TEST(Settings, CopiesReachingTheStoreByDifferentPathsLoseNothing) {
          fs::create_directory_symlink(real_folder, root / "linked");
          return root / "linked" / "ohmvsys.ini";
        }},
+      {"through a bind mount",
+       [&] {
+         fs::create_directories(root / "bound");
+         if (::mount(real_folder.c_str(), (root / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0) return fs::path();
+         return root / "bound" / "ohmvsys.ini";
+       }},
   };
   for (const auto& c : cases) {
     fs::remove_all(real_folder);
     fs::create_directories(real_folder);
     ASSERT_TRUE(write_whole_file(real, "[ohmvsys]\r\n"));
     const fs::path other = c.link();
+    if (other.empty()) {
+      std::printf("not tried %s: this account may not mount\n", c.name);
+      continue;
+    }
     expect_copies_lose_nothing(c.name, real, {{real, {}}, {other, {}}}, 200);
   }
+  ::umount2((root / "bound").c_str(), MNT_DETACH);
   fs::remove_all(root);
 }
 

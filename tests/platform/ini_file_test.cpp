@@ -734,6 +734,20 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
   ::chmod(lock.c_str(), 0644);
   EXPECT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
   EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A lock of root's own in the owner's folder is handed to the owner, whose
+  // copies then take it as root's do.
+  if (!root) return;
+  ASSERT_TRUE(test_support::give(file.parent_path(), test_support::store_owner, 0755));
+  ASSERT_TRUE(test_support::give(file, test_support::store_owner, 0644));
+  ASSERT_TRUE(test_support::give(lock, {0, 0}, 0600));
+  EXPECT_TRUE(write_ini_value(file, "s", "k", "3").has_value());
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::store_owner.uid);
+  EXPECT_TRUE(
+      test_support::run_as(test_support::store_owner, [&] { return write_ini_value(file, "s", "k", "4").has_value(); }));
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=4\r\n");
 }
 
 }  // namespace

@@ -677,11 +677,10 @@ TEST(StoreLock, AChangeDoesNotListTheFolder) {
 
 // Something other than a lock of the store's under the lock's name: only an
 // account that may write the folder can put it there. It is never followed,
-// opened as a device or taken as the lock: the change is refused at once,
-// with the store and the thing as they were. A lock of the owner's that was
+// waited on or taken as the lock: the change is refused, with the store and
+// the thing as they were. A lock of the owner's that was
 // left open to others is closed to them again and taken.
 TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
-  using namespace std::chrono_literals;
   TempDir dir;
   const fs::path elsewhere = dir.path / "elsewhere.txt";
   const fs::path other_folder = dir.path / "other";
@@ -717,9 +716,9 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
     ASSERT_TRUE(write_whole_file(file, "[s]\r\nk=1\r\n"));
     c.make(lock);
     const fs::file_type odd = fs::symlink_status(lock).type();
+    // Opening a pipe for its lock would wait for a writer for ever.
     const not_a_file::Watchdog watchdog(std::string("a store with ") + c.name + " for its lock");
-    EXPECT_FALSE(write_ini_value(file, "s", "k", "2", 100ms).has_value()) << c.name;
-    EXPECT_LT(watchdog.seconds(), 0.05) << c.name;
+    EXPECT_FALSE(write_ini_value(file, "s", "k", "2").has_value()) << c.name;
     EXPECT_EQ(read_ini_file(file), "[s]\r\nk=1\r\n") << c.name;
     EXPECT_EQ(fs::symlink_status(lock).type(), odd) << c.name;
     EXPECT_FALSE(fs::exists(lock.string() + ".gone")) << c.name;

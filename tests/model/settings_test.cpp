@@ -487,9 +487,11 @@ void expect_copies_lose_nothing(const char* what, const fs::path& real, const st
     how.start_gate = gate[0];
     running.push_back(std::make_unique<RunningCopy>(copies[copy].path, static_cast<int>(copy), writes, how));
   }
-  for (const auto& copy : running) ASSERT_TRUE(copy->wait_ready()) << what;
+  bool all_ready = true;
+  for (const auto& copy : running) all_ready = copy->wait_ready() && all_ready;
   ::close(gate[0]);
   ::close(gate[1]);
+  ASSERT_TRUE(all_ready) << what;
   int refused = 0;
   for (size_t copy = 0; copy < copies.size(); ++copy) {
     const CopyResult r = running[copy]->finish();

@@ -623,18 +623,27 @@ TEST(StoreLock, AnAccountThatMayOnlyReadTheStoreCannotHoldUpItsChanges) {
 // the owner's changes, the first one included, which makes the store: the
 // lock is found by its name, and nothing needs the folder listed.
 TEST(StoreLock, AFolderThatCannotBeReadStoresChanges) {
-  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  // Root reads any folder: it stands in for an unprivileged owner. Any
+  // other account is such an owner itself.
+  const bool root = test_support::can_become_other_accounts();
   for (const mode_t mode : {0333, 0311}) {
     TempDir dir;
     const fs::path folder = dir.path / "store";
     const fs::path file = folder / "ohmvsys.ini";
     fs::create_directories(folder);
-    ASSERT_TRUE(test_support::give(folder, test_support::store_owner, mode));
-    EXPECT_TRUE(test_support::run_as(test_support::store_owner, [&] {
+    const auto changes = [&] {
       for (const char* value : {"1", "2", "3"})
         if (!write_ini_value(file, "s", "k", value)) return false;
       return read_ini_file(file) == "[s]\r\nk=3\r\n";
-    })) << std::oct << mode;
+    };
+    if (root) {
+      ASSERT_TRUE(test_support::give(folder, test_support::store_owner, mode));
+      EXPECT_TRUE(test_support::run_as(test_support::store_owner, changes)) << std::oct << mode;
+    } else {
+      ::chmod(folder.c_str(), mode);
+      EXPECT_TRUE(changes()) << std::oct << mode;
+      ::chmod(folder.c_str(), 0700);
+    }
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());

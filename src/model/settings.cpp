@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "base/text.h"
@@ -126,9 +125,9 @@ bool store_entry(std::string_view key, std::string_view text, std::chrono::milli
   // latest word, written as made.
   std::erase_if(s.unsaved, [&](const IniEntry& e) { return e.key == key; });
   s.unsaved.push_back({std::string(key), std::string(text)});
-  // The per-user folder does not exist before the first option is saved.
-  std::error_code ec;
-  if (place.file.has_parent_path()) fs::create_directories(place.file.parent_path(), ec);
+  // The per-user folder does not exist before the first option is saved;
+  // made private, another account cannot even see what lies in it.
+  if (place.file.has_parent_path()) make_private_folders(place.file.parent_path());
   // The file is read afresh for every change: another running copy of the
   // program may have written its own options since we last looked, and the
   // entries are merged into what the file holds now, not into our old copy.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace ohm {
 
@@ -116,10 +117,17 @@ bool is_read_only(const fs::path& path, const struct stat& st) {
 // A new file beside the target under a short name of its own, so that any
 // name the folder accepts for the target can be saved (a name of 255 bytes
 // leaves no room to lengthen it). Answers the open descriptor, or -1.
-int create_temporary(const fs::path& folder, std::string_view prefix, fs::path& temp) {
+int create_temporary(const fs::path& folder, const TemporaryName& name, fs::path& temp) {
+  if (!name.fixed.empty()) {
+    temp = folder / std::string(name.fixed);
+    // A link there is removed, not followed; a folder stays, and the
+    // exclusive create below then fails the write.
+    ::unlink(temp.c_str());
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / (std::string(prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
+    temp = folder / (std::string(name.prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -139,7 +147,7 @@ bool write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool write_whole_file(const fs::path& requested, const std::string& bytes, std::string_view temporary_prefix) {
+bool write_whole_file(const fs::path& requested, const std::string& bytes, const TemporaryName& temporary) {
   const std::optional<fs::path> target = write_target(requested);
   if (!target) return false;
   struct stat old {};
@@ -148,7 +156,7 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes, std::
 
   const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
   fs::path temp;
-  const int fd = create_temporary(folder, temporary_prefix, temp);
+  const int fd = create_temporary(folder, temporary, temp);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes);
   // The new content takes the place of the old file with its permissions
@@ -173,6 +181,19 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes, std::
     ::close(dir);
   }
   return true;
+}
+
+bool make_private_folders(const fs::path& folder) {
+  std::error_code ec;
+  // The missing folders, the deepest first; each is made with its mode
+  // rather than changed afterwards, so that none is ever open to others.
+  std::vector<fs::path> missing;
+  for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
+  return fs::is_directory(folder, ec);
 }
 
 namespace {

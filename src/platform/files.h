@@ -39,16 +39,33 @@ struct HeadCheck {
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            size_t largest = largest_document_bytes, const HeadCheck& head = {});
 
+// How the temporary file a write goes through is named, beside the target.
+struct TemporaryName {
+  // By default `prefix` + "<process>-<serial>.tmp": a name no other writer
+  // uses, so that writers that do not wait for each other never meet.
+  std::string_view prefix = ".save-";
+  // Instead this one name, for a writer that holds a lock every writer of
+  // the name waits for. Whatever lies under it then is the leftover of a
+  // write killed half-way and is removed first: the next write clears it by
+  // name, without looking through the folder.
+  std::string_view fixed = {};
+};
+
 // Writes the bytes to a temporary file beside the target, flushes it to disk
 // and renames it over the target. A symbolic link is followed: the file it
 // names is replaced and the link stays. A replaced file keeps its
 // permissions; a read-only file (or anything but a plain file) is not
 // replaced. On failure the temporary file is removed, the target is
-// untouched and false is returned. The temporary is named `temporary_prefix`
-// + "<process>-<serial>.tmp", so that a writer can tell its own leftovers
-// (of a write killed half-way) from those of other writers.
+// untouched and false is returned.
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes,
-                      std::string_view temporary_prefix = ".save-");
+                      const TemporaryName& temporary = {});
+
+// Makes `folder` and every folder missing above it, each open to its owner
+// alone (0700), as the desktop's convention asks of the folders a program
+// makes for its own files: another account can then not even look into
+// them. Folders already there are left as they are. False when `folder`
+// is not a folder afterwards.
+bool make_private_folders(const std::filesystem::path& folder);
 
 // The file a write to `path` lands in: the end of its chain of symbolic
 // links, or `path` itself. Nothing when the links go round in a circle.

@@ -246,24 +246,123 @@ std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
 
 namespace {
 
+// The folder a store write works in: that of the file the store's links
+// lead to, where its temporary is made and renamed, whatever path the
+// store was named by.
+std::filesystem::path store_folder(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// Who may replace a store in the folder, and so open its lock: the folder's
+// owner (and root) always; its group, or everyone, where the folder lets
+// them write in it and is not sticky (a sticky folder keeps all but a
+// file's owner from replacing it).
+mode_t lock_mode(const struct stat& folder) {
+  if (folder.st_mode & S_ISVTX) return 0600;
+  return 0600 | ((folder.st_mode & S_IWGRP) ? 0060 : 0) | ((folder.st_mode & S_IWOTH) ? 0006 : 0);
+}
+
+// A lock we make belongs to the folder's owner, also when root's copy
+// makes it in a user's folder: the user's copies must open it too. A lock
+// the folder's group may open carries the folder's group.
+void give_lock_its_owner(int fd, const struct stat& folder, mode_t mode) {
+  if (::geteuid() != folder.st_uid) (void)::fchown(fd, folder.st_uid, folder.st_gid);
+  else if (mode & 0060) (void)::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+  // After the owner: open() took the umask off the mode.
+  (void)::fchmod(fd, mode);
+}
+
+// Whether another copy made the lock first.
+constexpr int lock_made_meanwhile = -2;
+
+// Makes the missing lock. It appears under its name whole: made without a
+// name, given its owner and mode, then linked in, so that no copy ever
+// finds one still root's or open to others. Where the file system makes no
+// nameless files it is made under its name at once.
+int make_lock(const std::filesystem::path& folder, const std::filesystem::path& name, const struct stat& dir,
+              mode_t mode) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    give_lock_its_owner(fd, dir, mode);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    if (error == EEXIST) return lock_made_meanwhile;
+  }
+  fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return errno == EEXIST ? lock_made_meanwhile : -1;
+  give_lock_its_owner(fd, dir, mode);
+  return fd;
+}
+
+// Whether the open lock can be trusted: a plain file of one name, whose
+// owner is the folder's (or ours, or of the folder's group where that group
+// may write the folder), that no account may open which may not replace
+// the store. One left open to others by its owner is closed again by its
+// owner or root; on a file system that keeps no modes (FAT), the mount
+// alone decides who may open anything, and the lock is taken as it is.
+bool trusted_lock(int fd, const struct stat& dir, mode_t mode) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  const uid_t me = ::geteuid();
+  const bool group_may = (mode & 0060) && st.st_gid == dir.st_gid;
+  if (st.st_uid != dir.st_uid && st.st_uid != me && !group_may) return false;
+  // Root's own lock in a user's folder (made where a file cannot be made
+  // without a name, or by hand) goes to the user, whose copies open it too.
+  if (me == 0 && st.st_uid == 0 && dir.st_uid != 0) (void)::fchown(fd, dir.st_uid, dir.st_gid);
+  const auto open_to_others = [&](const struct stat& now) {
+    return ((now.st_mode & 0060) && !group_may) || ((now.st_mode & 0006) && !(mode & 0006));
+  };
+  if (!open_to_others(st)) return true;
+  if (st.st_uid != me && me != 0) return false;
+  (void)::fchmod(fd, (st.st_mode & 0777) & (0600 | (group_may ? 0060 : 0) | (mode & 0006)));
+  return true;
+}
+
+// The store's lock file, open for writing; -1 when it cannot be had. Only
+// a plain file is opened: a link under the name is not followed, a folder
+// or a pipe is not taken, a device is not even opened.
+int open_store_lock(const std::filesystem::path& folder) {
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return -1;
+  const std::filesystem::path name = folder / std::string(store_lock_name);
+  const mode_t mode = lock_mode(dir);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat seen {};
+    if (::lstat(name.c_str(), &seen) != 0) {
+      if (errno != ENOENT) return -1;
+      const int fd = make_lock(folder, name, dir, mode);
+      if (fd == lock_made_meanwhile) continue;
+      return fd;
+    }
+    if (!S_ISREG(seen.st_mode)) return -1;
+    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (trusted_lock(fd, dir, mode)) return fd;
+    ::close(fd);
+    return -1;
+  }
+  return -1;
+}
+
 // Two copies of the program may change options at the same moment; each
-// holds a lock from its read to its write. The lock is on the store's
-// folder, opened read-only: every copy can open that whatever its user, and
-// nothing under some other name (a lock file of another user's, a link, a
-// pipe, a folder) decides which lock a copy takes. The file itself would
-// not do, since it is replaced by renaming a new one over it; nor would a
-// lock file beside it, which a copy of another user may be unable to open
-// for writing. A lock ends with its holder, so a copy killed while holding
-// it leaves nothing that stops the next.
+// holds the store's lock from its read to its write. The lock is a file
+// that only an account that may replace the store can open, since a read
+// lock, or a flock, can be taken through any descriptor, one open for
+// reading included: a lock on the folder, or on the store, could be held
+// by any account that may read them, and the owner's changes refused for as
+// long as it held on. The store itself would not do anyway, since it is
+// replaced by renaming a new one over it. A lock ends with its holder, so a
+// copy killed while holding it leaves nothing that stops the next.
 //
 // The wait has a deadline: a copy stopped while it holds the lock would
 // otherwise hold the window of every other copy with it.
 class StoreLock {
  public:
-  StoreLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  StoreLock(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = open_store_lock(folder);
     state_ = fd_ < 0 ? LockWait::failed : lock_exclusive_until(fd_, deadline);
   }
   ~StoreLock() {
@@ -278,28 +377,6 @@ class StoreLock {
   int fd_ = -1;
   LockWait state_ = LockWait::failed;
 };
-
-// Removes the temporaries of store writes that never finished (the writer
-// was killed between making its temporary and renaming it). Only while the
-// lock is held: then no store write in this folder is under way.
-void remove_store_leftovers(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(store_temporary_prefix) || !name.ends_with(".tmp")) continue;
-    const std::string_view middle =
-        std::string_view(name).substr(store_temporary_prefix.size(), name.size() - store_temporary_prefix.size() - 4);
-    // "<process>-<serial>", as write_whole_file names them.
-    const size_t dash = middle.find('-');
-    const auto digits = [](std::string_view part) {
-      return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
-      continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
-  }
-}
 
 // Whether a carried entry still applies: the file holds what it held when
 // the change was first refused.
@@ -318,22 +395,30 @@ bool is_odd_store(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store) {
+  const std::optional<std::filesystem::path> target = write_target(store);
+  if (!target) return std::nullopt;
+  return store_folder(*target) / std::string(store_lock_name);
+}
+
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries, std::chrono::milliseconds wait) {
   for (const IniEntry& entry : entries)
     if (!ini_entry_fits_one_line(section, entry.key, entry.value)) return std::nullopt;
   if (is_odd_store(file)) return std::nullopt;
-  const StoreLock lock(file, wait);
+  // Locked, read, written and renamed in the folder of the file the links
+  // lead to: copies that name the store by different paths (a link to the
+  // file, a linked folder, a bind mount) all meet there.
+  const std::optional<std::filesystem::path> target = write_target(file);
+  if (!target) return std::nullopt;
+  const StoreLock lock(store_folder(*target), wait);
   // Nothing is written past a copy that holds the lock, nor where the lock
   // cannot be had: its change would be lost, or ours. A file system without
   // locks is the one place a copy writes alone.
   if (lock.state() != LockWait::locked && lock.state() != LockWait::unsupported) return std::nullopt;
-  const std::optional<std::filesystem::path> target = write_target(file);
-  if (lock.state() == LockWait::locked && target)
-    remove_store_leftovers(target->has_parent_path() ? target->parent_path() : std::filesystem::path("."));
   // Read again now that no other copy can write: whatever it changed since
   // we last looked stays, and only our entries change.
-  std::optional<std::string> text = read_ini_file(file);
+  std::optional<std::string> text = read_ini_file(*target);
   if (!text) return std::nullopt;
   // Carried entries are weighed against the file as read, before any entry
   // of this change is set.
@@ -352,8 +437,12 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   if (!changed) return IniWrite{std::move(*text), false};
   // A store past the bound would not be read at the next start, and every
   // option would be back at its default: the change is refused instead.
-  if (text->size() > largest_store_bytes || !write_whole_file(file, *text, store_temporary_prefix))
-    return std::nullopt;
+  // Under the lock the temporary has one name, so that the next write
+  // removes what a write killed half-way left; copies writing without a
+  // lock each need one of their own.
+  const TemporaryName temporary = lock.state() == LockWait::locked ? TemporaryName{.fixed = store_temporary_name}
+                                                                   : TemporaryName{.prefix = store_temporary_prefix};
+  if (text->size() > largest_store_bytes || !write_whole_file(*target, *text, temporary)) return std::nullopt;
   return IniWrite{std::move(*text), true};
 }
 

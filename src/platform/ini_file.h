@@ -85,9 +85,26 @@ struct IniEntry {
 };
 
 // The start of the names of the temporary files a store is written through,
-// its own so that the leftovers of a killed store write can be told apart
-// from a document being saved in the same folder (those start ".save-").
+// its own so that they are never taken for a document being saved in the
+// same folder (those start ".save-").
 constexpr std::string_view store_temporary_prefix = ".ohmvsys-";
+
+// The one temporary of a store write made under the lock: a write killed
+// half-way leaves it behind, and the next write removes it by this name.
+constexpr std::string_view store_temporary_name = ".ohmvsys-new.tmp";
+
+// The lock every copy of the program takes to change a store in a folder,
+// one for all the stores there, since their writes share the temporary's
+// name. It is a file of its own in the folder that holds the store itself
+// (where the store's links lead), open to no account that may not replace
+// the store: another account that can merely read the folder can neither
+// open it nor so hold up the owner's changes, as it could by locking the
+// folder or the store.
+constexpr std::string_view store_lock_name = ".ohmvsys.lock";
+
+// The lock file for writes to `store`; nothing when its links go round in
+// a circle.
+std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store);
 
 // How long a change waits for another program changing the same file. A
 // copy of ours holds the file for one read and one write, a few
@@ -99,16 +116,17 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // Sets the entries in the file as it is at this moment, in their order (a
 // later entry of the same key wins; a carried entry only as said above),
 // and replaces the file atomically. Other programs doing the same to a file
-// in the same folder wait for each other from the read to the write, through
-// a lock on the folder itself, so that two changes made at once both stay.
-// A file that already holds every value is left alone. Holding the lock, a
-// write removes the temporaries that killed store writes left in the
-// folder. Nothing, with the file as it was, when another program holds the
-// lock for longer than `wait`, the lock cannot be taken for another reason,
-// the file cannot be read (see read_ini_file), an entry cannot be written as
-// one line, the text would grow past largest_store_bytes, or the file cannot
-// be replaced (its folder is missing or read-only). Only on a file system
-// that has no locks at all is the file written without one.
+// in the same folder, by whatever path, wait for each other from the read
+// to the write, through the store's lock file (made when missing), so that
+// two changes made at once both stay. A file that already holds every value
+// is left alone. Nothing, with the file as it was, when another program
+// holds the lock for longer than `wait`, the lock cannot be taken for
+// another reason (something else lies under its name, or the account may
+// not replace the store), the file cannot be read (see read_ini_file), an
+// entry cannot be written as one line, the text would grow past
+// largest_store_bytes, or the file cannot be replaced (its folder is
+// missing or read-only). Only on a file system that has no locks at all is
+// the file written without one.
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries,
                                          std::chrono::milliseconds wait = ini_lock_wait);

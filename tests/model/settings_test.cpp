@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "platform/ini_file.h"
 #include "../platform/lock_holder.h"
 #include "../platform/not_a_file.h"
+#include "../platform/other_account.h"
 
 namespace ohm {
 namespace {
@@ -270,6 +273,9 @@ struct CopyStart {
   enum class Signal { as_is, ignored, blocked } signal = Signal::as_is;
   std::optional<uid_t> user;  // run as this user (and its group)
   std::optional<gid_t> group;
+  // Where given, the copy starts writing once this pipe is closed, so
+  // that copies started one after another write at once.
+  int start_gate = -1;
 };
 
 struct CopyResult {
@@ -288,17 +294,20 @@ class RunningCopy {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
+      if (how.start_gate >= 0) ::dup2(how.start_gate, 0);
       const int wake = SIGRTMAX - 1;
       sigset_t mask;
       ::sigemptyset(&mask);
       if (how.signal == CopyStart::Signal::blocked) ::sigaddset(&mask, wake);
       ::sigprocmask(SIG_SETMASK, &mask, nullptr);
       ::signal(wake, how.signal == CopyStart::Signal::ignored ? SIG_IGN : SIG_DFL);
+      // Root's supplementary groups do not go with it to another user.
+      if (how.user && ::setgroups(0, nullptr) != 0) ::_exit(126);
       if (how.group && ::setgid(*how.group) != 0) ::_exit(126);
       if (how.user && ::setuid(*how.user) != 0) ::_exit(126);
       const std::string copy_text = std::to_string(copy), writes_text = std::to_string(writes);
       ::execl(OHM_SETTINGS_WRITER, "settings_writer", store.c_str(), copy_text.c_str(), writes_text.c_str(),
-              static_cast<char*>(nullptr));
+              how.start_gate >= 0 ? "gated" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -307,6 +316,13 @@ class RunningCopy {
   ~RunningCopy() { finish(); }
   RunningCopy(const RunningCopy&) = delete;
   RunningCopy& operator=(const RunningCopy&) = delete;
+
+  // Until a gated copy has started and waits at its gate.
+  bool wait_ready() {
+    for (char c = 0; c != '\n';)
+      if (::read(out_, &c, 1) != 1) return false;
+    return true;
+  }
 
   CopyResult finish() {
     if (pid_ <= 0) return result_;
@@ -439,15 +455,172 @@ TEST(Settings, CopiesWritingAtOnceLoseNothingWhateverLiesBesideTheStore) {
       }
     EXPECT_EQ(lost, 0) << c.name;
     EXPECT_EQ(section.entries.size(), size_t{copies * writes}) << c.name;
-    // Left alone, and nothing else left behind.
+    // Left alone, and nothing else left behind but the store's own lock.
     EXPECT_EQ(fs::symlink_status(file.string() + ".lock").type(), odd) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
-              odd == fs::file_type::not_found ? 1 : 2)
+              odd == fs::file_type::not_found ? 2 : 3)
         << c.name;
   }
   EXPECT_EQ(read_whole_file(elsewhere), "not ours");
   fs::remove(elsewhere);
   fs::remove_all(root);
+}
+
+// The copies of the tests below, each writing its own keys `writes` times
+// into the store at `real`, some by other paths to it: nothing is lost, at
+// most one change in a hundred is refused (and then carried into a later
+// write, the last try at the end included), the store stays whole, and the
+// folder holds the store and its lock, no temporary.
+struct Copy {
+  fs::path path;
+  CopyStart how;
+};
+
+void expect_copies_lose_nothing(const char* what, const fs::path& real, const std::vector<Copy>& copies,
+                                int writes) {
+  const not_a_file::Watchdog watchdog(std::string("copies writing ") + what, 60);
+  int gate[2];
+  ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+  std::vector<std::unique_ptr<RunningCopy>> running;
+  for (size_t copy = 0; copy < copies.size(); ++copy) {
+    CopyStart how = copies[copy].how;
+    how.start_gate = gate[0];
+    running.push_back(std::make_unique<RunningCopy>(copies[copy].path, static_cast<int>(copy), writes, how));
+  }
+  bool all_ready = true;
+  for (const auto& copy : running) all_ready = copy->wait_ready() && all_ready;
+  ::close(gate[0]);
+  ::close(gate[1]);
+  ASSERT_TRUE(all_ready) << what;
+  int refused = 0;
+  for (size_t copy = 0; copy < copies.size(); ++copy) {
+    const CopyResult r = running[copy]->finish();
+    ASSERT_TRUE(r.ran) << what << " copy " << copy;
+    refused += r.refused;
+    EXPECT_EQ(r.last_try_failed, 0) << what << " copy " << copy;
+    EXPECT_EQ(r.messages, r.refused) << what << " copy " << copy;
+  }
+  EXPECT_LE(refused * 100, static_cast<int>(copies.size()) * writes) << what;
+  const std::optional<std::string> text = read_ini_file(real);
+  ASSERT_TRUE(text.has_value()) << what;
+  const IniSection section = ini_section(*text, "ohmvsys");
+  int lost = 0;
+  for (size_t copy = 0; copy < copies.size(); ++copy)
+    for (int i = 0; i < writes; ++i) {
+      std::string key("C");
+      key.append(std::to_string(copy)).append("N").append(std::to_string(i));
+      if (ini_section_value(section, key) != std::to_string(i)) ++lost;
+    }
+  EXPECT_EQ(lost, 0) << what;
+  EXPECT_EQ(section.entries.size(), copies.size() * writes) << what;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(real.parent_path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(store_lock_name), real.filename()})) << what;
+}
+
+// Copies that reach the store by different paths, one by the store's own
+// and one through a link to the file, a linked folder or (where the tests
+// may mount) a bind mount of the folder, take the same lock and write in
+// the same folder: neither loses the other's changes nor removes the
+// other's temporary while it writes.
+TEST(Settings, CopiesReachingTheStoreByDifferentPathsLoseNothing) {
+  const fs::path root = scratch_root() / ("ohm-linked-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path real_folder = root / "real";
+  const fs::path real = real_folder / "ohmvsys.ini";
+  fs::create_directories(real_folder);
+  const struct {
+    const char* name;
+    std::function<fs::path()> link;  // another path to the store
+  } cases[] = {
+      {"through a link to the file",
+       [&] {
+         fs::create_directories(root / "links");
+         fs::create_symlink(real, root / "links" / "ohmvsys.ini");
+         return root / "links" / "ohmvsys.ini";
+       }},
+      {"through a linked folder",
+       [&] {
+         fs::create_directory_symlink(real_folder, root / "linked");
+         return root / "linked" / "ohmvsys.ini";
+       }},
+      {"through a bind mount",
+       [&] {
+         fs::create_directories(root / "bound");
+         if (::mount(real_folder.c_str(), (root / "bound").c_str(), nullptr, MS_BIND, nullptr) != 0) return fs::path();
+         return root / "bound" / "ohmvsys.ini";
+       }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(real_folder);
+    fs::create_directories(real_folder);
+    ASSERT_TRUE(write_whole_file(real, "[ohmvsys]\r\n"));
+    const fs::path other = c.link();
+    if (other.empty()) {
+      std::printf("not tried %s: this account may not mount\n", c.name);
+      continue;
+    }
+    expect_copies_lose_nothing(c.name, real, {{real, {}}, {other, {}}}, 200);
+  }
+  ::umount2((root / "bound").c_str(), MNT_DETACH);
+  fs::remove_all(root);
+}
+
+// The user's store, written at once by two copies of the user's and two of
+// root's (started with the user's home, as a command run as root may be),
+// some by the store's path, some through a link to the file or a linked
+// folder. Root's copy makes the lock, for the user; every copy takes that
+// one.
+TEST(Settings, CopiesOfRootAndOfTheUserByEveryPathLoseNothing) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  const fs::path root = scratch_root() / ("ohm-accounts-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path home = root / "home";
+  const fs::path folder = home / ".config" / "Quorvale";
+  const fs::path real = folder / "ohmvsys.ini";
+  fs::create_directories(folder);
+  ASSERT_TRUE(write_whole_file(real, "[ohmvsys]\r\n"));
+  for (const fs::path& mine : {home, home / ".config", folder, real})
+    ASSERT_TRUE(test_support::give(mine, user, fs::is_directory(mine) ? 0755 : 0644));
+  fs::create_directories(root / "links");
+  fs::create_symlink(real, root / "links" / "ohmvsys.ini");
+  fs::create_directory_symlink(folder, root / "linked");
+  fs::create_directory_symlink(folder, home / "quorvale");
+  ASSERT_EQ(::lchown((home / "quorvale").c_str(), user.uid, user.gid), 0);
+  // A change of nothing: the lock is made and taken, the store left alone.
+  ASSERT_TRUE(write_ini_values(root / "linked" / "ohmvsys.ini", "ohmvsys", {}).has_value());
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / store_lock_name).c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, user.uid);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  CopyStart as_user;
+  as_user.user = user.uid;
+  as_user.group = user.gid;
+  expect_copies_lose_nothing("as root and as the user", real,
+                             {{root / "links" / "ohmvsys.ini", {}},
+                              {home / "quorvale" / "ohmvsys.ini", as_user},
+                              {root / "linked" / "ohmvsys.ini", {}},
+                              {real, as_user}},
+                             200);
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, user.uid);
+  fs::remove_all(root);
+}
+
+// The desktop's convention for the folders a program makes for its
+// settings: open to the user alone, whatever the umask leaves others.
+TEST(Settings, ANewStoreFolderIsOpenToItsOwnerAlone) {
+  TempStore store;
+  const mode_t umask_before = ::umask(022);
+  set_settings_file(store.dir / "config" / "Quorvale" / "ohmvsys.ini", false);
+  EXPECT_TRUE(write_setting("DXCX", "T"));
+  ::umask(umask_before);
+  for (const fs::path& made : {store.dir / "config", store.dir / "config" / "Quorvale"})
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+  // A folder already there is left as it was.
+  EXPECT_EQ(fs::status(store.dir).permissions() & fs::perms::others_read, fs::perms::others_read);
 }
 
 // A repair waits briefly and says nothing: on a store that cannot be written

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 
 #include "lock_holder.h"
 #include "not_a_file.h"
+#include "other_account.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 
@@ -27,9 +31,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("ohm-ini-" + std::to_string(::getpid()) +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempDir() { fs::create_directories(path); }
+  fs::path path;
+  // `root`: a file system kept in memory, for a test that makes many files.
+  explicit TempDir(const fs::path& root = fs::temp_directory_path())
+      : path(root / ("ohm-ini-" + std::to_string(::getpid()) +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::create_directories(path);
+  }
   ~TempDir() { fs::remove_all(path); }
 };
 
@@ -177,11 +185,11 @@ TEST(IniFile, FileRoundTripAndFailures) {
   // A folder where the file should be cannot be replaced by a file.
   fs::create_directories(dir.path / "taken.ini");
   EXPECT_FALSE(write_ini_value(dir.path / "taken.ini", "s", "k", "v").has_value());
-  // Nothing is left beside the files but what was there.
+  // Nothing is left beside the files but what was there and the lock.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "taken.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(store_lock_name), "a.ini", "taken.ini"}));
 }
 
 // A store just under the bound was written just over it, and at the next
@@ -270,8 +278,9 @@ TEST(IniFile, TwoProgramsWritingAtOnceKeepEachOthersChanges) {
     for (int round = 0; round < rounds; ++round)
       EXPECT_EQ(ini_text_value(*text, "ohmvsys", name(copy, "N", round)), "x") << name(copy, "N", round);
   }
-  // The lock is gone with its last holder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // No temporary is left, only the lock, which nobody holds now.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_regular_file(dir.path / store_lock_name));
 }
 
 // Several entries in one change, in their order: a later one of the same key
@@ -328,8 +337,9 @@ TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
   }
   ASSERT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
   EXPECT_EQ(read_ini_file(file), "; kept\n[s]\r\nk=2\r\nother=from another copy\r\n");
-  // Nothing is left beside the store.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  // Nothing is left beside the store but its lock.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_regular_file(dir.path / store_lock_name));
 }
 
 // The wait ends by a signal to the waiting thread. A parent may leave that
@@ -499,6 +509,253 @@ TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
     EXPECT_FALSE(fs::exists(c.path.string() + ".lock")) << c.name;
     EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
   }
+}
+
+// A program of a stranger's, an account that may read the owner's store
+// folder but write nothing of it, holding every lock it can take on
+// anything it can open there: the folder, the folder above, and each thing
+// in it (the store and its lock among them), each by flock, shared or not,
+// by a read or write lock of the whole file and by one of the open file's
+// own, until released. It reads the store first, as any account that may
+// read it does.
+class StrangerHolds {
+ public:
+  explicit StrangerHolds(const fs::path& folder, const fs::path& store) {
+    int ready[2], done[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(done, O_CLOEXEC) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(done[1]);
+      int report[2] = {-1, -1};  // holds taken, store read
+      if (test_support::become(test_support::stranger)) {
+        report[1] = read_ini_file(store).has_value() ? 1 : 0;
+        std::vector<fs::path> things = {folder, folder.parent_path()};
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+          things.push_back(it->path());
+        report[0] = 0;
+        for (const fs::path& thing : things)
+          for (const int access : {O_RDONLY, O_RDWR, O_WRONLY}) {
+            const auto open_one = [&] { return ::open(thing.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); };
+            if (int fd = open_one(); fd >= 0)
+              report[0] += ::flock(fd, LOCK_EX | LOCK_NB) == 0 || ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+            for (const int command : {F_SETLK, F_OFD_SETLK}) {
+              const int fd = open_one();
+              if (fd < 0) continue;
+              struct flock whole {};
+              whole.l_whence = SEEK_SET;
+              whole.l_type = access == O_RDONLY ? F_RDLCK : F_WRLCK;
+              report[0] += ::fcntl(fd, command, &whole) == 0;
+            }
+          }
+      }
+      (void)!::write(ready[1], report, sizeof report);
+      char c;
+      (void)!::read(done[0], &c, 1);  // until the test lets go
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    done_ = done[1];
+    int report[2] = {-1, -1};
+    if (::read(ready[0], report, sizeof report) == sizeof report) {
+      holds_ = report[0];
+      read_store_ = report[1] == 1;
+    }
+    ::close(ready[0]);
+  }
+  ~StrangerHolds() {
+    if (done_ >= 0) ::close(done_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  StrangerHolds(const StrangerHolds&) = delete;
+  StrangerHolds& operator=(const StrangerHolds&) = delete;
+
+  int holds() const { return holds_; }
+  bool read_store() const { return read_store_; }
+
+ private:
+  pid_t pid_ = -1;
+  int done_ = -1;
+  int holds_ = -1;
+  bool read_store_ = false;
+};
+
+// The owner's store folder is open for reading to everyone, as a umask of
+// 022 leaves it. A stranger holding whatever it can there must not refuse
+// or delay the owner's changes, nor root's: each is made without waiting a
+// moment. Root's copy made the lock first, for the owner.
+TEST(StoreLock, AnAccountThatMayOnlyReadTheStoreCannotHoldUpItsChanges) {
+  using namespace std::chrono_literals;
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const fs::path folder = dir.path / "Quorvale";
+  const fs::path file = folder / "ohmvsys.ini";
+  fs::create_directories(folder);
+  ASSERT_TRUE(write_whole_file(file, "[ohmvsys]\r\nk=0\r\n"));
+  ASSERT_TRUE(test_support::give(folder, test_support::store_owner, 0755));
+  ASSERT_TRUE(test_support::give(file, test_support::store_owner, 0644));
+  ASSERT_TRUE(write_ini_value(file, "ohmvsys", "k", "root").has_value());
+  struct stat lock {};
+  EXPECT_EQ(::stat((folder / store_lock_name).c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, test_support::store_owner.uid);
+  EXPECT_EQ(lock.st_mode & 0777, 0600u);
+
+  const not_a_file::Watchdog watchdog("changes beside a stranger's locks", 20);
+  const StrangerHolds stranger(folder, file);
+  EXPECT_GT(stranger.holds(), 0) << "the stranger could lock nothing: the test shows nothing";
+  EXPECT_TRUE(stranger.read_store());
+  EXPECT_TRUE(test_support::run_as(test_support::store_owner, [&] {
+    for (int i = 0; i < 20; ++i)
+      if (!write_ini_value(file, "ohmvsys", "owner" + std::to_string(i), "x", 0ms)) return false;
+    return true;
+  })) << "the owner's changes were held up";
+  EXPECT_TRUE(write_ini_value(file, "ohmvsys", "k", "root again", 0ms).has_value()) << "root's change was held up";
+  const std::optional<std::string> text = read_ini_file(file);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(ini_text_value(*text, "ohmvsys", "owner19"), "x");
+  EXPECT_EQ(ini_text_value(*text, "ohmvsys", "k"), "root again");
+}
+
+// A folder its owner may write and search but not read (0333, 0311) stores
+// the owner's changes, the first one included, which makes the store: the
+// lock is found by its name, and nothing needs the folder listed.
+TEST(StoreLock, AFolderThatCannotBeReadStoresChanges) {
+  // Root reads any folder: it stands in for an unprivileged owner. Any
+  // other account is such an owner itself.
+  const bool root = test_support::can_become_other_accounts();
+  for (const mode_t mode : {0333, 0311}) {
+    TempDir dir;
+    const fs::path folder = dir.path / "store";
+    const fs::path file = folder / "ohmvsys.ini";
+    fs::create_directories(folder);
+    const auto changes = [&] {
+      for (const char* value : {"1", "2", "3"})
+        if (!write_ini_value(file, "s", "k", value)) return false;
+      return read_ini_file(file) == "[s]\r\nk=3\r\n";
+    };
+    if (root) {
+      ASSERT_TRUE(test_support::give(folder, test_support::store_owner, mode));
+      EXPECT_TRUE(test_support::run_as(test_support::store_owner, changes)) << std::oct << mode;
+    } else {
+      ::chmod(folder.c_str(), mode);
+      EXPECT_TRUE(changes()) << std::oct << mode;
+      ::chmod(folder.c_str(), 0700);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(store_lock_name), "ohmvsys.ini"})) << std::oct << mode;
+  }
+}
+
+// The store may share its folder with a great many files: in portable use
+// it is the program's own folder. A change never lists the folder; the
+// leftover of a write killed half-way goes by its name. Listings are
+// counted by the system's notice of every read of the folder.
+TEST(StoreLock, AChangeDoesNotListTheFolder) {
+  const TempDir dir(::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path());
+  const fs::path file = dir.path / "ohmvsys.ini";
+  for (int i = 0; i < 100000; ++i) {
+    const int fd = ::open((dir.path / std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ASSERT_TRUE(write_ini_value(file, "s", "k", "first").has_value());
+  ASSERT_TRUE(write_whole_file(dir.path / store_temporary_name, "left by a write killed half-way"));
+  const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(notices, 0);
+  ASSERT_GE(::inotify_add_watch(notices, dir.path.c_str(), IN_ACCESS), 0);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(write_ini_value(file, "s", "k", std::to_string(i)).has_value());
+  int listings = 0;
+  alignas(inotify_event) char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(notices, buffer, sizeof buffer)) > 0;)
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* notice = reinterpret_cast<const inotify_event*>(at);
+      // A read of the folder itself, not of a file in it.
+      listings += (notice->mask & IN_ISDIR) && notice->len == 0;
+      at += sizeof(inotify_event) + notice->len;
+    }
+  ::close(notices);
+  EXPECT_EQ(listings, 0);
+  EXPECT_FALSE(fs::exists(dir.path / store_temporary_name));
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=19\r\n");
+}
+
+// Something other than a lock of the store's under the lock's name: only an
+// account that may write the folder can put it there. It is never followed,
+// waited on or taken as the lock: the change is refused, with the store and
+// the thing as they were. A lock of the owner's that was
+// left open to others is closed to them again and taken.
+TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
+  TempDir dir;
+  const fs::path elsewhere = dir.path / "elsewhere.txt";
+  const fs::path other_folder = dir.path / "other";
+  fs::create_directories(other_folder);
+  ASSERT_TRUE(write_whole_file(elsewhere, "not ours"));
+  const bool root = test_support::can_become_other_accounts();
+  const auto strangers = [](mode_t mode) {
+    return [mode](const fs::path& lock) {
+      ASSERT_TRUE(write_whole_file(lock, ""));
+      ASSERT_TRUE(test_support::give(lock, test_support::stranger, mode));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& lock)> make;
+    bool needs_root;
+  } cases[] = {
+      {"a folder", [](const fs::path& lock) { fs::create_directories(lock); }, false},
+      {"a link to a file", [&](const fs::path& lock) { fs::create_symlink(elsewhere, lock); }, false},
+      {"a dangling link", [](const fs::path& lock) { fs::create_symlink(lock.string() + ".gone", lock); }, false},
+      {"a link to a folder", [&](const fs::path& lock) { fs::create_symlink(other_folder, lock); }, false},
+      {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0600); }, false},
+      {"a second name of a file", [&](const fs::path& lock) { fs::create_hard_link(elsewhere, lock); }, false},
+      {"a stranger's file", strangers(0600), true},
+      {"a stranger's file open to all", strangers(0666), true},
+  };
+  for (const auto& c : cases) {
+    if (c.needs_root && !root) continue;
+    const fs::path folder = dir.path / c.name;
+    const fs::path file = folder / "ohmvsys.ini";
+    const fs::path lock = folder / store_lock_name;
+    fs::create_directories(folder);
+    ASSERT_TRUE(write_whole_file(file, "[s]\r\nk=1\r\n"));
+    c.make(lock);
+    const fs::file_type odd = fs::symlink_status(lock).type();
+    // Opening a pipe for its lock would wait for a writer for ever.
+    const not_a_file::Watchdog watchdog(std::string("a store with ") + c.name + " for its lock");
+    EXPECT_FALSE(write_ini_value(file, "s", "k", "2").has_value()) << c.name;
+    EXPECT_EQ(read_ini_file(file), "[s]\r\nk=1\r\n") << c.name;
+    EXPECT_EQ(fs::symlink_status(lock).type(), odd) << c.name;
+    EXPECT_FALSE(fs::exists(lock.string() + ".gone")) << c.name;
+    EXPECT_TRUE(fs::is_empty(other_folder)) << c.name;
+  }
+  EXPECT_EQ(read_ini_file(elsewhere), "not ours");
+
+  const fs::path file = dir.path / "open" / "ohmvsys.ini";
+  const fs::path lock = file.parent_path() / store_lock_name;
+  fs::create_directories(file.parent_path());
+  ASSERT_TRUE(write_whole_file(lock, ""));
+  ::chmod(lock.c_str(), 0644);
+  EXPECT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
+  EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A lock of root's own in the owner's folder is handed to the owner, whose
+  // copies then take it as root's do.
+  if (!root) return;
+  ASSERT_TRUE(test_support::give(file.parent_path(), test_support::store_owner, 0755));
+  ASSERT_TRUE(test_support::give(file, test_support::store_owner, 0644));
+  ASSERT_TRUE(test_support::give(lock, {0, 0}, 0600));
+  EXPECT_TRUE(write_ini_value(file, "s", "k", "3").has_value());
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::store_owner.uid);
+  EXPECT_TRUE(
+      test_support::run_as(test_support::store_owner, [&] { return write_ini_value(file, "s", "k", "4").has_value(); }));
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=4\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Another program that holds a settings store's lock, as a copy of ours
 // stopped in the middle of a change would: the system's flock(1) takes the
-// lock on the store's folder and keeps it until released, or for a given
-// time. A program of its own rather than a fork of the test: a forked copy
+// store's lock file and keeps it until released, or for a given time. A program of its own rather than a fork of the test: a forked copy
 // of a large test process makes every page the test then writes a copy,
 // which slowed what the tests time by most of a second. It ends with the
 // test process at the latest.
@@ -17,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/ini_file.h"
+
 namespace ohm::test_support {
 
 class LockHolder {
@@ -25,7 +26,11 @@ class LockHolder {
   // `hold` at most when given a time.
   explicit LockHolder(const std::filesystem::path& store,
                       std::chrono::milliseconds hold = std::chrono::milliseconds(-1)) {
-    const std::string lock = store.has_parent_path() ? store.parent_path().string() : std::string(".");
+    const std::string lock = store_lock_file(store).value_or(store).string();
+    // Made as a copy of ours makes it, open to its owner alone, where no
+    // copy has made it yet.
+    const int made = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0) ::close(made);
     const std::string seconds = std::to_string(hold.count() / 1000.0);
     int done[2];
     if (::pipe2(done, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the lock holder");
@@ -65,7 +70,7 @@ class LockHolder {
   static bool wait_until_held(const std::string& lock) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < give_up) {
-      const int fd = ::open(lock.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) return false;
       const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
       ::close(fd);

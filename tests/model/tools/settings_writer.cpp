@@ -2,12 +2,17 @@
 // of several copies sharing one store: unlike a forked test, it can run as
 // another user and start with the signal state its parent leaves it.
 //
-//   settings_writer <store> <copy> <writes>
+//   settings_writer <store> <copy> <writes> [gated]
+//
+// Gated, it says "ready" once started and begins writing when its input
+// ends, so that copies started one after another all write at once.
 //
 // Each write stores a key of its own, "C<copy>N<i>" = i, as one user
 // command; what is still unsaved at the end gets the last try the program
 // makes when it ends. Prints "refused <n> messages <n> longest <seconds>
 // last-try-failed <0 or 1>".
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +23,13 @@
 #include "platform/dialogs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "gated")) return 2;
+  if (argc == 5) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char byte;
+    while (::read(0, &byte, 1) > 0) continue;
+  }
   ohm::set_settings_file(argv[1], false);
   const std::string copy = argv[2];
   const int writes = std::atoi(argv[3]);

@@ -1,0 +1,53 @@
+// Other accounts on the same machine, for the tests of what one account can
+// do to another's settings store. Only root can become another account:
+// the tests that need one are skipped, with a word why, everywhere else.
+#pragma once
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+namespace ohm::test_support {
+
+struct Account {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The store's owner, an unprivileged account, and a stranger who may read
+// the owner's folder but write nothing of it. Neither needs to be listed in
+// the user database to be become.
+constexpr Account store_owner{65534, 65534};
+constexpr Account stranger{65533, 65533};
+
+inline bool can_become_other_accounts() { return ::geteuid() == 0; }
+
+constexpr const char* needs_root = "needs root, to act as a second account (run the tests as root to cover it)";
+
+// Turns this process into `who` for good, without root's supplementary
+// groups, which would otherwise stay with it.
+inline bool become(const Account& who) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
+}
+
+// Runs `work` as `who` in a child process: whether it ran there and
+// answered true.
+inline bool run_as(const Account& who, const std::function<bool()>& work) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) ::_exit(become(who) && work() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Hands `path` to `who`, with the mode given.
+inline bool give(const std::filesystem::path& path, const Account& who, mode_t mode) {
+  return ::lchown(path.c_str(), who.uid, who.gid) == 0 && ::chmod(path.c_str(), mode) == 0;
+}
+
+}  // namespace ohm::test_support

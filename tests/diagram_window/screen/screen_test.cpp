@@ -114,6 +114,25 @@ QSize diagram_size(const CircuitDocument& doc, int source, int direction) {
   return {layout.canvas_width, layout.canvas_height};
 }
 
+// Shrunk first where too large, then moved only as far as an edge is
+// crossed; a window that fits stays exactly where and as large as it was.
+TEST(KeepOnScreen, ShrinksThenMovesOnlyAsFarAsNeeded) {
+  const QRect second(800, 0, 1366, 768);
+  const struct {
+    QRect client, area, placed;
+  } cases[] = {
+      {{50, 50, 355, 249}, {0, 0, 800, 600}, {50, 50, 355, 249}},        // fits
+      {{4, 30, 792, 566}, {0, 0, 800, 600}, {4, 30, 792, 566}},          // fits exactly
+      {{50, 50, 2171, 249}, {0, 0, 800, 600}, {4, 50, 792, 249}},        // too wide: full width
+      {{50, 50, 355, 1000}, {0, 0, 800, 600}, {50, 30, 355, 566}},       // too tall: full height
+      {{600, 500, 355, 249}, {0, 0, 800, 600}, {441, 347, 355, 249}},    // crosses the right and bottom
+      {{50, 50, 355, 249}, second, {804, 50, 355, 249}},                 // on another screen: moved onto it
+      {{-900, -50, 3000, 2000}, second, {804, 30, 1358, 734}},           // both
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(keep_on_screen(c.client, counted_frame, c.area), c.placed) << c.client.x() << "," << c.client.y();
+}
+
 class DiagramScreenTest : public ::testing::Test {
  protected:
   CircuitDocument lab, board;
@@ -384,8 +403,8 @@ TEST_F(DiagramScreenTest, HighDensityScreenCountsLogicalPixels) {
   save_screenshot("screen_sharp_series25");
 }
 
-// The window's paint buffer is the window's size (times its pixel density),
-// never the canvas's, however large the diagram.
+// The window's paint buffer is the window's size, within the screen, never
+// the canvas's, however large the diagram.
 TEST_F(DiagramScreenTest, PaintBufferIsBoundedByTheWindow) {
   for (const char* name : {"small", "sharp"}) {
     QScreen* on = screen(name);
@@ -396,8 +415,9 @@ TEST_F(DiagramScreenTest, PaintBufferIsBoundedByTheWindow) {
     window()->repaint();
     ASSERT_NE(window()->backingStore(), nullptr);
     const QSize buffer = window()->backingStore()->size();
-    EXPECT_LE(buffer.width(), window()->width()) << name;
-    EXPECT_LE(buffer.height(), window()->height()) << name;
+    EXPECT_LE(buffer.width(), on->availableGeometry().width()) << name;
+    EXPECT_LE(buffer.height(), on->availableGeometry().height()) << name;
+    EXPECT_EQ(buffer, window()->size()) << name;
     EXPECT_GT(canvas().width(), 4 * on->availableGeometry().width()) << name;
     close_diagram_window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

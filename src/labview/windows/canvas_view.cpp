@@ -25,8 +25,9 @@ void CanvasView::set_canvas_size(int width, int height) {
 }
 
 void CanvasView::paintEvent(QPaintEvent* event) {
-  // Only what is exposed: a canvas far larger than its window (a scrolled
-  // diagram) would otherwise be copied whole at every paint.
+  // Only the exposed part of the image is handed to the painter: a scrolled
+  // diagram's canvas can be many times its window, and no paint should lean
+  // on the painter to clip (or convert) the rest of it away.
   const QImage& image = canvas_.image();
   const QRect exposed = event->rect() & image.rect();
   if (exposed.isEmpty()) return;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBackingStore>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../../app/shell_fixture.h"
 #include "app/shell.h"
 #include "diagram/builder/builder.h"
 #include "diagram/layout/diagram_layout.h"
@@ -422,6 +424,55 @@ TEST_F(DiagramScreenTest, PaintBufferIsBoundedByTheWindow) {
     close_diagram_window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// The running program: its main window on the second screen, 25 resistors
+// in series on the lab, the lab toolbar's "电路图". The diagram window goes
+// to that screen and stays within it.
+class ProgramDiagramScreenTest : public test::ShellTest {
+ protected:
+  void TearDown() override {
+    close_diagram_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::ShellTest::TearDown();
+  }
+};
+
+TEST_F(ProgramDiagramScreenTest, LabToolbarOpensTheWindowOnTheMainWindowsScreen) {
+  start();
+  QScreen* classroom = nullptr;
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name() == "classroom") classroom = s;
+  ASSERT_NE(classroom, nullptr);
+  QWidget& main = *program().window;
+  main.setScreen(classroom);
+  main.move(classroom->geometry().topLeft() + QPoint(20, 20));
+  main.show();
+  add("电源");
+  std::string previous = "电源1∧";
+  for (int k = 1; k <= 25; ++k) {
+    const std::string name = add("电阻").name;
+    wire(previous, name + "∧");
+    previous = name + "∨";
+  }
+  wire(previous, "电源1∨");
+  QAction* item = nullptr;
+  for (QAction* a : m().lab_toolbar->actions())
+    if (a->objectName() == to_qstring("电路图")) item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  QApplication::processEvents();
+  QWidget* window = diagram_window();
+  ASSERT_NE(window, nullptr);
+  const QRect area = classroom->availableGeometry();
+  EXPECT_TRUE(area.contains(window->geometry().marginsAdded(counted_frame)));
+  EXPECT_EQ(window->width() + 8, area.width());
+  for (const char* name : {"电路图视区", "电源方向标签", "电源方向组合框", "刷新按钮", "保存按钮"}) {
+    const QWidget* c = window->findChild<QWidget*>(to_qstring(name));
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_TRUE(area.contains(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()))) << name;
+  }
+  EXPECT_EQ(resistors_on(diagram_canvas()->image()).size(), 25u);
 }
 
 }  // namespace

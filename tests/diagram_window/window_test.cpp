@@ -325,6 +325,8 @@ TEST_F(DiagramWindowTest, GrownCanvasHoldsNothingOfTheDiagramBefore) {
   }
 }
 
+// The canvas's area of the form is the view onto it; a canvas no larger
+// than the view fills it.
 TEST_F(DiagramWindowTest, ResizeByHandMovesTheControls) {
   open_simplified_diagram(1);
   for (QSize client : {QSize(600, 500), QSize(420, 330)}) {
@@ -333,7 +335,8 @@ TEST_F(DiagramWindowTest, ResizeByHandMovesTheControls) {
     const int w = client.width() + 8, h = client.height() + 34;
     EXPECT_EQ(canvas().width(), w - 15);
     EXPECT_EQ(canvas().height(), h - 77);
-    EXPECT_EQ(control<QWidget>("电路图画板")->geometry(), QRect(4, 4, w - 15, h - 77));
+    EXPECT_EQ(control<QWidget>("电路图视区")->geometry(), QRect(4, 4, w - 15, h - 77));
+    EXPECT_EQ(control<QWidget>("电路图画板")->size(), QSize(w - 15, h - 77));
     EXPECT_EQ(control<QPushButton>("刷新按钮")->pos(), QPoint(w - 179, h - 65));
     EXPECT_EQ(control<QPushButton>("保存按钮")->pos(), QPoint(w - 97, h - 65));
     EXPECT_EQ(control<QLabel>("电源方向标签")->pos(), QPoint(8, h - 63));
@@ -341,8 +344,8 @@ TEST_F(DiagramWindowTest, ResizeByHandMovesTheControls) {
   }
 }
 
-// A window made smaller by hand and then larger again shows the whole
-// diagram again, and white beyond it.
+// A window made smaller by hand keeps the whole diagram on its canvas, to
+// be scrolled; larger again, it shows the diagram, and white beyond it.
 TEST_F(DiagramWindowTest, ShrinkAndGrowShowTheDiagramAgain) {
   next = answer(3, 2, {});
   open_simplified_diagram(1);
@@ -350,7 +353,9 @@ TEST_F(DiagramWindowTest, ShrinkAndGrowShowTheDiagramAgain) {
   const QSize full = window()->size();
   window()->resize(150, 120);
   QApplication::processEvents();
-  EXPECT_EQ(canvas().width(), 150 + 8 - 15);
+  EXPECT_EQ(control<QWidget>("电路图视区")->width(), 150 + 8 - 15);
+  EXPECT_EQ(canvas().image(), drawn);
+  EXPECT_EQ(s().diagram_picture.image, drawn);
   window()->resize(full + QSize(20, 10));
   QApplication::processEvents();
   EXPECT_EQ(canvas().image().copy(0, 0, drawn.width(), drawn.height()), drawn);
@@ -440,7 +445,7 @@ TEST_F(DiagramWindowTest, RefreshKeepsTheCanvasAndThePictureSharesIt) {
 // is capped for the moment) is refused like one beyond it, and the window
 // goes; with the memory back the same diagram opens.
 TEST_F(DiagramWindowTest, CanvasThatCannotBeAllocatedIsRefused) {
-  const DiagramBuildAnswer big = answer(300, 40);  // 28,860 x 2,382 pixels: 275 MB
+  const DiagramBuildAnswer big = answer(300, 38);  // 28,860 x 2,270 pixels: 262 MB
   next = answer();
   open_simplified_diagram(1);
   ASSERT_NE(window(), nullptr);
@@ -466,7 +471,32 @@ TEST_F(DiagramWindowTest, CanvasThatCannotBeAllocatedIsRefused) {
   open_simplified_diagram(1);
   ASSERT_NE(window(), nullptr);
   EXPECT_EQ(canvas().width(), 28860);
-  EXPECT_EQ(canvas().height(), 2376 + extra);
+  EXPECT_EQ(canvas().height(), 2264 + extra);
+}
+
+// A rebuild of a large diagram at a new size lets go of the old canvas
+// before it makes the new one: with room in the address space for the new
+// canvas but not for both, it draws instead of refusing.
+TEST_F(DiagramWindowTest, RebuildLetsGoOfTheOldCanvasFirst) {
+  next = answer(300, 20);  // 28,860 x 1,262 pixels: 146 MB
+  open_simplified_diagram(1);
+  ASSERT_NE(window(), nullptr);
+  const long long old_bytes = 4LL * canvas().width() * canvas().height();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  next = answer(290, 20);  // 27,900 x 1,262 pixels: 141 MB
+  const long long new_bytes = 4LL * 27900 * 1262;
+  rlimit capped = saved;
+  capped.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + new_bytes - old_bytes / 2;
+  if (saved.rlim_cur != RLIM_INFINITY && capped.rlim_cur > saved.rlim_cur) GTEST_SKIP() << "already capped";
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+  control<QPushButton>("刷新按钮")->click();
+  const bool drawn = window() != nullptr && canvas().width() == 27900;
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(DiagramWindowTest, FramePixelsOfTheSmallestDiagram) {

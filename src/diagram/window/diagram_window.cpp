@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -28,14 +32,14 @@ constexpr int design_x = 50, design_y = 50;
 constexpr int design_width = 447, design_height = 381;
 constexpr int symbol_picture_count = 59;
 
-class DiagramWindow : public QWidget {
+// Owned by an editor's window, with the buttons of a window of its own. An
+// InstrumentWindow for its wait for the window manager's frame: the window is
+// kept on the screen by its whole frame, which is known only once framed.
+class DiagramWindow : public InstrumentWindow {
  public:
-  // Owned by an editor's window, with the buttons of a window of its own.
-  DiagramWindow()
-      : QWidget(nullptr, owned_window_type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
+  DiagramWindow() : InstrumentWindow(nullptr) {
+    setWindowFlags(owned_window_type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
   }
   // Set once its destroyed handler has run, however the window went.
   bool gone = false;
@@ -61,11 +65,18 @@ class DiagramWindow : public QWidget {
 
 struct Parts {
   QPointer<DiagramWindow> window;
-  CanvasView* canvas = nullptr;     // "电路图画板"
+  // The visible part of the canvas, where the form has the canvas itself: a
+  // diagram larger than the window is scrolled, never cut.
+  QScrollArea* view = nullptr;      // "电路图视区"
+  CanvasView* canvas = nullptr;     // "电路图画板", the view's contents
+  // The least canvas the last diagram needs; the canvas is at least the view.
+  QSize diagram_size;
   QLabel* direction_label = nullptr;  // "电源方向标签"
   QComboBox* direction = nullptr;     // "电源方向组合框"
   QPushButton* refresh = nullptr;     // "刷新按钮"
   QPushButton* save = nullptr;        // "保存按钮"
+  // The window of the editor whose diagram is shown: the window stays on its screen.
+  QPointer<QWidget> owner;
 };
 
 struct Module {
@@ -83,6 +94,45 @@ Module& module() {
 bool window_alive() {
   Parts& w = module().parts;
   return w.window && !w.window->gone;
+}
+
+// The frame the program counts while it knows no real one: a title bar of
+// 30 pixels, 4 on the other sides (8 x 34 in all).
+constexpr QMargins counted_frame(4, 30, 4, 4);
+
+QMargins frame_of(const QWidget& window) {
+  const QRect outer = window.frameGeometry(), inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// The window's own frame once the window manager has framed it. Before that
+// the owner's, which the same window manager drew, else the counted one; the
+// window is placed again once its own frame is known.
+QMargins window_frame(DiagramWindow& window, const QWidget* owner) {
+  if (window.frameGeometry() != window.geometry()) return frame_of(window);
+  window.place_when_framed();
+  if (owner && owner->window()->frameGeometry() != owner->window()->geometry()) return frame_of(*owner->window());
+  return counted_frame;
+}
+
+// Where windows may go on the screen of the editor that opened the diagram
+// (the primary screen when it is not known), in logical pixels.
+QRect screen_area(const QWidget* owner) {
+  const QScreen* screen = owner ? owner->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Gives the window a client of `client` pixels, as little smaller and moved
+// as keeps it whole on the screen. A maximised (or full-screen) window is
+// the window manager's to keep there, and a minimised one is left alone.
+void place_window(DiagramWindow& window, QSize client, const QWidget* owner) {
+  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  QRect wanted(window.geometry().topLeft(), client);
+  const QRect area = screen_area(owner);
+  if (area.isValid()) wanted = keep_on_screen(wanted, window_frame(window, owner), area);
+  if (wanted != window.geometry()) window.setGeometry(wanted);
 }
 
 // A refusal: the user is told, then the window goes at once. Its object is
@@ -156,7 +206,16 @@ void create_window() {
   w.window = window;
   window->setWindowTitle(to_qstring("简化电路图"));
   window->setGeometry(design_x, design_y, design_width - window_frame_width, design_height - window_frame_height);
-  w.canvas = new CanvasView(window, "电路图画板", 4, 4, 432, 304, 0xFFFFFF);
+  window->on_framed = [] {
+    Parts& w = module().parts;
+    if (window_alive()) place_window(*w.window, w.window->size(), w.owner);
+  };
+  w.view = new QScrollArea(window);
+  w.view->setObjectName(to_qstring("电路图视区"));
+  w.view->setFrameShape(QFrame::NoFrame);
+  w.view->setGeometry(4, 4, 432, 304);
+  w.canvas = new CanvasView(w.view, "电路图画板", 0, 0, 432, 304, 0xFFFFFF);
+  w.view->setWidget(w.canvas);
   prepare_canvas(w.canvas->canvas());
   w.direction_label = new QLabel(to_qstring("电源正极指向："), window);
   w.direction_label->setObjectName(to_qstring("电源方向标签"));
@@ -196,6 +255,19 @@ DiagramWindowContext* diagram_window_context() {
 QWidget* diagram_window() { return window_alive() ? module().parts.window.data() : nullptr; }
 
 Canvas* diagram_canvas() { return window_alive() ? &module().parts.canvas->canvas() : nullptr; }
+
+QRect keep_on_screen(QRect client, QMargins frame, QRect area) {
+  const QSize outer = client.marginsAdded(frame).size();
+  if (outer.width() > area.width()) client.setWidth(std::max(client.width() - (outer.width() - area.width()), 1));
+  if (outer.height() > area.height()) client.setHeight(std::max(client.height() - (outer.height() - area.height()), 1));
+  const QRect whole = client.marginsAdded(frame);
+  int dx = 0, dy = 0;
+  if (whole.right() > area.right()) dx = area.right() - whole.right();
+  if (whole.left() + dx < area.left()) dx = area.left() - whole.left();
+  if (whole.bottom() > area.bottom()) dy = area.bottom() - whole.bottom();
+  if (whole.top() + dy < area.top()) dy = area.top() - whole.top();
+  return client.translated(dx, dy);
+}
 
 void close_diagram_window() {
   if (window_alive()) module().parts.window->close();
@@ -259,25 +331,29 @@ int build_simplified_diagram(int source) {
   // The last picture shares the canvas's pixels; let go of it before the
   // canvas is cleared, or the clearing would first copy the whole canvas.
   s.diagram_picture = Picture{};
-  const int old_width = canvas.width(), old_height = canvas.height();
+  w.owner = c.owner ? c.owner(source) : nullptr;
+  bool kept = true;
   if (layout.resize) {
-    w.window->resize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
+    const QSize needed(layout.canvas_width, layout.canvas_height);
+    // Nothing of the old diagram is kept, so a canvas of a new size lets go
+    // of the old buffer before the new one is made: two large canvases are
+    // never held at once, and the new one is white already.
+    if (QSize(canvas.width(), canvas.height()) != needed) {
+      canvas.resize(0, 0);
+      kept = false;
+    }
+    w.diagram_size = needed;
+    place_window(*w.window, QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
+                 w.owner);
     // The canvas takes the size the diagram needs, whatever the window got;
     // one that could not be allocated is refused.
-    layout_diagram_window(layout.window_width, layout.window_height);
-    if (canvas.width() != layout.canvas_width || canvas.height() != layout.canvas_height)
+    layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
+    if (canvas.width() < needed.width() || canvas.height() < needed.height())
       return refuse(refusal_too_complex_text, refusal_too_complex_title);
-  }
-  if (canvas.width() == old_width && canvas.height() == old_height) {
-    canvas.clear();
   } else {
-    // A canvas of a new size is a new buffer, white but for what it kept
-    // of the old one in its top-left corner: only that needs wiping. A
-    // large diagram's canvas runs to hundreds of megabytes, and a second
-    // pass over all of it was a good part of opening its window. (The
-    // diagram's canvas has no background picture to put back.)
-    canvas.erase_rect(0, 0, std::min(old_width, canvas.width()), std::min(old_height, canvas.height()));
+    place_window(*w.window, w.window->size(), w.owner);
   }
+  if (kept) canvas.clear();
   DrawerInput drawer{.context = {.components = &answer.component_copies,
                                  .pseudo_components = &answer.pseudo_components,
                                  .three_terminal_usage = &s.three_terminal_usage,
@@ -299,7 +375,10 @@ int build_simplified_diagram(int source) {
   s.diagram_picture.image = canvas.image();
   s.diagram_width = canvas.width();
   s.diagram_height = canvas.height();
-  if (c.owner) set_window_owner(*w.window, c.owner(source));
+  // Every diagram is first seen from its top-left corner.
+  w.view->horizontalScrollBar()->setValue(0);
+  w.view->verticalScrollBar()->setValue(0);
+  if (w.owner) set_window_owner(*w.window, w.owner);
   w.window->show();
   return 0;
 }
@@ -334,22 +413,20 @@ void on_diagram_window_destroyed() {
 void layout_diagram_window(int width, int height) {
   Parts& w = module().parts;
   // Size events can arrive while the form is still being made.
-  if (!window_alive() || !w.canvas || !w.refresh || !w.save) return;
-  w.canvas->set_canvas_size(std::max(width - 15, 1), std::max(height - 77, 1));
-  // What a smaller window cut off comes back when it grows again; a build
-  // lets go of the picture before it sizes the canvas, so this never shows
-  // an old diagram. A canvas that kept its size still holds the picture
-  // itself. Any canvas large enough for the whole diagram becomes the
-  // picture again once it shows it, so that a large diagram is held once;
-  // only a canvas too small for it leaves the picture pixels of its own,
-  // to give back what the window cut off.
-  DiagramState& s = diagram_state();
-  Picture& last = s.diagram_picture;
-  Canvas& canvas = w.canvas->canvas();
-  if (last.loaded() && last.image.cacheKey() != canvas.image().cacheKey()) {
-    canvas.draw_picture(last, 0, 0, PictureMode::opaque);
-    if (canvas.width() >= s.diagram_width && canvas.height() >= s.diagram_height) last.image = canvas.image();
-  }
+  if (!window_alive() || !w.view || !w.canvas || !w.refresh || !w.save) return;
+  // The form's canvas area shows the canvas, which is never smaller than the
+  // diagram: what the area cannot show is scrolled to.
+  const QSize view(std::max(width - 15, 1), std::max(height - 77, 1));
+  w.view->setGeometry(4, 4, view.width(), view.height());
+  const QSize canvas_size = view.expandedTo(w.diagram_size);
+  w.canvas->set_canvas_size(canvas_size.width(), canvas_size.height());
+  // A canvas grown with the window keeps the diagram in its corner, in a
+  // new buffer: the picture shares that one, so the old one goes and a
+  // large diagram is held once. (A build lets go of the picture before it
+  // sizes the canvas.)
+  Picture& last = diagram_state().diagram_picture;
+  const QImage& image = w.canvas->canvas().image();
+  if (last.loaded() && !image.isNull() && last.image.cacheKey() != image.cacheKey()) last.image = image;
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

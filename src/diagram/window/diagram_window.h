@@ -4,6 +4,8 @@
 // builds through one injectable function and draws what the headless layout
 // answers. There is at most one window and it is never modal.
 #pragma once
+#include <QMargins>
+#include <QRect>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,10 +66,11 @@ struct DiagramState {
   int source_direction = 0;  // 0 "左侧", 1 "右侧"
   int diagram_cell_width = 96;
   int diagram_cell_height = 56;
-  // The last finished diagram. It shares the canvas's pixels (no copy)
-  // whenever the canvas holds the whole diagram; drawn opaque only, it has
-  // no runs. The diagram fills its top-left diagram_width x diagram_height
-  // pixels (the canvas's size when it was drawn); beyond them it is white.
+  // The last finished diagram. It shares the canvas's pixels (no copy): the
+  // canvas always holds the whole diagram, scrolled where the window is
+  // smaller. Drawn opaque only, it has no runs. The diagram fills its
+  // top-left diagram_width x diagram_height pixels (the canvas's size when
+  // it was drawn); beyond them it is white.
   Picture diagram_picture;
   int diagram_width = 0;
   int diagram_height = 0;
@@ -110,5 +113,11 @@ void close_diagram_window();
 // The frame a window adds around its client area, as the program's sizes count it.
 constexpr int window_frame_width = 8;
 constexpr int window_frame_height = 34;
+
+// Where a window whose client wants `client` goes so that, with `frame`
+// around it, it lies whole within `area`: first made smaller where it is
+// larger, then moved only as far as it still crosses an edge. A window that
+// fits is left exactly as it is.
+QRect keep_on_screen(QRect client, QMargins frame, QRect area);
 
 }  // namespace ohm

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
@@ -23,9 +24,15 @@ void CanvasView::set_canvas_size(int width, int height) {
   update();
 }
 
-void CanvasView::paintEvent(QPaintEvent*) {
+void CanvasView::paintEvent(QPaintEvent* event) {
+  // Only the exposed part of the image is handed to the painter: a scrolled
+  // diagram's canvas can be many times its window, and no paint should lean
+  // on the painter to clip (or convert) the rest of it away.
+  const QImage& image = canvas_.image();
+  const QRect exposed = event->rect() & image.rect();
+  if (exposed.isEmpty()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, canvas_.image());
+  painter.drawImage(exposed.topLeft(), image, exposed);
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event) {

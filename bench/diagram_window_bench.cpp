@@ -137,7 +137,7 @@ CircuitDocument lab_of(const std::string& shape, int n) {
 enum class Action {
   open,          // "电路图" on the lab's toolbar, the window closed
   from_board,    // the window shows the lab's diagram; "电路图" on the board's toolbar
-  new_direction  // the window shows the lab's diagram; "右侧" chosen
+  new_direction  // the window shows the lab's diagram; "右侧" chosen in "电源方向组合框"
 };
 
 struct Case {
@@ -172,7 +172,7 @@ const std::vector<Case>& cases() {
       {"huge: hub sharing all three posts", "HubRheostatLeftSliderRight", 32000},
       {"huge: hub sharing left end and slider", "HubRheostatLeftSliderRail", 32000},
       {"rebuild from the board, grid filling", "grid", 0, Action::from_board},
-      {"rebuild on 右侧, grid filling", "grid", 0, Action::new_direction},
+      {"rebuild on the other power direction, grid filling", "grid", 0, Action::new_direction},
   };
   return all;
 }
@@ -369,7 +369,7 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
     }
     rows.push_back(row);
   }
-  std::printf("\n| lab | size | parts | outcome | canvas | window client | CPU s | peak MB | lab loaded MB |\n");
+  std::printf("\n| lab | size | components | outcome | canvas | window client | CPU s | peak MB | resident at the press MB |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
     const Outcome& o = r.best;

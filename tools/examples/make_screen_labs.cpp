@@ -21,10 +21,10 @@ CircuitDocument series_lab(int parts) {
   LabBuilder b;
   std::vector<ComponentRecord> r;
   for (int k = 0; k < parts; ++k) {
-    const PointRecord p = place(k, 7, 150, 100);
+    const PointRecord p = place(k, 6, 165, 100);
     r.push_back(b.add("电阻", p.x, p.y));
   }
-  const ComponentRecord s = b.add("电源", 60, 60 + (parts + 6) / 7 * 100);
+  const ComponentRecord s = b.add("电源", 60, 60 + (parts + 5) / 6 * 100);
   b.wire(s, "∧", r.front(), "∧");
   for (int k = 1; k < parts; ++k) b.wire(r[k - 1], "∨", r[k], "∧");
   b.wire(r.back(), "∨", s, "∨");

@@ -18,6 +18,7 @@
 //   diagram_window_bench            every case, a table at the end
 //   diagram_window_bench grid hub   the cases whose names hold any word given
 //   OHM_WINDOW_REPS=1               processes per case (3 by default)
+//   OHM_WINDOW_SCREEN=1366x768      the offscreen screen (1920x1080 by default)
 //   diagram_window_bench --layout grid 100   what the build and the layout
 //                                   alone make of a lab: refused, or a canvas
 #include <sys/resource.h>
@@ -336,10 +337,38 @@ Outcome run_child(const std::string& self, int index, int n) {
 
 std::string size_text(int w, int h) { return w == 0 ? "-" : std::to_string(w) + " x " + std::to_string(h); }
 
+// The runs open their windows on one offscreen screen of a size a
+// classroom's computer has (the default offscreen screen is 800 x 600): a
+// window kept within its screen is measured as it would be there. Answers
+// the platform setting, or nothing when the file cannot be written; the
+// file is `written`.
+std::string offscreen_screen(const std::string& size, std::string& file) {
+  int width = 0, height = 0;
+  if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2) return {};
+  char path[] = "/tmp/ohm_window_bench_screen_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  const std::string json = R"({"windowFrameMargins": false, "screens": [{"name": "bench", "x": 0, "y": 0, "width": )" +
+                           std::to_string(width) + ", \"height\": " + std::to_string(height) + "}]}\n";
+  const bool written = write(fd, json.data(), json.size()) == static_cast<ssize_t>(json.size());
+  close(fd);
+  file = path;
+  return written ? "offscreen:configfile=" + file : std::string();
+}
+
 int drive(const std::string& self, const std::vector<std::string>& words) {
   int reps = 3;
   if (const char* r = std::getenv("OHM_WINDOW_REPS")) reps = std::max(1, std::atoi(r));
-  std::printf("pixel limit %lld; fastest of %d, each run a process of its own\n", diagram_pixel_limit, reps);
+  std::string screen = "the platform's own", screen_file;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const char* size = std::getenv("OHM_WINDOW_SCREEN");
+    screen = size != nullptr ? size : "1920x1080";
+    const std::string platform = offscreen_screen(screen, screen_file);
+    if (platform.empty()) return 2;
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  }
+  std::printf("pixel limit %lld; screen %s; fastest of %d, each run a process of its own\n", diagram_pixel_limit,
+              screen.c_str(), reps);
   struct Row {
     const Case* c;
     int n;
@@ -369,18 +398,19 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
     }
     rows.push_back(row);
   }
-  std::printf("\n| lab | size | components | outcome | canvas | window client | CPU s | peak MB | resident at the press MB |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("\n| lab | size | components | outcome | canvas | window client | CPU s | peak MB | resident at the press MB | canvas painted Mpx |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
     const Outcome& o = r.best;
     char peak[64];
     std::snprintf(peak, sizeof peak, r.most_peak - r.least_peak >= 1 ? "%.0f-%.0f" : "%.0f", r.least_peak,
                   r.most_peak);
-    std::printf("| %s | %d%s | %d | %s | %s | %s | %.2f | %s | %.0f |\n", r.c->name.c_str(), r.n,
+    std::printf("| %s | %d%s | %d | %s | %s | %s | %.2f | %s | %.0f | %.1f |\n", r.c->name.c_str(), r.n,
                 r.c->n == 0 ? " (largest drawn)" : "", o.parts, o.outcome.c_str(),
                 size_text(o.canvas_w, o.canvas_h).c_str(), size_text(o.client_w, o.client_h).c_str(), o.cpu, peak,
-                o.loaded);
+                o.loaded, o.painted);
   }
+  if (!screen_file.empty()) unlink(screen_file.c_str());
   return 0;
 }
 

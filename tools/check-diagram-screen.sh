@@ -6,10 +6,11 @@
 # "电路图" on the lab's toolbar and checks that the diagram window's frame,
 # its title bar included, lies within the screen's work area, and so does its
 # client area, which holds the bottom row ("电源方向组合框", "刷新", "保存").
-# Then presses "刷 新" where the window puts it and checks the rebuilt window
-# the same way. On the large lab it also scrolls the diagram to its far
-# corner with the mouse wheel. Screenshots go to
-# build/diagram_screen_<screen>_<lab>[_refreshed|_scrolled].png.
+# Then scrolls the diagram to its far corner with the mouse wheel (the large
+# one must move), presses "刷 新" where the window puts it, checks the
+# rebuilt window the same way and that it shows the diagram from its
+# top-left corner again, as when it opened. Screenshots go to
+# build/diagram_screen_<screen>_<lab>[_scrolled|_refreshed].png.
 # Installs the display, the window manager, xdotool and ImageMagick (for the
 # screenshots) when missing. Exit status 0 when every check held.
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
@@ -94,24 +95,37 @@ for lab in series25 parallel15 hub95; do
     sleep 1.5  # framed and painted
     check_diagram "$lab: diagram window" "$diagram"
     shot "$lab"
-    # "刷 新" stands 171 pixels left of the client area's right edge and 31
-    # above its bottom, 64 x 27: a press on its middle rebuilds.
     read -r x y w h _ <<<"$(geometry_of "$diagram")"
+    # The canvas's view: the client area but for 4 pixels at the left and
+    # top, 3 at the right and the 39 rows of the bottom controls.
+    view_shot() { import -window "$diagram" -crop "$((w - 7))x$((h - 43))+4+4" +repage "$work/$lab-$1.png" || true; }
+    view_shot opened
+    # The wheel over the canvas, down, then sideways: to the diagram's far corner.
+    xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+    xdotool click --repeat 300 --delay 5 5
+    xdotool click --repeat 300 --delay 5 7
+    sleep 1
+    shot "${lab}_scrolled"
+    view_shot scrolled
+    moved=$(compare -metric AE "$work/$lab-opened.png" "$work/$lab-scrolled.png" null: 2>&1 || true)
+    echo "$lab: the wheel changed $moved pixels of the canvas's view"
+    if [ "$lab" = hub95 ] && [ "$moved" = 0 ]; then fail "$lab: the diagram, larger than the screen, did not scroll"; fi
+    # "刷 新" stands 171 pixels left of the client area's right edge and 31
+    # above its bottom, 64 x 27: a press on its middle rebuilds, and a
+    # rebuilt diagram is shown from its top-left corner, as when opened.
     xdotool mousemove "$((x + w - 171 + 32))" "$((y + h - 31 + 13))" click 1
     sleep 1.5
     if xwininfo -id "$diagram" >/dev/null 2>&1; then
       check_diagram "$lab: diagram window after 刷新" "$diagram"
       shot "${lab}_refreshed"
+      view_shot refreshed
+      if compare -metric AE "$work/$lab-opened.png" "$work/$lab-refreshed.png" null: >/dev/null 2>&1; then
+        ok "$lab: 刷新 showed the diagram again from its top-left corner"
+      else
+        fail "$lab: after 刷新 the view differs from the diagram as opened (was 刷新 off the screen?)"
+      fi
     else
       fail "$lab: the diagram window went away on 刷新"
-    fi
-    if [ "$lab" = hub95 ]; then
-      # To the diagram's far corner: the wheel down, then sideways, over the canvas.
-      xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-      xdotool click --repeat 300 --delay 5 5
-      xdotool click --repeat 300 --delay 5 7
-      sleep 1
-      shot "${lab}_scrolled"
     fi
   fi
   kill "$program_pid" 2>/dev/null || true

@@ -15,6 +15,7 @@
 # screenshots) when missing. Exit status 0 when every check held.
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 #   OHM_SCREENS="1366x768"  the screens to try.
+#   OHM_SHOTS=folder  where the screenshots go (build by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +42,8 @@ ok() { echo "ok: $*"; }
 
 labs_tool=build/tools/ohm_make_screen_labs
 [ -x "$labs_tool" ] || cmake --build build --target ohm_make_screen_labs >/dev/null
-mkdir -p "$work/labs" build
+shots=${OHM_SHOTS:-build}
+mkdir -p "$work/labs" "$shots"
 "$labs_tool" "$work/labs"
 
 # The work area the window manager leaves to windows: left top right bottom.
@@ -68,8 +70,8 @@ check_diagram() {
   check_within "$what client area" "$x" "$y" $((x + w)) $((y + h))
 }
 shot() {
-  import -window root "build/diagram_screen_${OHM_SCREEN}_$1.png"
-  echo "screenshot: build/diagram_screen_${OHM_SCREEN}_$1.png"
+  import -window root "$shots/diagram_screen_${OHM_SCREEN}_$1.png"
+  echo "screenshot: $shots/diagram_screen_${OHM_SCREEN}_$1.png"
 }
 
 for lab in series25 parallel15 hub95; do

@@ -6,14 +6,16 @@
 //
 // Memory is the point here, and a process's peak cannot be reset for the
 // next lab, so every lab runs in a process of its own: the program runs
-// itself once per lab and repetition (`--one CASE N`), and keeps the
+// itself once per lab and repetition (`--one CASE N M`), and keeps the
 // fastest of three. The labs are those whose diagram is largest for their
 // parts (hubs of rheostats on three shared points, grids of resistors,
 // pairs along branches, a labelled classroom lab), labs grown until their
 // canvas just stays within the drawing's pixel limit (a grid, one parallel,
 // floating circuits), some of the huge-lab benchmark's shapes at 8,000 to
 // 32,000 parts, and rebuilds in a window that already shows a diagram near
-// the limit: from the board's toolbar and on the other power direction.
+// the limit: from the board's toolbar (the board's drawing of the same
+// lab, or of another lab near the limit, whose canvas has another shape),
+// and on the other power direction.
 //
 //   diagram_window_bench            every case, a table at the end
 //   diagram_window_bench grid hub   the cases whose names hold any word given
@@ -138,13 +140,14 @@ CircuitDocument lab_of(const std::string& shape, int n) {
 enum class Action {
   open,          // "电路图" on the lab's toolbar, the window closed
   from_board,    // the window shows the lab's diagram; "电路图" on the board's toolbar
+  from_board_floating,  // the same, the board holding floating circuits filling the canvas
   new_direction  // the window shows the lab's diagram; "右侧" chosen in "电源方向组合框"
 };
 
 struct Case {
   std::string name;
   std::string shape;
-  int n = 0;       // 0: the largest that is still drawn (searched)
+  int n = 0;  // 0: the largest that is still drawn (searched)
   Action action = Action::open;
 };
 
@@ -173,6 +176,8 @@ const std::vector<Case>& cases() {
       {"huge: hub sharing all three posts", "HubRheostatLeftSliderRight", 32000},
       {"huge: hub sharing left end and slider", "HubRheostatLeftSliderRail", 32000},
       {"rebuild from the board, grid filling", "grid", 0, Action::from_board},
+      {"rebuild from the board, grid filling, then floating circuits filling", "grid", 0,
+       Action::from_board_floating},
       {"rebuild on the other power direction, grid filling", "grid", 0, Action::new_direction},
   };
   return all;
@@ -264,13 +269,15 @@ void settle(const PaintCounter& counter) {
   }
 }
 
-int run_one(int argc, char** argv, const Case& c, int n) {
+int run_one(int argc, char** argv, const Case& c, int n, int board_n) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // The lab as a document the program holds, and the board's drawing of it
   // when a rebuild comes from the board.
   const CircuitDocument lab = lab_of(c.shape, n);
-  const CircuitDocument board = c.action == Action::from_board ? drawing_of(lab) : CircuitDocument{};
+  const CircuitDocument board = c.action == Action::from_board            ? drawing_of(lab)
+                                : c.action == Action::from_board_floating ? drawing_of(lab_of("floating", board_n))
+                                                                          : CircuitDocument{};
   ScriptedDialogs dialogs;
   testing::init_lone_diagram_windows(lab, board);
   PaintCounter counter;
@@ -290,7 +297,8 @@ int run_one(int argc, char** argv, const Case& c, int n) {
   const double start = cpu_seconds();
   switch (c.action) {
     case Action::open: open_simplified_diagram(1); break;
-    case Action::from_board: open_simplified_diagram(2); break;
+    case Action::from_board:
+    case Action::from_board_floating: open_simplified_diagram(2); break;
     case Action::new_direction: on_power_direction_selected(1); break;
   }
   settle(counter);
@@ -316,8 +324,9 @@ struct Outcome {
   double cpu = 0, peak = 0, loaded = 0, painted = 0;
 };
 
-Outcome run_child(const std::string& self, int index, int n) {
-  const std::string command = "'" + self + "' --one " + std::to_string(index) + " " + std::to_string(n);
+Outcome run_child(const std::string& self, int index, int n, int board_n) {
+  const std::string command =
+      "'" + self + "' --one " + std::to_string(index) + " " + std::to_string(n) + " " + std::to_string(board_n);
   Outcome o;
   FILE* child = popen(command.c_str(), "r");
   if (child == nullptr) return o;
@@ -383,9 +392,10 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
         }))
       continue;
     const int n = c.n > 0 ? c.n : largest_drawn(c.shape);
+    const int board_n = c.action == Action::from_board_floating ? largest_drawn("floating") : 0;
     Row row{.c = &c, .n = n, .best = {}};
     for (int r = 0; r < reps; ++r) {
-      const Outcome o = run_child(self, static_cast<int>(k), n);
+      const Outcome o = run_child(self, static_cast<int>(k), n, board_n);
       std::printf("  %s (%d): %s, cpu %.3f s, peak %.1f MB\n", c.name.c_str(), n, o.outcome.c_str(), o.cpu, o.peak);
       std::fflush(stdout);
       if (!o.ok) {
@@ -418,10 +428,10 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
 }  // namespace ohm
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--one") {
+  if (argc == 5 && std::string(argv[1]) == "--one") {
     const int index = std::atoi(argv[2]);
     if (index < 0 || index >= static_cast<int>(ohm::cases().size())) return 2;
-    return ohm::run_one(argc, argv, ohm::cases()[index], std::atoi(argv[3]));
+    return ohm::run_one(argc, argv, ohm::cases()[index], std::atoi(argv[3]), std::atoi(argv[4]));
   }
   if (argc == 4 && std::string(argv[1]) == "--layout") {
     const ohm::Headless h = ohm::headless(ohm::lab_of(argv[2], std::atoi(argv[3])));

@@ -19,6 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/virtual-display.sh x11-utils
+source tools/window-geometry.sh
 
 status=0
 fail() {
@@ -27,21 +28,6 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-# A window's client area on the screen and its frame's extents, as numbers:
-# client_x client_y width height frame_left frame_right frame_top frame_bottom.
-geometry_of() {
-  local info extents
-  info=$(xwininfo -id "$1")
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  [ -n "$extents" ] || extents=0,0,0,0
-  echo "$(awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
-       END {print x, y, w, h}' <<<"$info") ${extents//,/ }"
-}
-# left top right bottom of the frame (right and bottom exclusive).
-frame_of() {
-  read -r x y w h l r t b <<<"$(geometry_of "$1")"
-  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
-}
 owner_of() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'; }
 # Stacking position of a window, bottom first.
 stack_place() {
@@ -52,21 +38,6 @@ stack_place() {
   done
   return 0
 }
-# The windows the window manager manages, one decimal id a line.
-windows_now() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | tr ',' ' '); do echo "$((id))"; done | sort
-}
-# Waits for a window of the program that is not in the list given.
-new_window() {
-  local before=$1 w
-  for _ in $(seq 50); do
-    w=$(comm -13 <(echo "$before") <(windows_now) | head -1)
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.1
-  done
-}
-
 example=$PWD/examples/series_parallel.aie
 echo "program: $program on display $DISPLAY, window manager openbox, 1920x1080"
 XDG_CONFIG_HOME=$work/config "$program" "$example" >"$work/program.log" 2>&1 &

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "circuit/nodes.h"
@@ -353,6 +354,18 @@ TEST(NodeRewrite, ByPlacesAsLabelByLabel) {
     // Not vacuous: the case changes the node, or says it changes nothing.
     EXPECT_EQ(told_whole.nodes.empty(), std::string(c.what) == "nothing the node holds");
   }
+}
+
+// The elements between two nodes are kept only by an index over a list
+// that holds every label once; any other index refuses to answer rather
+// than read what it never kept.
+TEST(LabelIndex, ElementsBetweenOnlyWhileHeldOnce) {
+  const NodeList nodes = nodes_of({{"e1∧", "e2∧"}, {"e1∨", "e2∨"}});
+  const LabelIndex index(nodes);
+  EXPECT_THROW(index.elements_between(1, 2), std::logic_error);
+  LabelIndex held(nodes);
+  held.hold_once();
+  EXPECT_EQ(held.elements_between(1, 2).size(), 2u);
 }
 
 // Over a list holding every label once, the elements between two nodes

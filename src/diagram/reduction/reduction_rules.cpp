@@ -824,7 +824,7 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
     ++diagram_work();
     if (!can_grow(p)) continue;
     reads.clear();
-    index.record_reads(&reads);
+    std::optional<NotingReads> noting(std::in_place, index, reads);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
     const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
     const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
@@ -838,7 +838,7 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
     facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
     facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
     const NotationRule* rule = first_holding_rule(table, env);
-    index.record_reads(nullptr);
+    noting.reset();
     if (rule == nullptr) {
       queue.waiting.wait(k, reads);
       continue;

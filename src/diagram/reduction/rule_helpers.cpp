@@ -199,6 +199,10 @@ struct LabelIndex::Spans {
 
 LabelIndex::~LabelIndex() = default;
 
+NotingReads::NotingReads(const LabelIndex& index, IndexReads& reads) : index_(index) { index_.record_reads(&reads); }
+
+NotingReads::~NotingReads() { index_.record_reads(nullptr); }
+
 void LabelIndex::hold_once() { spans_ = std::make_unique<Spans>(); }
 
 void LabelIndex::respan(std::string_view label, ListChanges& noted) const {
@@ -237,6 +241,9 @@ void LabelIndex::respan(std::string_view label, ListChanges& noted) const {
 
 const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const {
   static const std::vector<std::string> none;
+  // Only an index over a list that holds every label once keeps where
+  // elements lie; elsewhere an element's two ends could each be held twice.
+  if (spans_ == nullptr) throw std::logic_error("elements between two nodes asked of an index not held once");
   const Spans::Span span = std::minmax(i, j);
   if (!crowded(i) || !crowded(j)) {
     // The smaller node read whole, for its ends whose far end is in the other.

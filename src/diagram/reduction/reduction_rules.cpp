@@ -230,15 +230,14 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
   const Anchors& anchors = run.anchors;
   const int id = anchors.id(a);
   const Anchors::Key after = *anchors.key(id);
-  const std::optional<Anchors::Key>* best = nullptr;
+  // The earliest anchor after `a` on its seat.
+  std::optional<Anchors::Key> best;
   int found = -1;
   for (int b : anchors.on_same_nodes(id)) {
     ++diagram_work();
-    const auto& key = anchors.key(b);
-    if (b == id || anchors.seat(b) != anchors.seat(id) || !key || *key <= after ||
-        (best != nullptr && **best < *key))
-      continue;
-    best = &key;
+    const std::optional<Anchors::Key>& key = anchors.key(b);
+    if (b == id || anchors.seat(b) != anchors.seat(id) || !key || *key <= after || (best && *best < *key)) continue;
+    best = key;
     found = b;
   }
   if (found < 0) return nullptr;

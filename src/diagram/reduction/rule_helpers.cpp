@@ -120,7 +120,11 @@ const std::vector<int>* LabelIndex::holders(std::string_view label) const {
 const std::vector<int>& LabelIndex::holding(std::string_view label) const {
   static const std::vector<int> none;
   const auto* h = held(asked(label));
-  return h == nullptr ? none : *h;
+  if (h == nullptr) return none;
+  // Every rule walks the holders it is handed: a label held in many nodes
+  // (a list the keeper cannot stand for) costs as many steps.
+  diagram_work() += static_cast<long long>(h->size());
+  return *h;
 }
 
 int LabelIndex::node(std::string_view label) const {

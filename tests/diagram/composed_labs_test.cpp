@@ -202,9 +202,9 @@ TEST(ComposedLabs, HubsWorkTheRulesTheyAreMadeFor) {
     SCOPED_TRACE(c.shape);
     const HubShape* shape = hub_shape(c.shape);
     ASSERT_NE(shape, nullptr);
-    // A group of more than some 150 parts is too large to draw, and the
+    // A group of more than some 110 parts is too large to draw, and the
     // build stops there.
-    const CircuitDocument doc = hub_lab(*shape, shape->output_squares() ? 120 : 300);
+    const CircuitDocument doc = hub_lab(*shape, shape->output_squares() ? 100 : 300);
     const auto three_terminal = std::count_if(doc.components.begin(), doc.components.end(),
                                               [&](const ComponentRecord& part) { return part.kind == shape->kind; });
     int made = 0, counter = 1;

@@ -823,21 +823,22 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
     ++diagram_work();
     if (!can_grow(p)) continue;
     reads.clear();
-    std::optional<NotingReads> noting(std::in_place, index, reads);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
-    const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
-    facts.set("P", p.topology);
-    facts.set("P∧", p.name + "∧");
-    facts.set("P∨", p.name + "∨");
-    facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
-    facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
-    facts.set("m1", m1);
-    facts.set("m2", m2);
-    facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
-    facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
-    const NotationRule* rule = first_holding_rule(table, env);
-    noting.reset();
+    const NotationRule* rule = nullptr;
+    {
+      // The weighing: what it reads is noted until it ends.
+      const NotingReads noting(index, reads);
+      facts.set("P", p.topology);
+      facts.set("P∧", p.name + "∧");
+      facts.set("P∨", p.name + "∨");
+      facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
+      facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
+      facts.set("m1", p.members.size() >= 1 ? p.members[1] : std::string());
+      facts.set("m2", p.members.size() >= 2 ? p.members[2] : std::string());
+      facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
+      facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
+      rule = first_holding_rule(table, env);
+    }
     if (rule == nullptr) {
       queue.waiting.wait(k, reads);
       continue;

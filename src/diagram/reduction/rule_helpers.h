@@ -117,7 +117,6 @@ struct IndexReads {
 };
 
 struct ListChanges;
-class LabelIndex;
 
 // Notes what one weighing reads through the index for as long as it lives:
 // however the weighing ends, a throw of TooLargeToDraw included, the index

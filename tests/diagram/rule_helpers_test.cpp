@@ -357,8 +357,8 @@ TEST(NodeRewrite, ByPlacesAsLabelByLabel) {
 }
 
 // The elements between two nodes are kept only by an index over a list
-// that holds every label once; any other index refuses to answer rather
-// than read what it never kept.
+// that holds every label once, and only of nodes the list has; asked
+// otherwise, the index refuses rather than read what it never kept.
 TEST(LabelIndex, ElementsBetweenOnlyWhileHeldOnce) {
   const NodeList nodes = nodes_of({{"e1∧", "e2∧"}, {"e1∨", "e2∨"}});
   const LabelIndex index(nodes);
@@ -366,6 +366,9 @@ TEST(LabelIndex, ElementsBetweenOnlyWhileHeldOnce) {
   LabelIndex held(nodes);
   held.hold_once();
   EXPECT_EQ(held.elements_between(1, 2).size(), 2u);
+  // Nor does it answer for a node the list does not have.
+  EXPECT_THROW(held.elements_between(0, 2), std::logic_error);
+  EXPECT_THROW(held.elements_between(1, 3), std::logic_error);
 }
 
 // Over a list holding every label once, the elements between two nodes

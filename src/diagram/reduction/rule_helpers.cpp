@@ -248,6 +248,8 @@ const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const
   // Only an index over a list that holds every label once keeps where
   // elements lie; elsewhere an element's two ends could each be held twice.
   if (spans_ == nullptr) throw std::logic_error("elements between two nodes asked of an index not held once");
+  const int nodes = static_cast<int>(live_.size()) - 1;
+  if (std::min(i, j) < 1 || std::max(i, j) > nodes) throw std::logic_error("elements between nodes not in the list");
   const Spans::Span span = std::minmax(i, j);
   if (!crowded(i) || !crowded(j)) {
     // The smaller node read whole, for its ends whose far end is in the other.

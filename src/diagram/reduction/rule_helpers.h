@@ -228,8 +228,8 @@ class LabelIndex {
   bool held_once() const { return spans_ != nullptr; }
   // The elements with one end in node i and the other in node j (both
   // ends in i when the two are one), in no set order; noted as read. Only
-  // where the index is held_once(): asked of any other, it throws
-  // std::logic_error.
+  // where the index is held_once(), and of two nodes of the list: asked
+  // otherwise, it throws std::logic_error.
   const std::vector<std::string>& elements_between(int i, int j) const;
   // Whether node k holds more than three labels. Nothing is noted: a node
   // turns crowded or not only by passing three labels, and then every label

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/drawn_size.h"
 #include "diagram_fixtures.h"
 
 namespace ohm {
@@ -154,6 +155,37 @@ TEST(AnchorQueue, ARenamedAnchorTakesThePlaceOfTheOld) {
   EXPECT_TRUE(queue.is_anchor("拟组件2"));
   EXPECT_LT(queue.key("拟组件2"), queue.key("B"));
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"拟组件2", "B", "C"}));
+}
+
+}  // namespace
+}  // namespace ohm
+
+namespace ohm {
+namespace {
+
+// A weighing that ends in a throw (a record too large to draw) leaves the
+// index noting nothing: what it noted into was the search's own, and is
+// gone with it.
+TEST(AnchorRun, AWeighingThatThrowsLeavesNothingNoted) {
+  NodeList nodes = nodes_of({{"X○", "a∧"}, {"X◎", "a∨"}, {"X●", "b∧"}});
+  OwnAnchors own(nodes);
+  List<PseudoComponentRecord> records;
+  int counter = 0;
+  int weighed = 0;
+  const auto weigh = [&](const std::string& a) {
+    ++weighed;
+    EXPECT_TRUE(own.index.noting_reads());
+    own.index.node(a + "○");
+    RecordRecipe recipe;
+    recipe.topology = "!";
+    recipe.width = 1e6;
+    recipe.height = 1e6;
+    build_record(recipe, own.index, records, counter);
+    return Weighing::fits;
+  };
+  EXPECT_THROW(own.run.search(weigh), TooLargeToDraw);
+  EXPECT_EQ(weighed, 1);
+  EXPECT_FALSE(own.index.noting_reads());
 }
 
 }  // namespace

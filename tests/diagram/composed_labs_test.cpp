@@ -353,13 +353,17 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
     return static_cast<double>(diagram_work() - before);
   };
   // Four times the parts: little more than four times the work, whatever
-  // the output (a build too large to draw stops before the output grows).
-  auto expect_linear = [&](const std::string& what, const CircuitDocument& small, const CircuitDocument& large) {
+  // the output (a build too large to draw stops before the output grows);
+  // and, where the shape makes the build walk every part, at least `least`
+  // times the work.
+  auto expect_linear = [&](const std::string& what, const CircuitDocument& small, const CircuitDocument& large,
+                           double least = 0) {
     for (const bool drawn : {false, true}) {
       const int source = drawn ? board_document : lab_document;
       const double s = work(drawn ? drawing_of(small) : small, source);
       const double l = work(drawn ? drawing_of(large) : large, source);
       EXPECT_LE(l, 5.0 * s) << what << (drawn ? " as a drawing" : "") << ": " << l / s;
+      EXPECT_GE(l, least * s) << what << (drawn ? " as a drawing" : "") << " grows slower than the lab: " << l / s;
     }
   };
   for (const auto& [what, make] : shapes) expect_linear(what, make(500), make(2000));
@@ -369,14 +373,20 @@ TEST(ComposedLabs, WorkGrowsNoFasterThanTheLab) {
   // Hubs. The reduction never tells a double-throw switch from a rheostat,
   // and their work agrees count for count: one shape of the switches stands
   // for the rest. Those sharing all three posts make groups that each hold
-  // the one before; the build stops once a group is too large to draw, so
-  // their work grows with the lab as well.
+  // the one before; the build stops once a group is too large to draw, after
+  // the same number of groups at any size, so their work grows no faster
+  // than the lab. Yet the groups rule finds each group's partner among every
+  // part still on the hub's three points, so on one such hub the work must
+  // still grow with the lab: a count missing from that walk would leave a
+  // walk of the whole hub unseen, and shows here as work growing slower.
+  // (Five such hubs as the arms of a bridge are each taken apart whole at
+  // the smaller size, and stop the build at the first at the larger.)
   for (const HubShape& shape : hub_shapes()) {
     if (shape.kind != std::string_view("变阻器") && shape.name != "HubSwitchLeftSliderRail") continue;
-    expect_linear(shape.name, hub_lab(shape, 500), hub_lab(shape, 2000));
+    expect_linear(shape.name, hub_lab(shape, 500), hub_lab(shape, 2000), shape.output_squares() ? 3.0 : 0.0);
   }
   for (const std::string& shape : square_hub_shapes())
-    expect_linear(shape, square_hub_lab(shape, 500), square_hub_lab(shape, 2000));
+    expect_linear(shape, square_hub_lab(shape, 500), square_hub_lab(shape, 2000), shape == "HubBridgeArms" ? 0.0 : 3.0);
 }
 
 // Parts whose groups each hold the one before would make records of the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "circuit/nodes.h"
@@ -39,10 +40,6 @@ inline int dangling(DiagramReduction& s) {
 }
 inline int bridge(DiagramReduction& s) {
   return reduce_bridge(s.nodes, diagram_mode, 0, no_components, s.pseudo_components, s.pseudo_counter);
-}
-template <int (*rule)(NodeList&, List<PseudoComponentRecord>&, int&, RuleFirings*)>
-inline int own(DiagramReduction& s) {
-  return rule(s.nodes, s.pseudo_components, s.pseudo_counter, &s.fired);
 }
 
 // The dangling-bundle rule as it first read, kept here so that the
@@ -81,18 +78,98 @@ inline int bundles_walked_from_the_top(DiagramReduction& s) {
   }
 }
 
+// The self-loop rule written down plainly, so that the comparison does not
+// hold the build's plain form against itself: every element other than the
+// pseudo-source whose two ends share a node, in the order a walk down the
+// list first meets it, hangs from that node as "@". Each record renames
+// only its own element's two ends, so which elements loop is read once.
+inline int self_loops_walked(DiagramReduction& s) {
+  std::vector<std::string> order;
+  std::vector<std::string> loops;
+  {
+    const Walk walk(s.nodes);
+    std::unordered_set<std::string> met;
+    for (const auto& node : s.nodes)
+      for (const auto& t : node.terminals) {
+        std::string element = strip_terminal_suffix(t);
+        if (!element.empty() && met.insert(element).second) order.push_back(std::move(element));
+      }
+    for (const auto& x : order)
+      if (x != source_name && walk.joined(x + "∧", x + "∨")) loops.push_back(x);
+  }
+  for (const auto& x : loops) {
+    const std::string n = "拟组件" + std::to_string(s.pseudo_counter + 1);
+    RecordRecipe recipe;
+    recipe.topology = "@";
+    recipe.members = {x + "∧"};
+    recipe.width = pseudo_width(x, s.pseudo_components) + 0.25;
+    recipe.height = pseudo_height(x, s.pseudo_components) + 0.125;
+    recipe.passes = {{{x + "∧", n + "∧"}, {x + "∨", ""}}};
+    append_record(s, recipe);
+    s.fired.push_back("self_loop");
+  }
+  return loops.empty() ? 0 : 1;
+}
+
+// The growth of "!" and "$" records written down plainly: down the records,
+// the first that can grow and for which a row of the extension table holds
+// (its ends' dead ends read by a walk of the list) is rewritten in place by
+// the first such row, and the walk starts again from the first record.
+inline int growth_walked_from_the_top(DiagramReduction& s) {
+  auto& records = s.pseudo_components;
+  const auto can_grow = [](const PseudoComponentRecord& r) { return r.topology == "!" || r.topology == "$"; };
+  if (std::none_of(records.begin(), records.end(), can_grow)) return 0;
+  const NotationTable& table = dead_end_extension_table();
+  TableFacts facts(table.vocabulary);
+  RepeatBound bound(s.nodes);
+  if (!bound.next()) return rule_ran_away;
+  int result = 0;
+  while (true) {
+    const Walk walk(s.nodes);
+    bool grew = false;
+    for (int k = 1; k <= records.size() && !grew; ++k) {
+      PseudoComponentRecord& p = records[k];
+      if (!can_grow(p)) continue;
+      const std::string up = p.name + "∧", down = p.name + "∨";
+      facts.set("P", p.topology);
+      facts.set("P∧", up);
+      facts.set("P∨", down);
+      facts.set("dP∧", walked_dead_end(walk, up));
+      facts.set("dP∨", walked_dead_end(walk, down));
+      facts.set("m1", p.members.size() >= 1 ? p.members[1] : std::string());
+      facts.set("m2", p.members.size() >= 2 ? p.members[2] : std::string());
+      facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
+      facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
+      const RuleEnvironment env{facts, walk.index(), records, next_record_name(s.pseudo_counter)};
+      for (const NotationRule& rule : table.rules) {
+        if (!guard_holds(rule, table, env)) continue;
+        const RecordRecipe recipe = rule_recipe(rule, table, env);
+        fill_from(recipe, p);
+        for (const auto& pass : recipe.passes) rename_everywhere(s.nodes, pass);
+        s.fired.push_back("extend_dead_end_anchor " + rule.number);
+        grew = true;
+        break;
+      }
+    }
+    if (!grew) return result;
+    result = 1;
+    if (!bound.next()) return rule_ran_away;
+  }
+}
+
 // The loop's table with every rule in its plain form; the rules over
-// anchors and the bundles as first written down.
+// anchors, the self-loops, the bundles and the growth as first written
+// down.
 inline const DiagramRuleEntry plain_table[] = {
     {1, "reduce_series", series},
     {2, "reduce_parallel", parallel},
     {3, "reduce_three_terminal_groups", groups_walked_from_the_top},
     {4, "reduce_single_anchor_patterns", single_anchors_walked_from_the_top},
     {5, "reduce_pair_patterns", pairs_walked_from_the_top},
-    {6, "reduce_self_loop", own<reduce_self_loop>},
+    {6, "reduce_self_loop", self_loops_walked},
     {7, "reduce_dangling_bundle", bundles_walked_from_the_top},
     {8, "reduce_dead_end_anchor", dead_end_anchors_walked_from_the_top},
-    {9, "extend_dead_end_anchor", own<extend_dead_end_anchor>},
+    {9, "extend_dead_end_anchor", growth_walked_from_the_top},
     {10, "drop_dangling", dangling},
     {11, "reduce_anchor_with_element", anchors_with_elements_walked_from_the_top},
     {12, "reduce_bridge", bridge},

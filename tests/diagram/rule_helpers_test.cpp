@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "circuit/nodes.h"
+#include "diagram/reduction/node_rewrite.h"
 #include "diagram_fixtures.h"
 
 namespace ohm {
@@ -267,6 +270,105 @@ TEST(BuildRecord, RenamesInOneGoAsPassAfterPass) {
       for (auto& node : passes) replace_node_labels(node, old_label, new_label);
     EXPECT_EQ(texts_of(one_go), texts_of(passes)) << c.what;
   }
+}
+
+// A node of many labels rewritten by the places the index keeps for its old
+// labels, and the same node rewritten label by label: the same labels in the
+// same slots, the same places, holders and counts, and the same change told
+// to the keeper; and the labels it keeps are those of the plain list
+// rewritten without an index.
+TEST(NodeRewrite, ByPlacesAsLabelByLabel) {
+  struct Case {
+    const char* what;
+    RenamePass renames;
+    bool gaps;
+  };
+  const Case cases[] = {
+      {"one renamed", {{"n3∧", "x∧"}}, false},
+      {"one dropped", {{"n3∧", ""}}, false},
+      {"dropped, slots left empty", {{"n3∧", ""}, {"n10∧", ""}}, true},
+      {"renamed and dropped out of order", {{"n19∧", "y∧"}, {"n0∧", ""}, {"n7∧", "z○"}}, false},
+      {"the first and the last", {{"n0∧", "a∧"}, {"n19∧", ""}}, false},
+      {"an old label the node does not hold", {{"m∧", "x∧"}, {"n5∧", ""}}, false},
+      {"a label held by another node too", {{"s∧", "t∧"}, {"n6∧", "u∨"}}, false},
+      {"marked labels come and go", {{"X○", "拟组件2○"}, {"n4∧", "Y●"}, {"n8∧", ""}}, true},
+      {"nothing the node holds", {{"m∧", "x∧"}}, false},
+  };
+  Texts crowded{"X○"};
+  for (int k = 0; k < 20; ++k) crowded.push_back("n" + std::to_string(k) + "∧");
+  crowded.insert(crowded.begin() + 9, "s∧");
+  const std::vector<Texts> start = {{"a∨", "s∧"}, crowded, {"X◎", "X●"}};
+  // What the keeper is told of one rewrite.
+  struct Told {
+    std::vector<int> nodes;
+    LabelIndex::Swaps swaps;
+    std::vector<int> places;
+    std::vector<std::string> labels;
+    bool operator==(const Told&) const = default;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unordered_map<std::string, std::string> map;
+    std::vector<const std::string*> olds;
+    for (const auto& [old_label, new_label] : c.renames) {
+      map.emplace(old_label, new_label);
+      olds.push_back(&old_label);
+    }
+    const auto to = [&](const std::string& label) -> const std::string* {
+      const auto it = map.find(label);
+      return it == map.end() ? nullptr : &it->second;
+    };
+    NodeList by_places_list = nodes_of(start), whole_list = nodes_of(start), plain = nodes_of(start);
+    LabelIndex by_places(by_places_list), whole(whole_list);
+    Told told_by_places, told_whole;
+    for (auto [index, told] : {std::pair{&by_places, &told_by_places}, {&whole, &told_whole}}) {
+      if (c.gaps) index->allow_gaps();
+      index->on_change = [told](int k, const LabelIndex::Swaps& swaps, const std::vector<int>& places,
+                                ListChanges& noted) {
+        told->nodes.push_back(k);
+        told->swaps.insert(told->swaps.end(), swaps.begin(), swaps.end());
+        told->places.insert(told->places.end(), places.begin(), places.end());
+        told->labels.insert(told->labels.end(), noted.labels.begin(), noted.labels.end());
+      };
+    }
+    NodeRewrite::by_places(by_places, 2, to, olds);
+    NodeRewrite::whole_node(whole, 2, to);
+    NodeRewrite::plain(plain, 2, to);
+    EXPECT_EQ(by_places_list[2].terminals.items, whole_list[2].terminals.items);
+    EXPECT_EQ(told_by_places, told_whole);
+    EXPECT_EQ(by_places.live(2), whole.live(2));
+    EXPECT_EQ(by_places.marked_in(2), whole.marked_in(2));
+    EXPECT_EQ(by_places.marked_total(), whole.marked_total());
+    for (int p = 0; p < static_cast<int>(whole_list[2].terminals.items.size()); ++p)
+      EXPECT_EQ(by_places.place(2, p), whole.place(2, p)) << p;
+    Texts labels = crowded;
+    for (const auto& [old_label, new_label] : c.renames) labels.push_back(new_label);
+    for (const auto& x : labels) {
+      EXPECT_EQ(by_places.holding(x), whole.holding(x)) << x;
+      EXPECT_EQ(by_places.place_of(x, 2), whole.place_of(x, 2)) << x;
+    }
+    Texts held;
+    for (const auto& t : whole_list[2].terminals)
+      if (!t.empty()) held.push_back(t);
+    EXPECT_EQ(held, texts_of(plain)[1]);
+    // Not vacuous: the case changes the node, or says it changes nothing.
+    EXPECT_EQ(told_whole.nodes.empty(), std::string(c.what) == "nothing the node holds");
+  }
+}
+
+// The elements between two nodes are kept only by an index over a list
+// that holds every label once, and only of nodes the list has; asked
+// otherwise, the index refuses rather than read what it never kept.
+TEST(LabelIndex, ElementsBetweenOnlyWhileHeldOnce) {
+  const NodeList nodes = nodes_of({{"e1∧", "e2∧"}, {"e1∨", "e2∨"}});
+  const LabelIndex index(nodes);
+  EXPECT_THROW(index.elements_between(1, 2), std::logic_error);
+  LabelIndex held(nodes);
+  held.hold_once();
+  EXPECT_EQ(held.elements_between(1, 2).size(), 2u);
+  // Nor does it answer for a node the list does not have.
+  EXPECT_THROW(held.elements_between(0, 2), std::logic_error);
+  EXPECT_THROW(held.elements_between(1, 3), std::logic_error);
 }
 
 // Over a list holding every label once, the elements between two nodes

@@ -349,20 +349,40 @@ inline int pairs_walked_from_the_top(DiagramReduction& s) {
   });
 }
 
-// The values a table's terms take for one anchor.
+// The values a table's terms and flags take for one anchor or record.
 class TableFacts : public NotationFacts {
  public:
-  explicit TableFacts(const NotationVocabulary& v) : v_(v), values_(v.terms.size()) {}
+  explicit TableFacts(const NotationVocabulary& v) : v_(v), values_(v.terms.size()), flags_(v.flags.size()) {}
   void set(std::string_view name, std::string value) {
     for (size_t k = 0; k < v_.terms.size(); ++k)
       if (v_.terms[k] == name) values_[k] = std::move(value);
   }
+  void set_flag(std::string_view name, bool on) {
+    for (size_t k = 0; k < v_.flags.size(); ++k)
+      if (v_.flags[k] == name) flags_[k] = on;
+  }
   std::string term(int id) const override { return values_[id]; }
+  bool flag(int id, int) const override { return flags_[id]; }
 
  private:
   const NotationVocabulary& v_;
   std::vector<std::string> values_;
+  std::vector<bool> flags_;
 };
+
+// The dead end at a terminal: the other label of its node of two, when
+// that label is plain and its far end is free (in no node, or alone).
+inline std::string walked_dead_end(const Walk& walk, const std::string& terminal) {
+  const int k = walk.node(terminal);
+  if (k == 0 || walk.live(k) != 2) return std::string();
+  std::string other;
+  for (const auto& t : walk.nodes[k].terminals)
+    if (!t.empty() && other.empty() && t != terminal) other = t;
+  if (other.empty()) other = terminal;  // the terminal held twice
+  if (is_source_label(other) || has_marker(other)) return std::string();
+  const int far = walk.node(opposite_terminal(other));
+  return far == 0 || walk.live(far) == 1 ? other : std::string();
+}
 
 // The single-anchor table: of the rows that hold for the first anchor that
 // fits any, the one whose node (the junction it names, or the node of its
@@ -451,17 +471,7 @@ inline int dead_end_anchors_walked_from_the_top(DiagramReduction& s) {
   TableFacts facts(table.vocabulary);
   return walk_anchors(s, [&](const Walk& walk, const std::string& a) {
     const LabelIndex& index = walk.index();
-    auto dead_end = [&](const std::string& terminal) {
-      const int k = walk.node(terminal);
-      if (k == 0 || walk.live(k) != 2) return std::string();
-      std::string other;
-      for (const auto& t : s.nodes[k].terminals)
-        if (!t.empty() && other.empty() && t != terminal) other = t;
-      if (other.empty()) other = terminal;  // the terminal held twice
-      if (is_source_label(other) || has_marker(other)) return std::string();
-      const int far = walk.node(opposite_terminal(other));
-      return far == 0 || walk.live(far) == 1 ? other : std::string();
-    };
+    auto dead_end = [&](const std::string& terminal) { return walked_dead_end(walk, terminal); };
     for (const auto& [term, value] :
          {std::pair{"A", a}, {"A○", a + "○"}, {"A◎", a + "◎"}, {"A●", a + "●"}, {"dA◎", dead_end(a + "◎")},
           {"dA○", dead_end(a + "○")}, {"dA●", dead_end(a + "●")}})

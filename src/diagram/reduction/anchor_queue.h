@@ -193,10 +193,12 @@ struct AnchorRun {
     int result = 0;
     while (const std::string* anchor = queue.next()) {
       reads.clear();
-      index.record_reads(&reads);
       const std::string name = *anchor;
-      const Weighing w = weigh(name);
-      index.record_reads(nullptr);
+      Weighing w;
+      {
+        const NotingReads noting(index, reads);
+        w = weigh(name);
+      }
       if (w == Weighing::passes) {
         queue.park(reads);
         continue;

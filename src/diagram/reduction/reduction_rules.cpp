@@ -230,15 +230,14 @@ const std::string* group_partner_kept(AnchorRun& run, const std::string& a, std:
   const Anchors& anchors = run.anchors;
   const int id = anchors.id(a);
   const Anchors::Key after = *anchors.key(id);
-  const std::optional<Anchors::Key>* best = nullptr;
+  // The earliest anchor after `a` on its seat.
+  std::optional<Anchors::Key> best;
   int found = -1;
   for (int b : anchors.on_same_nodes(id)) {
     ++diagram_work();
-    const auto& key = anchors.key(b);
-    if (b == id || anchors.seat(b) != anchors.seat(id) || !key || *key <= after ||
-        (best != nullptr && **best < *key))
-      continue;
-    best = &key;
+    const std::optional<Anchors::Key>& key = anchors.key(b);
+    if (b == id || anchors.seat(b) != anchors.seat(id) || !key || *key <= after || (best && *best < *key)) continue;
+    best = key;
     found = b;
   }
   if (found < 0) return nullptr;
@@ -824,21 +823,22 @@ int kept::extend_dead_end_anchor(GrowthRun& run, List<PseudoComponentRecord>& re
     ++diagram_work();
     if (!can_grow(p)) continue;
     reads.clear();
-    index.record_reads(&reads);
     const RuleEnvironment env{facts, index, records, next_record_name(counter)};
-    const std::string m1 = p.members.size() >= 1 ? p.members[1] : std::string();
-    const std::string m2 = p.members.size() >= 2 ? p.members[2] : std::string();
-    facts.set("P", p.topology);
-    facts.set("P∧", p.name + "∧");
-    facts.set("P∨", p.name + "∨");
-    facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
-    facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
-    facts.set("m1", m1);
-    facts.set("m2", m2);
-    facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
-    facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
-    const NotationRule* rule = first_holding_rule(table, env);
-    index.record_reads(nullptr);
+    const NotationRule* rule = nullptr;
+    {
+      // The weighing: what it reads is noted until it ends.
+      const NotingReads noting(index, reads);
+      facts.set("P", p.topology);
+      facts.set("P∧", p.name + "∧");
+      facts.set("P∨", p.name + "∨");
+      facts.set("dP∧", dead_end_neighbour(index, p.name + "∧"));
+      facts.set("dP∨", dead_end_neighbour(index, p.name + "∨"));
+      facts.set("m1", p.members.size() >= 1 ? p.members[1] : std::string());
+      facts.set("m2", p.members.size() >= 2 ? p.members[2] : std::string());
+      facts.set_flag("sides 左", !p.sides.empty() && p.sides[1] == "左");
+      facts.set_flag("sides 右", !p.sides.empty() && p.sides[1] == "右");
+      rule = first_holding_rule(table, env);
+    }
     if (rule == nullptr) {
       queue.waiting.wait(k, reads);
       continue;

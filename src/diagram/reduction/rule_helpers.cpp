@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "circuit/nodes.h"
 #include "diagram/drawn_size.h"
+#include "diagram/reduction/node_rewrite.h"
 
 namespace ohm {
 
@@ -119,7 +120,11 @@ const std::vector<int>* LabelIndex::holders(std::string_view label) const {
 const std::vector<int>& LabelIndex::holding(std::string_view label) const {
   static const std::vector<int> none;
   const auto* h = held(asked(label));
-  return h == nullptr ? none : *h;
+  if (h == nullptr) return none;
+  // Every rule walks the holders it is handed: a label held in many nodes
+  // (a list the keeper cannot stand for) costs as many steps.
+  diagram_work() += static_cast<long long>(h->size());
+  return *h;
 }
 
 int LabelIndex::node(std::string_view label) const {
@@ -198,6 +203,10 @@ struct LabelIndex::Spans {
 
 LabelIndex::~LabelIndex() = default;
 
+NotingReads::NotingReads(const LabelIndex& index, IndexReads& reads) : index_(index) { index_.record_reads(&reads); }
+
+NotingReads::~NotingReads() { index_.record_reads(nullptr); }
+
 void LabelIndex::hold_once() { spans_ = std::make_unique<Spans>(); }
 
 void LabelIndex::respan(std::string_view label, ListChanges& noted) const {
@@ -236,6 +245,11 @@ void LabelIndex::respan(std::string_view label, ListChanges& noted) const {
 
 const std::vector<std::string>& LabelIndex::elements_between(int i, int j) const {
   static const std::vector<std::string> none;
+  // Only an index over a list that holds every label once keeps where
+  // elements lie; elsewhere an element's two ends could each be held twice.
+  if (spans_ == nullptr) throw std::logic_error("elements between two nodes asked of an index not held once");
+  const int nodes = static_cast<int>(live_.size()) - 1;
+  if (std::min(i, j) < 1 || std::max(i, j) > nodes) throw std::logic_error("elements between nodes not in the list");
   const Spans::Span span = std::minmax(i, j);
   if (!crowded(i) || !crowded(j)) {
     // The smaller node read whole, for its ends whose far end is in the other.
@@ -311,169 +325,65 @@ PseudoComponentRecord* record_of(std::string_view name, List<PseudoComponentReco
   return const_cast<PseudoComponentRecord*>(record_of(name, std::as_const(records)));
 }
 
-// Rewrites node k where it stands: `to(label)` answers null for a label
-// that stays, else the text it becomes (empty: dropped). The index, when
-// given, follows: a label leaves the node's holders only when nothing in
-// the node became that label, and places move with the labels they order.
-// Where the index allows gaps, a dropped label leaves its slot empty.
-struct NodeRewrite {
-  // The list an index changes; one built only to read a list changes none.
-  static NodeList& list_of(LabelIndex& index) {
-    if (index.changing_ == nullptr) throw std::logic_error("a list changed through an index built to read it");
-    return *index.changing_;
+void NodeRewrite::follow(LabelIndex& index, int k, size_t before, Swaps swaps, const std::vector<int>& swap_places,
+                         std::vector<std::string> small_before) {
+  for (const auto& [old_label, new_label] : swaps) {
+    const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
+    index.marked_[k] += change;
+    index.marked_total_ += change;
+    if (new_label.empty()) --index.live_[k];
   }
-
-  template <class To>
-  static void apply(NodeList& nodes, int k, To&& to, LabelIndex* index,
-                    const std::vector<const std::string*>* olds = nullptr) {
-    auto& t = nodes[k].terminals.items;
-    std::vector<int>* places = index != nullptr ? &index->places_[k] : nullptr;
-    const bool gaps = index != nullptr && index->gaps_;
-    const size_t before = index != nullptr ? index->live_[k] : t.size();
-    const size_t slots = t.size();
-    const bool noting = index != nullptr && index->on_change;
-    std::vector<std::pair<std::string, std::string>> swaps;  // old, new
-    std::vector<int> swap_places;                            // the place each new label takes
-    std::vector<std::string> small_before;
-    // A node of many labels of which a few change: the index says where
-    // they stand, and only those are looked at, the rest moved up past the
-    // dropped ones at most once (or not at all where gaps are allowed).
-    std::vector<int> at;
-    if (index != nullptr && olds != nullptr && slots > 16 && olds->size() < slots / 4 && !index->doubled_[k]) {
-      for (const std::string* old : *olds) {
-        const int place = index->place_of(*old, k);
-        if (place < 0) continue;
-        const int p = index->position(k, place);
-        if (p < static_cast<int>(slots) && t[p] == *old) at.push_back(p);
-      }
-      std::sort(at.begin(), at.end());
-      at.erase(std::unique(at.begin(), at.end()), at.end());
-      int first_drop = -1;
-      std::vector<char> drop;
-      for (int p : at) {
-        const std::string* target = to(t[p]);
-        if (target == nullptr) continue;
-        swaps.emplace_back(t[p], *target);
-        swap_places.push_back((*places)[p]);
-        if (target->empty() && !gaps) {
-          if (drop.empty()) drop.assign(slots, 0);
-          drop[p] = 1;
-          if (first_drop < 0) first_drop = p;
-        } else {
-          t[p] = *target;
-        }
-      }
-      if (swaps.empty()) return;
-      if (first_drop >= 0) {
-        size_t w = first_drop;
-        for (size_t r = first_drop; r < slots; ++r) {
-          if (drop[r]) continue;
-          if (w != r) {
-            t[w] = std::move(t[r]);
-            (*places)[w] = (*places)[r];
-          }
-          ++w;
-        }
-        t.resize(w);
-        places->resize(w);
-      }
-    } else {
-      size_t w = 0;
-      for (size_t r = 0; r < t.size(); ++r) {
-        const std::string* target = to(t[r]);
-        if (target == nullptr) {
-          if (w != r) {
-            t[w] = std::move(t[r]);
-            if (places != nullptr) (*places)[w] = (*places)[r];
-          }
-          ++w;
-          continue;
-        }
-        // Up to the first change nothing has moved: the node as it was.
-        if (swaps.empty() && noting && before <= 3) small_before = t;
-        swaps.emplace_back(t[r], *target);
-        if (places != nullptr) swap_places.push_back((*places)[r]);
-        if (target->empty() && !gaps) continue;
-        t[w] = *target;
-        if (places != nullptr) (*places)[w] = (*places)[r];
-        ++w;
-      }
-      if (swaps.empty()) return;
-      t.resize(w);
-      if (places != nullptr) places->resize(w);
-    }
-    if (index != nullptr) follow(*index, k, before, std::move(swaps), swap_places, std::move(small_before));
+  // A label leaves the node's holders only when nothing in the node
+  // became that label; a rewrite of a few pairs is searched in place.
+  if (swaps.size() <= 8) {
+    for (const auto& [old_label, new_label] : swaps)
+      if (std::none_of(swaps.begin(), swaps.end(), [&old = old_label](const auto& p) { return p.second == old; }))
+        index.forget(old_label, k);
+  } else {
+    std::unordered_set<std::string_view> became;
+    for (const auto& [old_label, new_label] : swaps)
+      if (!new_label.empty()) became.insert(new_label);
+    for (const auto& [old_label, new_label] : swaps)
+      if (became.count(old_label) == 0) index.forget(old_label, k);
   }
-
-  // The index follows a rewrite of node k, which held `before` labels, by
-  // `swaps` (old, new), each pair at its place; the change is noted and
-  // told to the index's keeper.
-  static void follow(LabelIndex& index, int k, size_t before, std::vector<std::pair<std::string, std::string>> swaps,
-                     const std::vector<int>& swap_places, std::vector<std::string> small_before) {
+  for (size_t i = 0; i < swaps.size(); ++i)
+    if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
+  ListChanges& noted = *index.noted_;
+  noted.clear();
+  if (index.spans_ != nullptr && k < static_cast<int>(index.spans_->labels.size()) && index.spans_->labels[k] > 3)
     for (const auto& [old_label, new_label] : swaps) {
-      const int change = (has_marker(new_label) ? 1 : 0) - (has_marker(old_label) ? 1 : 0);
-      index.marked_[k] += change;
-      index.marked_total_ += change;
-      if (new_label.empty()) --index.live_[k];
+      index.respan(old_label, noted);
+      index.respan(new_label, noted);
     }
-    // A label leaves the node's holders only when nothing in the node
-    // became that label; a rewrite of a few pairs is searched in place.
-    if (swaps.size() <= 8) {
-      for (const auto& [old_label, new_label] : swaps)
-        if (std::none_of(swaps.begin(), swaps.end(), [&old = old_label](const auto& p) { return p.second == old; }))
-          index.forget(old_label, k);
-    } else {
-      std::unordered_set<std::string_view> became;
-      for (const auto& [old_label, new_label] : swaps)
-        if (!new_label.empty()) became.insert(new_label);
-      for (const auto& [old_label, new_label] : swaps)
-        if (became.count(old_label) == 0) index.forget(old_label, k);
-    }
-    for (size_t i = 0; i < swaps.size(); ++i)
-      if (!swaps[i].second.empty()) index.note(swaps[i].second, k, swap_places[i]);
-    ListChanges& noted = *index.noted_;
-    noted.clear();
-    if (index.spans_ != nullptr && k < static_cast<int>(index.spans_->labels.size()) && index.spans_->labels[k] > 3)
-      for (const auto& [old_label, new_label] : swaps) {
-        index.respan(old_label, noted);
-        index.respan(new_label, noted);
-      }
-    if (!index.on_change) return;
-    // The keeper is told without the labels' entries: it looks up those its
-    // hearers need, once.
-    note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), noted);
-    index.on_change(k, swaps, swap_places, noted);
-  }
+  if (!index.on_change) return;
+  // The keeper is told without the labels' entries: it looks up those its
+  // hearers need, once.
+  note_changes(index.nodes_[k].terminals.items, k, before, index.live_[k], swaps, std::move(small_before), noted);
+  index.on_change(k, swaps, swap_places, noted);
+}
 
-  // What the rewrite of node k (now `t`, holding `after` labels where it
-  // held `before`) changed, into `noted`: the node, and the labels whose
-  // answers may differ, every label it held before or holds now when it is
-  // small (`small_before`: the node as it was, when it held at most three).
-  static void note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after,
-                           std::vector<std::pair<std::string, std::string>> swaps,
-                           std::vector<std::string> small_before, ListChanges& noted) {
-    noted.nodes.push_back(k);
-    if (before <= 3 || after <= 3) {
-      for (auto& label : small_before) noted.labels.push_back(std::move(label));
-      for (const auto& label : t)
-        if (!label.empty()) noted.labels.push_back(label);
-    }
-    for (auto& [old_label, new_label] : swaps) {
-      noted.labels.push_back(std::move(old_label));
-      if (!new_label.empty()) noted.labels.push_back(std::move(new_label));
-    }
+void NodeRewrite::note_changes(const std::vector<std::string>& t, int k, size_t before, size_t after, Swaps swaps,
+                               std::vector<std::string> small_before, ListChanges& noted) {
+  noted.nodes.push_back(k);
+  if (before <= 3 || after <= 3) {
+    for (auto& label : small_before) noted.labels.push_back(std::move(label));
+    for (const auto& label : t)
+      if (!label.empty()) noted.labels.push_back(label);
   }
+  for (auto& [old_label, new_label] : swaps) {
+    noted.labels.push_back(std::move(old_label));
+    if (!new_label.empty()) noted.labels.push_back(std::move(new_label));
+  }
+}
 
-  // The nodes holding any of the labels, ascending, each once.
-  static std::vector<int> holding_any(const LabelIndex& index, const std::vector<const std::string*>& labels) {
-    std::vector<int> at;
-    for (const std::string* label : labels)
-      if (const auto* h = index.holders(*label)) at.insert(at.end(), h->begin(), h->end());
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    return at;
-  }
-};
+std::vector<int> NodeRewrite::holding_any(const LabelIndex& index, const std::vector<const std::string*>& labels) {
+  std::vector<int> at;
+  for (const std::string* label : labels)
+    if (const auto* h = index.holders(*label)) at.insert(at.end(), h->begin(), h->end());
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
+}
 
 void LabelIndex::relabelled(int k, int at, const std::string& old_label, const std::string& new_label) {
   const auto& t = nodes_[k].terminals.items;
@@ -540,22 +450,34 @@ class PassMap {
   std::vector<const std::pair<std::string, std::string>*> pairs_;
 };
 
-void apply_pass(const RenamePass& pass, NodeList& nodes, LabelIndex* index) {
+// One pass over a list no index stands for: every node looked at.
+void apply_pass(const RenamePass& pass, NodeList& nodes) {
   const PassMap map(pass);
   if (map.empty()) return;
-  if (index == nullptr) {
-    for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::apply(nodes, k, map, nullptr);
-    return;
-  }
-  const auto olds = map.olds();
-  for (int k : NodeRewrite::holding_any(*index, olds)) NodeRewrite::apply(nodes, k, map, index, &olds);
+  for (int k = 1; k <= nodes.size(); ++k) NodeRewrite::plain(nodes, k, map);
 }
 
-}  // namespace
+// One pass through an index: only the nodes that hold an old label.
+void apply_pass(const RenamePass& pass, LabelIndex& index) {
+  const PassMap map(pass);
+  if (map.empty()) return;
+  const auto olds = map.olds();
+  for (int k : NodeRewrite::holding_any(index, olds)) NodeRewrite::apply(index, k, map, olds);
+}
 
-namespace {
+// Node k rewritten by `to`, over a plain list or through an index.
+template <class To>
+void rewrite_node(NodeList& nodes, int k, const To& to, const std::vector<const std::string*>&) {
+  NodeRewrite::plain(nodes, k, to);
+}
+template <class To>
+void rewrite_node(LabelIndex& index, int k, const To& to, const std::vector<const std::string*>& olds) {
+  NodeRewrite::apply(index, k, to, olds);
+}
 
-void renames_over(const RenamePass& renames, NodeList& nodes, std::span<const int> holders, LabelIndex* index) {
+// `Over` is the list itself, or the index through which it changes.
+template <class Over>
+void renames_over(const RenamePass& renames, Over& over, std::span<const int> holders) {
   // The first pair naming a label decides, as the one-pair passes would:
   // after the first, the label is gone. Only a new label that is also an
   // old one makes the order matter.
@@ -566,7 +488,7 @@ void renames_over(const RenamePass& renames, NodeList& nodes, std::span<const in
   for (const auto& [old_label, new_label] : renames)
     if (!new_label.empty() && to.count(new_label) != 0) apart = false;
   if (!apart) {
-    for (const auto& pair : renames) apply_pass({pair}, nodes, index);
+    for (const auto& pair : renames) apply_pass({pair}, over);
     return;
   }
   const auto map = [&](const std::string& label) -> const std::string* {
@@ -580,18 +502,18 @@ void renames_over(const RenamePass& renames, NodeList& nodes, std::span<const in
   for (int k : holders) {
     if (k == last) continue;
     last = k;
-    NodeRewrite::apply(nodes, k, map, index, &olds);
+    rewrite_node(over, k, map, olds);
   }
 }
 
 }  // namespace
 
 void apply_renames(const RenamePass& renames, NodeList& nodes, std::span<const int> holders) {
-  renames_over(renames, nodes, holders, nullptr);
+  renames_over(renames, nodes, holders);
 }
 
 void apply_renames(const RenamePass& renames, LabelIndex& index, std::span<const int> holders) {
-  renames_over(renames, NodeRewrite::list_of(index), holders, &index);
+  renames_over(renames, index, holders);
 }
 
 namespace {
@@ -629,18 +551,18 @@ void append_record(const RecordRecipe& recipe, List<PseudoComponentRecord>& pseu
 void build_record(const RecordRecipe& recipe, NodeList& nodes, List<PseudoComponentRecord>& pseudo_components,
                   int& pseudo_counter) {
   append_record(recipe, pseudo_components, pseudo_counter);
-  for (const auto& pass : recipe.passes) apply_pass(pass, nodes, nullptr);
+  for (const auto& pass : recipe.passes) apply_pass(pass, nodes);
 }
 
 void build_record(const RecordRecipe& recipe, LabelIndex& index, List<PseudoComponentRecord>& pseudo_components,
                   int& pseudo_counter) {
   append_record(recipe, pseudo_components, pseudo_counter);
-  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
+  for (const auto& pass : recipe.passes) apply_pass(pass, index);
 }
 
 void rewrite_record(const RecordRecipe& recipe, LabelIndex& index, PseudoComponentRecord& record) {
   fill_record(recipe, record);
-  for (const auto& pass : recipe.passes) apply_pass(pass, NodeRewrite::list_of(index), &index);
+  for (const auto& pass : recipe.passes) apply_pass(pass, index);
 }
 
 }  // namespace ohm

@@ -118,6 +118,20 @@ struct IndexReads {
 
 struct ListChanges;
 
+// Notes what one weighing reads through the index for as long as it lives:
+// however the weighing ends, a throw of TooLargeToDraw included, the index
+// no longer points at the reads of a weighing that is over.
+class NotingReads {
+ public:
+  NotingReads(const LabelIndex& index, IndexReads& reads);
+  ~NotingReads();
+  NotingReads(const NotingReads&) = delete;
+  NotingReads& operator=(const NotingReads&) = delete;
+
+ private:
+  const LabelIndex& index_;
+};
+
 // The labels every label index so far has taken in or looked up, the
 // labels every rule has read from a node, and the nodes the keeper's index
 // has read: what a test holds against the size of the list, to see that a
@@ -199,8 +213,11 @@ class LabelIndex {
   // tells the labels that weighing asked about.
   NodeLabels labels_for_marks(int k) const { return read(k); }
 
-  // While set, every label asked about and every node read is noted there.
+  // While set, every label asked about and every node read is noted there
+  // (a weighing sets it through NotingReads, which unsets it however the
+  // weighing ends).
   void record_reads(IndexReads* reads) const { reads_ = reads; }
+  bool noting_reads() const { return reads_ != nullptr; }
 
   // The list holds every label once and will while the index lives (the
   // loop's keeper says so): a rule may find what it looks for by the nodes
@@ -210,7 +227,9 @@ class LabelIndex {
   void hold_once();
   bool held_once() const { return spans_ != nullptr; }
   // The elements with one end in node i and the other in node j (both
-  // ends in i when the two are one), in no set order; noted as read.
+  // ends in i when the two are one), in no set order; noted as read. Only
+  // where the index is held_once(), and of two nodes of the list: asked
+  // otherwise, it throws std::logic_error.
   const std::vector<std::string>& elements_between(int i, int j) const;
   // Whether node k holds more than three labels. Nothing is noted: a node
   // turns crowded or not only by passing three labels, and then every label

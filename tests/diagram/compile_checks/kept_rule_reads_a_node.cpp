@@ -4,13 +4,32 @@
 // compile. Built with OHM_HAND_THE_LIST_BACK, its run carries the list as
 // well and the file must compile: the failure comes from the missing list
 // alone, and a list handed back to the rules would make this check fail.
+//
+// In both variants the runs a kept rule is handed are bound here member by
+// member, each of its exact type: a member added to either run (a list, a
+// pointer to one, anything else) or a member's type changed fails to
+// compile, and so fails the twin that must compile. No new way to the list
+// goes past the check by a name it does not try.
 #include <string>
+#include <type_traits>
 
 #include "diagram/reduction/anchor_queue.h"
 #include "diagram/reduction/reduction_rules.h"
 
 namespace ohm {
 namespace {
+
+[[maybe_unused]] void binds_every_member(AnchorRun& anchor_run, GrowthRun& growth_run) {
+  auto& [index, anchors, queue, weight] = anchor_run;
+  static_assert(std::is_same_v<decltype(index), LabelIndex&>);
+  static_assert(std::is_same_v<decltype(anchors), Anchors&>);
+  static_assert(std::is_same_v<decltype(queue), AnchorQueue&>);
+  static_assert(std::is_same_v<decltype(weight), int>);
+  auto& [growth_index, growth_queue, growth_weight] = growth_run;
+  static_assert(std::is_same_v<decltype(growth_index), LabelIndex&>);
+  static_assert(std::is_same_v<decltype(growth_queue), GrowthQueue&>);
+  static_assert(std::is_same_v<decltype(growth_weight), int>);
+}
 
 #ifdef OHM_HAND_THE_LIST_BACK
 struct Run : AnchorRun {

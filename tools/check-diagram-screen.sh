@@ -33,13 +33,6 @@ fi
 source tools/virtual-display.sh x11-utils imagemagick
 source tools/window-geometry.sh
 
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-ok() { echo "ok: $*"; }
-
 labs_tool=build/tools/ohm_make_screen_labs
 [ -x "$labs_tool" ] || cmake --build build --target ohm_make_screen_labs >/dev/null
 shots=${OHM_SHOTS:-build}

@@ -21,12 +21,6 @@ cd "$(dirname "$0")/.."
 source tools/virtual-display.sh x11-utils
 source tools/window-geometry.sh
 
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-ok() { echo "ok: $*"; }
 
 owner_of() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'; }
 # Stacking position of a window, bottom first.

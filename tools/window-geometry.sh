@@ -1,6 +1,14 @@
 # Sourced by the by-hand desktop checks (check-windows.sh,
 # check-diagram-screen.sh) once the display is up: where the window manager
-# put a window and its frame, and the windows it manages.
+# put a window and its frame, and the windows it manages; and the tally of
+# failed checks that each script ends with.
+
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+ok() { echo "ok: $*"; }
 
 # A window's client area on the screen and its frame's extents, as numbers:
 # client_x client_y width height frame_left frame_right frame_top frame_bottom.

@@ -23,8 +23,9 @@ namespace {
 constexpr std::string_view settings_section = "ohmvsys";
 
 // A repair is no change of the user's: it does not hold up the start-up for
-// a copy that keeps the store, it goes with the next change instead.
-constexpr std::chrono::milliseconds repair_wait{100};
+// a copy that keeps the store, even briefly. It tries the lock once and,
+// finding it held, goes with the next change instead.
+constexpr std::chrono::milliseconds repair_wait{0};
 
 struct SettingsStore {
   SettingsPlace place;

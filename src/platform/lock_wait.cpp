@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <thread>
 
@@ -15,6 +16,17 @@ namespace ohm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Kept by every thread that waits; read by tests only.
+struct Tally {
+  std::atomic<long> tries{0}, busy{0}, waits{0};
+  std::atomic<Clock::rep> allowed{0}, waited{0};
+};
+
+Tally& tally() {
+  static Tally counts;
+  return counts;
+}
 
 // The handler does nothing: the signal is only there to make a blocked
 // flock return with EINTR, which it does because no restart is asked for.
@@ -116,17 +128,38 @@ LockWait wait_with_timer(int fd, int signal, Clock::time_point deadline) {
 
 int lock_wake_signal() { return SIGRTMAX - 1; }
 
+LockWaitTally lock_wait_tally() {
+  const Tally& t = tally();
+  return {t.tries.load(), t.busy.load(), t.waits.load(), Clock::duration(t.allowed.load()),
+          Clock::duration(t.waited.load())};
+}
+
+LockWaitTally operator-(const LockWaitTally& after, const LockWaitTally& before) {
+  return {after.tries - before.tries, after.busy - before.busy, after.waits - before.waits,
+          after.allowed - before.allowed, after.waited - before.waited};
+}
+
 LockWait lock_exclusive_until(int fd, Clock::time_point deadline) {
+  Tally& t = tally();
+  ++t.tries;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::locked;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return refused(errno);
     break;
   }
-  if (Clock::now() >= deadline) return LockWait::busy;
+  const auto began = Clock::now();
+  if (began >= deadline) {
+    ++t.busy;
+    return LockWait::busy;
+  }
+  ++t.waits;
+  t.allowed += (deadline - began).count();
   const int signal = lock_wake_signal();
-  if (!wake_signal_ready(signal)) return poll_until(fd, deadline);
-  return wait_with_timer(fd, signal, deadline);
+  const LockWait result = wake_signal_ready(signal) ? wait_with_timer(fd, signal, deadline) : poll_until(fd, deadline);
+  t.waited += (Clock::now() - began).count();
+  if (result == LockWait::busy) ++t.busy;
+  return result;
 }
 
 }  // namespace ohm

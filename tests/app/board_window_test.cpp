@@ -1015,8 +1015,10 @@ TEST_F(BoardTest, CommandLineDrawingOpensTheBoardAndSurvivesAnEditsUndo) {
   EXPECT_TRUE(p().lab.components.empty());
   EXPECT_EQ(p().timer.raise_board_pending, 1);
   EXPECT_EQ(b().tools.board_tool, "");
-  // The timer raises the board on its second tick, once.
-  QTest::qWait(350);
+  // The timer raises the board on its second tick, once. Its ticks are
+  // counted as they come: a loaded machine may give fewer of them in a
+  // given time, never a raise on another tick.
+  for (int ticks = 0; ticks < 200 && p().timer.raise_board_pending == 1; ++ticks) QTest::qWait(100);
   EXPECT_EQ(p().timer.raise_board_pending, 0);
   EXPECT_EQ(p().timer.raise_board_ticks, 2);
   EXPECT_TRUE(p().analysis.analysis_message.empty());

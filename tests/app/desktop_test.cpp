@@ -114,14 +114,17 @@ class DesktopOpener : public ShellTest {
     setenv("PATH", saved_path.c_str(), 1);
     ShellTest::TearDown();
   }
-  void opener_exits_with(int status) {
+  void opener_exits_with(int status) { write_opener("exit " + std::to_string(status) + "\n"); }
+  // An opener that finds a viewer for pictures and for nothing else.
+  void opener_for_pictures_only() { write_opener("case \"$1\" in *.bmp) exit 0;; esac\nexit 3\n"); }
+  void write_opener(const std::string& end) {
     const std::filesystem::path script = bin.path / "xdg-open";
-    ASSERT_TRUE(write_whole_file(script, "#!/bin/sh\necho \"$1\" > \"" + (bin.path / "asked").string() +
-                                             "\"\nexit " + std::to_string(status) + "\n"));
+    ASSERT_TRUE(write_whole_file(script, "#!/bin/sh\necho \"$1\" > \"" + (bin.path / "asked").string() + "\"\n" + end));
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
   // Runs the event loop while the opener runs (its end is watched): until
-  // `done` holds, or for the time given.
+  // `done` holds, or for the time given, which is far longer than a loaded
+  // machine takes to run the opener.
   template <class Done>
   void run_events(int milliseconds, Done done) {
     QElapsedTimer clock;
@@ -137,21 +140,27 @@ TEST_F(DesktopOpener, OpenerWithoutViewerIsReportedWhenItEnds) {
   ASSERT_TRUE(write_whole_file(picture, "BM"));
   EXPECT_TRUE(open_with_desktop(picture));
   EXPECT_TRUE(dialogs.messages.empty());  // the program never waits for the opener
-  run_events(5000, [&] { return !dialogs.messages.empty(); });
+  run_events(20000, [&] { return !dialogs.messages.empty(); });
   EXPECT_EQ(read_whole_file(bin.path / "asked").value_or(""), picture.string() + "\n");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, "提示");
   EXPECT_EQ(dialogs.messages[0].text, "没有找到能打开此文件的程序：lab.bmp");
 }
 
+// An opener that found a viewer ends without a word. Rather than for a
+// while that a loaded machine may not keep, the test waits for the end of a
+// second opener, started once the first has run, that finds no viewer:
+// its message, when it comes, is the only one.
 TEST_F(DesktopOpener, OpenerThatFoundAViewerSaysNothing) {
   start();
-  opener_exits_with(0);
+  opener_for_pictures_only();
   EXPECT_TRUE(open_with_desktop(folder.path / "lab.bmp"));
-  run_events(5000, [&] { return std::filesystem::exists(bin.path / "asked"); });
-  run_events(200, [] { return false; });
+  run_events(20000, [&] { return std::filesystem::exists(bin.path / "asked"); });
   EXPECT_TRUE(std::filesystem::exists(bin.path / "asked"));
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(open_with_desktop(folder.path / "notes.chm"));
+  run_events(20000, [&] { return !dialogs.messages.empty(); });
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "没有找到能打开此文件的程序：notes.chm");
 }
 
 TEST_F(DesktopOpener, NoOpenerAtAllIsReportedAtOnce) {

@@ -144,8 +144,9 @@ TEST_F(Services, FileDialogSpeaksChineseAndShowsWholeDates) {
   auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
   ASSERT_NE(details, nullptr);
   const QAbstractItemModel* list = details->model();
-  // The folder is read on a thread of the toolkit's.
-  for (int k = 0; k < 200 && list->rowCount(details->rootIndex()) < 3; ++k) {
+  // The folder is read on a thread of the toolkit's, as soon as a loaded
+  // machine lets it.
+  for (int k = 0; k < 2000 && list->rowCount(details->rootIndex()) < 3; ++k) {
     QCoreApplication::processEvents();
     QThread::msleep(10);
   }

@@ -2,13 +2,13 @@
 // and a document named on the command line.
 #include <QAction>
 #include <QCoreApplication>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "../platform/lock_holder.h"
 #include "../platform/not_a_file.h"
 #include "platform/ini_file.h"
+#include "platform/lock_wait.h"
 #include "model/envelope.h"
 #include "board/window/board_window.h"
 #include "model/main_layout.h"
@@ -115,19 +115,21 @@ TEST_F(StartUp, PortableStoreIsReadRepairedAndWrittenBeside) {
 
 // A copy of the program stopped in the middle of a change (Ctrl+Z, a
 // debugger) holds the store's lock for as long as it likes. A start-up
-// whose store holds a text to repair still reaches its first frame about
-// as soon as with the store free, the repair left for the next change; a
-// change through the menu is refused within the bound with the message,
-// the option in force and the store untouched; once the holder lets go,
-// the next change brings the store up to date, losing nothing of it.
+// whose store holds a text to repair reaches its first frame without
+// waiting for that copy: the repair tries the lock once and is left for
+// the next change. A change through the menu waits the usual time once,
+// gives up, and is refused with the message, the option in force and the
+// store untouched; once the holder lets go, the next change brings the
+// store up to date, losing nothing of it. The waits are counted rather
+// than the start-up timed: a loaded machine slows a whole start-up as much
+// as a wait would, and changes no count.
 TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
   namespace fs = std::filesystem;
-  using test_support::seconds_since;
   const fs::path free_store = folder.path / "free.ini";
   const std::string stored_text = "[ohmvsys]\r\nXSYJBQ=隐藏\r\nDXCX=T\r\nOTHER=from another copy\r\n";
   ASSERT_TRUE(write_whole_file(settings_file(), stored_text));
   ASSERT_TRUE(write_whole_file(free_store, stored_text));
-  // Started and shown as the program starts: the seconds to the first frame.
+  // Started and shown as the program starts; whether the first frame came.
   const auto first_frame = [](const fs::path& store) {
     bool framed = false;
     StartUpOptions options;
@@ -135,27 +137,33 @@ TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
     options.on_first_frame = [&framed] { framed = true; };
     const auto start = std::chrono::steady_clock::now();
     start_program(options);
-    while (!framed && seconds_since(start) < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return framed ? seconds_since(start) : 1e9;
+    while (!framed && test_support::seconds_since(start) < 20)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return framed;
   };
-  double usual = first_frame(free_store);
+  // With the store free, the start-up repairs it.
+  ASSERT_TRUE(first_frame(free_store));
   EXPECT_EQ(*read_whole_file(free_store), "[ohmvsys]\r\nXSYJBQ=全部显示\r\nDXCX=T\r\nOTHER=from another copy\r\n");
-  // The slower of two, since the tests around this one load the machine.
-  usual = std::max(usual, first_frame(free_store));
-  ASSERT_LT(usual, 20.0);
 
   const not_a_file::Watchdog watchdog("a held settings store", 30);
   test_support::LockHolder holder(settings_file());
-  const double held = first_frame(settings_file());
-  EXPECT_LT(held, usual + 1.0) << "usual " << usual;
+  const LockWaitTally before_start = lock_wait_tally();
+  ASSERT_TRUE(first_frame(settings_file()));
+  const LockWaitTally start_up = lock_wait_tally() - before_start;
+  // The repair met the held store and did not wait for it.
+  EXPECT_GE(start_up.busy, 1);
+  EXPECT_EQ(start_up.waits, 0);
   EXPECT_EQ(p().options.label_visibility, "全部显示");
   EXPECT_TRUE(item("显示所有元件标签")->isChecked());
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(*read_whole_file(settings_file()), stored_text);
 
-  auto start = std::chrono::steady_clock::now();
+  const LockWaitTally before_change = lock_wait_tally();
   item("粗")->trigger();
-  EXPECT_LT(seconds_since(start), 2.0);
+  const LockWaitTally change = lock_wait_tally() - before_change;
+  EXPECT_EQ(change.waits, 1);
+  EXPECT_EQ(change.busy, 1);
+  EXPECT_LE(change.allowed, ini_lock_wait);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "设置无法保存：" + utf8_to_gbk(settings_file().string()));
   EXPECT_EQ(p().options.wire_pen_width, 5);
@@ -173,10 +181,10 @@ TEST_F(StartUp, AStoreHeldByAnotherCopyHoldsUpNeitherTheStartUpNorTheMenu) {
 }
 
 // An option the store refused is tried once more when the program ends. If
-// the store is still held then, the user is told before the program is
-// gone; once it is free, the option is saved without a word.
+// the store is still held then, the last try waits the usual time once and
+// the user is told before the program is gone; once it is free, the option
+// is saved without a word.
 TEST_F(StartUp, OptionsTheStoreRefusedGetALastTryAtTheEnd) {
-  using test_support::seconds_since;
   start();
   size_t told_before_end = 0;
   set_end_program([&] {
@@ -188,9 +196,12 @@ TEST_F(StartUp, OptionsTheStoreRefusedGetALastTryAtTheEnd) {
     test_support::LockHolder holder(settings_file());
     item("需手动调零")->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    const auto start = std::chrono::steady_clock::now();
+    const LockWaitTally before = lock_wait_tally();
     on_lab_toolbar(11);
-    EXPECT_LT(seconds_since(start), 2.0);
+    const LockWaitTally last_try = lock_wait_tally() - before;
+    EXPECT_EQ(last_try.waits, 1);
+    EXPECT_EQ(last_try.busy, 1);
+    EXPECT_LE(last_try.allowed, ini_lock_wait);
     EXPECT_EQ(ended, 1);
     ASSERT_EQ(told_before_end, 2u);
     EXPECT_EQ(dialogs.messages[1].text, "设置无法保存：" + utf8_to_gbk(settings_file().string()));

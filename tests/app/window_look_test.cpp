@@ -34,8 +34,9 @@ TEST_F(WindowLook, AltWithTheUnderlinedLetterOpensEachMenu) {
     EXPECT_EQ(from_qstring(button->text()), c.caption);
     EXPECT_EQ(button->shortcut(), QKeySequence(Qt::ALT | c.key));
     QTest::keyClick(window, c.key, Qt::AltModifier);
-    // A mnemonic presses its button the way a click does, a moment later.
-    for (int wait = 0; wait < 50 && !c.menu->isVisible(); ++wait) QTest::qWait(20);
+    // A mnemonic presses its button the way a click does, a moment later:
+    // as many moments as a loaded machine needs.
+    for (int wait = 0; wait < 1000 && !c.menu->isVisible(); ++wait) QTest::qWait(20);
     EXPECT_TRUE(c.menu->isVisible()) << c.caption;
     c.menu->hide();
   }

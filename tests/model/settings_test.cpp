@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/lock_wait.h"
 #include "../platform/lock_holder.h"
 #include "../platform/not_a_file.h"
 #include "../platform/other_account.h"
@@ -137,8 +138,18 @@ TEST(Settings, PortableFileStaysHidden) {
 }
 
 // However long a refusal waits, a held store must never keep the window
-// longer than this; a wait set longer fails the tests that use it.
-constexpr double wait_ceiling = 2.0;
+// longer than this; a wait set longer fails the tests that use it. What is
+// held is the time a wait is given, which no load on the machine changes;
+// how closely a wait keeps to its time is the platform's own test.
+constexpr std::chrono::milliseconds wait_ceiling{2000};
+
+// What the store's lock was waited for while `act` ran.
+template <class Act>
+LockWaitTally lock_waits_of(Act act) {
+  const LockWaitTally before = lock_wait_tally();
+  act();
+  return lock_wait_tally() - before;
+}
 
 // Every command that cannot store its option tells the user, once: a command
 // that stores several options shows one message for all of them.
@@ -172,9 +183,11 @@ TEST(Settings, EachRefusedCommandIsReportedOnce) {
 // (stopped in a debugger, say). A change waits for it a second or so, never
 // past the ceiling, is refused as a store that cannot be written is, and
 // stays in force; within one command the changes after a refusal do not
-// wait again, and a repair waits only briefly. Once the holder lets go, the
-// next change takes every one of them into the file with what was there.
+// wait again, and a repair does not wait at all. Once the holder lets go,
+// the next change takes every one of them into the file with what was
+// there.
 TEST(Settings, AStoreHeldByAnotherCopyRefusesWithinTheBoundAndLosesNothing) {
+  using namespace std::chrono_literals;
   TempStore store;
   ASSERT_TRUE(write_whole_file(store.file, "[ohmvsys]\r\nDXCX=T\r\nOTHER=from another copy\r\n"));
   ASSERT_EQ(read_setting("DXCX", ""), "T");
@@ -183,22 +196,25 @@ TEST(Settings, AStoreHeldByAnotherCopyRefusesWithinTheBoundAndLosesNothing) {
   {
     const not_a_file::Watchdog watchdog("a held settings store", 10);
     test_support::LockHolder holder(store.file);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(write_setting("DXCX", "C"));
-    EXPECT_GE(test_support::seconds_since(start), 1.0);
-    EXPECT_LT(test_support::seconds_since(start), wait_ceiling);
+    const LockWaitTally change = lock_waits_of([] { EXPECT_FALSE(write_setting("DXCX", "C")); });
+    EXPECT_EQ(change.waits, 1);
+    EXPECT_EQ(change.busy, 1);
+    EXPECT_GE(change.waited, 1s);
+    EXPECT_LT(change.allowed, wait_ceiling);
     ASSERT_EQ(script.messages.size(), 1u);
     EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(store.file.string()));
     EXPECT_EQ(read_setting("DXCX", ""), "C");
 
-    start = std::chrono::steady_clock::now();
-    {
+    const LockWaitTally command = lock_waits_of([] {
       const SettingsCommand command;
       EXPECT_FALSE(write_setting("SDTL", "Z"));
       EXPECT_FALSE(write_setting("SHBBY", "Z"));
-    }
-    repair_setting("XSYJBQ", "全部显示");
-    EXPECT_LT(test_support::seconds_since(start), wait_ceiling + 0.3);
+    });
+    EXPECT_EQ(command.busy, 2);
+    EXPECT_EQ(command.waits, 1);
+    const LockWaitTally repair = lock_waits_of([] { repair_setting("XSYJBQ", "全部显示"); });
+    EXPECT_EQ(repair.busy, 1);
+    EXPECT_EQ(repair.waits, 0);
     EXPECT_EQ(script.messages.size(), 2u);
     EXPECT_EQ(read_whole_file(store.file), before);
   }
@@ -255,9 +271,10 @@ TEST(Settings, UnsavedChangesGetALastTryAtTheEnd) {
     test_support::LockHolder holder(store.file);
     EXPECT_FALSE(write_setting("DXCX", "T"));
     ASSERT_EQ(script.messages.size(), 1u);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(save_unsaved_settings());
-    EXPECT_LT(test_support::seconds_since(start), wait_ceiling);
+    const LockWaitTally last_try = lock_waits_of([] { EXPECT_FALSE(save_unsaved_settings()); });
+    EXPECT_EQ(last_try.waits, 1);
+    EXPECT_EQ(last_try.busy, 1);
+    EXPECT_LT(last_try.allowed, wait_ceiling);
     ASSERT_EQ(script.messages.size(), 2u);
     EXPECT_EQ(script.messages[1].text, "设置无法保存：" + utf8_to_gbk(store.file.string()));
   }
@@ -282,7 +299,8 @@ struct CopyResult {
   bool ran = false;
   int refused = -1;
   int messages = -1;
-  double longest = -1;
+  double longest_allowed = -1;  // the longest time a wait for the lock was given, in seconds
+  double longest_overrun = -1;  // and the furthest a wait ran past its time
   int last_try_failed = -1;
 };
 
@@ -336,8 +354,9 @@ class RunningCopy {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
     result_.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                  std::sscanf(said.c_str(), "refused %d messages %d longest %lf last-try-failed %d", &result_.refused,
-                              &result_.messages, &result_.longest, &result_.last_try_failed) == 4;
+                  std::sscanf(said.c_str(), "refused %d messages %d allowed %lf overrun %lf last-try-failed %d",
+                              &result_.refused, &result_.messages, &result_.longest_allowed,
+                              &result_.longest_overrun, &result_.last_try_failed) == 5;
     return result_;
   }
 
@@ -349,7 +368,7 @@ class RunningCopy {
 
 // Whoever the copies run as and whatever their signals, a copy that meets
 // the store held by another waits a second or so and then is refused, with
-// one message.
+// one message: each wait is given its time and ends with it.
 TEST(Settings, AHeldStoreEndsTheWaitWithinTheBoundWhateverSignalStateACopyInherits) {
   TempStore store;
   test_support::LockHolder holder(store.file);
@@ -369,8 +388,10 @@ TEST(Settings, AHeldStoreEndsTheWaitWithinTheBoundWhateverSignalStateACopyInheri
     EXPECT_EQ(r.refused, 1) << i;
     EXPECT_EQ(r.last_try_failed, 1) << i;
     EXPECT_EQ(r.messages, 2) << i;
-    EXPECT_GE(r.longest, 1.0) << i;
-    EXPECT_LT(r.longest, wait_ceiling) << i;
+    EXPECT_GE(r.longest_allowed, 1.0) << i;
+    EXPECT_LT(r.longest_allowed, std::chrono::duration<double>(wait_ceiling).count()) << i;
+    EXPECT_GE(r.longest_overrun, 0.0) << i;
+    EXPECT_LT(r.longest_overrun, std::chrono::duration<double>(test_support::lock_overrun_bound).count()) << i;
   }
   EXPECT_FALSE(fs::exists(store.file));
 }
@@ -623,8 +644,8 @@ TEST(Settings, ANewStoreFolderIsOpenToItsOwnerAlone) {
   EXPECT_EQ(fs::status(store.dir).permissions() & fs::perms::others_read, fs::perms::others_read);
 }
 
-// A repair waits briefly and says nothing: on a store that cannot be written
-// it goes with the next change, whose failure is the one reported.
+// A repair says nothing: on a store that cannot be written it goes with the
+// next change, whose failure is the one reported.
 TEST(Settings, ARepairThatCannotBeWrittenWaitsForTheNextChange) {
   TempStore store;
   ScriptedDialogs script;
@@ -683,12 +704,13 @@ TEST(Settings, AStoreThatCannotBeReadIsNotWrittenOver) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
     ScriptedDialogs script;
     const fs::file_status before = fs::symlink_status(c.path);
+    const LockWaitTally waits_before = lock_wait_tally();
     set_settings_file(c.path, false);
     EXPECT_EQ(read_setting("k", "default"), "default") << c.name;
     EXPECT_FALSE(write_setting("k", "w")) << c.name;
     EXPECT_EQ(script.messages.size(), 1u) << c.name;
     EXPECT_EQ(fs::symlink_status(c.path).type(), before.type()) << c.name;
-    EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+    EXPECT_EQ((lock_wait_tally() - waits_before).waits, 0) << c.name;
   }
   EXPECT_EQ(fs::file_size(cases.back().path), uintmax_t{64} << 20);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "other_account.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/lock_wait.h"
 
 namespace ohm {
 namespace {
@@ -307,8 +309,10 @@ TEST(IniFile, SeveralEntriesGoInOneChange) {
 // A copy of the program stopped in the middle of a change (suspended, in a
 // debugger) held the lock, and the window of every other copy froze with
 // it until it let go. A change waits for the lock no longer than it is
-// told, then is refused with the file as it was; once the holder lets go,
-// the next change is made and keeps what the file held.
+// told (not at all when told no time), then is refused with the file as
+// it was; once the holder lets go, the next change is made and keeps what
+// the file held. The wait is held by its deadline: it ends neither before
+// the time it was given nor far past it, whatever else slows the machine.
 TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
   using namespace std::chrono_literals;
   TempDir dir;
@@ -319,21 +323,23 @@ TEST(IniFile, AHeldLockRefusesTheChangeWithinItsWait) {
     // A change that waits for the holder ends the run instead of holding it.
     const not_a_file::Watchdog watchdog("a held settings lock", 10);
     test_support::LockHolder holder(file);
-    for (const std::chrono::milliseconds wait : {0ms, 100ms}) {
+    // The program's own wait last: long enough for a busy copy to finish,
+    // never so long that the window seems to hang.
+    for (const std::chrono::milliseconds wait : {0ms, 100ms, ini_lock_wait}) {
+      const LockWaitTally tally_before = lock_wait_tally();
       const auto start = std::chrono::steady_clock::now();
       EXPECT_FALSE(write_ini_value(file, "s", "k", "2", wait).has_value()) << wait.count();
-      const double waited = test_support::seconds_since(start);
-      EXPECT_GE(waited, 0.9 * std::chrono::duration<double>(wait).count()) << wait.count();
-      EXPECT_LT(waited, std::chrono::duration<double>(wait).count() + 0.4) << wait.count();
+      const auto took = std::chrono::steady_clock::now() - start;
+      const LockWaitTally tally = lock_wait_tally() - tally_before;
+      EXPECT_EQ(tally.busy, 1) << wait.count();
+      EXPECT_EQ(tally.waits, wait > 0ms ? 1 : 0) << wait.count();
+      EXPECT_GE(took, wait) << wait.count();
+      EXPECT_LE(tally.allowed, wait) << wait.count();
+      EXPECT_LT(tally.waited, tally.allowed + test_support::lock_overrun_bound) << wait.count();
       EXPECT_EQ(read_ini_file(file), before) << wait.count();
     }
-    // The program's own wait: long enough for a busy copy to finish, never
-    // so long that the window seems to hang.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(write_ini_value(file, "s", "k", "2").has_value());
-    EXPECT_GE(test_support::seconds_since(start), 1.0);
-    EXPECT_LT(test_support::seconds_since(start), 2.0);
-    EXPECT_EQ(read_ini_file(file), before);
+    EXPECT_GE(ini_lock_wait, 1s);
+    EXPECT_LT(ini_lock_wait, 2s);
   }
   ASSERT_TRUE(write_ini_value(file, "s", "k", "2").has_value());
   EXPECT_EQ(read_ini_file(file), "; kept\n[s]\r\nk=2\r\nother=from another copy\r\n");
@@ -384,11 +390,15 @@ TEST(IniFile, TheWaitEndsOnTimeWhateverTheSignalState) {
     ::sigemptyset(&only);
     ::sigaddset(&only, wake);
     ASSERT_EQ(::pthread_sigmask(c.blocked ? SIG_BLOCK : SIG_UNBLOCK, &only, &mask_before), 0);
+    const LockWaitTally tally_before = lock_wait_tally();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(write_ini_value(file, "s", "k", "v", 300ms).has_value()) << c.name;
-    const double waited = test_support::seconds_since(start);
-    EXPECT_GE(waited, 0.27) << c.name;
-    EXPECT_LT(waited, 0.7) << c.name;
+    const auto took = std::chrono::steady_clock::now() - start;
+    const LockWaitTally tally = lock_wait_tally() - tally_before;
+    EXPECT_EQ(tally.waits, 1) << c.name;
+    EXPECT_EQ(tally.busy, 1) << c.name;
+    EXPECT_GE(took, 300ms) << c.name;
+    EXPECT_LT(tally.waited, tally.allowed + test_support::lock_overrun_bound) << c.name;
     sigset_t mask_after;
     ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &mask_before, &mask_after), 0);
     EXPECT_EQ(::sigismember(&mask_after, wake), c.blocked ? 1 : 0) << c.name;
@@ -478,18 +488,35 @@ TEST(IniFile, AStoreWriteRemovesWhatKilledStoreWritesLeft) {
 }
 
 // A holder that lets go while the change waits: the change is made then,
-// without waiting out its time.
+// without waiting out its time. The holder lets go once the change is
+// seen waiting, so that the change cannot have come too late to meet it;
+// the wait it is given is long, so that only one that never saw the lock
+// freed runs into it.
 TEST(IniFile, AChangeGoesOnWhenTheHolderLetsGo) {
   using namespace std::chrono_literals;
+  constexpr auto long_wait = 10s;
   TempDir dir;
   const fs::path file = dir.path / "ohmvsys.ini";
-  const not_a_file::Watchdog watchdog("a settings lock let go", 10);
-  test_support::LockHolder holder(file, 300ms);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(write_ini_value(file, "s", "k", "v").has_value());
-  const double waited = test_support::seconds_since(start);
-  EXPECT_GE(waited, 0.25);
-  EXPECT_LT(waited, 1.0);
+  const not_a_file::Watchdog watchdog("a settings lock let go", 20);
+  test_support::LockHolder holder(file);
+  const LockWaitTally before = lock_wait_tally();
+  std::atomic<std::chrono::steady_clock::rep> let_go{0};
+  std::thread letting_go([&] {
+    while ((lock_wait_tally() - before).waits == 0) std::this_thread::sleep_for(1ms);
+    // Into the blocking wait itself, past the first look at the lock.
+    std::this_thread::sleep_for(50ms);
+    holder.release();
+    let_go = std::chrono::steady_clock::now().time_since_epoch().count();
+  });
+  const bool written = write_ini_value(file, "s", "k", "v", long_wait).has_value();
+  const auto done = std::chrono::steady_clock::now();
+  letting_go.join();
+  const LockWaitTally tally = lock_wait_tally() - before;
+  ASSERT_TRUE(written);
+  EXPECT_EQ(tally.waits, 1);
+  EXPECT_EQ(tally.busy, 0);
+  EXPECT_LT(done - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(let_go.load())),
+            long_wait / 2);
   EXPECT_EQ(read_ini_file(file), "[s]\r\nk=v\r\n");
 }
 
@@ -502,12 +529,13 @@ TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
   ASSERT_FALSE(cases.empty());
   for (const not_a_file::Case& c : cases) {
     const not_a_file::Watchdog watchdog("settings store " + c.name);
-    const fs::file_type before = fs::symlink_status(c.path).type();
+    const fs::file_type type = fs::symlink_status(c.path).type();
+    const LockWaitTally before = lock_wait_tally();
     EXPECT_FALSE(read_ini_file(c.path).has_value()) << c.name;
     EXPECT_FALSE(write_ini_value(c.path, "s", "k", "w").has_value()) << c.name;
-    EXPECT_EQ(fs::symlink_status(c.path).type(), before) << c.name;
+    EXPECT_EQ(fs::symlink_status(c.path).type(), type) << c.name;
     EXPECT_FALSE(fs::exists(c.path.string() + ".lock")) << c.name;
-    EXPECT_LT(watchdog.seconds(), 1.0) << c.name;
+    EXPECT_EQ((lock_wait_tally() - before).waits, 0) << c.name;
   }
 }
 

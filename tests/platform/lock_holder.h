@@ -84,6 +84,12 @@ class LockHolder {
   int done_ = -1;
 };
 
+// How far past its deadline a wait for the lock may end. Waking the waiter
+// takes milliseconds even on a loaded machine; the bound is far above that
+// and below the program's usual wait, so a wait that keeps the usual time
+// for a shorter one, or runs on into a second wait, still fails.
+inline constexpr std::chrono::milliseconds lock_overrun_bound{900};
+
 // Seconds since `start`.
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -80,10 +80,7 @@ for lab in series25 parallel15 hub95; do
   fi
   sleep 2
   read -r mx my _ <<<"$(geometry_of "$main")"
-  # "电路图" on the lab's toolbar stands at (281, 44) of the main window's client area.
-  before=$(windows_now)
-  xdotool mousemove "$((mx + 281))" "$((my + 44))" click 1
-  diagram=$(new_window "$before")
+  diagram=$(open_diagram "$mx" "$my")
   if [ -z "$diagram" ]; then
     fail "$lab: no diagram window"
   else

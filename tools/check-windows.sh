@@ -139,13 +139,10 @@ for w in ${dial1:-} ${dial2:-} ${box:-} ${multimeter:-}; do
   check_above "\"$(xdotool getwindowname "$w")\" after another press on the lab" "$w"
 done
 
-# The simplified diagram ("电路图" on the lab toolbar, client (281, 44)):
-# owned by the main window, and still minimised, restored and maximised by
-# the window manager.
+# The simplified diagram ("电路图" on the lab toolbar): owned by the main
+# window, and still minimised, restored and maximised by the window manager.
 state_of() { xprop -id "$1" _NET_WM_STATE | sed -n 's/.*= *//p'; }
-before=$(windows_now)
-xdotool mousemove "$((mx + 281))" "$((my + 44))" click 1
-diagram=$(new_window "$before")
+diagram=$(open_diagram "$mx" "$my")
 if [ -z "$diagram" ]; then
   fail "no diagram window"
 else

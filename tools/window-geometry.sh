@@ -40,3 +40,12 @@ new_window() {
   done
 }
 
+# Presses "电路图" on the lab's toolbar, at (281, 44) of the client area of
+# the main window whose client starts at ($1, $2), and answers the diagram
+# window that appears (nothing when none does).
+open_diagram() {
+  local before
+  before=$(windows_now)
+  xdotool mousemove "$(($1 + 281))" "$(($2 + 44))" click 1
+  new_window "$before"
+}

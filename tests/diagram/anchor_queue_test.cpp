@@ -80,10 +80,11 @@ TEST(AnchorQueue, AChangeHandsBackWhatReadIt) {
     AnchorQueue queue(nodes, index, anchors);
     ASSERT_NE(queue.next(), nullptr);
     IndexReads reads;
-    index.record_reads(&reads);
-    for (const auto& label : c.asked) index.node(label);
-    for (int k : c.whole) index.labels(k);
-    index.record_reads(nullptr);
+    {
+      const NotingReads noting(index, reads);
+      for (const auto& label : c.asked) index.node(label);
+      for (int k : c.whole) index.labels(k);
+    }
     queue.park(reads);
     EXPECT_EQ(queue.next(), nullptr) << c.what;
     hear_through(index, anchors, queue);

@@ -413,10 +413,11 @@ TEST(LabelIndex, ElementsBetweenAsAScanWhileHeldOnce) {
       for (int i = 1; i <= n; ++i)
         for (int j = i; j <= n; ++j) {
           Reader r;
-          index.record_reads(&r.reads);
-          const auto& between = index.elements_between(i, j);
-          index.record_reads(nullptr);
-          r.answer.assign(between.begin(), between.end());
+          {
+            const NotingReads noting(index, r.reads);
+            const auto& between = index.elements_between(i, j);
+            r.answer.assign(between.begin(), between.end());
+          }
           std::sort(r.answer.begin(), r.answer.end());
           ASSERT_EQ(r.answer, scan(i, j)) << round << " " << step << " " << i << "-" << j;
           waiting.try_emplace({i, j}, std::move(r));

@@ -203,9 +203,9 @@ struct LabelIndex::Spans {
 
 LabelIndex::~LabelIndex() = default;
 
-NotingReads::NotingReads(const LabelIndex& index, IndexReads& reads) : index_(index) { index_.record_reads(&reads); }
+NotingReads::NotingReads(const LabelIndex& index, IndexReads& reads) : index_(index) { index_.reads_ = &reads; }
 
-NotingReads::~NotingReads() { index_.record_reads(nullptr); }
+NotingReads::~NotingReads() { index_.reads_ = nullptr; }
 
 void LabelIndex::hold_once() { spans_ = std::make_unique<Spans>(); }
 

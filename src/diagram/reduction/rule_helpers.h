@@ -213,10 +213,7 @@ class LabelIndex {
   // tells the labels that weighing asked about.
   NodeLabels labels_for_marks(int k) const { return read(k); }
 
-  // While set, every label asked about and every node read is noted there
-  // (a weighing sets it through NotingReads, which unsets it however the
-  // weighing ends).
-  void record_reads(IndexReads* reads) const { reads_ = reads; }
+  // Whether a NotingReads is noting what is read through the index.
   bool noting_reads() const { return reads_ != nullptr; }
 
   // The list holds every label once and will while the index lives (the
@@ -296,6 +293,9 @@ class LabelIndex {
 
  private:
   friend struct NodeRewrite;
+  // Alone sets and unsets where reads are noted, so none is left pointing
+  // at the reads of a weighing that is over.
+  friend class NotingReads;
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

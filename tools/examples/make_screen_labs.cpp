@@ -14,16 +14,17 @@
 namespace ohm::examples {
 namespace {
 
-// Parts on a grid of the lab canvas, `columns` to a row.
-PointRecord place(int k, int columns, int dx, int dy) { return {60 + k % columns * dx, 60 + k / columns * dy}; }
+// `parts` parts of one kind on a grid of the lab canvas, `columns` to a
+// row, `dx` and `dy` apart.
+std::vector<ComponentRecord> add_grid(LabBuilder& b, const char* kind, int parts, int columns, int dx, int dy) {
+  std::vector<ComponentRecord> added;
+  for (int k = 0; k < parts; ++k) added.push_back(b.add(kind, 60 + k % columns * dx, 60 + k / columns * dy));
+  return added;
+}
 
 CircuitDocument series_lab(int parts) {
   LabBuilder b;
-  std::vector<ComponentRecord> r;
-  for (int k = 0; k < parts; ++k) {
-    const PointRecord p = place(k, 6, 165, 100);
-    r.push_back(b.add("电阻", p.x, p.y));
-  }
+  const std::vector<ComponentRecord> r = add_grid(b, "电阻", parts, 6, 165, 100);
   const ComponentRecord s = b.add("电源", 60, 60 + (parts + 5) / 6 * 100);
   b.wire(s, "∧", r.front(), "∧");
   for (int k = 1; k < parts; ++k) b.wire(r[k - 1], "∨", r[k], "∧");
@@ -33,11 +34,7 @@ CircuitDocument series_lab(int parts) {
 
 CircuitDocument parallel_lab(int parts) {
   LabBuilder b;
-  std::vector<ComponentRecord> r;
-  for (int k = 0; k < parts; ++k) {
-    const PointRecord p = place(k, 3, 200, 90);
-    r.push_back(b.add("电阻", p.x, p.y));
-  }
+  const std::vector<ComponentRecord> r = add_grid(b, "电阻", parts, 3, 200, 90);
   const ComponentRecord s = b.add("电源", 700, 200);
   b.wire(s, "∧", r.front(), "∧");
   b.wire(s, "∨", r.front(), "∨");
@@ -53,11 +50,7 @@ CircuitDocument parallel_lab(int parts) {
 // "∨" pole.
 CircuitDocument hub_lab(int rheostats) {
   LabBuilder b;
-  std::vector<ComponentRecord> h;
-  for (int k = 0; k < rheostats; ++k) {
-    const PointRecord p = place(k, 10, 160, 80);
-    h.push_back(b.add("变阻器", p.x, p.y));
-  }
+  const std::vector<ComponentRecord> h = add_grid(b, "变阻器", rheostats, 10, 160, 80);
   const int bottom = 60 + (rheostats + 9) / 10 * 80;
   const ComponentRecord s = b.add("电源", 60, bottom);
   const ComponentRecord r = b.add("电阻", 400, bottom);

@@ -373,8 +373,6 @@ int build_simplified_diagram(int source) {
   // build, which lets go of it first. Only ever drawn opaque, so it needs
   // no runs of non-white pixels.
   s.diagram_picture.image = canvas.image();
-  s.diagram_width = canvas.width();
-  s.diagram_height = canvas.height();
   // Every diagram is first seen from its top-left corner.
   w.view->horizontalScrollBar()->setValue(0);
   w.view->verticalScrollBar()->setValue(0);

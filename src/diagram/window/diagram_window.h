@@ -68,12 +68,8 @@ struct DiagramState {
   int diagram_cell_height = 56;
   // The last finished diagram. It shares the canvas's pixels (no copy): the
   // canvas always holds the whole diagram, scrolled where the window is
-  // smaller. Drawn opaque only, it has no runs. The diagram fills its
-  // top-left diagram_width x diagram_height pixels (the canvas's size when
-  // it was drawn); beyond them it is white.
+  // smaller. Drawn opaque only, it has no runs.
   Picture diagram_picture;
-  int diagram_width = 0;
-  int diagram_height = 0;
   int diagram_window_minimised = 0;
   List<DiagramUsageRecord> three_terminal_usage;
   List<Picture> diagram_symbol_pictures;  // 59 while the window exists

@@ -100,19 +100,14 @@ bool window_alive() {
 // 30 pixels, 4 on the other sides (8 x 34 in all).
 constexpr QMargins counted_frame(4, 30, 4, 4);
 
-QMargins frame_of(const QWidget& window) {
-  const QRect outer = window.frameGeometry(), inner = window.geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
-}
-
 // The window's own frame once the window manager has framed it. Before that
 // the owner's, which the same window manager drew, else the counted one; the
 // window is placed again once its own frame is known.
 QMargins window_frame(DiagramWindow& window, const QWidget* owner) {
-  if (window.frameGeometry() != window.geometry()) return frame_of(window);
+  if (const QMargins own = frame_margins(window); !own.isNull()) return own;
   window.place_when_framed();
-  if (owner && owner->window()->frameGeometry() != owner->window()->geometry()) return frame_of(*owner->window());
+  if (owner)
+    if (const QMargins owners = frame_margins(*owner->window()); !owners.isNull()) return owners;
   return counted_frame;
 }
 

@@ -101,6 +101,12 @@ void set_window_owner(QWidget& window, QWidget* owner) {
   if (shown) window.show();
 }
 
+QMargins frame_margins(const QWidget& window) {
+  const QRect outer = window.frameGeometry(), inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
 void set_client_size(QWidget& window, int width, int height) {
   window.setFixedSize(std::max(width, 1), std::max(height, 1));
 }

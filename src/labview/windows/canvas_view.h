@@ -66,6 +66,10 @@ class InstrumentWindow : public QWidget {
 void set_window_owner(QWidget& window, QWidget* owner);
 inline constexpr Qt::WindowType owned_window_type = Qt::Dialog;
 
+// The frame the window manager drew around a top-level window: none (all
+// zero) before it is framed, or where nothing frames windows.
+QMargins frame_margins(const QWidget& window);
+
 // Sets a window's client size and keeps the user from changing it: the
 // controls stand at fixed places.
 void set_client_size(QWidget& window, int width, int height);

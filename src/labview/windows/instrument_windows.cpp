@@ -44,11 +44,11 @@ std::optional<QSize> frame_size(InstrumentWindow& window) {
   const InstrumentWindowsContext* c = context();
   const QWidget* owner = c ? c->owner : nullptr;
   if (frame != window.geometry() || !owner) return frame.size();
-  const QRect outer = owner->frameGeometry(), inner = owner->geometry();
-  if (outer == inner) return frame.size();  // no frames here
+  const QMargins owners = frame_margins(*owner);
+  if (owners.isNull()) return frame.size();  // no frames here
   window.place_when_framed();
   if (window.isVisible()) return std::nullopt;
-  return frame.size() + (outer.size() - inner.size());
+  return frame.size().grownBy(owners);
 }
 
 void bring_forward(QWidget& window) {

@@ -23,6 +23,8 @@
 //   OHM_WINDOW_SCREEN=1366x768      the offscreen screen (1920x1080 by default)
 //   diagram_window_bench --layout grid 100   what the build and the layout
 //                                   alone make of a lab: refused, or a canvas
+//   diagram_window_bench --write grid 109 grid109.aie   the lab as an
+//                                   experiment file, for the real program
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,6 +45,8 @@
 #include "diagram/drawn_size.h"
 #include "diagram/layout/diagram_layout.h"
 #include "diagram/window/diagram_window.h"
+#include "examples/examples.h"
+#include "platform/files.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
 #include "classroom_lab.h"
@@ -432,6 +436,13 @@ int main(int argc, char** argv) {
     const int index = std::atoi(argv[2]);
     if (index < 0 || index >= static_cast<int>(ohm::cases().size())) return 2;
     return ohm::run_one(argc, argv, ohm::cases()[index], std::atoi(argv[3]), std::atoi(argv[4]));
+  }
+  if (argc == 5 && std::string(argv[1]) == "--write") {
+    // The lab as the program saves it, for the real program to open.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ohm::CircuitDocument lab = ohm::lab_of(argv[2], std::atoi(argv[3]));
+    return ohm::write_whole_file(argv[4], ohm::examples::experiment_file_bytes(lab)) ? 0 : 1;
   }
   if (argc == 4 && std::string(argv[1]) == "--layout") {
     const ohm::Headless h = ohm::headless(ohm::lab_of(argv[2], std::atoi(argv[3])));

@@ -16,6 +16,10 @@
 #   OHMVELD_PROGRAM=path  checks that program as it is: no build.
 #   OHM_SCREENS="1366x768"  the screens to try.
 #   OHM_SHOTS=folder  where the screenshots go (build by default).
+#   OHM_MORE_LABS="a.aie b.aie"  more labs to open the same way (absolute
+#     paths; diagram_window_bench --write makes the benchmark's labs).
+# For every lab it also says the most resident memory the program ever
+# held, its lab and the diagram's first picture on the screen included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,7 +71,11 @@ shot() {
   echo "screenshot: $shots/diagram_screen_${OHM_SCREEN}_$1.png"
 }
 
-for lab in series25 parallel15 hub95; do
+more=()
+for file in ${OHM_MORE_LABS:-}; do
+  cp "$file" "$work/labs/" && more+=("$(basename "$file" .aie)")
+done
+for lab in series25 parallel15 hub95 "${more[@]}"; do
   echo "--- $lab"
   XDG_CONFIG_HOME=$work/config "$program" "$work/labs/$lab.aie" >"$work/$lab.log" 2>&1 &
   program_pid=$!
@@ -87,6 +95,7 @@ for lab in series25 parallel15 hub95; do
     sleep 1.5  # framed and painted
     check_diagram "$lab: diagram window" "$diagram"
     shot "$lab"
+    echo "$lab: the program's peak resident memory $(awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$program_pid/status")"
     read -r x y w h _ <<<"$(geometry_of "$diagram")"
     # The canvas's view: the client area but for 4 pixels at the left and
     # top, 3 at the right and the 39 rows of the bottom controls.

@@ -134,10 +134,10 @@ int create_temporary(const fs::path& folder, const TemporaryName& name, fs::path
   return -1;
 }
 
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, const char* data, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -148,6 +148,11 @@ bool write_all(int fd, const std::string& bytes) {
 }  // namespace
 
 bool write_whole_file(const fs::path& requested, const std::string& bytes, const TemporaryName& temporary) {
+  return write_file_by_parts(
+      requested, [&](const WritePiece& put) { return put(bytes.data(), bytes.size()); }, temporary);
+}
+
+bool write_file_by_parts(const fs::path& requested, const WriteContent& content, const TemporaryName& temporary) {
   const std::optional<fs::path> target = write_target(requested);
   if (!target) return false;
   struct stat old {};
@@ -158,7 +163,7 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes, const
   fs::path temp;
   const int fd = create_temporary(folder, temporary, temp);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes);
+  bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
   // The new content takes the place of the old file with its permissions
   // and, where the system lets us, its owner and group.
   // (The owner first: changing it clears the set-id bits that the mode then

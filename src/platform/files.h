@@ -60,6 +60,18 @@ struct TemporaryName {
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                       const TemporaryName& temporary = {});
 
+// Appends `size` bytes to the file being written; false once a write failed.
+using WritePiece = std::function<bool(const char* data, size_t size)>;
+// Makes the content through `put`, piece by piece, so that a large file is
+// never held whole in memory; false when the content could not be made.
+using WriteContent = std::function<bool(const WritePiece& put)>;
+
+// write_whole_file for content made while it is written: the same temporary,
+// flush and rename, and the same guarantees when anything fails (the
+// content's own false among them).
+bool write_file_by_parts(const std::filesystem::path& path, const WriteContent& content,
+                         const TemporaryName& temporary = {});
+
 // Makes `folder` and every folder missing above it, each open to its owner
 // alone (0700), as the desktop's convention asks of the folders a program
 // makes for its own files: another account can then not even look into

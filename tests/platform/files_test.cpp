@@ -45,6 +45,27 @@ TEST(Files, FailedWriteKeepsTheTarget) {
   EXPECT_FALSE(read_whole_file(dir.path / "nothing-here").has_value());
 }
 
+// Content made piece by piece lands whole; content that fails half-way, or
+// a piece the disk refuses, leaves the old file as it was and no temporary.
+TEST(Files, ContentWrittenInPiecesLandsWholeOrNotAtAll) {
+  TempDir dir;
+  const fs::path file = dir.path / "a.bmp";
+  ASSERT_TRUE(write_whole_file(file, std::string("old")));
+  const auto pieces = [](bool fail_after_first) {
+    return [fail_after_first](const WritePiece& put) {
+      if (!put("ab", 2)) return false;
+      if (fail_after_first) return false;
+      return put("", 0) && put("cd", 2);
+    };
+  };
+  EXPECT_FALSE(write_file_by_parts(file, pieces(true)));
+  EXPECT_EQ(read_whole_file(file), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  ASSERT_TRUE(write_file_by_parts(file, pieces(false)));
+  EXPECT_EQ(read_whole_file(file), "abcd");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
 // Only a plain file is read, links followed; anything else is refused at
 // once, however it was named.
 TEST(Files, OnlyAPlainFileIsReadAndNothingElseWaits) {

@@ -130,8 +130,10 @@ TEST(BmpFile, RefusedBeforeAnythingIsHandedOut) {
       {"too large for the header", too_large},
   };
   for (const auto& c : cases) {
+    // Refusing each piece keeps a writer that went on anyway from reading
+    // the pixels the too-large picture does not have.
     int puts = 0;
-    EXPECT_FALSE(write_bmp(c.image, [&](const char*, size_t) { return ++puts, true; })) << c.name;
+    EXPECT_FALSE(write_bmp(c.image, [&](const char*, size_t) { return ++puts, false; })) << c.name;
     EXPECT_EQ(puts, 0) << c.name;
   }
 }

@@ -64,6 +64,7 @@
 #include "diagram/layout/diagram_layout.h"
 #include "diagram/window/diagram_window.h"
 #include "app/shell.h"
+#include "base/text.h"
 #include "examples/examples.h"
 #include "platform/files.h"
 #include "platform/dialogs.h"
@@ -194,6 +195,7 @@ enum class Step {
   save                // "保 存" into a temporary file, answered No
 };
 
+// The step's name as the program's texts hold them (GBK).
 const char* step_name(Step step) {
   switch (step) {
     case Step::none: return "open";
@@ -209,6 +211,9 @@ const char* step_name(Step step) {
   }
   return "";
 }
+
+// The same for a terminal and for the words on the command line.
+std::string step_label(Step step) { return gbk_to_utf8(step_name(step)); }
 
 struct Case {
   std::string name;
@@ -637,7 +642,7 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
     const Case& c = cases()[k];
     if (!words.empty() && std::none_of(words.begin(), words.end(), [&](const std::string& w) {
           return c.name.find(w) != std::string::npos || c.shape == w ||
-                 (c.step != Step::none && (w == "steps" || std::string(step_name(c.step)).find(w) != std::string::npos));
+                 (c.step != Step::none && (w == "steps" || step_label(c.step).find(w) != std::string::npos));
         }))
       continue;
     const int n = c.n > 0 ? c.n : largest_drawn(c.shape);
@@ -648,7 +653,7 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
     for (int r = 0; r < reps; ++r) {
       const Outcome o = run_child(self, static_cast<int>(k), n, board_n);
       std::printf("  %s (%d)%s%s: %s, cpu %.3f s, peak %.1f MB\n", c.name.c_str(), n, c.step == Step::none ? "" : ", ",
-                  c.step == Step::none ? "" : step_name(c.step), o.outcome.c_str(), o.cpu, o.peak);
+                  c.step == Step::none ? "" : step_label(c.step).c_str(), o.outcome.c_str(), o.cpu, o.peak);
       std::fflush(stdout);
       if (!o.ok) {
         row.best = o;
@@ -689,7 +694,7 @@ int drive(const std::string& self, const std::vector<std::string>& words) {
     if (r.c->step == Step::none) continue;
     const Outcome& o = r.best;
     std::printf("| %s | %d | %s | %s | %s | %s | %.2f | %s | %.2f | %.0f | %s |\n", r.c->name.c_str(), r.n,
-                step_name(r.c->step), o.outcome.c_str(), size_text(o.canvas_w, o.canvas_h).c_str(),
+                step_label(r.c->step).c_str(), o.outcome.c_str(), size_text(o.canvas_w, o.canvas_h).c_str(),
                 size_text(o.client_w, o.client_h).c_str(), o.cpu, peak_text(r).c_str(), o.open_cpu, o.open_peak,
                 o.kept.empty() ? "-" : o.kept.c_str());
   }

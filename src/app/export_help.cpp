@@ -1,6 +1,6 @@
 // Picture export and the help document: two services that end in the
 // desktop's viewer.
-#include <QBuffer>
+#include <QGuiApplication>
 
 #include "app/help_file.h"
 #include "app/program.h"
@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/qt/bmp_file.h"
 
 namespace ohm {
 
@@ -17,12 +18,22 @@ namespace {
 constexpr const char* picture_filter =
     "图片文件(*.BMP)|*.BMP|支持的图象文件(JPG,BMP,GIF)|*.jpg;*.bmp;*.gif|所有文件(*.*)|*.*";
 
-std::string bmp_bytes(const Canvas& canvas) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  canvas.image().save(&buffer, "BMP");
-  return std::string(data.constData(), static_cast<size_t>(data.size()));
+// The wait cursor while a large picture is written, which takes a moment;
+// it goes again however the write ends, before anything is asked or told.
+struct WaitCursor {
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The canvas as a BMP file, written while it is made: a picture near the
+// pixel limit is some 200 MB of file, which must not be held in memory
+// beside the canvas.
+bool write_picture(const std::filesystem::path& path, const Canvas& canvas) {
+  const WaitCursor wait;
+  const QImage& image = canvas.image();
+  return write_file_by_parts(path, [&](const WritePiece& put) { return write_bmp(image, put); });
 }
 
 }  // namespace
@@ -37,8 +48,7 @@ void save_canvas_picture(const Canvas& canvas) {
   if (!chosen) return;
   const std::filesystem::path path = with_default_extension(*chosen, request.default_extension);
   // BMP data whatever the name's extension says.
-  const std::string bytes = bmp_bytes(canvas);
-  if (bytes.empty() || !write_whole_file(path, bytes)) {
+  if (!write_picture(path, canvas)) {
     show_message("图片保存失败：" + utf8_to_gbk(path.string()), "提示");
     return;
   }

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -224,6 +225,9 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
       QSize diagram = diagram_of(lab);
       ASSERT_EQ(buffer(), expected_buffer(diagram));
       QImage drawn = canvas().image().copy(0, 0, diagram.width(), diagram.height());
+      // Cut to the screen one way only, the window has room for that way's
+      // scroll bar: no second bar scrolls over a margin.
+      if (l != &fits()) EXPECT_EQ(std::min(scroll_end().x(), scroll_end().y()), 0);
       view()->horizontalScrollBar()->setValue(100);
       view()->verticalScrollBar()->setValue(100);
       for (size_t k = 0; k < st.moves.size(); ++k) {
@@ -256,12 +260,144 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
             EXPECT_EQ(digest, fitting_digests[row][k]);
         }
         if (m == Move::maximise && k == 0) screenshot(std::string("diagram_maximised_") + l->name);
+        // The view is white wherever it reaches past the canvas.
+        if (m == Move::widen_past) {
+          const QImage seen = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          int beyond = 0;
+          for (int y = 0; y < seen.height(); y += 3)
+            for (int x = canvas().width(); x < seen.width(); x += 3) {
+              ++beyond;
+              ASSERT_EQ(seen.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+          if (l == &tall()) EXPECT_GT(beyond, 0);
+        }
       }
       close_diagram_window();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       diagram_state().source_direction = 0;
     }
     if (record) std::printf("    {%s},\n", digests_line.c_str());
+  }
+}
+
+// The address space capped for a moment at what the process holds now and
+// `room` more bytes; false when a cap already in force is tighter.
+class CappedMemory {
+ public:
+  explicit CappedMemory(long long room) {
+    if (getrlimit(RLIMIT_AS, &saved_) != 0) return;
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit capped = saved_;
+    capped.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + static_cast<rlim_t>(room);
+    if (saved_.rlim_cur != RLIM_INFINITY && capped.rlim_cur > saved_.rlim_cur) return;
+    capped_ = setrlimit(RLIMIT_AS, &capped) == 0;
+  }
+  ~CappedMemory() { lift(); }
+  void lift() {
+    if (capped_) setrlimit(RLIMIT_AS, &saved_);
+    capped_ = false;
+  }
+  bool capped() const { return capped_; }
+
+ private:
+  rlimit saved_{};
+  bool capped_ = false;
+};
+
+int dark_pixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return n;
+}
+
+// A resize whose new buffer the memory cannot hold keeps the canvas as it
+// was, the diagram on it and the picture its pixels, so that a save still
+// writes the diagram; the next resize with the memory back makes the
+// buffer the view asks for. Called as the window's size event calls it,
+// with no paint in between while the memory is capped.
+TEST_F(DiagramResizeTest, BufferThatCannotBeAllocatedKeepsTheDiagram) {
+  const struct {
+    const Lab* lab;
+    QSize outer;  // the window's new outer size: a buffer of 47 MB or 63 MB
+  } cases[] = {{&fits(), {4008, 3034}}, {&tall(), {4008, 4034}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lab->name);
+    lab = c.lab->first;
+    open_simplified_diagram(1);
+    settle();
+    ASSERT_NE(window(), nullptr);
+    const QImage before = canvas().image().copy();
+    const int drawn = dark_pixels(before);
+    ASSERT_GT(drawn, 1000);
+    CappedMemory cap(16 << 20);
+    if (!cap.capped()) GTEST_SKIP() << "the address space is already capped";
+    layout_diagram_window(c.outer.width(), c.outer.height());
+    const bool alive = window() != nullptr;
+    const QImage after = alive ? canvas().image() : QImage();
+    const bool shares = alive && diagram_state().diagram_picture.image.constBits() == after.constBits();
+    cap.lift();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(shares);
+    EXPECT_TRUE(dialogs.messages.empty());
+    layout_diagram_window(c.outer.width(), c.outer.height());
+    EXPECT_EQ(buffer(), view()->size());
+    EXPECT_EQ(canvas().image().copy(before.rect()), before);
+    EXPECT_EQ(dark_pixels(canvas().image()), drawn);
+    close_diagram_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The process's resident peak from here on (the kernel's high-water mark
+// reset), in bytes.
+long long resident_bytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(std::string(key) + ":", 0) == 0) return std::stoll(line.substr(std::strlen(key) + 1)) * 1024;
+  return 0;
+}
+bool reset_peak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A large diagram (2,500 resistors in parallel, 348 x 140,086 pixels, 195
+// MB) costs no second buffer: a rebuild at another size lets go of the old
+// one before it makes the new one, even while the window settles on its
+// new size, and a maximised window keeps the very buffer.
+TEST_F(DiagramResizeTest, LargeDiagramIsNeverHeldTwice) {
+  lab = chain_lab("电阻", 2500, true);
+  open_simplified_diagram(1);
+  settle();
+  ASSERT_NE(window(), nullptr);
+  const long long bytes = 4LL * canvas().width() * canvas().height();
+  ASSERT_GT(bytes, 180000000LL);
+  const struct {
+    const char* name;
+    std::function<void()> step;
+  } steps[] = {
+      {"rebuild at another size",
+       [this] {
+         lab = chain_lab("电阻", 2400, true);
+         on_diagram_refresh();
+       }},
+      {"maximise", [] { window()->setWindowState(Qt::WindowMaximized); }},
+      {"rebuild at another size, maximised",
+       [this] {
+         lab = chain_lab("电阻", 2500, true);
+         on_diagram_refresh();
+       }},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.name);
+    settle();
+    if (!reset_peak()) GTEST_SKIP() << "the resident peak cannot be reset here";
+    const long long resident = resident_bytes("VmRSS");
+    st.step();
+    settle();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(buffer().width(), 348);
+    EXPECT_LT(resident_bytes("VmHWM") - resident, bytes / 2);
   }
 }
 

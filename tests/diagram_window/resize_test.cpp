@@ -262,7 +262,10 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
         if (m == Move::maximise && k == 0) screenshot(std::string("diagram_maximised_") + l->name);
         // The view is white wherever it reaches past the canvas.
         if (m == Move::widen_past) {
-          const QImage seen = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          // As the window shows it: the view's part of the whole window's picture.
+          const QWidget* port = view()->viewport();
+          const QImage seen = window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+              QRect(port->mapTo(window(), QPoint(0, 0)), port->size()));
           int beyond = 0;
           for (int y = 0; y < seen.height(); y += 3)
             for (int x = canvas().width(); x < seen.width(); x += 3) {

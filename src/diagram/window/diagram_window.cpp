@@ -255,13 +255,12 @@ void create_window() {
   w.view->setFrameShape(QFrame::NoFrame);
   w.view->setGeometry(4, 4, 432, 304);
   // Where the view is larger than the canvas (a diagram that overflows it
-  // the other way), it shows white, as the canvas would.
+  // the other way), it shows white, as the canvas would. (The view fills
+  // its background itself, in the window colour of its palette.)
   QWidget* port = w.view->viewport();
   QPalette white = port->palette();
   white.setColor(QPalette::Window, Qt::white);
   port->setPalette(white);
-  port->setBackgroundRole(QPalette::Window);
-  port->setAutoFillBackground(true);
   w.canvas = new CanvasView(w.view, "电路图画板", 0, 0, 432, 304, 0xFFFFFF);
   w.view->setWidget(w.canvas);
   prepare_canvas(w.canvas->canvas());

@@ -191,7 +191,10 @@ class DiagramScreenTest : public ::testing::Test {
   // What the person sees in the view, against the canvas at the scroll
   // position: the same pixels (at a pixel density of 1).
   static void expect_view_shows_canvas() {
-    const QImage seen = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // As the window shows it: the view's part of the whole window's picture.
+  const QWidget* port = view()->viewport();
+  const QImage seen = window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+      QRect(port->mapTo(window(), QPoint(0, 0)), port->size()));
     const QRect shown(scrolled(), view()->viewport()->size());
     ASSERT_TRUE(canvas().image().rect().contains(shown)) << "scrolled past the canvas";
     EXPECT_EQ(seen, canvas().image().copy(shown));
@@ -368,7 +371,10 @@ TEST_F(DiagramScreenTest, ScrollPositionIsKeptAndTheCanvasFollowsTheView) {
   EXPECT_EQ(canvas().image().constBits(), buffer);
   EXPECT_EQ(diagram_state().diagram_picture.image.constBits(), buffer);
   EXPECT_EQ(scrolled(), QPoint(700, 0));
-  const QImage seen = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // As the window shows it: the view's part of the whole window's picture.
+  const QWidget* port = view()->viewport();
+  const QImage seen = window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+      QRect(port->mapTo(window(), QPoint(0, 0)), port->size()));
   ASSERT_GT(seen.height(), whole.height() + 100);
   for (int x = 0; x < seen.width(); x += 7)
     for (int y = whole.height(); y < seen.height(); y += 5) ASSERT_EQ(seen.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;

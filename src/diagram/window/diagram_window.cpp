@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -69,8 +70,14 @@ struct Parts {
   // diagram larger than the window is scrolled, never cut.
   QScrollArea* view = nullptr;      // "电路图视区"
   CanvasView* canvas = nullptr;     // "电路图画板", the view's contents
-  // The least canvas the last diagram needs; the canvas is at least the view.
+  // The last diagram's size, Wp x (Hp + frame_height_extra), as its layout
+  // gave it. The canvas is exactly this size wherever the diagram overflows
+  // the view; only a diagram that fits the view gets a canvas of the view's
+  // size, so no buffer outgrows the larger of the two.
   QSize diagram_size;
+  // Set while a build places the window: the canvas is sized once the window
+  // stands, not for each size it passes through on the way.
+  bool building = false;
   QLabel* direction_label = nullptr;  // "电源方向标签"
   QComboBox* direction = nullptr;     // "电源方向组合框"
   QPushButton* refresh = nullptr;     // "刷新按钮"
@@ -122,12 +129,50 @@ QRect screen_area(const QWidget* owner) {
 // Gives the window a client of `client` pixels, as little smaller and moved
 // as keeps it whole on the screen. A maximised (or full-screen) window is
 // the window manager's to keep there, and a minimised one is left alone.
-void place_window(DiagramWindow& window, QSize client, const QWidget* owner) {
+//
+// A window cut to the screen in one direction only scrolls that way, and the
+// scroll bar would take its breadth from the other direction, where the view
+// is exactly the diagram: a second scroll bar would appear for a margin of
+// white. Given `bars` (the vertical bar's width, the horizontal bar's
+// height), such a window is made larger in the other direction by that
+// breadth, as far as the screen allows.
+void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QSize bars = {}) {
   if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   QRect wanted(window.geometry().topLeft(), client);
   const QRect area = screen_area(owner);
-  if (area.isValid()) wanted = keep_on_screen(wanted, window_frame(window, owner), area);
+  if (area.isValid()) {
+    const QMargins frame = window_frame(window, owner);
+    QRect placed = keep_on_screen(wanted, frame, area);
+    const bool narrower = placed.width() < client.width(), lower = placed.height() < client.height();
+    if (narrower != lower && !bars.isEmpty()) {
+      wanted.setSize(client + (narrower ? QSize(0, bars.height()) : QSize(bars.width(), 0)));
+      placed = keep_on_screen(wanted, frame, area);
+    }
+    wanted = placed;
+  }
   if (wanted != window.geometry()) window.setGeometry(wanted);
+}
+
+// The canvas a diagram needs in a view: the diagram's own size where it
+// overflows the view in either direction, the view's where it fits in both.
+QSize canvas_size_for(QSize diagram, QSize view) {
+  return diagram.width() <= view.width() && diagram.height() <= view.height() ? view : diagram;
+}
+
+// After a resize: the canvas takes the size the view now asks for, the
+// diagram's rectangle copied into the new buffer. The picture shares the
+// buffer, so it lets go first, and the old buffer goes as soon as it is
+// copied. A diagram that overflows the view keeps its buffer however the
+// window is sized; one the memory cannot hold keeps the canvas as it was.
+void fit_canvas_to_view(Parts& w) {
+  Canvas& canvas = w.canvas->canvas();
+  const QSize wanted = canvas_size_for(w.diagram_size, w.view->size());
+  if (QSize(canvas.width(), canvas.height()) == wanted) return;
+  Picture& last = module().state.diagram_picture;
+  const bool shown = last.loaded();
+  last = Picture{};
+  w.canvas->set_canvas_size(wanted.width(), wanted.height(), w.diagram_size.width(), w.diagram_size.height());
+  if (shown) last.image = canvas.image();
 }
 
 // A refusal: the user is told, then the window goes at once. Its object is
@@ -209,6 +254,13 @@ void create_window() {
   w.view->setObjectName(to_qstring("电路图视区"));
   w.view->setFrameShape(QFrame::NoFrame);
   w.view->setGeometry(4, 4, 432, 304);
+  // Where the view is larger than the canvas (a diagram that overflows it
+  // the other way), it shows white, as the canvas would. (The view fills
+  // its background itself, in the window colour of its palette.)
+  QWidget* port = w.view->viewport();
+  QPalette white = port->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  port->setPalette(white);
   w.canvas = new CanvasView(w.view, "电路图画板", 0, 0, 432, 304, 0xFFFFFF);
   w.view->setWidget(w.canvas);
   prepare_canvas(w.canvas->canvas());
@@ -327,26 +379,28 @@ int build_simplified_diagram(int source) {
   // canvas is cleared, or the clearing would first copy the whole canvas.
   s.diagram_picture = Picture{};
   w.owner = c.owner ? c.owner(source) : nullptr;
-  bool kept = true;
+  w.building = true;
   if (layout.resize) {
-    const QSize needed(layout.canvas_width, layout.canvas_height);
-    // Nothing of the old diagram is kept, so a canvas of a new size lets go
-    // of the old buffer before the new one is made: two large canvases are
-    // never held at once, and the new one is white already.
-    if (QSize(canvas.width(), canvas.height()) != needed) {
-      canvas.resize(0, 0);
-      kept = false;
-    }
-    w.diagram_size = needed;
+    w.diagram_size = QSize(layout.canvas_width, layout.canvas_height);
+    const QSize bars(w.view->verticalScrollBar()->sizeHint().width(),
+                     w.view->horizontalScrollBar()->sizeHint().height());
     place_window(*w.window, QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
-                 w.owner);
-    // The canvas takes the size the diagram needs, whatever the window got;
-    // one that could not be allocated is refused.
-    layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
-    if (canvas.width() < needed.width() || canvas.height() < needed.height())
-      return refuse(refusal_too_complex_text, refusal_too_complex_title);
+                 w.owner, bars);
   } else {
     place_window(*w.window, w.window->size(), w.owner);
+  }
+  layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
+  w.building = false;
+  // Nothing of the old diagram is kept, so a canvas of a new size lets go
+  // of the old buffer before the new one is made: two large canvases are
+  // never held at once, and the new one is white already. One that cannot
+  // be allocated is refused.
+  const QSize wanted = canvas_size_for(w.diagram_size, w.view->size());
+  const bool kept = QSize(canvas.width(), canvas.height()) == wanted;
+  if (!kept) {
+    canvas.resize(0, 0);
+    if (!w.canvas->set_canvas_size(wanted.width(), wanted.height()))
+      return refuse(refusal_too_complex_text, refusal_too_complex_title);
   }
   if (kept) canvas.clear();
   DrawerInput drawer{.context = {.components = &answer.component_copies,
@@ -407,19 +461,11 @@ void layout_diagram_window(int width, int height) {
   Parts& w = module().parts;
   // Size events can arrive while the form is still being made.
   if (!window_alive() || !w.view || !w.canvas || !w.refresh || !w.save) return;
-  // The form's canvas area shows the canvas, which is never smaller than the
-  // diagram: what the area cannot show is scrolled to.
+  // The form's canvas area is a view onto the canvas, which holds the whole
+  // diagram: what the view cannot show is scrolled to.
   const QSize view(std::max(width - 15, 1), std::max(height - 77, 1));
   w.view->setGeometry(4, 4, view.width(), view.height());
-  const QSize canvas_size = view.expandedTo(w.diagram_size);
-  w.canvas->set_canvas_size(canvas_size.width(), canvas_size.height());
-  // A canvas grown with the window keeps the diagram in its corner, in a
-  // new buffer: the picture shares that one, so the old one goes and a
-  // large diagram is held once. (A build lets go of the picture before it
-  // sizes the canvas.)
-  Picture& last = diagram_state().diagram_picture;
-  const QImage& image = w.canvas->canvas().image();
-  if (last.loaded() && !image.isNull() && last.image.cacheKey() != image.cacheKey()) last.image = image;
+  if (!w.building) fit_canvas_to_view(w);
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

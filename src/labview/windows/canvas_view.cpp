@@ -18,10 +18,11 @@ CanvasView::CanvasView(QWidget* parent, std::string_view name, int x, int y, int
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CanvasView::set_canvas_size(int width, int height) {
-  canvas_.resize(width, height);
+bool CanvasView::set_canvas_size(int width, int height, int kept_width, int kept_height) {
+  if (!canvas_.resize_keeping(width, height, kept_width, kept_height)) return false;
   resize(width, height);
   update();
+  return true;
 }
 
 void CanvasView::paintEvent(QPaintEvent* event) {

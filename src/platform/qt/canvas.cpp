@@ -181,27 +181,33 @@ QPainter& Canvas::painter() {
 }
 
 void Canvas::resize(int width, int height) {
+  if (!resize_keeping(width, height, width, height)) {
+    image_ = QImage();
+    bits_ = nullptr;
+  }
+}
+
+bool Canvas::resize_keeping(int width, int height, int kept_width, int kept_height) {
   // The same size keeps the picture as it is: a large canvas made afresh
   // costs the kernel's zeroing of every page and a copy of the old one.
-  if (!image_.isNull() && width == image_.width() && height == image_.height()) return;
+  if (!image_.isNull() && width == image_.width() && height == image_.height()) return true;
   end_painter();
   spare_ = QImage();
   if (width <= 0 || height <= 0) {
     image_ = QImage();
     bits_ = nullptr;
-    return;
+    return true;
   }
   QImage next = canvas_image(width, height);
-  if (next.isNull()) {
-    image_ = QImage();
-    bits_ = nullptr;
-    return;
-  }
+  if (next.isNull()) return false;
   next.fill(colour_to_rgb(background_colour));
   // Moved in, so that the first write below finds the image unshared and
   // does not copy it again.
   const QImage previous = std::exchange(image_, std::move(next));
-  if (!previous.isNull()) blit(previous, 0, 0, 0, 0, previous.width(), previous.height(), RasterOp::copy);
+  if (!previous.isNull())
+    blit(previous, 0, 0, 0, 0, std::min(previous.width(), kept_width), std::min(previous.height(), kept_height),
+         RasterOp::copy);
+  return true;
 }
 
 void Canvas::fill_span(int y, long long x0, long long x1, QRgb rgb) {

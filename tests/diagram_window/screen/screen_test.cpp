@@ -191,7 +191,10 @@ class DiagramScreenTest : public ::testing::Test {
   // What the person sees in the view, against the canvas at the scroll
   // position: the same pixels (at a pixel density of 1).
   static void expect_view_shows_canvas() {
-    const QImage seen = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // As the window shows it: the view's part of the whole window's picture.
+  const QWidget* port = view()->viewport();
+  const QImage seen = window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+      QRect(port->mapTo(window(), QPoint(0, 0)), port->size()));
     const QRect shown(scrolled(), view()->viewport()->size());
     ASSERT_TRUE(canvas().image().rect().contains(shown)) << "scrolled past the canvas";
     EXPECT_EQ(seen, canvas().image().copy(shown));
@@ -339,8 +342,8 @@ TEST_F(DiagramScreenTest, RebuildFromTheOtherEditorMovesToItsScreen) {
 }
 
 // The scroll position is kept through minimise and restore and through a
-// resize by hand; the canvas is never smaller than the diagram, and grows
-// with a view larger than it.
+// resize by hand; a diagram wider than the screen keeps its canvas, its very
+// buffer, however tall the view is made, and the view is white below it.
 TEST_F(DiagramScreenTest, ScrollPositionIsKeptAndTheCanvasFollowsTheView) {
   stand_on(*lab_window, screen("small"));
   lab = series_lab(25);
@@ -359,18 +362,26 @@ TEST_F(DiagramScreenTest, ScrollPositionIsKeptAndTheCanvasFollowsTheView) {
   EXPECT_EQ(QSize(canvas().width(), canvas().height()), whole);
   EXPECT_EQ(view()->size(), QSize(window()->width() + 8 - 15, window()->height() + 34 - 77));
   expect_view_shows_canvas();
-  // Taller than the diagram by hand: the canvas takes the view's height,
-  // white below the diagram, and the picture is still the canvas.
+  // Taller than the diagram by hand: the canvas stays the diagram, and the
+  // picture is still the canvas.
+  const uchar* buffer = canvas().image().constBits();
   window()->resize(window()->width(), whole.height() + 200);
   QApplication::processEvents();
-  EXPECT_EQ(canvas().width(), whole.width());
-  EXPECT_EQ(canvas().height(), view()->height());
-  EXPECT_EQ(diagram_state().diagram_picture.image.constBits(), canvas().image().constBits());
-  for (int x = 0; x < canvas().width(); x += 7) EXPECT_EQ(canvas().pixel(x, canvas().height() - 1), 0xFFFFFF) << x;
+  EXPECT_EQ(QSize(canvas().width(), canvas().height()), whole);
+  EXPECT_EQ(canvas().image().constBits(), buffer);
+  EXPECT_EQ(diagram_state().diagram_picture.image.constBits(), buffer);
+  EXPECT_EQ(scrolled(), QPoint(700, 0));
+  // As the window shows it: the view's part of the whole window's picture.
+  const QWidget* port = view()->viewport();
+  const QImage seen = window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+      QRect(port->mapTo(window(), QPoint(0, 0)), port->size()));
+  ASSERT_GT(seen.height(), whole.height() + 100);
+  for (int x = 0; x < seen.width(); x += 7)
+    for (int y = whole.height(); y < seen.height(); y += 5) ASSERT_EQ(seen.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
 }
 
-// A maximised window stays maximised through a rebuild, its canvas at
-// least the diagram and at least the view.
+// A maximised window stays maximised through a rebuild; a diagram wider
+// than it gets a canvas of its own size, not the view's height.
 TEST_F(DiagramScreenTest, MaximisedWindowStaysMaximisedOnARebuild) {
   stand_on(*lab_window, screen("classroom"));
   lab = series_lab(3);
@@ -384,8 +395,8 @@ TEST_F(DiagramScreenTest, MaximisedWindowStaysMaximisedOnARebuild) {
   EXPECT_TRUE(window()->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(window()->size(), maximised);
   const QSize whole = diagram_size(lab, 1, 0);
-  EXPECT_EQ(canvas().width(), std::max(whole.width(), view()->width()));
-  EXPECT_EQ(canvas().height(), std::max(whole.height(), view()->height()));
+  ASSERT_GT(whole.width(), view()->width());
+  EXPECT_EQ(QSize(canvas().width(), canvas().height()), whole);
   EXPECT_EQ(resistors_on(canvas().image()).size(), 25u);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -226,6 +227,47 @@ std::string access_list_of(const OpenFolder& folder, const std::string& name) {
   return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
 }
 
+// The old file's access list for a new file that could not be given the
+// old file's owner: the old owner keeps what it had, by an entry of its
+// own, since the list's owner entry is now another account's. Entries are
+// kept in the order the system asks for (by kind, then by id).
+std::string list_for_new_owner(const std::string& list, uid_t old_owner, unsigned owner_bits) {
+  constexpr size_t header = 4, entry_size = 8;
+  constexpr uint16_t named_user = 0x02, mask = 0x10;
+  const auto field = [](const std::string& bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  std::vector<std::string> entries;
+  bool named = false;
+  for (size_t at = header; at + entry_size <= list.size(); at += entry_size) {
+    std::string entry = list.substr(at, entry_size);
+    const uint32_t tag = field(entry, 0, 2);
+    if ((tag == named_user && field(entry, 4, 4) == old_owner) || tag == mask) {
+      // The old owner's entry gets the owner's bits; the mask lets them through.
+      named = named || tag == named_user;
+      entry[2] = static_cast<char>(static_cast<unsigned char>(entry[2]) | (tag == mask ? owner_bits : 0));
+      if (tag == named_user) entry[2] = static_cast<char>(owner_bits);
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (!named) {
+    std::string entry(entry_size, '\0');
+    entry[0] = static_cast<char>(named_user);
+    entry[2] = static_cast<char>(owner_bits);
+    for (size_t i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>(old_owner >> (8 * i) & 0xFF);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+    const auto key = [&](const std::string& e) { return std::pair{field(e, 0, 2), field(e, 4, 4)}; };
+    return key(a) < key(b);
+  });
+  std::string out = list.substr(0, header);
+  for (const std::string& entry : entries) out += entry;
+  return out;
+}
+
 // Gives the new content the old file's owner, group, mode and access list.
 // A mode change the file system cannot make at all does not refuse the
 // write, nor does one that is not needed.
@@ -239,7 +281,9 @@ bool take_old_rights(int fd, const struct stat& old, const std::string& old_list
       !means_no_modes(errno))
     return false;
   if (old_list.empty()) return true;
-  return ::fsetxattr(fd, access_list, old_list.data(), old_list.size(), 0) == 0 || means_no_modes(errno);
+  const std::string list =
+      now.st_uid == old.st_uid ? old_list : list_for_new_owner(old_list, old.st_uid, (old.st_mode >> 6) & 7u);
+  return ::fsetxattr(fd, access_list, list.data(), list.size(), 0) == 0 || means_no_modes(errno);
 }
 
 }  // namespace
@@ -254,19 +298,38 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
 
   std::string temp;
   const int fd = create_temporary(folder, how.temporary, temp);
-  if (fd < 0) return FolderWriteResult::failed;
+  // A fixed name another writer took between our removal and our create:
+  // one that found its lock replaced, as below.
+  if (fd < 0) return errno == EEXIST && !how.temporary.fixed.empty() ? FolderWriteResult::given_up
+                                                                     : FolderWriteResult::failed;
   bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
   // The new content takes the place of the old file with its rights, where
   // the system lets us; a new file gets those it is given.
   if (ok && replacing) ok = take_old_rights(fd, old, old_list);
   if (ok && !replacing && how.new_file_rights) how.new_file_rights(fd);
   if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  const bool give_up = ok && how.keep_going && !how.keep_going();
-  if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) ok = false;
+  // The temporary's name may have been taken over meanwhile by another
+  // writer of the same fixed name, one that found a lock removed under us:
+  // its file is neither renamed nor removed by us, and our write is made
+  // again.
+  const auto temporary_is_ours = [&] {
+    struct stat mine {}, named {};
+    return ::fstat(fd, &mine) == 0 && ::fstatat(folder.fd(), temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+  };
+  bool give_up = ok && ((how.keep_going && !how.keep_going()) || !temporary_is_ours());
+  if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
+    ok = false;
+    give_up = errno == ENOENT && !how.temporary.fixed.empty();
+  }
   if (!ok || give_up) {
-    ::unlinkat(folder.fd(), temp.c_str(), 0);
+    if (temporary_is_ours()) ::unlinkat(folder.fd(), temp.c_str(), 0);
+    ::close(fd);
     return give_up ? FolderWriteResult::given_up : FolderWriteResult::failed;
+  }
+  if (::close(fd) != 0) {
+    // The new content is in place and flushed already; a close that
+    // reports an error now changes nothing of that.
   }
   // Make the rename itself durable.
   folder.flush();

@@ -439,12 +439,14 @@ Rights lock_base(const Writers& w) { return classes(read_write, 0, w.everyone_wr
 enum class LockFit {
   fits,  // every writer may open it, no other account may
   unfit,
-  odd,  // not a file of one name: never ours, never removed
+  odd,   // not a file of one name: never ours, never removed
+  gone,  // removed since it was opened: the name is looked at again
 };
 
 LockFit judge_lock(int fd, const Writers& w) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return LockFit::odd;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return LockFit::odd;
+  if (st.st_nlink == 0) return LockFit::gone;
   const Rights r = rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd)));
   const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
   const auto reaches = [](unsigned bits) { return (bits & read_write) != 0; };
@@ -572,6 +574,10 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
     }
     const LockFit fit = judge_lock(fd, w);
     if (fit == LockFit::fits) return {.fd = fd};
+    if (fit == LockFit::gone) {
+      ::close(fd);
+      continue;
+    }
     struct stat st {};
     if (fit == LockFit::unfit && ::fstat(fd, &st) == 0 && st.st_uid == me) {
       // Ours: set right where it is. Whatever the file system keeps then is
@@ -581,7 +587,8 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
     }
     if (fit == LockFit::unfit && may_clear) {
       const LockWait taken = lock_exclusive_until(fd, deadline);
-      if (taken == LockWait::locked && judge_lock(fd, w) == LockFit::fits) return {.fd = fd, .held = true};
+      const LockFit now = taken == LockWait::locked ? judge_lock(fd, w) : fit;
+      if (now == LockFit::fits) return {.fd = fd, .held = true};
       if (taken == LockWait::locked || taken == LockWait::unsupported) {
         if (still_named(fd, folder)) ::unlinkat(folder.fd(), lock_name, 0);
         ::close(fd);
@@ -718,6 +725,7 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     // since we last looked stays, and only our entries change.
     std::optional<std::string> text = read_store_at(folder, name);
     if (!text) return std::nullopt;
+    between_steps("store read");
     auto changed = with_entries(std::move(*text), section, entries);
     if (!changed) return std::nullopt;
     if (!changed->second) return IniWrite{std::move(changed->first), false};

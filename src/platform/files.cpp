@@ -4,8 +4,10 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -52,17 +54,12 @@ constexpr size_t read_piece = size_t{64} << 10;
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const fs::path& path, size_t largest, const HeadCheck& head) {
-  // Only a plain file is read. A look before opening keeps us from opening a
-  // device at all (opening some has effects of its own), and the look at the
-  // open descriptor settles it, whatever took the name in between. Opening
-  // never waits: without O_NONBLOCK a pipe with no writer would hold the
-  // program in open() for ever.
+namespace {
+
+// The rest of read_whole_file, on a file already open.
+std::optional<std::string> read_open_file(int fd, size_t largest, const HeadCheck& head) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.fd() < 0) return std::nullopt;
-  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
       static_cast<unsigned long long>(st.st_size) > largest)
     return std::nullopt;
   const auto size = static_cast<size_t>(st.st_size);
@@ -74,7 +71,7 @@ std::optional<std::string> read_whole_file(const fs::path& path, size_t largest,
   const auto take = [&](size_t count) {
     const size_t before = bytes.size();
     bytes.resize(before + count);
-    const std::optional<size_t> got = read_up_to(file.fd(), bytes.data() + before, count);
+    const std::optional<size_t> got = read_up_to(fd, bytes.data() + before, count);
     bytes.resize(before + got.value_or(0));
     ended = got && *got < count;
     return got.has_value() && bytes.size() <= largest;
@@ -91,6 +88,37 @@ std::optional<std::string> read_whole_file(const fs::path& path, size_t largest,
   return bytes;
 }
 
+constexpr int open_to_read = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& path, size_t largest, const HeadCheck& head) {
+  // Only a plain file is read. A look before opening keeps us from opening a
+  // device at all (opening some has effects of its own), and the look at the
+  // open descriptor settles it, whatever took the name in between. Opening
+  // never waits: without O_NONBLOCK a pipe with no writer would hold the
+  // program in open() for ever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const OpenFile file(::open(path.c_str(), open_to_read));
+  if (file.fd() < 0) return std::nullopt;
+  return read_open_file(file.fd(), largest, head);
+}
+
+std::optional<std::string> read_file_in_folder(const OpenFolder& folder, const std::string& name, size_t largest,
+                                               bool* missing) {
+  struct stat st {};
+  const bool there = ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (missing) *missing = !there && errno == ENOENT;
+  if (!there || !S_ISREG(st.st_mode)) return std::nullopt;
+  const OpenFile file(::openat(folder.fd(), name.c_str(), open_to_read | O_NOFOLLOW));
+  if (file.fd() < 0) {
+    if (missing) *missing = errno == ENOENT;
+    return std::nullopt;
+  }
+  return read_open_file(file.fd(), largest, {});
+}
+
 // Saving through a symbolic link updates the file it names and keeps the
 // link.
 std::optional<fs::path> write_target(fs::path path) {
@@ -105,30 +133,73 @@ std::optional<fs::path> write_target(fs::path path) {
   return std::nullopt;
 }
 
+OpenFolder::OpenFolder(const fs::path& folder) {
+  // Read access where the account has it, for the flush; a folder it may
+  // only search is held without.
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  readable_ = fd_ >= 0;
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0 && (::fstat(fd_, &status_) != 0 || !S_ISDIR(status_.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void OpenFolder::flush() const {
+  if (readable_) ::fsync(fd_);
+}
+
+FileSystemCalls& file_system_calls() {
+  static FileSystemCalls calls;
+  return calls;
+}
+
+int change_file_mode(int fd, mode_t mode) {
+  const auto& stand_in = file_system_calls().change_mode;
+  return stand_in ? stand_in(fd, mode) : ::fchmod(fd, mode);
+}
+
+int make_nameless_file(int folder, mode_t mode) {
+  const auto& stand_in = file_system_calls().make_nameless;
+  return stand_in ? stand_in(folder, mode) : ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+void between_steps(std::string_view step) {
+  if (const auto& hook = file_system_calls().between_steps) hook(step);
+}
+
+bool means_no_modes(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP; }
+
 namespace {
 
 // A file made read-only stays as it is. The write bits decide as well as
 // access(): the administrator may write anything, and would otherwise
 // replace a read-only file without a word.
-bool is_read_only(const fs::path& path, const struct stat& st) {
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+bool is_read_only(const OpenFolder& folder, const std::string& name, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::faccessat(folder.fd(), name.c_str(), W_OK, 0) != 0;
 }
+
+constexpr int make_new = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 // A new file beside the target under a short name of its own, so that any
 // name the folder accepts for the target can be saved (a name of 255 bytes
 // leaves no room to lengthen it). Answers the open descriptor, or -1.
-int create_temporary(const fs::path& folder, const TemporaryName& name, fs::path& temp) {
+int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::string& temp) {
   if (!name.fixed.empty()) {
-    temp = folder / std::string(name.fixed);
+    temp = std::string(name.fixed);
     // A link there is removed, not followed; a folder stays, and the
     // exclusive create below then fails the write.
-    ::unlink(temp.c_str());
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ::unlinkat(folder.fd(), temp.c_str(), 0);
+    return ::openat(folder.fd(), temp.c_str(), make_new, 0666);
   }
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / (std::string(name.prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp = std::string(name.prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    const int fd = ::openat(folder.fd(), temp.c_str(), make_new, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -145,7 +216,125 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
+constexpr const char* access_list = "system.posix_acl_access";
+
+// The access list of the file `name` in the folder, as the system stores
+// it; empty when it has none.
+std::string access_list_of(const OpenFolder& folder, const std::string& name) {
+  const std::string path = folder.self_path() + "/" + name;
+  char list[4096];
+  const ssize_t n = ::lgetxattr(path.c_str(), access_list, list, sizeof list);
+  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
+}
+
+// The old file's access list for a new file that could not be given the
+// old file's owner: the old owner keeps what it had, by an entry of its
+// own, since the list's owner entry is now another account's. Entries are
+// kept in the order the system asks for (by kind, then by id).
+std::string list_for_new_owner(const std::string& list, uid_t old_owner, unsigned owner_bits) {
+  constexpr size_t header = 4, entry_size = 8;
+  constexpr uint16_t named_user = 0x02, mask = 0x10;
+  const auto field = [](const std::string& bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  std::vector<std::string> entries;
+  bool named = false;
+  for (size_t at = header; at + entry_size <= list.size(); at += entry_size) {
+    std::string entry = list.substr(at, entry_size);
+    const uint32_t tag = field(entry, 0, 2);
+    if ((tag == named_user && field(entry, 4, 4) == old_owner) || tag == mask) {
+      // The old owner's entry gets the owner's bits; the mask lets them through.
+      named = named || tag == named_user;
+      entry[2] = static_cast<char>(static_cast<unsigned char>(entry[2]) | (tag == mask ? owner_bits : 0));
+      if (tag == named_user) entry[2] = static_cast<char>(owner_bits);
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (!named) {
+    std::string entry(entry_size, '\0');
+    entry[0] = static_cast<char>(named_user);
+    entry[2] = static_cast<char>(owner_bits);
+    for (size_t i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>(old_owner >> (8 * i) & 0xFF);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+    const auto key = [&](const std::string& e) { return std::pair{field(e, 0, 2), field(e, 4, 4)}; };
+    return key(a) < key(b);
+  });
+  std::string out = list.substr(0, header);
+  for (const std::string& entry : entries) out += entry;
+  return out;
+}
+
+// Gives the new content the old file's owner, group, mode and access list.
+// A mode change the file system cannot make at all does not refuse the
+// write, nor does one that is not needed.
+bool take_old_rights(int fd, const struct stat& old, const std::string& old_list) {
+  // The owner first: changing it clears the set-id bits that the mode then
+  // restores.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_mode & 07777) != (old.st_mode & 07777) && change_file_mode(fd, old.st_mode & 07777) != 0 &&
+      !means_no_modes(errno))
+    return false;
+  if (old_list.empty()) return true;
+  const std::string list =
+      now.st_uid == old.st_uid ? old_list : list_for_new_owner(old_list, old.st_uid, (old.st_mode >> 6) & 7u);
+  return ::fsetxattr(fd, access_list, list.data(), list.size(), 0) == 0 || means_no_modes(errno);
+}
+
 }  // namespace
+
+FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
+                                       const FolderWrite& how) {
+  struct stat old {};
+  const bool replacing = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!replacing && errno != ENOENT) return FolderWriteResult::failed;
+  if (replacing && (!S_ISREG(old.st_mode) || is_read_only(folder, name, old))) return FolderWriteResult::failed;
+  const std::string old_list = replacing ? access_list_of(folder, name) : std::string();
+
+  std::string temp;
+  const int fd = create_temporary(folder, how.temporary, temp);
+  // A fixed name another writer took between our removal and our create:
+  // one that found its lock replaced, as below.
+  if (fd < 0) return errno == EEXIST && !how.temporary.fixed.empty() ? FolderWriteResult::given_up
+                                                                     : FolderWriteResult::failed;
+  bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
+  // The new content takes the place of the old file with its rights, where
+  // the system lets us; a new file gets those it is given.
+  if (ok && replacing) ok = take_old_rights(fd, old, old_list);
+  if (ok && !replacing && how.new_file_rights) how.new_file_rights(fd);
+  if (ok && ::fsync(fd) != 0) ok = false;
+  // The temporary's name may have been taken over meanwhile by another
+  // writer of the same fixed name, one that found a lock removed under us:
+  // its file is neither renamed nor removed by us, and our write is made
+  // again.
+  const auto temporary_is_ours = [&] {
+    struct stat mine {}, named {};
+    return ::fstat(fd, &mine) == 0 && ::fstatat(folder.fd(), temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+  };
+  bool give_up = ok && ((how.keep_going && !how.keep_going()) || !temporary_is_ours());
+  if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
+    ok = false;
+    give_up = errno == ENOENT && !how.temporary.fixed.empty();
+  }
+  if (!ok || give_up) {
+    if (temporary_is_ours()) ::unlinkat(folder.fd(), temp.c_str(), 0);
+    ::close(fd);
+    return give_up ? FolderWriteResult::given_up : FolderWriteResult::failed;
+  }
+  if (::close(fd) != 0) {
+    // The new content is in place and flushed already; a close that
+    // reports an error now changes nothing of that.
+  }
+  // Make the rename itself durable.
+  folder.flush();
+  return FolderWriteResult::written;
+}
 
 bool write_whole_file(const fs::path& requested, const std::string& bytes, const TemporaryName& temporary) {
   return write_file_by_parts(
@@ -154,38 +343,12 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes, const
 
 bool write_file_by_parts(const fs::path& requested, const WriteContent& content, const TemporaryName& temporary) {
   const std::optional<fs::path> target = write_target(requested);
-  if (!target) return false;
-  struct stat old {};
-  const bool replacing = ::stat(target->c_str(), &old) == 0;
-  if (replacing && (!S_ISREG(old.st_mode) || is_read_only(*target, old))) return false;
-
-  const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
-  fs::path temp;
-  const int fd = create_temporary(folder, temporary, temp);
-  if (fd < 0) return false;
-  bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
-  // The new content takes the place of the old file with its permissions
-  // and, where the system lets us, its owner and group.
-  // (The owner first: changing it clears the set-id bits that the mode then
-  // restores.)
-  if (ok && replacing) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target->c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  if (!target || !target->has_filename()) return false;
+  const OpenFolder folder(target->has_parent_path() ? target->parent_path() : fs::path("."));
+  if (!folder.ok()) return false;
+  FolderWrite how;
+  how.temporary = temporary;
+  return write_file_in_folder(folder, target->filename().string(), content, how) == FolderWriteResult::written;
 }
 
 bool make_private_folders(const fs::path& folder) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace ohm {
 
 // The largest file read as a document. A lab of 100,000 components, far more
@@ -71,6 +74,86 @@ using WriteContent = std::function<bool(const WritePiece& put)>;
 // content's own false among them).
 bool write_file_by_parts(const std::filesystem::path& path, const WriteContent& content,
                          const TemporaryName& temporary = {});
+
+// A folder held open for a run of steps in it. Every step names its files
+// through this one descriptor, never by the folder's path again, so that a
+// folder renamed or swapped for a link between two steps cannot send any of
+// them elsewhere: what was looked at is what is written. A folder its
+// account may search but not read (0333) is held all the same.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::filesystem::path& folder);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Owner, group and mode of the folder as it was opened.
+  const struct stat& status() const { return status_; }
+  // A name the system resolves to the held folder itself, for the few calls
+  // that take no descriptor (extended attributes, linking a nameless file).
+  std::string self_path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  // Makes the rename of a file in the folder durable, where the folder can
+  // be opened for that.
+  void flush() const;
+
+ private:
+  int fd_ = -1;
+  bool readable_ = false;
+  struct stat status_ {};
+};
+
+// The file `name` of the folder, read as read_whole_file reads one: only a
+// plain file, never through a link. Nothing when it cannot be read;
+// `missing` tells whether that is because nothing has the name.
+std::optional<std::string> read_file_in_folder(const OpenFolder& folder, const std::string& name, size_t largest,
+                                               bool* missing = nullptr);
+
+// How a write into a held folder ended.
+enum class FolderWriteResult {
+  written,
+  failed,     // nothing changed; the write cannot be made
+  given_up,   // nothing changed; `keep_going` said no just before the rename
+};
+
+// What a write into a held folder does besides the bytes.
+struct FolderWrite {
+  TemporaryName temporary;
+  // Gives a file that replaces nothing the rights it should start with,
+  // before it takes its name.
+  std::function<void(int fd)> new_file_rights;
+  // Asked just before the rename: false gives the write up, with the target
+  // as it was.
+  std::function<bool()> keep_going;
+};
+
+// write_file_by_parts into `name` of a held folder, which must be the file
+// itself, not a link to it.
+FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
+                                       const FolderWrite& how);
+
+// Whether a failed change of a file's mode only says that the file system
+// keeps no modes of its own (a FAT disk through FUSE answers so).
+bool means_no_modes(int error);
+
+// Stand-ins for a few system calls, so that a test can make the file system
+// answer as some do. Unset, the system's own are called.
+struct FileSystemCalls {
+  // Instead of fchmod.
+  std::function<int(int fd, mode_t mode)> change_mode;
+  // Instead of making a nameless file in the folder `folder` (open with
+  // O_TMPFILE); answers the descriptor or -1 with errno set.
+  std::function<int(int folder, mode_t mode)> make_nameless;
+  // Called between steps of a settings change, named by `step`.
+  std::function<void(std::string_view step)> between_steps;
+};
+FileSystemCalls& file_system_calls();
+
+// The calls as they go through the stand-ins above.
+int change_file_mode(int fd, mode_t mode);
+int make_nameless_file(int folder, mode_t mode);
+void between_steps(std::string_view step);
 
 // Makes `folder` and every folder missing above it, each open to its owner
 // alone (0700), as the desktop's convention asks of the folders a program

@@ -1,13 +1,17 @@
 #include "platform/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -246,6 +250,8 @@ std::optional<std::string> read_ini_file(const std::filesystem::path& file) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The folder a store write works in: that of the file the store's links
 // lead to, where its temporary is made and renamed, whatever path the
 // store was named by.
@@ -253,97 +259,349 @@ std::filesystem::path store_folder(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-// Who may replace a store in the folder, and so open its lock: the folder's
-// owner (and root) always; its group, or everyone, where the folder lets
-// them write in it and is not sticky (a sticky folder keeps all but a
-// file's owner from replacing it).
-mode_t lock_mode(const struct stat& folder) {
-  if (folder.st_mode & S_ISVTX) return 0600;
-  return 0600 | ((folder.st_mode & S_IWGRP) ? 0060 : 0) | ((folder.st_mode & S_IWOTH) ? 0006 : 0);
+// Rights as the system keeps them: the mode's three classes and, on a file
+// with an access list, the list's named users and groups and its mask. The
+// list is read from the extended attribute the system keeps it in: a
+// version, then entries of a tag, permission bits and an id, all little
+// endian.
+constexpr const char* access_list_name = "system.posix_acl_access";
+constexpr uint32_t access_list_version = 2;
+enum : uint16_t {
+  tag_owner = 0x01,
+  tag_user = 0x02,
+  tag_owning_group = 0x04,
+  tag_group = 0x08,
+  tag_mask = 0x10,
+  tag_other = 0x20,
+};
+constexpr unsigned may_read = 4, may_write = 2, may_search = 1;
+constexpr unsigned read_write = may_read | may_write;
+// What an account needs to make, rename and remove files in a folder.
+constexpr unsigned writes_in = may_write | may_search;
+
+struct Rights {
+  unsigned owner = 0, group = 0, other = 0;  // the owning group's entry, not the mask
+  std::optional<unsigned> mask;               // only where there is a list
+  std::vector<std::pair<uint32_t, unsigned>> users, groups;
+
+  unsigned after_mask(unsigned bits) const { return mask ? bits & *mask : bits; }
+};
+
+// Rights of the three classes alone.
+Rights classes(unsigned owner, unsigned group, unsigned other) {
+  Rights r;
+  r.owner = owner;
+  r.group = group;
+  r.other = other;
+  return r;
 }
 
-// A lock we make belongs to the folder's owner, also when root's copy
-// makes it in a user's folder: the user's copies must open it too. A lock
-// the folder's group may open carries the folder's group.
-void give_lock_its_owner(int fd, const struct stat& folder, mode_t mode) {
-  if (::geteuid() != folder.st_uid) (void)::fchown(fd, folder.st_uid, folder.st_gid);
-  else if (mode & 0060) (void)::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-  // After the owner: open() took the umask off the mode.
-  (void)::fchmod(fd, mode);
+std::optional<unsigned> find_id(const std::vector<std::pair<uint32_t, unsigned>>& entries, uint32_t id) {
+  for (const auto& [who, bits] : entries)
+    if (who == id) return bits;
+  return std::nullopt;
+}
+
+uint32_t little_endian(const std::string& bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The access list of whatever `path` leads to; empty when it has none.
+std::string access_list_at(const std::string& path) {
+  char list[4096];
+  const ssize_t n = ::getxattr(path.c_str(), access_list_name, list, sizeof list);
+  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
+}
+
+Rights rights_of(const struct stat& st, const std::string& list) {
+  Rights r = classes((st.st_mode >> 6) & 7u, (st.st_mode >> 3) & 7u, st.st_mode & 7u);
+  if (list.size() < 4 || little_endian(list, 0, 4) != access_list_version) return r;
+  for (size_t at = 4; at + 8 <= list.size(); at += 8) {
+    const uint32_t tag = little_endian(list, at, 2), bits = little_endian(list, at + 2, 2) & 7u;
+    const uint32_t id = little_endian(list, at + 4, 4);
+    switch (tag) {
+      case tag_owner: r.owner = bits; break;
+      case tag_owning_group: r.group = bits; break;
+      case tag_other: r.other = bits; break;
+      case tag_mask: r.mask = bits; break;
+      case tag_user: r.users.emplace_back(id, bits); break;
+      case tag_group: r.groups.emplace_back(id, bits); break;
+      default: break;
+    }
+  }
+  return r;
+}
+
+std::string access_list_bytes(Rights r) {
+  std::string out;
+  const auto put = [&out](uint32_t value, size_t size) {
+    for (size_t i = 0; i < size; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  const auto entry = [&](uint16_t tag, unsigned bits, uint32_t id) {
+    put(tag, 2);
+    put(bits, 2);
+    put(id, 4);
+  };
+  constexpr uint32_t no_id = UINT32_MAX;
+  // The system takes the entries only in this order, each kind by id.
+  std::sort(r.users.begin(), r.users.end());
+  std::sort(r.groups.begin(), r.groups.end());
+  put(access_list_version, 4);
+  entry(tag_owner, r.owner, no_id);
+  for (const auto& [id, bits] : r.users) entry(tag_user, bits, id);
+  entry(tag_owning_group, r.group, no_id);
+  for (const auto& [id, bits] : r.groups) entry(tag_group, bits, id);
+  entry(tag_mask, r.mask.value_or(read_write), no_id);
+  entry(tag_other, r.other, no_id);
+  return out;
+}
+
+// The accounts that may make and replace files in a store's folder, and so
+// must be able to open its lock, while no other may: its owner and root
+// always, its owning group where that may write (where the folder has an
+// access list, the list's entry for the owning group says so; the mode's
+// group bits are then the list's mask), everyone where everyone may, and
+// each user and group the list lets write.
+struct Writers {
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool group_writes = false;
+  bool everyone_writes = false;
+  std::vector<uint32_t> users, groups;
+
+  bool has_user(uid_t uid) const {
+    return uid == 0 || uid == owner || std::find(users.begin(), users.end(), uid) != users.end();
+  }
+  bool has_group(gid_t gid) const {
+    return (group_writes && gid == group) || std::find(groups.begin(), groups.end(), gid) != groups.end();
+  }
+};
+
+Writers writers_of(const OpenFolder& folder) {
+  const struct stat& st = folder.status();
+  const Rights r = rights_of(st, access_list_at(folder.self_path()));
+  const auto writes = [&](unsigned bits) { return (r.after_mask(bits) & writes_in) == writes_in; };
+  Writers w;
+  w.owner = st.st_uid;
+  w.group = st.st_gid;
+  w.group_writes = writes(r.group);
+  w.everyone_writes = (r.other & writes_in) == writes_in;
+  for (const auto& [id, bits] : r.users)
+    if (writes(bits)) w.users.push_back(id);
+  for (const auto& [id, bits] : r.groups)
+    if (writes(bits)) w.groups.push_back(id);
+  return w;
+}
+
+// The rights a file of the folder owned by `st`'s owner and group gets so
+// that every writer may open it for reading and writing: `base` for its
+// owner and the rest, read and write for its group where that is a writer,
+// and an entry of the list for every other writer.
+Rights rights_for_writers(const Writers& w, const struct stat& st, Rights base) {
+  Rights r = classes(base.owner, base.group, base.other);
+  if (w.has_group(st.st_gid)) r.group |= read_write;
+  const auto add = [](std::vector<std::pair<uint32_t, unsigned>>& to, uint32_t id) {
+    if (!find_id(to, id)) to.emplace_back(id, read_write);
+  };
+  for (const uint32_t uid : w.users)
+    if (uid != st.st_uid) add(r.users, uid);
+  if (w.owner != st.st_uid && w.owner != 0) add(r.users, w.owner);
+  if (w.group_writes && w.group != st.st_gid) add(r.groups, w.group);
+  for (const uint32_t gid : w.groups)
+    if (gid != st.st_gid) add(r.groups, gid);
+  if (!r.users.empty() || !r.groups.empty()) r.mask = r.group | read_write;
+  return r;
+}
+
+// A file we made in the folder gets the folder's owner where we may give
+// it (root's copy in a user's folder), else the folder's group where we
+// may, then the rights above, at once. What the file system cannot keep
+// (no owners, no modes, no lists) is left as it is: the mount decides.
+void give_rights(int fd, const Writers& w, const Rights& base) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  if (::geteuid() == 0 && st.st_uid != w.owner) (void)::fchown(fd, w.owner, w.group);
+  else if (st.st_gid != w.group) (void)::fchown(fd, static_cast<uid_t>(-1), w.group);
+  if (::fstat(fd, &st) != 0) return;
+  const Rights r = rights_for_writers(w, st, base);
+  (void)change_file_mode(fd, (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other);
+  if (!r.mask) return;
+  const std::string list = access_list_bytes(r);
+  (void)::fsetxattr(fd, access_list_name, list.data(), list.size(), 0);
+}
+
+// The lock's rights before the writers are added: its owner's, and
+// everyone's where everyone may write the folder.
+Rights lock_base(const Writers& w) { return classes(read_write, 0, w.everyone_writes ? read_write : 0u); }
+
+enum class LockFit {
+  fits,  // every writer may open it, no other account may
+  unfit,
+  odd,   // not a file of one name: never ours, never removed
+  gone,  // removed since it was opened: the name is looked at again
+};
+
+LockFit judge_lock(int fd, const Writers& w) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return LockFit::odd;
+  if (st.st_nlink == 0) return LockFit::gone;
+  const Rights r = rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd)));
+  const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
+  const auto reaches = [](unsigned bits) { return (bits & read_write) != 0; };
+  const auto user_opens = [&](uid_t uid) {
+    if (uid == 0) return true;
+    if (uid == st.st_uid) return opens(r.owner);
+    if (const auto bits = find_id(r.users, uid)) return opens(r.after_mask(*bits));
+    // The folder's owner, as a member of the folder's own group.
+    if (uid == w.owner && st.st_gid == w.group && opens(r.after_mask(r.group))) return true;
+    return opens(r.other);
+  };
+  const auto group_opens = [&](gid_t gid) {
+    if (gid == st.st_gid) return opens(r.after_mask(r.group));
+    if (const auto bits = find_id(r.groups, gid)) return opens(r.after_mask(*bits));
+    return opens(r.other);
+  };
+  bool all = user_opens(w.owner) && (!w.group_writes || group_opens(w.group)) &&
+             (!w.everyone_writes || opens(r.other));
+  for (const uint32_t uid : w.users) all = all && user_opens(uid);
+  for (const uint32_t gid : w.groups) all = all && group_opens(gid);
+  if (!all) return LockFit::unfit;
+  if (w.everyone_writes) return LockFit::fits;
+  // Nobody else: its owner is a writer (or made it as a member of a writing
+  // group), and no class or entry lets another account in.
+  const bool owner_writes = w.has_user(st.st_uid) || w.has_group(st.st_gid) || st.st_uid == ::geteuid();
+  bool none_else = owner_writes && !reaches(r.other) && (!reaches(r.after_mask(r.group)) || w.has_group(st.st_gid));
+  for (const auto& [uid, bits] : r.users) none_else = none_else && (!reaches(r.after_mask(bits)) || w.has_user(uid));
+  for (const auto& [gid, bits] : r.groups) none_else = none_else && (!reaches(r.after_mask(bits)) || w.has_group(gid));
+  return none_else ? LockFit::fits : LockFit::unfit;
+}
+
+const char* const lock_name = store_lock_name.data();
+constexpr int open_lock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Whether the lock's name in the folder still leads to the file open as
+// `fd`: another copy, or a hand, may have removed, renamed or replaced it
+// since it was opened.
+bool still_named(int fd, const OpenFolder& folder) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+         ::fstatat(folder.fd(), lock_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 // Whether another copy made the lock first.
 constexpr int lock_made_meanwhile = -2;
 
-// Makes the missing lock. It appears under its name whole: made without a
-// name, given its owner and mode, then linked in, so that no copy ever
-// finds one still root's or open to others. Where the file system makes no
-// nameless files it is made under its name at once.
-int make_lock(const std::filesystem::path& folder, const std::filesystem::path& name, const struct stat& dir,
-              mode_t mode) {
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+// Makes the missing lock, with its rights, and takes it before any other
+// copy can. It appears under its name whole: made without a name, given
+// its owner and rights, then linked in. Where the file system makes no
+// nameless files it is made under its name and taken at once, so that a
+// copy that opens it while its rights are still being set waits for us.
+int make_lock(const OpenFolder& folder, const Writers& w, bool& held) {
+  held = false;
+  int fd = make_nameless_file(folder.fd(), 0600);
   if (fd >= 0) {
-    give_lock_its_owner(fd, dir, mode);
+    give_rights(fd, w, lock_base(w));
+    held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+    if (::linkat(AT_FDCWD, self.c_str(), folder.fd(), lock_name, AT_SYMLINK_FOLLOW) == 0) return fd;
     const int error = errno;
     ::close(fd);
+    held = false;
     if (error == EEXIST) return lock_made_meanwhile;
   }
-  fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  fd = ::openat(folder.fd(), lock_name, open_lock | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return errno == EEXIST ? lock_made_meanwhile : -1;
-  give_lock_its_owner(fd, dir, mode);
+  held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  give_rights(fd, w, lock_base(w));
   return fd;
 }
 
-// Whether the open lock can be trusted: a plain file of one name, whose
-// owner is the folder's (or ours, or of the folder's group where that group
-// may write the folder), that no account may open which may not replace
-// the store. One left open to others by its owner is closed again by its
-// owner or root; on a file system that keeps no modes (FAT), the mount
-// alone decides who may open anything, and the lock is taken as it is.
-bool trusted_lock(int fd, const struct stat& dir, mode_t mode) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-  const uid_t me = ::geteuid();
-  const bool group_may = (mode & 0060) && st.st_gid == dir.st_gid;
-  if (st.st_uid != dir.st_uid && st.st_uid != me && !group_may) return false;
-  // Root's own lock in a user's folder (made where a file cannot be made
-  // without a name, or by hand) goes to the user, whose copies open it too.
-  if (me == 0 && st.st_uid == 0 && dir.st_uid != 0) (void)::fchown(fd, dir.st_uid, dir.st_gid);
-  const auto open_to_others = [&](const struct stat& now) {
-    return ((now.st_mode & 0060) && !group_may) || ((now.st_mode & 0006) && !(mode & 0006));
-  };
-  if (!open_to_others(st)) return true;
-  if (st.st_uid != me && me != 0) return false;
-  (void)::fchmod(fd, (st.st_mode & 0777) & (0600 | (group_may ? 0060 : 0) | (mode & 0006)));
-  return true;
-}
+// The store's lock as found or made: open, and taken already or not.
+struct FoundLock {
+  int fd = -1;
+  bool held = false;
+  LockWait refusal = LockWait::failed;  // why there is none
+};
 
-// The store's lock file, open for writing; -1 when it cannot be had. Only
-// a plain file is opened: a link under the name is not followed, a folder
-// or a pipe is not taken, a device is not even opened.
-int open_store_lock(const std::filesystem::path& folder) {
-  struct stat dir {};
-  if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return -1;
-  const std::filesystem::path name = folder / std::string(store_lock_name);
-  const mode_t mode = lock_mode(dir);
-  for (int attempt = 0; attempt < 3; ++attempt) {
+// How long the folder's owner lets a lock it cannot open stand before it
+// removes it: its maker may be setting its rights still.
+constexpr std::chrono::milliseconds unopenable_grace{100};
+
+// Finds the store's lock, or makes it. Only a plain file of one name is
+// taken: a link under the name is not followed, a folder or a pipe is not
+// taken, a device is not even opened. A lock that is not open to every
+// writer, or is open to another account, is set right by its owner, and
+// removed and made again by the folder's owner or root (holding it where
+// they can open it); any other copy tries again until the deadline, since
+// a lock its maker is still handing over looks the same for a moment.
+FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::time_point deadline) {
+  const uid_t me = ::geteuid();
+  const bool may_clear = me == 0 || me == w.owner;
+  const Clock::time_point grace_end = std::min(deadline, Clock::now() + unopenable_grace);
+  // Until the deadline; false once it has come.
+  const auto pause = [&] {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(1)));
+    return true;
+  };
+  // A name that comes and goes between two looks is another copy at work:
+  // looked at again at once, but not for ever.
+  for (int races = 0; races < 1000; ++races) {
     struct stat seen {};
-    if (::lstat(name.c_str(), &seen) != 0) {
-      if (errno != ENOENT) return -1;
-      const int fd = make_lock(folder, name, dir, mode);
-      if (fd == lock_made_meanwhile) continue;
-      return fd;
+    if (::fstatat(folder.fd(), lock_name, &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return {};
+      FoundLock made;
+      made.fd = make_lock(folder, w, made.held);
+      if (made.fd == lock_made_meanwhile) continue;
+      return made;
     }
-    if (!S_ISREG(seen.st_mode)) return -1;
-    const int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (trusted_lock(fd, dir, mode)) return fd;
+    if (!S_ISREG(seen.st_mode)) return {};
+    between_steps("lock looked at");
+    const int fd = ::openat(folder.fd(), lock_name, open_lock);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      if (errno != EACCES && errno != EPERM) return {};
+      if (may_clear && Clock::now() >= grace_end) {
+        ::unlinkat(folder.fd(), lock_name, 0);
+        continue;
+      }
+      if (!pause()) return {.refusal = LockWait::busy};
+      continue;
+    }
+    const LockFit fit = judge_lock(fd, w);
+    if (fit == LockFit::fits) return {.fd = fd};
+    if (fit == LockFit::gone) {
+      ::close(fd);
+      continue;
+    }
+    struct stat st {};
+    if (fit == LockFit::unfit && ::fstat(fd, &st) == 0 && st.st_uid == me) {
+      // Ours: set right where it is. Whatever the file system keeps then is
+      // what it can keep.
+      give_rights(fd, w, lock_base(w));
+      return {.fd = fd};
+    }
+    if (fit == LockFit::unfit && may_clear) {
+      const LockWait taken = lock_exclusive_until(fd, deadline);
+      const LockFit now = taken == LockWait::locked ? judge_lock(fd, w) : fit;
+      if (now == LockFit::fits) return {.fd = fd, .held = true};
+      if (taken == LockWait::locked || taken == LockWait::unsupported) {
+        if (still_named(fd, folder)) ::unlinkat(folder.fd(), lock_name, 0);
+        ::close(fd);
+        continue;
+      }
+      ::close(fd);
+      return {.refusal = taken};
+    }
     ::close(fd);
-    return -1;
+    if (fit == LockFit::odd) return {};
+    if (!pause()) return {.refusal = LockWait::busy};
   }
-  return -1;
+  return {};
 }
 
 // Two copies of the program may change options at the same moment; each
@@ -360,10 +618,11 @@ int open_store_lock(const std::filesystem::path& folder) {
 // otherwise hold the window of every other copy with it.
 class StoreLock {
  public:
-  StoreLock(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    fd_ = open_store_lock(folder);
-    state_ = fd_ < 0 ? LockWait::failed : lock_exclusive_until(fd_, deadline);
+  StoreLock(const OpenFolder& folder, const Writers& writers, Clock::time_point deadline) : folder_(folder) {
+    const FoundLock found = find_store_lock(folder, writers, deadline);
+    fd_ = found.fd;
+    if (fd_ < 0) state_ = found.refusal;
+    else state_ = found.held ? LockWait::locked : lock_exclusive_until(fd_, deadline);
   }
   ~StoreLock() {
     if (fd_ >= 0) ::close(fd_);
@@ -372,8 +631,13 @@ class StoreLock {
   StoreLock& operator=(const StoreLock&) = delete;
 
   LockWait state() const { return state_; }
+  // Whether the lock taken is still the store's: a lock removed or replaced
+  // meanwhile no longer keeps out copies that found the new one. Without
+  // locks there is nothing to lose.
+  bool still_ours() const { return state_ != LockWait::locked || still_named(fd_, folder_); }
 
  private:
+  const OpenFolder& folder_;
   int fd_ = -1;
   LockWait state_ = LockWait::failed;
 };
@@ -393,6 +657,35 @@ bool is_odd_store(const std::filesystem::path& file) {
   return errno != ENOENT;
 }
 
+// The store's text as it is in the held folder: empty when there is none
+// yet, nothing when something there cannot be read as one.
+std::optional<std::string> read_store_at(const OpenFolder& folder, const std::string& name) {
+  bool missing = false;
+  if (auto text = read_file_in_folder(folder, name, largest_store_bytes, &missing)) return text;
+  if (missing) return std::string();
+  return std::nullopt;
+}
+
+// The store's text with the entries set, and whether any changed it.
+std::optional<std::pair<std::string, bool>> with_entries(std::string text, std::string_view section,
+                                                         std::span<const IniEntry> entries) {
+  // Carried entries are weighed against the file as read, before any entry
+  // of this change is set.
+  std::vector<bool> applies;
+  applies.reserve(entries.size());
+  for (const IniEntry& entry : entries) applies.push_back(carried_still_applies(entry, text, section));
+  bool changed = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const IniEntry& entry = entries[i];
+    if (!applies[i] || ini_text_value(text, section, entry.key) == entry.value) continue;
+    std::optional<std::string> new_text = ini_text_with_value(text, section, entry.key, entry.value);
+    if (!new_text) return std::nullopt;
+    text = std::move(*new_text);
+    changed = true;
+  }
+  return std::pair{std::move(text), changed};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store) {
@@ -406,44 +699,61 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   for (const IniEntry& entry : entries)
     if (!ini_entry_fits_one_line(section, entry.key, entry.value)) return std::nullopt;
   if (is_odd_store(file)) return std::nullopt;
+  const auto deadline = Clock::now() + wait;
   // Locked, read, written and renamed in the folder of the file the links
   // lead to: copies that name the store by different paths (a link to the
-  // file, a linked folder, a bind mount) all meet there.
+  // file, a linked folder, a bind mount) all meet there. The folder is
+  // opened once; every step after goes through it.
   const std::optional<std::filesystem::path> target = write_target(file);
-  if (!target) return std::nullopt;
-  const StoreLock lock(store_folder(*target), wait);
-  // Nothing is written past a copy that holds the lock, nor where the lock
-  // cannot be had: its change would be lost, or ours. A file system without
-  // locks is the one place a copy writes alone.
-  if (lock.state() != LockWait::locked && lock.state() != LockWait::unsupported) return std::nullopt;
-  // Read again now that no other copy can write: whatever it changed since
-  // we last looked stays, and only our entries change.
-  std::optional<std::string> text = read_ini_file(*target);
-  if (!text) return std::nullopt;
-  // Carried entries are weighed against the file as read, before any entry
-  // of this change is set.
-  std::vector<bool> applies;
-  applies.reserve(entries.size());
-  for (const IniEntry& entry : entries) applies.push_back(carried_still_applies(entry, *text, section));
-  bool changed = false;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const IniEntry& entry = entries[i];
-    if (!applies[i] || ini_text_value(*text, section, entry.key) == entry.value) continue;
-    std::optional<std::string> new_text = ini_text_with_value(*text, section, entry.key, entry.value);
-    if (!new_text) return std::nullopt;
-    *text = std::move(*new_text);
-    changed = true;
+  if (!target || !target->has_filename()) return std::nullopt;
+  const OpenFolder folder(store_folder(*target));
+  if (!folder.ok()) return std::nullopt;
+  between_steps("folder opened");
+  const std::string name = target->filename().string();
+  const Writers writers = writers_of(folder);
+  // A lock removed or replaced while we held it is taken anew, and the
+  // change made again on the store as it then is; a few times at least,
+  // then until the deadline.
+  for (int round = 0; round < 3 || Clock::now() < deadline; ++round) {
+    const StoreLock lock(folder, writers, deadline);
+    // Nothing is written past a copy that holds the lock, nor where the
+    // lock cannot be had: its change would be lost, or ours. A file system
+    // without locks is the one place a copy writes alone.
+    if (lock.state() != LockWait::locked && lock.state() != LockWait::unsupported) return std::nullopt;
+    if (!lock.still_ours()) continue;
+    // Read again now that no other copy can write: whatever it changed
+    // since we last looked stays, and only our entries change.
+    std::optional<std::string> text = read_store_at(folder, name);
+    if (!text) return std::nullopt;
+    between_steps("store read");
+    auto changed = with_entries(std::move(*text), section, entries);
+    if (!changed) return std::nullopt;
+    if (!changed->second) return IniWrite{std::move(changed->first), false};
+    // A store past the bound would not be read at the next start, and
+    // every option would be back at its default: the change is refused
+    // instead.
+    if (changed->first.size() > largest_store_bytes) return std::nullopt;
+    // Under the lock the temporary has one name, so that the next write
+    // removes what a write killed half-way left; copies writing without a
+    // lock each need one of their own. A new store is open to the writers
+    // of the folder as the lock is, beyond what it would have anyway.
+    const std::string& bytes = changed->first;
+    const FolderWrite how{
+        .temporary = lock.state() == LockWait::locked ? TemporaryName{.fixed = store_temporary_name}
+                                                      : TemporaryName{.prefix = store_temporary_prefix},
+        .new_file_rights =
+            [&](int fd) {
+              struct stat st {};
+              if (::fstat(fd, &st) == 0) give_rights(fd, writers, rights_of(st, {}));
+            },
+        .keep_going = [&] { return lock.still_ours(); },
+    };
+    const FolderWriteResult result = write_file_in_folder(
+        folder, name, [&](const WritePiece& put) { return put(bytes.data(), bytes.size()); }, how);
+    if (result == FolderWriteResult::written) return IniWrite{std::move(changed->first), true};
+    if (result == FolderWriteResult::failed) return std::nullopt;
   }
-  if (!changed) return IniWrite{std::move(*text), false};
-  // A store past the bound would not be read at the next start, and every
-  // option would be back at its default: the change is refused instead.
-  // Under the lock the temporary has one name, so that the next write
-  // removes what a write killed half-way left; copies writing without a
-  // lock each need one of their own.
-  const TemporaryName temporary = lock.state() == LockWait::locked ? TemporaryName{.fixed = store_temporary_name}
-                                                                   : TemporaryName{.prefix = store_temporary_prefix};
-  if (text->size() > largest_store_bytes || !write_whole_file(*target, *text, temporary)) return std::nullopt;
-  return IniWrite{std::move(*text), true};
+  return std::nullopt;
 }
 
 std::optional<IniWrite> write_ini_value(const std::filesystem::path& file, std::string_view section,

@@ -96,10 +96,11 @@ constexpr std::string_view store_temporary_name = ".ohmvsys-new.tmp";
 // The lock every copy of the program takes to change a store in a folder,
 // one for all the stores there, since their writes share the temporary's
 // name. It is a file of its own in the folder that holds the store itself
-// (where the store's links lead), open to no account that may not replace
-// the store: another account that can merely read the folder can neither
-// open it nor so hold up the owner's changes, as it could by locking the
-// folder or the store.
+// (where the store's links lead), open to every account that may write in
+// that folder, and to no other: another account that can merely read the
+// folder can neither open it nor so hold up the owner's changes, as it
+// could by locking the folder or the store. In a folder everyone may write,
+// everyone may therefore hold changes up.
 constexpr std::string_view store_lock_name = ".ohmvsys.lock";
 
 // The lock file for writes to `store`; nothing when its links go round in
@@ -121,12 +122,18 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // two changes made at once both stay. A file that already holds every value
 // is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
-// another reason (something else lies under its name, or the account may
-// not replace the store), the file cannot be read (see read_ini_file), an
+// another reason (something else lies under its name, or one that not
+// every writer of the folder may open, which only the folder's owner or
+// root removes), the file cannot be read (see read_ini_file), an
 // entry cannot be written as one line, the text would grow past
 // largest_store_bytes, or the file cannot be replaced (its folder is
 // missing or read-only). Only on a file system that has no locks at all is
-// the file written without one.
+// the file written without one. A lock removed or replaced while the
+// change waits or holds it loses nothing: the change is made again under
+// the lock the store then has. A new store is open to the folder's writers
+// as the lock is (the folder's group, and each account its access list
+// lets write); made by root in another account's folder, it is that
+// account's.
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries,
                                          std::chrono::milliseconds wait = ini_lock_wait);

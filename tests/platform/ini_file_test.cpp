@@ -715,8 +715,10 @@ TEST(StoreLock, AChangeDoesNotListTheFolder) {
 // Something other than a lock of the store's under the lock's name: only an
 // account that may write the folder can put it there. It is never followed,
 // waited on or taken as the lock: the change is refused, with the store and
-// the thing as they were. A lock of the owner's that was
-// left open to others is closed to them again and taken.
+// the thing as they were. A file of a stranger's there, which no writer of
+// the folder could have left, is removed by the folder's owner (here root)
+// and the lock made again. A lock of the owner's that was left open to
+// others is closed to them again and taken.
 TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
   TempDir dir;
   const fs::path elsewhere = dir.path / "elsewhere.txt";
@@ -734,6 +736,7 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
     const char* name;
     std::function<void(const fs::path& lock)> make;
     bool needs_root;
+    bool made_again = false;
   } cases[] = {
       {"a folder", [](const fs::path& lock) { fs::create_directories(lock); }, false},
       {"a link to a file", [&](const fs::path& lock) { fs::create_symlink(elsewhere, lock); }, false},
@@ -741,8 +744,8 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
       {"a link to a folder", [&](const fs::path& lock) { fs::create_symlink(other_folder, lock); }, false},
       {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0600); }, false},
       {"a second name of a file", [&](const fs::path& lock) { fs::create_hard_link(elsewhere, lock); }, false},
-      {"a stranger's file", strangers(0600), true},
-      {"a stranger's file open to all", strangers(0666), true},
+      {"a stranger's file", strangers(0600), true, true},
+      {"a stranger's file open to all", strangers(0666), true, true},
   };
   for (const auto& c : cases) {
     if (c.needs_root && !root) continue;
@@ -755,6 +758,15 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
     const fs::file_type odd = fs::symlink_status(lock).type();
     // Opening a pipe for its lock would wait for a writer for ever.
     const not_a_file::Watchdog watchdog(std::string("a store with ") + c.name + " for its lock");
+    if (c.made_again) {
+      EXPECT_TRUE(write_ini_value(file, "s", "k", "2").has_value()) << c.name;
+      EXPECT_EQ(read_ini_file(file), "[s]\r\nk=2\r\n") << c.name;
+      struct stat st {};
+      ASSERT_EQ(::lstat(lock.c_str(), &st), 0) << c.name;
+      EXPECT_EQ(st.st_uid, 0u) << c.name;
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+      continue;
+    }
     EXPECT_FALSE(write_ini_value(file, "s", "k", "2").has_value()) << c.name;
     EXPECT_EQ(read_ini_file(file), "[s]\r\nk=1\r\n") << c.name;
     EXPECT_EQ(fs::symlink_status(lock).type(), odd) << c.name;

@@ -16,6 +16,8 @@ namespace ohm::test_support {
 struct Account {
   uid_t uid;
   gid_t gid;
+  // A group it belongs to besides its own, where it has one.
+  gid_t also = static_cast<gid_t>(-1);
 };
 
 // The store's owner, an unprivileged account, and a stranger who may read
@@ -28,10 +30,11 @@ inline bool can_become_other_accounts() { return ::geteuid() == 0; }
 
 constexpr const char* needs_root = "needs root, to act as a second account (run the tests as root to cover it)";
 
-// Turns this process into `who` for good, without root's supplementary
-// groups, which would otherwise stay with it.
+// Turns this process into `who` for good, with its own groups rather than
+// root's supplementary ones, which would otherwise stay with it.
 inline bool become(const Account& who) {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
+  const bool has_also = who.also != static_cast<gid_t>(-1);
+  return ::setgroups(has_also ? 1 : 0, &who.also) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
 }
 
 // Runs `work` as `who` in a child process: whether it ran there and

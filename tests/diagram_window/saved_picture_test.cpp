@@ -41,10 +41,8 @@ CircuitDocument generated_tree(int elements) {
   return doc;
 }
 
-// The saved file's digest after each step, in the order of the steps.
-std::vector<std::string> saved_digests(const CircuitDocument& lab) {
-  const CircuitDocument board;
-  ScriptedDialogs dialogs;
+// Windows whose 保 存 goes through the program's own save, on real builds.
+void init_saving_windows(const CircuitDocument& lab, const CircuitDocument& board) {
   init_diagram_windows(DiagramWindowContext{.lab = lab,
                                             .board = board,
                                             .frame_height_extra = 6,
@@ -53,6 +51,13 @@ std::vector<std::string> saved_digests(const CircuitDocument& lab) {
                                             .focus_lab_canvas = [] {},
                                             .focus_board_canvas = [] { return false; },
                                             .owner = {}});
+}
+
+// The saved file's digest after each step, in the order of the steps.
+std::vector<std::string> saved_digests(const CircuitDocument& lab) {
+  const CircuitDocument board;
+  ScriptedDialogs dialogs;
+  init_saving_windows(lab, board);
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("ohm_saved_diagram_" + std::to_string(::getpid()) + ".bmp");
   std::vector<std::string> digests;
@@ -125,16 +130,6 @@ CircuitDocument lamps_in_parallel(int lamps) {
   return lab.wired();
 }
 
-void init_saving_windows(const CircuitDocument& lab, const CircuitDocument& board) {
-  init_diagram_windows(DiagramWindowContext{.lab = lab,
-                                            .board = board,
-                                            .frame_height_extra = 6,
-                                            .build = build_diagram_answer,
-                                            .save_canvas_picture = [](const Canvas& c) { save_canvas_picture(c); },
-                                            .focus_lab_canvas = [] {},
-                                            .focus_board_canvas = [] { return false; },
-                                            .owner = {}});
-}
 
 std::filesystem::path temporary_file(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("ohm_" + name + "_" + std::to_string(::getpid()) + ".bmp");

@@ -23,5 +23,30 @@ if ! command -v "$clang" >/dev/null; then
   exit 77
 fi
 mkdir -p "$build/clang-syntax"
+# A parse that passed is not repeated while nothing that decides what clang
+# accepts has changed: the files it reads (fuzz.sh's list), the two scripts
+# that give its flags, the compiler, and the installed headers of the
+# libraries it includes (by their packages' versions). A run of the whole
+# suite after a change of nothing else then costs next to nothing, and a
+# busy machine keeps its processors for the tests that did change.
+key=$(
+  cd "$root"
+  "$clang" --version
+  dpkg-query -W -f '${Package} ${Version}\n' 'libstdc++*-dev' libc6-dev qt6-base-dev nettle-dev 2>/dev/null || true
+  pkg-config --modversion Qt6Gui nettle 2>/dev/null || true
+  cat tools/fuzz.sh tools/clang-syntax.sh
+  "$root/tools/fuzz.sh" --list | while read -r _ path; do
+    printf '%s\n' "$path"
+    cat "$path"
+  done | sha256sum
+)
+key=$(sha256sum <<<"$key" | cut -d' ' -f1)
+passed="$build/clang-syntax/passed"
+if [ "$(cat "$passed" 2>/dev/null)" = "$key" ]; then
+  echo "clang-syntax: nothing it reads has changed since the parse last passed"
+  exit 0
+fi
+rm -f "$passed"
 FUZZ_DIR=$(cd "$build/clang-syntax" && pwd) CLANGXX=$clang FUZZ_JOBS=${CLANG_SYNTAX_JOBS:-3} \
-  exec "$root/tools/fuzz.sh" --parse
+  "$root/tools/fuzz.sh" --parse
+echo "$key" >"$passed"

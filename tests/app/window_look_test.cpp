@@ -20,7 +20,9 @@ TEST_F(WindowLook, AltWithTheUnderlinedLetterOpensEachMenu) {
   QWidget* window = p().window;
   window->show();
   QApplication::setActiveWindow(window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // Given as long as the waits below: the toolkit's own give-up is a few
+  // seconds, which a loaded machine can pass.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
   struct Case {
     const char* caption;
     Qt::Key key;

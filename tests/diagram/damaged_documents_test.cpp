@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "diagram_fixtures.h"
 #include "random_circuits.h"
 #include "random_diagrams.h"
+#include "../work_time.h"
 
 namespace ohm {
 namespace {
@@ -114,13 +114,13 @@ std::filesystem::path seed_path(const DamagedCase& c) {
 }
 
 void expect_refused_quickly(const CircuitDocument& doc, int source, const std::string& what) {
-  const auto start = std::chrono::steady_clock::now();
+  const test_support::CpuStopwatch cpu;
   const DiagramBuild b = build_diagram(doc, source);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = cpu.seconds();
   EXPECT_EQ(b.result, diagram_refused) << what;
   EXPECT_EQ(b.refusal_text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。") << what;
   EXPECT_EQ(b.refusal_title, "提示") << what;
-  EXPECT_LT(seconds, 1.0) << what;
+  EXPECT_LT(seconds, test_support::noticeable_pause_seconds) << what;
 }
 
 TEST(DamagedDocuments, RefusedAsBeyondTheDrawing) {
@@ -162,9 +162,9 @@ TEST(DamagedDocuments, TheBoundsAloneEndTheRunaway) {
   DiagramReduction state;
   state.nodes = prepared;
   build_pseudo_source(state.nodes, state.pseudo_components, state.pseudo_counter);
-  const auto start = std::chrono::steady_clock::now();
+  const test_support::CpuStopwatch cpu;
   EXPECT_FALSE(reduce_diagram(state));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_LT(cpu.seconds(), test_support::noticeable_pause_seconds);
 }
 
 // Generated labs and drawings damaged at random, the way a file can be:
@@ -223,16 +223,16 @@ TEST(DamagedDocuments, RandomDamageEndsQuickly) {
         }
       }
     }
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu;
     const DiagramBuild b = build_diagram(doc, board ? board_document : lab_document);
-    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    slowest = std::max(slowest, cpu.seconds());
     (b.result == diagram_drawn ? drawn : refused) += 1;
     if (b.result == diagram_drawn) {
       EXPECT_LE(b.final_nodes.size(), 2) << seed;
     }
   }
-  std::printf("drawn %d, refused %d, slowest build %.3f s\n", drawn, refused, slowest);
-  EXPECT_LT(slowest, 1.0);
+  std::printf("drawn %d, refused %d, slowest build %.3f s of CPU\n", drawn, refused, slowest);
+  EXPECT_LT(slowest, test_support::noticeable_pause_seconds);
   EXPECT_GT(drawn, 1000);  // the damage must not refuse everything
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +12,7 @@
 #include "../app/shell_fixture.h"
 #include "model/document_text.h"
 #include "diagram/window/diagram_window.h"
+#include "../work_time.h"
 
 namespace ohm::test {
 namespace {
@@ -85,9 +84,9 @@ TEST_F(DiagramToolbarTest, DamagedDocumentsAreRefusedAtOnce) {
     EXPECT_EQ(dialogs.messages.back().text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
     EXPECT_EQ(dialogs.messages.back().title, "提示");
   };
-  auto start_time = std::chrono::steady_clock::now();
+  const test_support::WaitOrWorkStopwatch press;
   diagram_item()->trigger();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(), 1.0);
+  EXPECT_LT(press.seconds(), test_support::noticeable_pause_seconds);
   expect_refused(1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -104,9 +103,9 @@ TEST_F(DiagramToolbarTest, DamagedDocumentsAreRefusedAtOnce) {
   for (const std::string& t : {v + "∧", std::string("电源1∨"), v + "左∧"}) j.terminals.push_back(t);
   p().board.components = p().lab.components;
   p().board.junctions.push_back(j);
-  start_time = std::chrono::steady_clock::now();
+  const test_support::WaitOrWorkStopwatch rebuild;
   EXPECT_EQ(build_simplified_diagram(2), 1);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count(), 1.0);
+  EXPECT_LT(rebuild.seconds(), test_support::noticeable_pause_seconds);
   expect_refused(2);
 }
 

@@ -4,7 +4,6 @@
 // leave every reading, layout coordinate and drawn text a finite number.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "pipeline.h"
 #include "platform/dialogs.h"
 #include "random_documents.h"
+#include "../work_time.h"
 
 namespace ohm::fuzz {
 namespace {
@@ -24,12 +24,6 @@ struct FindingsReported {
   FindingHook previous = std::exchange(finding_hook(), report_finding);
   ~FindingsReported() { finding_hook() = previous; }
 };
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Every stage after the reader for one document; answers whether its
 // diagram was drawn.
@@ -76,13 +70,13 @@ TEST(KnownInputs, FinishWithFiniteReadings) {
     });
     ASSERT_NE(known, inputs.end());
     CircuitDocument doc = read(known->text, known->document);
-    const Clock::time_point start = Clock::now();
+    const test_support::CpuStopwatch cpu;
     if (known->document == lab_document) {
       const LabRun run = run_analysis(doc);
       EXPECT_EQ(run.state.analysis_message, e.message);
     }
     EXPECT_EQ(run_diagram(doc, known->document), e.diagram_drawn);
-    EXPECT_LT(seconds_since(start), 1.0);
+    EXPECT_LT(cpu.seconds(), test_support::noticeable_pause_seconds);
     if (!e.diagram_drawn) {
       // Refused as a circuit beyond the drawing.
       const DiagramBuild build = build_diagram(doc, known->document);
@@ -140,9 +134,9 @@ TEST(KnownInputs, KeptInputsFinish) {
       SCOPED_TRACE(entry.path().filename().string() + " as document " + std::to_string(document));
       CircuitDocument doc;
       if (parse_circuit_text(text, document, doc).refused) continue;
-      const Clock::time_point start = Clock::now();
+      const test_support::CpuStopwatch cpu;
       run_stages(doc, document);
-      EXPECT_LT(seconds_since(start), 1.0);
+      EXPECT_LT(cpu.seconds(), test_support::noticeable_pause_seconds);
       ++runs;
     }
   }

@@ -4,12 +4,12 @@
 // probe bodies and the wire lookups.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "labedit/hit_tests.h"
+#include "../work_time.h"
 
 namespace ohm {
 namespace {
@@ -242,10 +242,11 @@ TEST(HitArrow, SamplesAsTheShaftIsCut) {
 TEST(HitArrow, ADamagedArrowMillionsOfPixelsLongIsAnsweredAtOnce) {
   List<ArrowRecord> arrows;
   arrows.push_back(ArrowRecord{0, 0, 15, 3, 0, 0, 2000000000, 0});
-  const auto start = std::chrono::steady_clock::now();
+  const test_support::CpuStopwatch cpu;
   int hits = 0;
   for (int x = 0; x < 2000; x += 3) hits += hit_arrow(arrows, 1000000000 + x, 5);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  // Hundreds of presses in less work than a single pause anyone would see.
+  EXPECT_LT(cpu.seconds(), 0.2);
   EXPECT_GT(hits, 0);
   EXPECT_EQ(hit_arrow(arrows, 1000000000, 40), 0);
   // The offset moves every arrow (the board's grid origin).

@@ -7,12 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "../work_time.h"
 
 namespace ohm::not_a_file {
 
@@ -84,7 +85,10 @@ class Watchdog {
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
-  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  // Seconds since made that this thread spent working or blocked, without
+  // those it waited for a processor: a refusal that waits on a pipe or a
+  // device still shows in full, a busy machine does not.
+  double seconds() const { return taken_.seconds(); }
 
  private:
   static void overstayed(int) {
@@ -95,7 +99,7 @@ class Watchdog {
     ::_exit(1);
   }
   static inline char what_[256] = {};
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  test_support::WaitOrWorkStopwatch taken_;
 };
 
 }  // namespace ohm::not_a_file

@@ -2,11 +2,11 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/qt/sound.h"
+#include "../work_time.h"
 
 namespace ohm {
 namespace {
@@ -60,7 +60,7 @@ bool multimedia_loaded() { return dlopen("libQt6Multimedia.so.6", RTLD_LAZY | RT
 // earlier test in this binary plays one), and then it is found and loaded.
 TEST(Sound, PlayingWithoutAnAudioDeviceNeitherFailsNorWaits) {
   EXPECT_FALSE(multimedia_loaded());
-  const auto start = std::chrono::steady_clock::now();
+  const test_support::WaitOrWorkStopwatch taken;
   start_sound_loop(bell());
   EXPECT_TRUE(multimedia_loaded());
   start_sound_loop(bell());
@@ -68,7 +68,7 @@ TEST(Sound, PlayingWithoutAnAudioDeviceNeitherFailsNorWaits) {
   stop_sound();
   start_sound_loop("garbage");
   stop_sound();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(taken.seconds(), 2.0);
 }
 
 TEST(Sound, AnInstalledOutputReceivesTheCalls) {

@@ -159,8 +159,8 @@ QSize canvas_size_for(QSize diagram, QSize view) {
   return diagram.width() <= view.width() && diagram.height() <= view.height() ? view : diagram;
 }
 
-// After a resize: the canvas takes the size the view now asks for, the
-// diagram's rectangle copied into the new buffer. The picture shares the
+// After a resize: the canvas takes the size the view now asks for, what
+// fits of the old picture copied into the new buffer. The picture shares the
 // buffer, so it lets go first, and the old buffer goes as soon as it is
 // copied. A diagram that overflows the view keeps its buffer however the
 // window is sized; one the memory cannot hold keeps the canvas as it was.
@@ -171,7 +171,7 @@ void fit_canvas_to_view(Parts& w) {
   Picture& last = module().state.diagram_picture;
   const bool shown = last.loaded();
   last = Picture{};
-  w.canvas->set_canvas_size(wanted.width(), wanted.height(), w.diagram_size.width(), w.diagram_size.height());
+  w.canvas->set_canvas_size(wanted.width(), wanted.height());
   if (shown) last.image = canvas.image();
 }
 

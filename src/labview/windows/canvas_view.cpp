@@ -18,8 +18,8 @@ CanvasView::CanvasView(QWidget* parent, std::string_view name, int x, int y, int
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool CanvasView::set_canvas_size(int width, int height, int kept_width, int kept_height) {
-  if (!canvas_.resize_keeping(width, height, kept_width, kept_height)) return false;
+bool CanvasView::set_canvas_size(int width, int height) {
+  if (!canvas_.resize(width, height)) return false;
   resize(width, height);
   update();
   return true;

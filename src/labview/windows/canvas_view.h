@@ -4,7 +4,6 @@
 // is closed (its close box, or the program closing it).
 #pragma once
 #include <QWidget>
-#include <climits>
 #include <functional>
 #include <string_view>
 
@@ -19,10 +18,9 @@ class CanvasView : public QWidget {
   CanvasView(QWidget* parent, std::string_view name, int x, int y, int width, int height, int background);
 
   Canvas& canvas() { return canvas_; }
-  // Resizes the control and its canvas together, keeping what fits of the
-  // picture's top-left kept_width x kept_height (all of it by default). A
+  // Resizes the control and its canvas together, keeping what fits. A
   // canvas that cannot be allocated leaves both as they were: false.
-  bool set_canvas_size(int width, int height, int kept_width = INT_MAX, int kept_height = INT_MAX);
+  bool set_canvas_size(int width, int height);
 
   // Canvas coordinates; left button only. An empty handler ignores the event.
   std::function<void(int x, int y)> on_left_press;

@@ -180,14 +180,7 @@ QPainter& Canvas::painter() {
   return *painter_;
 }
 
-void Canvas::resize(int width, int height) {
-  if (!resize_keeping(width, height, width, height)) {
-    image_ = QImage();
-    bits_ = nullptr;
-  }
-}
-
-bool Canvas::resize_keeping(int width, int height, int kept_width, int kept_height) {
+bool Canvas::resize(int width, int height) {
   // The same size keeps the picture as it is: a large canvas made afresh
   // costs the kernel's zeroing of every page and a copy of the old one.
   if (!image_.isNull() && width == image_.width() && height == image_.height()) return true;
@@ -202,11 +195,9 @@ bool Canvas::resize_keeping(int width, int height, int kept_width, int kept_heig
   if (next.isNull()) return false;
   next.fill(colour_to_rgb(background_colour));
   // Moved in, so that the first write below finds the image unshared and
-  // does not copy it again.
+  // does not copy it again; the old buffer goes once it is copied.
   const QImage previous = std::exchange(image_, std::move(next));
-  if (!previous.isNull())
-    blit(previous, 0, 0, 0, 0, std::min(previous.width(), kept_width), std::min(previous.height(), kept_height),
-         RasterOp::copy);
+  if (!previous.isNull()) blit(previous, 0, 0, 0, 0, previous.width(), previous.height(), RasterOp::copy);
   return true;
 }
 

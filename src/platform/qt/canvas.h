@@ -102,15 +102,11 @@ class Canvas {
     return image_;
   }
 
-  // Keeps what fits of the present picture; new parts get the background.
-  // A canvas that cannot be allocated is left empty (width and height 0).
-  void resize(int width, int height);
-  // A new buffer of width x height in the background colour, into which the
-  // present picture's top-left kept_width x kept_height is copied; the
-  // present buffer is let go as soon as it is copied. When the new buffer
-  // cannot be allocated the canvas stays exactly as it was: false. The same
-  // size keeps the picture as it is.
-  bool resize_keeping(int width, int height, int kept_width, int kept_height);
+  // A new buffer in the background colour, holding what fits of the
+  // present picture; the present buffer goes as soon as it is copied. The
+  // same size keeps the picture as it is. A buffer that cannot be allocated
+  // leaves the canvas exactly as it was: false.
+  bool resize(int width, int height);
 
   // The picture behind everything, drawn opaque from the top-left corner by
   // clear() and restored by erase_rect().

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,9 +76,8 @@ struct Parts {
   // the view; only a diagram that fits the view gets a canvas of the view's
   // size, so no buffer outgrows the larger of the two.
   QSize diagram_size;
-  // Set while a build places the window: the canvas is sized once the window
-  // stands, not for each size it passes through on the way.
-  bool building = false;
+  // Set while a build places the window.
+  bool placing = false;
   QLabel* direction_label = nullptr;  // "电源方向标签"
   QComboBox* direction = nullptr;     // "电源方向组合框"
   QPushButton* refresh = nullptr;     // "刷新按钮"
@@ -159,20 +159,25 @@ QSize canvas_size_for(QSize diagram, QSize view) {
   return diagram.width() <= view.width() && diagram.height() <= view.height() ? view : diagram;
 }
 
-// After a resize: the canvas takes the size the view now asks for, what
-// fits of the old picture copied into the new buffer. The picture shares the
-// buffer, so it lets go first, and the old buffer goes as soon as it is
-// copied. A diagram that overflows the view keeps its buffer however the
-// window is sized; one the memory cannot hold keeps the canvas as it was.
-void fit_canvas_to_view(Parts& w) {
+// Gives the canvas the size the view now asks for; false when its buffer
+// cannot be allocated, and the canvas is then as it was. A diagram that
+// overflows the view keeps its buffer however the window is sized. The
+// picture shares the buffer, so it lets go first and the old buffer goes as
+// soon as it is copied; a rebuild, which keeps nothing of the old diagram,
+// lets go of the old buffer before the new one is made, so two large
+// buffers are never held at once.
+enum class OldDiagram { kept, dropped };
+bool fit_canvas_to_view(Parts& w, OldDiagram old) {
   Canvas& canvas = w.canvas->canvas();
   const QSize wanted = canvas_size_for(w.diagram_size, w.view->size());
-  if (QSize(canvas.width(), canvas.height()) == wanted) return;
+  if (QSize(canvas.width(), canvas.height()) == wanted) return true;
   Picture& last = module().state.diagram_picture;
   const bool shown = last.loaded();
   last = Picture{};
-  w.canvas->set_canvas_size(wanted.width(), wanted.height());
+  if (old == OldDiagram::dropped) canvas.resize(0, 0);
+  const bool fitted = w.canvas->set_canvas_size(wanted.width(), wanted.height());
   if (shown) last.image = canvas.image();
+  return fitted;
 }
 
 // A refusal: the user is told, then the window goes at once. Its object is
@@ -379,30 +384,27 @@ int build_simplified_diagram(int source) {
   // canvas is cleared, or the clearing would first copy the whole canvas.
   s.diagram_picture = Picture{};
   w.owner = c.owner ? c.owner(source) : nullptr;
-  w.building = true;
-  if (layout.resize) {
-    w.diagram_size = QSize(layout.canvas_width, layout.canvas_height);
-    const QSize bars(w.view->verticalScrollBar()->sizeHint().width(),
-                     w.view->horizontalScrollBar()->sizeHint().height());
-    place_window(*w.window, QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
-                 w.owner, bars);
-  } else {
-    place_window(*w.window, w.window->size(), w.owner);
+  {
+    // The canvas is sized once the window stands, not for each size it
+    // passes through on the way.
+    const QScopedValueRollback placing(w.placing, true);
+    if (layout.resize) {
+      w.diagram_size = QSize(layout.canvas_width, layout.canvas_height);
+      const QSize bars(w.view->verticalScrollBar()->sizeHint().width(),
+                       w.view->horizontalScrollBar()->sizeHint().height());
+      place_window(*w.window,
+                   QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
+                   w.owner, bars);
+    } else {
+      place_window(*w.window, w.window->size(), w.owner);
+    }
+    layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
   }
-  layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
-  w.building = false;
-  // Nothing of the old diagram is kept, so a canvas of a new size lets go
-  // of the old buffer before the new one is made: two large canvases are
-  // never held at once, and the new one is white already. One that cannot
-  // be allocated is refused.
-  const QSize wanted = canvas_size_for(w.diagram_size, w.view->size());
-  const bool kept = QSize(canvas.width(), canvas.height()) == wanted;
-  if (!kept) {
-    canvas.resize(0, 0);
-    if (!w.canvas->set_canvas_size(wanted.width(), wanted.height()))
-      return refuse(refusal_too_complex_text, refusal_too_complex_title);
-  }
-  if (kept) canvas.clear();
+  // A canvas of a new size is white already; one the memory cannot hold is
+  // refused.
+  const QSize before(canvas.width(), canvas.height());
+  if (!fit_canvas_to_view(w, OldDiagram::dropped)) return refuse(refusal_too_complex_text, refusal_too_complex_title);
+  if (QSize(canvas.width(), canvas.height()) == before) canvas.clear();
   DrawerInput drawer{.context = {.components = &answer.component_copies,
                                  .pseudo_components = &answer.pseudo_components,
                                  .three_terminal_usage = &s.three_terminal_usage,
@@ -465,7 +467,7 @@ void layout_diagram_window(int width, int height) {
   // diagram: what the view cannot show is scrolled to.
   const QSize view(std::max(width - 15, 1), std::max(height - 77, 1));
   w.view->setGeometry(4, 4, view.width(), view.height());
-  if (!w.building) fit_canvas_to_view(w);
+  if (!w.placing) fit_canvas_to_view(w, OldDiagram::kept);
   w.refresh->move(width - 179, height - 65);
   w.save->move(width - 97, height - 65);
   w.direction_label->move(w.direction_label->x(), height - 63);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/access_list.h"
+
 namespace ohm {
 
 namespace fs = std::filesystem;
@@ -172,6 +174,12 @@ void between_steps(std::string_view step) {
   if (const auto& hook = file_system_calls().between_steps) hook(step);
 }
 
+bool names_open_file(const OpenFolder& folder, const std::string& name, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::fstatat(folder.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool means_no_modes(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP; }
 
 namespace {
@@ -216,56 +224,17 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
-constexpr const char* access_list = "system.posix_acl_access";
-
-// The access list of the file `name` in the folder, as the system stores
-// it; empty when it has none.
-std::string access_list_of(const OpenFolder& folder, const std::string& name) {
-  const std::string path = folder.self_path() + "/" + name;
-  char list[4096];
-  const ssize_t n = ::lgetxattr(path.c_str(), access_list, list, sizeof list);
-  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
-}
-
 // The old file's access list for a new file that could not be given the
 // old file's owner: the old owner keeps what it had, by an entry of its
-// own, since the list's owner entry is now another account's. Entries are
-// kept in the order the system asks for (by kind, then by id).
-std::string list_for_new_owner(const std::string& list, uid_t old_owner, unsigned owner_bits) {
-  constexpr size_t header = 4, entry_size = 8;
-  constexpr uint16_t named_user = 0x02, mask = 0x10;
-  const auto field = [](const std::string& bytes, size_t at, size_t size) {
-    uint32_t value = 0;
-    for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-  };
-  std::vector<std::string> entries;
-  bool named = false;
-  for (size_t at = header; at + entry_size <= list.size(); at += entry_size) {
-    std::string entry = list.substr(at, entry_size);
-    const uint32_t tag = field(entry, 0, 2);
-    if ((tag == named_user && field(entry, 4, 4) == old_owner) || tag == mask) {
-      // The old owner's entry gets the owner's bits; the mask lets them through.
-      named = named || tag == named_user;
-      entry[2] = static_cast<char>(static_cast<unsigned char>(entry[2]) | (tag == mask ? owner_bits : 0));
-      if (tag == named_user) entry[2] = static_cast<char>(owner_bits);
-    }
-    entries.push_back(std::move(entry));
-  }
-  if (!named) {
-    std::string entry(entry_size, '\0');
-    entry[0] = static_cast<char>(named_user);
-    entry[2] = static_cast<char>(owner_bits);
-    for (size_t i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>(old_owner >> (8 * i) & 0xFF);
-    entries.push_back(std::move(entry));
-  }
-  std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
-    const auto key = [&](const std::string& e) { return std::pair{field(e, 0, 2), field(e, 4, 4)}; };
-    return key(a) < key(b);
-  });
-  std::string out = list.substr(0, header);
-  for (const std::string& entry : entries) out += entry;
-  return out;
+// own that the mask lets through, since the list's owner entry is now
+// another account's.
+std::string list_for_new_owner(const std::string& list, const struct stat& old) {
+  AccessRights r = rights_of(old, list);
+  const unsigned owner_bits = (old.st_mode >> 6) & 7u;
+  std::erase_if(r.users, [&](const auto& entry) { return entry.first == old.st_uid; });
+  r.users.emplace_back(old.st_uid, owner_bits);
+  r.mask = r.mask.value_or(r.group) | owner_bits;
+  return access_list_bytes(r);
 }
 
 // Gives the new content the old file's owner, group, mode and access list.
@@ -282,8 +251,8 @@ bool take_old_rights(int fd, const struct stat& old, const std::string& old_list
     return false;
   if (old_list.empty()) return true;
   const std::string list =
-      now.st_uid == old.st_uid ? old_list : list_for_new_owner(old_list, old.st_uid, (old.st_mode >> 6) & 7u);
-  return ::fsetxattr(fd, access_list, list.data(), list.size(), 0) == 0 || means_no_modes(errno);
+      now.st_uid == old.st_uid ? old_list : list_for_new_owner(old_list, old);
+  return ::fsetxattr(fd, access_list_name, list.data(), list.size(), 0) == 0 || means_no_modes(errno);
 }
 
 }  // namespace
@@ -294,7 +263,7 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   const bool replacing = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!replacing && errno != ENOENT) return FolderWriteResult::failed;
   if (replacing && (!S_ISREG(old.st_mode) || is_read_only(folder, name, old))) return FolderWriteResult::failed;
-  const std::string old_list = replacing ? access_list_of(folder, name) : std::string();
+  const std::string old_list = replacing ? access_list_at(folder.self_path() + "/" + name, false) : std::string();
 
   std::string temp;
   const int fd = create_temporary(folder, how.temporary, temp);
@@ -312,18 +281,13 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   // writer of the same fixed name, one that found a lock removed under us:
   // its file is neither renamed nor removed by us, and our write is made
   // again.
-  const auto temporary_is_ours = [&] {
-    struct stat mine {}, named {};
-    return ::fstat(fd, &mine) == 0 && ::fstatat(folder.fd(), temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
-  };
-  bool give_up = ok && ((how.keep_going && !how.keep_going()) || !temporary_is_ours());
+  bool give_up = ok && ((how.keep_going && !how.keep_going()) || !names_open_file(folder, temp, fd));
   if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
     ok = false;
     give_up = errno == ENOENT && !how.temporary.fixed.empty();
   }
   if (!ok || give_up) {
-    if (temporary_is_ours()) ::unlinkat(folder.fd(), temp.c_str(), 0);
+    if (names_open_file(folder, temp, fd)) ::unlinkat(folder.fd(), temp.c_str(), 0);
     ::close(fd);
     return give_up ? FolderWriteResult::given_up : FolderWriteResult::failed;
   }

@@ -133,6 +133,10 @@ struct FolderWrite {
 FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
                                        const FolderWrite& how);
 
+// Whether `name` in the folder still leads to the file open as `fd`: a
+// name another writer may remove or replace meanwhile.
+bool names_open_file(const OpenFolder& folder, const std::string& name, int fd);
+
 // Whether a failed change of a file's mode only says that the file system
 // keeps no modes of its own (a FAT disk through FUSE answers so).
 bool means_no_modes(int error);

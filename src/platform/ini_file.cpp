@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/lock_wait.h"
 
@@ -259,104 +260,8 @@ std::filesystem::path store_folder(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-// Rights as the system keeps them: the mode's three classes and, on a file
-// with an access list, the list's named users and groups and its mask. The
-// list is read from the extended attribute the system keeps it in: a
-// version, then entries of a tag, permission bits and an id, all little
-// endian.
-constexpr const char* access_list_name = "system.posix_acl_access";
-constexpr uint32_t access_list_version = 2;
-enum : uint16_t {
-  tag_owner = 0x01,
-  tag_user = 0x02,
-  tag_owning_group = 0x04,
-  tag_group = 0x08,
-  tag_mask = 0x10,
-  tag_other = 0x20,
-};
-constexpr unsigned may_read = 4, may_write = 2, may_search = 1;
-constexpr unsigned read_write = may_read | may_write;
 // What an account needs to make, rename and remove files in a folder.
 constexpr unsigned writes_in = may_write | may_search;
-
-struct Rights {
-  unsigned owner = 0, group = 0, other = 0;  // the owning group's entry, not the mask
-  std::optional<unsigned> mask;               // only where there is a list
-  std::vector<std::pair<uint32_t, unsigned>> users, groups;
-
-  unsigned after_mask(unsigned bits) const { return mask ? bits & *mask : bits; }
-};
-
-// Rights of the three classes alone.
-Rights classes(unsigned owner, unsigned group, unsigned other) {
-  Rights r;
-  r.owner = owner;
-  r.group = group;
-  r.other = other;
-  return r;
-}
-
-std::optional<unsigned> find_id(const std::vector<std::pair<uint32_t, unsigned>>& entries, uint32_t id) {
-  for (const auto& [who, bits] : entries)
-    if (who == id) return bits;
-  return std::nullopt;
-}
-
-uint32_t little_endian(const std::string& bytes, size_t at, size_t size) {
-  uint32_t value = 0;
-  for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-// The access list of whatever `path` leads to; empty when it has none.
-std::string access_list_at(const std::string& path) {
-  char list[4096];
-  const ssize_t n = ::getxattr(path.c_str(), access_list_name, list, sizeof list);
-  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
-}
-
-Rights rights_of(const struct stat& st, const std::string& list) {
-  Rights r = classes((st.st_mode >> 6) & 7u, (st.st_mode >> 3) & 7u, st.st_mode & 7u);
-  if (list.size() < 4 || little_endian(list, 0, 4) != access_list_version) return r;
-  for (size_t at = 4; at + 8 <= list.size(); at += 8) {
-    const uint32_t tag = little_endian(list, at, 2), bits = little_endian(list, at + 2, 2) & 7u;
-    const uint32_t id = little_endian(list, at + 4, 4);
-    switch (tag) {
-      case tag_owner: r.owner = bits; break;
-      case tag_owning_group: r.group = bits; break;
-      case tag_other: r.other = bits; break;
-      case tag_mask: r.mask = bits; break;
-      case tag_user: r.users.emplace_back(id, bits); break;
-      case tag_group: r.groups.emplace_back(id, bits); break;
-      default: break;
-    }
-  }
-  return r;
-}
-
-std::string access_list_bytes(Rights r) {
-  std::string out;
-  const auto put = [&out](uint32_t value, size_t size) {
-    for (size_t i = 0; i < size; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-  };
-  const auto entry = [&](uint16_t tag, unsigned bits, uint32_t id) {
-    put(tag, 2);
-    put(bits, 2);
-    put(id, 4);
-  };
-  constexpr uint32_t no_id = UINT32_MAX;
-  // The system takes the entries only in this order, each kind by id.
-  std::sort(r.users.begin(), r.users.end());
-  std::sort(r.groups.begin(), r.groups.end());
-  put(access_list_version, 4);
-  entry(tag_owner, r.owner, no_id);
-  for (const auto& [id, bits] : r.users) entry(tag_user, bits, id);
-  entry(tag_owning_group, r.group, no_id);
-  for (const auto& [id, bits] : r.groups) entry(tag_group, bits, id);
-  entry(tag_mask, r.mask.value_or(read_write), no_id);
-  entry(tag_other, r.other, no_id);
-  return out;
-}
 
 // The accounts that may make and replace files in a store's folder, and so
 // must be able to open its lock, while no other may: its owner and root
@@ -381,7 +286,7 @@ struct Writers {
 
 Writers writers_of(const OpenFolder& folder) {
   const struct stat& st = folder.status();
-  const Rights r = rights_of(st, access_list_at(folder.self_path()));
+  const AccessRights r = rights_of(st, access_list_at(folder.self_path()));
   const auto writes = [&](unsigned bits) { return (r.after_mask(bits) & writes_in) == writes_in; };
   Writers w;
   w.owner = st.st_uid;
@@ -399,8 +304,8 @@ Writers writers_of(const OpenFolder& folder) {
 // that every writer may open it for reading and writing: `base` for its
 // owner and the rest, read and write for its group where that is a writer,
 // and an entry of the list for every other writer.
-Rights rights_for_writers(const Writers& w, const struct stat& st, Rights base) {
-  Rights r = classes(base.owner, base.group, base.other);
+AccessRights rights_for_writers(const Writers& w, const struct stat& st, AccessRights base) {
+  AccessRights r = class_rights(base.owner, base.group, base.other);
   if (w.has_group(st.st_gid)) r.group |= read_write;
   const auto add = [](std::vector<std::pair<uint32_t, unsigned>>& to, uint32_t id) {
     if (!find_id(to, id)) to.emplace_back(id, read_write);
@@ -419,13 +324,13 @@ Rights rights_for_writers(const Writers& w, const struct stat& st, Rights base) 
 // it (root's copy in a user's folder), else the folder's group where we
 // may, then the rights above, at once. What the file system cannot keep
 // (no owners, no modes, no lists) is left as it is: the mount decides.
-void give_rights(int fd, const Writers& w, const Rights& base) {
+void give_rights(int fd, const Writers& w, const AccessRights& base) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return;
   if (::geteuid() == 0 && st.st_uid != w.owner) (void)::fchown(fd, w.owner, w.group);
   else if (st.st_gid != w.group) (void)::fchown(fd, static_cast<uid_t>(-1), w.group);
   if (::fstat(fd, &st) != 0) return;
-  const Rights r = rights_for_writers(w, st, base);
+  const AccessRights r = rights_for_writers(w, st, base);
   (void)change_file_mode(fd, (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other);
   if (!r.mask) return;
   const std::string list = access_list_bytes(r);
@@ -434,7 +339,7 @@ void give_rights(int fd, const Writers& w, const Rights& base) {
 
 // The lock's rights before the writers are added: its owner's, and
 // everyone's where everyone may write the folder.
-Rights lock_base(const Writers& w) { return classes(read_write, 0, w.everyone_writes ? read_write : 0u); }
+AccessRights lock_base(const Writers& w) { return class_rights(read_write, 0, w.everyone_writes ? read_write : 0u); }
 
 enum class LockFit {
   fits,  // every writer may open it, no other account may
@@ -447,7 +352,7 @@ LockFit judge_lock(int fd, const Writers& w) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return LockFit::odd;
   if (st.st_nlink == 0) return LockFit::gone;
-  const Rights r = rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd)));
+  const AccessRights r = rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd)));
   const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
   const auto reaches = [](unsigned bits) { return (bits & read_write) != 0; };
   const auto user_opens = [&](uid_t uid) {
@@ -480,16 +385,6 @@ LockFit judge_lock(int fd, const Writers& w) {
 
 const char* const lock_name = store_lock_name.data();
 constexpr int open_lock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// Whether the lock's name in the folder still leads to the file open as
-// `fd`: another copy, or a hand, may have removed, renamed or replaced it
-// since it was opened.
-bool still_named(int fd, const OpenFolder& folder) {
-  struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-         ::fstatat(folder.fd(), lock_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
 
 // Whether another copy made the lock first.
 constexpr int lock_made_meanwhile = -2;
@@ -590,7 +485,7 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
       const LockFit now = taken == LockWait::locked ? judge_lock(fd, w) : fit;
       if (now == LockFit::fits) return {.fd = fd, .held = true};
       if (taken == LockWait::locked || taken == LockWait::unsupported) {
-        if (still_named(fd, folder)) ::unlinkat(folder.fd(), lock_name, 0);
+        if (names_open_file(folder, lock_name, fd)) ::unlinkat(folder.fd(), lock_name, 0);
         ::close(fd);
         continue;
       }
@@ -634,7 +529,7 @@ class StoreLock {
   // Whether the lock taken is still the store's: a lock removed or replaced
   // meanwhile no longer keeps out copies that found the new one. Without
   // locks there is nothing to lose.
-  bool still_ours() const { return state_ != LockWait::locked || still_named(fd_, folder_); }
+  bool still_ours() const { return state_ != LockWait::locked || names_open_file(folder_, lock_name, fd_); }
 
  private:
   const OpenFolder& folder_;

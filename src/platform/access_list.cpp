@@ -1,0 +1,94 @@
+#include "platform/access_list.h"
+
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace ohm {
+
+namespace {
+
+constexpr uint32_t access_list_version = 2;
+enum : uint16_t {
+  tag_owner = 0x01,
+  tag_user = 0x02,
+  tag_owning_group = 0x04,
+  tag_group = 0x08,
+  tag_mask = 0x10,
+  tag_other = 0x20,
+};
+
+uint32_t little_endian(const std::string& bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+AccessRights class_rights(unsigned owner, unsigned group, unsigned other) {
+  AccessRights r;
+  r.owner = owner;
+  r.group = group;
+  r.other = other;
+  return r;
+}
+
+std::optional<unsigned> find_id(const std::vector<std::pair<uint32_t, unsigned>>& entries, uint32_t id) {
+  for (const auto& [who, bits] : entries)
+    if (who == id) return bits;
+  return std::nullopt;
+}
+
+AccessRights rights_of(const struct stat& st, const std::string& list) {
+  AccessRights r = class_rights((st.st_mode >> 6) & 7u, (st.st_mode >> 3) & 7u, st.st_mode & 7u);
+  if (list.size() < 4 || little_endian(list, 0, 4) != access_list_version) return r;
+  for (size_t at = 4; at + 8 <= list.size(); at += 8) {
+    const uint32_t tag = little_endian(list, at, 2), bits = little_endian(list, at + 2, 2) & 7u;
+    const uint32_t id = little_endian(list, at + 4, 4);
+    switch (tag) {
+      case tag_owner: r.owner = bits; break;
+      case tag_owning_group: r.group = bits; break;
+      case tag_other: r.other = bits; break;
+      case tag_mask: r.mask = bits; break;
+      case tag_user: r.users.emplace_back(id, bits); break;
+      case tag_group: r.groups.emplace_back(id, bits); break;
+      default: break;
+    }
+  }
+  return r;
+}
+
+std::string access_list_bytes(AccessRights r) {
+  std::string out;
+  const auto put = [&out](uint32_t value, size_t size) {
+    for (size_t i = 0; i < size; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  const auto entry = [&](uint16_t tag, unsigned bits, uint32_t id) {
+    put(tag, 2);
+    put(bits, 2);
+    put(id, 4);
+  };
+  constexpr uint32_t no_id = UINT32_MAX;
+  // The system takes the entries only in this order, each kind by id.
+  std::sort(r.users.begin(), r.users.end());
+  std::sort(r.groups.begin(), r.groups.end());
+  put(access_list_version, 4);
+  entry(tag_owner, r.owner, no_id);
+  for (const auto& [id, bits] : r.users) entry(tag_user, bits, id);
+  entry(tag_owning_group, r.group, no_id);
+  for (const auto& [id, bits] : r.groups) entry(tag_group, bits, id);
+  entry(tag_mask, r.mask.value_or(read_write), no_id);
+  entry(tag_other, r.other, no_id);
+  return out;
+}
+
+std::string access_list_at(const std::string& path, bool follow_link) {
+  char list[4096];
+  const ssize_t n = follow_link ? ::getxattr(path.c_str(), access_list_name, list, sizeof list)
+                                : ::lgetxattr(path.c_str(), access_list_name, list, sizeof list);
+  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace ohm

@@ -1,0 +1,46 @@
+// A file's rights as the system keeps them: the mode's three classes and,
+// where the file has an access list, the list's named users and groups and
+// its mask. The list lives in an extended attribute: a version, then
+// entries of a tag, permission bits and an id, all little endian.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ohm {
+
+inline constexpr const char* access_list_name = "system.posix_acl_access";
+inline constexpr unsigned may_read = 4, may_write = 2, may_search = 1;
+inline constexpr unsigned read_write = may_read | may_write;
+
+struct AccessRights {
+  unsigned owner = 0, group = 0, other = 0;  // the owning group's entry, not the mask
+  std::optional<unsigned> mask;               // only where there is a list
+  std::vector<std::pair<uint32_t, unsigned>> users, groups;
+
+  unsigned after_mask(unsigned bits) const { return mask ? bits & *mask : bits; }
+};
+
+// Rights of the three classes alone.
+AccessRights class_rights(unsigned owner, unsigned group, unsigned other);
+
+// The bits an entry of `entries` gives `id`, if it has one.
+std::optional<unsigned> find_id(const std::vector<std::pair<uint32_t, unsigned>>& entries, uint32_t id);
+
+// The rights of a file of status `st` whose stored list is `list` (empty:
+// none, or one the system keeps in the mode alone).
+AccessRights rights_of(const struct stat& st, const std::string& list);
+
+// The list as the system stores it, the entries in the order it asks for
+// (by kind, then by id); a mask of read and write where none is given.
+std::string access_list_bytes(AccessRights rights);
+
+// The stored list of what `path` leads to, a link at its end followed or
+// not; empty when it has none.
+std::string access_list_at(const std::string& path, bool follow_link = true);
+
+}  // namespace ohm

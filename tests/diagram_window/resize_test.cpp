@@ -29,6 +29,7 @@
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
+#include "resident_memory.h"
 #include "school_labs.h"
 
 namespace ohm {
@@ -354,16 +355,6 @@ TEST_F(DiagramResizeTest, BufferThatCannotBeAllocatedKeepsTheDiagram) {
   }
 }
 
-// The process's resident peak from here on (the kernel's high-water mark
-// reset), in bytes.
-long long resident_bytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(std::string(key) + ":", 0) == 0) return std::stoll(line.substr(std::strlen(key) + 1)) * 1024;
-  return 0;
-}
-bool reset_peak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
-
 // A large diagram (2,500 resistors in parallel, 348 x 140,086 pixels, 195
 // MB) costs no second buffer: a rebuild at another size lets go of the old
 // one before it makes the new one, even while the window settles on its
@@ -394,13 +385,13 @@ TEST_F(DiagramResizeTest, LargeDiagramIsNeverHeldTwice) {
   for (const auto& st : steps) {
     SCOPED_TRACE(st.name);
     settle();
-    if (!reset_peak()) GTEST_SKIP() << "the resident peak cannot be reset here";
-    const long long resident = resident_bytes("VmRSS");
+    if (!testing::reset_peak()) GTEST_SKIP() << "the resident peak cannot be reset here";
+    const long long resident = testing::resident_bytes("VmRSS");
     st.step();
     settle();
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(buffer().width(), 348);
-    EXPECT_LT(resident_bytes("VmHWM") - resident, bytes / 2);
+    EXPECT_LT(testing::resident_bytes("VmHWM") - resident, bytes / 2);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/qt/bmp_file.h"
 #include "huge_labs.h"
 #include "random_circuits.h"
+#include "resident_memory.h"
 #include "school_labs.h"
 
 namespace ohm {
@@ -147,7 +148,13 @@ TEST(SavedDiagramPicture, AtThePixelLimitTheCanvasByteForByte) {
   ASSERT_GT(static_cast<long long>(canvas.width()) * canvas.height(), 66'000'000LL);
   const std::filesystem::path file = temporary_file("limit_diagram");
   dialogs.files.push_back(file);
+  // The file is written as it is made: saving adds a block to what the
+  // process holds, never a second picture beside the canvas.
+  const bool peak_reset = testing::reset_peak();
+  const long long resident = testing::resident_bytes("VmRSS");
   on_diagram_save();
+  if (peak_reset)
+    EXPECT_LT(testing::resident_bytes("VmHWM") - resident, 4LL * canvas.width() * canvas.height() / 8);
   EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

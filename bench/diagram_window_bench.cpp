@@ -227,7 +227,8 @@ struct Case {
 };
 
 // Every step on a tall and on a wide lab near the limit (the other's
-// drawing is the "another lab" of each), and 保 存 on three more.
+// drawing is the "another lab" of each) and on a labelled classroom lab
+// larger than the screen both ways, and 保 存 on three more.
 std::vector<Case> step_cases() {
   std::vector<Case> all;
   const struct {
@@ -237,7 +238,10 @@ std::vector<Case> step_cases() {
     const char* other_shape;
     int other_n;
   } labs[] = {{"tall: lamps in parallel", "lamps", 3438, "series", 3390},
-              {"wide: resistors in series", "series", 3390, "lamps", 3438}};
+              {"wide: resistors in series", "series", 3390, "lamps", 3438},
+              // Larger than the screen both ways, every part with its label
+              // to draw, as the labs of a lesson carry them.
+              {"square: classroom parts, labelled", "classroom", 900, "grid", 109}};
   for (const auto& lab : labs)
     for (Step step : {Step::maximise, Step::widen, Step::large, Step::tiny, Step::maximised_refresh,
                       Step::maximised_direction, Step::maximised_other_lab, Step::minimise_restore, Step::save})

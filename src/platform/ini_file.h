@@ -96,15 +96,15 @@ constexpr std::string_view store_temporary_name = ".ohmvsys-new.tmp";
 // The lock every copy of the program takes to change a store in a folder,
 // one for all the stores there, since their writes share the temporary's
 // name. It is a file of its own in the folder that holds the store itself
-// (where the store's links lead), open to every account that may write in
+// (where the links a save follows lead), open to every account that may write in
 // that folder, and to no other: another account that can merely read the
 // folder can neither open it nor so hold up the owner's changes, as it
 // could by locking the folder or the store. In a folder everyone may write,
 // everyone may therefore hold changes up.
 constexpr std::string_view store_lock_name = ".ohmvsys.lock";
 
-// The lock file for writes to `store`; nothing when its links go round in
-// a circle.
+// The lock file for writes to `store`; nothing where a save refuses the
+// path (see find_save_place).
 std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store);
 
 // How long a change waits for another program changing the same file. A
@@ -119,7 +119,10 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // and replaces the file atomically. Other programs doing the same to a file
 // in the same folder, by whatever path, wait for each other from the read
 // to the write, through the store's lock file (made when missing), so that
-// two changes made at once both stay. A file that already holds every value
+// two changes made at once both stay. The path is followed as
+// find_save_place follows it: a symbolic link on it, or under the store's
+// own name, that is neither the saving account's nor root's refuses the
+// change before anything is opened where it leads. A file that already holds every value
 // is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
 // another reason (something else lies under its name, or one that not

@@ -96,7 +96,7 @@ constexpr std::string_view store_temporary_name = ".ohmvsys-new.tmp";
 // The lock every copy of the program takes to change a store in a folder,
 // one for all the stores there, since their writes share the temporary's
 // name. It is a file of its own in the folder that holds the store itself
-// (where the links a save follows lead), open to every account that may write in
+// (where the store's links lead), open to every account that may write in
 // that folder, and to no other: another account that can merely read the
 // folder can neither open it nor so hold up the owner's changes, as it
 // could by locking the folder or the store. In a folder everyone may write,
@@ -122,8 +122,8 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // two changes made at once both stay. The path is followed as
 // find_save_place follows it: a symbolic link on it, or under the store's
 // own name, that is neither the saving account's nor root's refuses the
-// change before anything is opened where it leads. A file that already holds every value
-// is left alone. Nothing, with the file as it was, when another program
+// change before anything is opened where it leads. A file that already
+// holds every value is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
 // another reason (something else lies under its name, or one that not
 // every writer of the folder may open, which only the folder's owner or

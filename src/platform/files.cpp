@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -410,16 +410,23 @@ bool write_file_by_parts(const fs::path& requested, const WriteContent& content,
 }
 
 bool make_private_folders(const fs::path& folder) {
-  std::error_code ec;
-  // The missing folders, the deepest first; each is made with its mode
-  // rather than changed afterwards, so that none is ever open to others.
-  std::vector<fs::path> missing;
-  for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
-    missing.push_back(at);
-    if (at == at.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
-  return fs::is_directory(folder, ec);
+  // A path ending in a slash names the folder before it; "/" is there.
+  if (!folder.has_filename())
+    return folder == folder.root_path() ? !folder.empty() : make_private_folders(folder.parent_path());
+  // The folders above first, the shallowest first, each made with its
+  // mode rather than changed afterwards, so that none is ever open to
+  // others; each in the folder the walk holds, never by its path.
+  const auto make = [](const SavePlace& place) {
+    if (place.found) return S_ISDIR(place.file.st_mode);
+    if (::mkdirat(place.folder.fd(), place.name.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::fstatat(place.folder.fd(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  };
+  if (const std::optional<SavePlace> place = find_save_place(folder)) return make(*place);
+  if (!folder.has_parent_path() || folder.parent_path() == folder || !make_private_folders(folder.parent_path()))
+    return false;
+  const std::optional<SavePlace> place = find_save_place(folder);
+  return place && make(*place);
 }
 
 namespace {

@@ -167,8 +167,9 @@ void between_steps(std::string_view step);
 // Makes `folder` and every folder missing above it, each open to its owner
 // alone (0700), as the desktop's convention asks of the folders a program
 // makes for its own files: another account can then not even look into
-// them. Folders already there are left as they are. False when `folder`
-// is not a folder afterwards.
+// them. Folders already there are left as they are. The path is followed
+// as find_save_place follows it, so that no folder is made where another
+// account's link leads. False when `folder` is not a folder afterwards.
 bool make_private_folders(const std::filesystem::path& folder);
 
 // Where a save to a path lands: the folder, held open, and the file's name

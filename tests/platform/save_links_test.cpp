@@ -65,7 +65,7 @@ struct TempDir {
   fs::path path;
   TempDir()
       : path(scratch_root() / ("ohm-links-" + std::to_string(::getpid()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::remove_all(path);
     fs::create_directories(path);
     ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
@@ -151,7 +151,9 @@ struct Saved {
 const std::vector<Saved>& saved_files() {
   static const std::vector<Saved> files = {
       {"the store", "ohmvsys.ini", "[ohmvsys]\r\nk=0\r\n", "[ohmvsys]\r\nk=saved\r\n",
-       [](const fs::path& folder) { return write_ini_value(folder / "ohmvsys.ini", "ohmvsys", "k", "saved").has_value(); }},
+       [](const fs::path& folder) {
+         return write_ini_value(folder / "ohmvsys.ini", "ohmvsys", "k", "saved").has_value();
+       }},
       {"a document", "lab.aie", "0", "saved",
        [](const fs::path& folder) { return write_whole_file(folder / "lab.aie", "saved"); }},
       {"the hidden list", ".hidden", "other.txt\n", "other.txt\nohmvsys.ini\n",
@@ -309,6 +311,38 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
           }
 }
 
+// The folders of a store not saved yet are made on the way to it as a save
+// walks there: past another account's link nothing is made where it leads,
+// past the saver's own link they are made there, the saver's and open to it
+// alone.
+TEST(SaveLinks, FoldersForANewStoreAreMadeOnlyPastLinksASaveFollows) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Account& saver : {root, owner})
+    for (const Place place : {Place::folder, Place::further_up})
+      for (const Whose whose : {Whose::another, Whose::the_savers}) {
+        SCOPED_TRACE(std::string(name_of(saver)) + " makes the folders, " + name_of(whose) + " " + name_of(place));
+        const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, saver);
+        plant_link(l, place, whose, saver, writer, saved_files()[0]);
+        const Tree before = look_at(l.top);
+        const int made = save_as(saver, [&] { return make_private_folders(l.shared / "config" / "Quorvale"); });
+        const Tree after = look_at(l.top);
+        ASSERT_GE(made, 0) << "never ran";
+        const bool follows = whose == Whose::the_savers;
+        EXPECT_EQ(made == 1, follows);
+        const std::string config = (fs::path("away") / "shared" / "config").string();
+        const std::string quorvale = config + "/Quorvale";
+        const std::set<std::string> expected = follows ? std::set<std::string>{config, quorvale} : std::set<std::string>{};
+        EXPECT_EQ(changed(before, after), expected);
+        for (const std::string& made_folder : {config, quorvale})
+          if (follows && after.contains(made_folder)) {
+            EXPECT_EQ(after.at(made_folder).mode & 07777, 0700u) << made_folder;
+            EXPECT_EQ(after.at(made_folder).uid, saver.uid) << made_folder;
+          }
+      }
+}
+
 // Root saves the store and a document in the group's folder many times
 // while a member of the group swaps that folder, or the one above it, for a
 // link to a folder of root's and back. Nothing of root's folder is touched
@@ -343,7 +377,8 @@ TEST(SaveLinks, AFolderSwappedForAnothersLinkWhileRootSavesSendsNothingElsewhere
       int swaps = 0;
       char c;
       while (::read(stop[0], &c, 1) < 0 && errno == EAGAIN) {
-        if (::rename(swapped.c_str(), aside.c_str()) != 0 || ::symlink(target.c_str(), swapped.c_str()) != 0) ::_exit(1);
+        if (::rename(swapped.c_str(), aside.c_str()) != 0 || ::symlink(target.c_str(), swapped.c_str()) != 0)
+          ::_exit(1);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (::unlink(swapped.c_str()) != 0 || ::rename(aside.c_str(), swapped.c_str()) != 0) ::_exit(1);
         ++swaps;

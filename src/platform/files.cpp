@@ -152,8 +152,9 @@ namespace {
 // circle.
 constexpr int most_links = 40;
 
-// The names of a path in order. A path that ends in a slash, "." or ".."
-// names a folder: it ends in "." here, which no save takes for a file.
+// Puts the names of `path` in front of those still to walk. One that ends
+// in a slash gets a last "." for it: like a path that ends in "." or "..",
+// it can only name a folder, and no save takes it for a file.
 void put_names_in_front(std::string_view path, std::vector<std::string>& ahead) {
   std::vector<std::string> names;
   for (size_t at = 0; at <= path.size();) {

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/access_list.h"
@@ -26,12 +28,17 @@ namespace {
 class OpenFile {
  public:
   explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~OpenFile() { reset(-1); }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   int fd() const { return fd_; }
+  // Closes the descriptor held and holds `fd` instead.
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // The descriptor, for another to close.
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -121,30 +128,120 @@ std::optional<std::string> read_file_in_folder(const OpenFolder& folder, const s
   return read_open_file(file.fd(), largest, {});
 }
 
-// Saving through a symbolic link updates the file it names and keeps the
-// link.
-std::optional<fs::path> write_target(fs::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::error_code ec;
-    const fs::path next = fs::read_symlink(path, ec);
-    if (ec) return std::nullopt;
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return std::nullopt;
-}
-
-OpenFolder::OpenFolder(const fs::path& folder) {
+OpenFolder::OpenFolder(int fd) : fd_(fd) {
+  if (fd_ < 0) return;
   // Read access where the account has it, for the flush; a folder it may
-  // only search is held without.
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  readable_ = fd_ >= 0;
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ >= 0 && (::fstat(fd_, &status_) != 0 || !S_ISDIR(status_.st_mode))) {
+  // only search is held as it came. "." is the folder itself, no link.
+  if (const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); readable >= 0) {
+    ::close(fd_);
+    fd_ = readable;
+    readable_ = true;
+  }
+  if (::fstat(fd_, &status_) != 0 || !S_ISDIR(status_.st_mode)) {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), readable_(other.readable_), status_(other.status_) {}
+
+namespace {
+
+// As many links as the kernel follows in one path before it calls it a
+// circle.
+constexpr int most_links = 40;
+
+// Puts the names of `path` in front of those still to walk. One that ends
+// in a slash gets a last "." for it: like a path that ends in "." or "..",
+// it can only name a folder, and no save takes it for a file.
+void put_names_in_front(std::string_view path, std::vector<std::string>& ahead) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > at) names.emplace_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!path.empty() && path.back() == '/') names.emplace_back(".");
+  // `ahead` holds the names still to walk with the next one last.
+  ahead.insert(ahead.end(), names.rbegin(), names.rend());
+}
+
+// Whether a save may follow the link `link`, found in the folder `in`. The
+// link's owner is the one who chose where it leads: only the saver itself
+// and root are trusted with that. In a sticky folder others may write, the
+// kernel follows only the follower's links and the folder owner's
+// (fs.protected_symlinks); we go no further than it would, whatever it is
+// set to.
+bool may_follow(const struct stat& link, const struct stat& in) {
+  const uid_t me = ::geteuid();
+  if (link.st_uid != me && link.st_uid != 0) return false;
+  const bool shared_sticky = (in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH);
+  return !shared_sticky || link.st_uid == me || link.st_uid == in.st_uid;
+}
+
+}  // namespace
+
+std::optional<SavePlace> find_save_place(const fs::path& path) {
+  std::vector<std::string> ahead;
+  put_names_in_front(path.native(), ahead);
+  if (ahead.empty()) return std::nullopt;
+  constexpr int open_step = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+  // Each name is opened in the folder held before it, never by a path, so
+  // that every judgement below is of the very thing the next step uses.
+  OpenFile at(::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::error_code ec;
+  fs::path at_path = path.is_absolute() ? fs::path("/") : fs::current_path(ec);
+  int links = 0;
+  // The place found: the folder held last and the name in it.
+  const auto place = [&](const std::string& name, bool found, const struct stat& st) -> std::optional<SavePlace> {
+    SavePlace p{OpenFolder(at.release()), name, at_path, found, st};
+    if (!p.folder.ok()) return std::nullopt;
+    return p;
+  };
+  while (!ahead.empty()) {
+    if (at.fd() < 0) return std::nullopt;
+    const std::string name = std::move(ahead.back());
+    ahead.pop_back();
+    const bool last = ahead.empty();
+    if (last && (name == "." || name == "..")) return std::nullopt;
+    if (name == ".") continue;
+    if (name == "..") {
+      at.reset(::openat(at.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      at_path = at_path.parent_path();
+      continue;
+    }
+    OpenFile step(::openat(at.fd(), name.c_str(), open_step));
+    struct stat st {};
+    if (step.fd() < 0) {
+      // A file not made yet is made under this name.
+      if (!last || errno != ENOENT) return std::nullopt;
+      return place(name, false, st);
+    }
+    if (::fstat(step.fd(), &st) != 0) return std::nullopt;
+    if (S_ISLNK(st.st_mode)) {
+      struct stat in {};
+      if (++links > most_links || ::fstat(at.fd(), &in) != 0 || !may_follow(st, in)) return std::nullopt;
+      // The link's text, read from the link opened above: the one judged.
+      std::string target(PATH_MAX, '\0');
+      const ssize_t size = ::readlinkat(step.fd(), "", target.data(), target.size());
+      if (size <= 0 || static_cast<size_t>(size) >= target.size()) return std::nullopt;
+      target.resize(static_cast<size_t>(size));
+      put_names_in_front(target, ahead);
+      if (ahead.empty()) return std::nullopt;  // a link to "/"
+      if (target.front() == '/') {
+        at.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        at_path = "/";
+      }
+      continue;
+    }
+    if (last) return place(name, true, st);
+    if (!S_ISDIR(st.st_mode)) return std::nullopt;
+    at.reset(step.release());
+    at_path /= name;
+  }
+  return std::nullopt;
 }
 
 OpenFolder::~OpenFolder() {
@@ -306,26 +403,31 @@ bool write_whole_file(const fs::path& requested, const std::string& bytes, const
 }
 
 bool write_file_by_parts(const fs::path& requested, const WriteContent& content, const TemporaryName& temporary) {
-  const std::optional<fs::path> target = write_target(requested);
-  if (!target || !target->has_filename()) return false;
-  const OpenFolder folder(target->has_parent_path() ? target->parent_path() : fs::path("."));
-  if (!folder.ok()) return false;
+  const std::optional<SavePlace> place = find_save_place(requested);
+  if (!place) return false;
   FolderWrite how;
   how.temporary = temporary;
-  return write_file_in_folder(folder, target->filename().string(), content, how) == FolderWriteResult::written;
+  return write_file_in_folder(place->folder, place->name, content, how) == FolderWriteResult::written;
 }
 
 bool make_private_folders(const fs::path& folder) {
-  std::error_code ec;
-  // The missing folders, the deepest first; each is made with its mode
-  // rather than changed afterwards, so that none is ever open to others.
-  std::vector<fs::path> missing;
-  for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
-    missing.push_back(at);
-    if (at == at.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
-  return fs::is_directory(folder, ec);
+  // A path ending in a slash names the folder before it; "/" is there.
+  if (!folder.has_filename())
+    return folder == folder.root_path() ? !folder.empty() : make_private_folders(folder.parent_path());
+  // The folders above first, the shallowest first, each made with its
+  // mode rather than changed afterwards, so that none is ever open to
+  // others; each in the folder the walk holds, never by its path.
+  const auto make = [](const SavePlace& place) {
+    if (place.found) return S_ISDIR(place.file.st_mode);
+    if (::mkdirat(place.folder.fd(), place.name.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::fstatat(place.folder.fd(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  };
+  if (const std::optional<SavePlace> place = find_save_place(folder)) return make(*place);
+  if (!folder.has_parent_path() || folder.parent_path() == folder || !make_private_folders(folder.parent_path()))
+    return false;
+  const std::optional<SavePlace> place = find_save_place(folder);
+  return place && make(*place);
 }
 
 namespace {
@@ -363,15 +465,23 @@ bool is_on_removable_media(const fs::path& dir) {
 }
 
 bool set_file_hidden(const fs::path& path) {
-  const fs::path list = path.parent_path() / ".hidden";
+  const std::optional<SavePlace> list = find_save_place(path.parent_path() / ".hidden");
+  if (!list) return false;
   const std::string name = path.filename().string();
-  std::string content = read_whole_file(list).value_or("");
-  std::istringstream lines(content);
+  // A list of names a folder's browser hides; one far longer than any
+  // folder needs is no list to rewrite.
+  constexpr size_t largest_list = size_t{1} << 20;
+  bool missing = false;
+  std::optional<std::string> content = read_file_in_folder(list->folder, list->name, largest_list, &missing);
+  if (!content && !missing) return false;
+  if (!content) content.emplace();
+  std::istringstream lines(*content);
   for (std::string line; std::getline(lines, line);)
     if (line == name) return true;
-  if (!content.empty() && content.back() != '\n') content += '\n';
-  content += name + "\n";
-  return write_whole_file(list, content);
+  if (!content->empty() && content->back() != '\n') *content += '\n';
+  *content += name + "\n";
+  const auto put = [&](const WritePiece& piece) { return piece(content->data(), content->size()); };
+  return write_file_in_folder(list->folder, list->name, put, {}) == FolderWriteResult::written;
 }
 
 fs::path home_folder() {

@@ -55,11 +55,13 @@ struct TemporaryName {
 };
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk
-// and renames it over the target. A symbolic link is followed: the file it
-// names is replaced and the link stays. A replaced file keeps its
-// permissions; a read-only file (or anything but a plain file) is not
-// replaced. On failure the temporary file is removed, the target is
-// untouched and false is returned.
+// and renames it over the target. The path is followed as find_save_place
+// follows it: through the saving account's own symbolic links and root's,
+// where the file a link names is replaced and the link stays; a link of any
+// other account refuses the write. A replaced file keeps its permissions; a
+// read-only file (or anything but a plain file) is not replaced. On failure
+// the temporary file is removed, the target is untouched and false is
+// returned.
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                       const TemporaryName& temporary = {});
 
@@ -82,8 +84,11 @@ bool write_file_by_parts(const std::filesystem::path& path, const WriteContent& 
 // account may search but not read (0333) is held all the same.
 class OpenFolder {
  public:
-  explicit OpenFolder(const std::filesystem::path& folder);
+  // Takes over `fd`, a descriptor of the folder (one opened with O_PATH
+  // will do); not ok() when it is none or names no folder.
+  explicit OpenFolder(int fd = -1);
   ~OpenFolder();
+  OpenFolder(OpenFolder&& other) noexcept;
   OpenFolder(const OpenFolder&) = delete;
   OpenFolder& operator=(const OpenFolder&) = delete;
 
@@ -162,13 +167,36 @@ void between_steps(std::string_view step);
 // Makes `folder` and every folder missing above it, each open to its owner
 // alone (0700), as the desktop's convention asks of the folders a program
 // makes for its own files: another account can then not even look into
-// them. Folders already there are left as they are. False when `folder`
-// is not a folder afterwards.
+// them. Folders already there are left as they are. The path is followed
+// as find_save_place follows it, so that no folder is made where another
+// account's link leads. False when `folder` is not a folder afterwards.
 bool make_private_folders(const std::filesystem::path& folder);
 
-// The file a write to `path` lands in: the end of its chain of symbolic
-// links, or `path` itself. Nothing when the links go round in a circle.
-std::optional<std::filesystem::path> write_target(std::filesystem::path path);
+// Where a save to a path lands: the folder, held open, and the file's name
+// in it, which is no symbolic link.
+struct SavePlace {
+  OpenFolder folder;
+  std::string name;
+  // The folder's path with the links followed, for the tests and for
+  // telling a person where it is; no step of a save opens it again.
+  std::filesystem::path folder_path;
+  // What lay under the name when it was looked at (its kind, owner), if
+  // anything did.
+  bool found = false;
+  struct stat file {};
+};
+
+// Walks the path one name at a time, each opened in the folder before it,
+// and follows a symbolic link, on the way or under the file's own name,
+// only when it is the saving account's own or root's. Another account
+// could otherwise point a save, root's above all, at a file it may not
+// write itself. Where others may write a sticky folder, as in /tmp, a
+// link there is followed only when the kernel would follow it too: the
+// saver's own, or the folder owner's. Nothing when the walk meets another
+// link, more links than a path sensibly holds (they go round in a circle),
+// a missing or unsearchable folder, or a name that can only be a folder.
+// A path with links is never handed to the system to follow.
+std::optional<SavePlace> find_save_place(const std::filesystem::path& path);
 
 // The folder that holds the running program.
 std::filesystem::path program_dir();
@@ -182,7 +210,9 @@ std::filesystem::path home_folder();
 bool is_on_removable_media(const std::filesystem::path& dir);
 
 // Hides a file from the desktop's file browser: Linux file managers hide the
-// names listed in the folder's ".hidden" file.
+// names listed in the folder's ".hidden" file. The list is read and written
+// where find_save_place finds it; false when that is refused, or when a
+// list is there that cannot be read, which is then left as it is.
 bool set_file_hidden(const std::filesystem::path& path);
 
 }  // namespace ohm

@@ -253,13 +253,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The folder a store write works in: that of the file the store's links
-// lead to, where its temporary is made and renamed, whatever path the
-// store was named by.
-std::filesystem::path store_folder(const std::filesystem::path& target) {
-  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-}
-
 // What an account needs to make, rename and remove files in a folder.
 constexpr unsigned writes_in = may_write | may_search;
 
@@ -546,11 +539,7 @@ bool carried_still_applies(const IniEntry& entry, std::string_view text, std::st
 // Something under the store's name that no read takes for a store: checked
 // before the lock, so that a store named in a system folder (/dev/null)
 // neither locks that folder nor waits for it.
-bool is_odd_store(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) return !S_ISREG(st.st_mode);
-  return errno != ENOENT;
-}
+bool is_odd_store(const SavePlace& place) { return place.found && !S_ISREG(place.file.st_mode); }
 
 // The store's text as it is in the held folder: empty when there is none
 // yet, nothing when something there cannot be read as one.
@@ -584,27 +573,27 @@ std::optional<std::pair<std::string, bool>> with_entries(std::string text, std::
 }  // namespace
 
 std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store) {
-  const std::optional<std::filesystem::path> target = write_target(store);
-  if (!target) return std::nullopt;
-  return store_folder(*target) / std::string(store_lock_name);
+  const std::optional<SavePlace> place = find_save_place(store);
+  if (!place) return std::nullopt;
+  return place->folder_path / std::string(store_lock_name);
 }
 
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries, std::chrono::milliseconds wait) {
   for (const IniEntry& entry : entries)
     if (!ini_entry_fits_one_line(section, entry.key, entry.value)) return std::nullopt;
-  if (is_odd_store(file)) return std::nullopt;
-  const auto deadline = Clock::now() + wait;
   // Locked, read, written and renamed in the folder of the file the links
   // lead to: copies that name the store by different paths (a link to the
-  // file, a linked folder, a bind mount) all meet there. The folder is
+  // file, a linked folder, a bind mount) all meet there. Only the links a
+  // save may follow are followed, so that another account's link cannot
+  // send the change, the lock or the new file anywhere else. The folder is
   // opened once; every step after goes through it.
-  const std::optional<std::filesystem::path> target = write_target(file);
-  if (!target || !target->has_filename()) return std::nullopt;
-  const OpenFolder folder(store_folder(*target));
-  if (!folder.ok()) return std::nullopt;
+  const std::optional<SavePlace> place = find_save_place(file);
+  if (!place || is_odd_store(*place)) return std::nullopt;
+  const auto deadline = Clock::now() + wait;
+  const OpenFolder& folder = place->folder;
   between_steps("folder opened");
-  const std::string name = target->filename().string();
+  const std::string& name = place->name;
   const Writers writers = writers_of(folder);
   // A lock removed or replaced while we held it is taken anew, and the
   // change made again on the store as it then is; a few times at least,

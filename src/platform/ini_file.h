@@ -103,8 +103,8 @@ constexpr std::string_view store_temporary_name = ".ohmvsys-new.tmp";
 // everyone may therefore hold changes up.
 constexpr std::string_view store_lock_name = ".ohmvsys.lock";
 
-// The lock file for writes to `store`; nothing when its links go round in
-// a circle.
+// The lock file for writes to `store`; nothing where a save refuses the
+// path (see find_save_place).
 std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store);
 
 // How long a change waits for another program changing the same file. A
@@ -119,8 +119,11 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // and replaces the file atomically. Other programs doing the same to a file
 // in the same folder, by whatever path, wait for each other from the read
 // to the write, through the store's lock file (made when missing), so that
-// two changes made at once both stay. A file that already holds every value
-// is left alone. Nothing, with the file as it was, when another program
+// two changes made at once both stay. The path is followed as
+// find_save_place follows it: a symbolic link on it, or under the store's
+// own name, that is neither the saving account's nor root's refuses the
+// change before anything is opened where it leads. A file that already
+// holds every value is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
 // another reason (something else lies under its name, or one that not
 // every writer of the folder may open, which only the folder's owner or

@@ -644,6 +644,39 @@ TEST(Settings, ANewStoreFolderIsOpenToItsOwnerAlone) {
   EXPECT_EQ(fs::status(store.dir).permissions() & fs::perms::others_read, fs::perms::others_read);
 }
 
+// Root's copy started with a user's home, where the user's ".config" is a
+// link to another disk: root refuses the change with the usual message and
+// makes nothing where the link leads, while the user's own copy saves
+// through it, in folders of its own that it made.
+TEST(Settings, RootWithAUsersHomeSavesNothingThroughTheUsersLink) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  TempStore store;
+  ScriptedDialogs script;
+  const fs::path home = store.dir / "home";
+  const fs::path disk = store.dir / "disk" / "config";
+  fs::create_directories(home);
+  fs::create_directories(disk);
+  for (const fs::path& mine : {home, disk.parent_path(), disk}) ASSERT_TRUE(test_support::give(mine, user, 0755));
+  fs::create_directory_symlink(disk, home / ".config");
+  ASSERT_EQ(::lchown((home / ".config").c_str(), user.uid, user.gid), 0);
+  const fs::path file = choose_settings_place("/usr/lib/lab", false, home / ".config").file;
+  set_settings_file(file, false);
+
+  EXPECT_FALSE(write_setting("DXCX", "T"));
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
+  EXPECT_TRUE(fs::is_empty(disk)) << "root made something through the user's link";
+
+  EXPECT_TRUE(test_support::run_as(user, [] { return write_setting("DXCX", "C"); }));
+  const fs::path real = disk / "Quorvale" / "ohmvsys.ini";
+  EXPECT_EQ(read_ini_file(real), "[ohmvsys]\r\nDXCX=C\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, user.uid);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 // A repair says nothing: on a store that cannot be written it goes with the
 // next change, whose failure is the one reported.
 TEST(Settings, ARepairThatCannotBeWrittenWaitsForTheNextChange) {

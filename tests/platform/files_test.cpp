@@ -244,6 +244,46 @@ TEST(Files, WritingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(entries(dir.path), 6);
 }
 
+// The save walks the path itself; it must land where the system would
+// open the same path: ".." after a link leaves the folder the link led to,
+// and a path from the working folder starts there. A path that can only
+// name a folder saves nothing.
+TEST(Files, AWriteLandsWhereTheSystemWouldOpenThePath) {
+  TempDir dir;
+  fs::create_directories(dir.path / "real" / "inner");
+  fs::create_directories(dir.path / "sub");
+  fs::create_directory_symlink("real/inner", dir.path / "linked");
+  const struct {
+    fs::path path;
+    fs::path lands;  // nothing: refused
+  } cases[] = {
+      {dir.path / "sub" / ".." / "a.aie", dir.path / "a.aie"},
+      {dir.path / "linked" / ".." / "b.aie", dir.path / "real" / "b.aie"},
+      {dir.path / "." / "linked" / "." / "c.aie", dir.path / "real" / "inner" / "c.aie"},
+      {"relative.aie", dir.path / "relative.aie"},
+      {"linked/../relative.aie", dir.path / "real" / "relative.aie"},
+      {dir.path.string() + "//sub///d.aie", dir.path / "sub" / "d.aie"},
+      {dir.path / "sub" / "", {}},
+      {dir.path / "sub" / ".", {}},
+      {dir.path / "sub" / "..", {}},
+      {dir.path / "linked" / "", {}},
+      {"", {}},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    EXPECT_EQ(write_whole_file(c.path, "x"), !c.lands.empty());
+    if (!c.lands.empty()) EXPECT_EQ(read_whole_file(c.lands), "x");
+  }
+  fs::current_path(before);
+  // Nothing but the files meant, and no folder replaced by a file.
+  EXPECT_EQ(entries(dir.path), 5);
+  EXPECT_EQ(entries(dir.path / "real"), 3);
+  EXPECT_EQ(entries(dir.path / "real" / "inner"), 1);
+  EXPECT_EQ(entries(dir.path / "sub"), 1);
+}
+
 TEST(Files, AReplacedFileKeepsItsPermissions) {
   TempDir dir;
   const fs::path file = dir.path / "lab.aie";

@@ -1,0 +1,431 @@
+// Saves through symbolic links that some account put on the way: the
+// saver's own and root's are followed, another account's never, wherever it
+// lies on the path, so that no account can steer another's save (root's
+// above all) onto a file it may not write itself. Each case looks at every
+// file of a scratch tree before and after: a refused save changes nothing
+// anywhere, a save through a link changes the file it leads to and nothing
+// else. They need other accounts, and so root.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "other_account.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+
+namespace ohm {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Account;
+
+// The folder's owner and two more members of its group, who may all write
+// in it.
+constexpr gid_t shared_group = 65530;
+constexpr Account root{0, 0};
+constexpr Account owner{65534, 65534, shared_group};
+constexpr Account writer{65532, 65532, shared_group};
+constexpr Account second_member{65531, 65531, shared_group};
+
+const char* name_of(const Account& who) {
+  if (who.uid == 0) return "root";
+  if (who.uid == owner.uid) return "the folder's owner";
+  return who.uid == writer.uid ? "a member of its group" : "another member";
+}
+
+// In memory where the machine has room for that: the cases save many times,
+// and each save flushes to the disk.
+fs::path scratch_root() {
+  std::error_code ec;
+  if (::access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir()
+      : path(scratch_root() / ("ohm-links-" + std::to_string(::getpid()) +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// Everything anyone could tell about an entry of the tree: its kind, owner,
+// mode and access lists, and its bytes or where it leads.
+struct Seen {
+  mode_t mode = 0;  // kind and permission bits
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string access_list, default_list;
+  std::string bytes;  // a file's content, a link's target
+  bool operator==(const Seen&) const = default;
+};
+using Tree = std::map<std::string, Seen>;  // by the path under the tree's top
+
+void PrintTo(const Seen& s, std::ostream* out) {
+  *out << "mode " << std::oct << s.mode << std::dec << ", owner " << s.uid << ":" << s.gid << ", lists of "
+       << s.access_list.size() << " and " << s.default_list.size() << " bytes, \"" << s.bytes << "\"";
+}
+
+std::string attribute(const fs::path& path, const char* name) {
+  char buffer[4096];
+  const ssize_t size = ::lgetxattr(path.c_str(), name, buffer, sizeof buffer);
+  return size > 0 ? std::string(buffer, static_cast<size_t>(size)) : std::string();
+}
+
+// Read as root, without following any link.
+Tree look_at(const fs::path& top) {
+  Tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0) continue;
+    Seen seen{st.st_mode, st.st_uid, st.st_gid, attribute(entry.path(), "system.posix_acl_access"),
+              attribute(entry.path(), "system.posix_acl_default"), {}};
+    if (S_ISLNK(st.st_mode)) {
+      seen.bytes = fs::read_symlink(entry.path()).string();
+    } else if (S_ISREG(st.st_mode)) {
+      const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      char buffer[4096];
+      for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) seen.bytes.append(buffer, n);
+      if (fd >= 0) ::close(fd);
+    }
+    tree[entry.path().lexically_relative(top).string()] = seen;
+  }
+  return tree;
+}
+
+// The entries that are new, gone or different.
+std::set<std::string> changed(const Tree& before, const Tree& after) {
+  std::set<std::string> names;
+  for (const auto& [name, seen] : before)
+    if (!after.contains(name) || after.at(name) != seen) names.insert(name);
+  for (const auto& [name, seen] : after)
+    if (!before.contains(name)) names.insert(name);
+  return names;
+}
+
+// Runs `save` as `who` in a process of its own: 1 when it saved, 0 when it
+// was refused, -1 when it never got to try.
+int save_as(const Account& who, const std::function<bool()>& save) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) ::_exit(!test_support::become(who) ? 2 : save() ? 1 : 0);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The three files a copy of the program writes in a store's folder.
+struct Saved {
+  const char* what;
+  const char* name;
+  const char* before;  // in the file the links lead to
+  const char* after;
+  std::function<bool(const fs::path& store_folder)> save;
+};
+
+const std::vector<Saved>& saved_files() {
+  static const std::vector<Saved> files = {
+      {"the store", "ohmvsys.ini", "[ohmvsys]\r\nk=0\r\n", "[ohmvsys]\r\nk=saved\r\n",
+       [](const fs::path& folder) {
+         return write_ini_value(folder / "ohmvsys.ini", "ohmvsys", "k", "saved").has_value();
+       }},
+      {"a document", "lab.aie", "0", "saved",
+       [](const fs::path& folder) { return write_whole_file(folder / "lab.aie", "saved"); }},
+      {"the hidden list", ".hidden", "other.txt\n", "other.txt\nohmvsys.ini\n",
+       [](const fs::path& folder) { return set_file_hidden(folder / "ohmvsys.ini"); }},
+  };
+  return files;
+}
+
+// Where the link lies: under the file's name in the store's folder, in
+// place of that folder, or in place of the folder above it.
+enum class Place { name, folder, further_up };
+// Whose it is; the last is the saver's own link that leads on through
+// another's.
+enum class Whose { another, the_savers, roots, the_savers_to_anothers };
+
+const char* name_of(Place p) {
+  return p == Place::name ? "under the file's name" : p == Place::folder ? "as the folder" : "further up";
+}
+const char* name_of(Whose w) {
+  switch (w) {
+    case Whose::another: return "another account's link";
+    case Whose::the_savers: return "the saver's own link";
+    case Whose::roots: return "root's link";
+    default: return "the saver's link to another's";
+  }
+}
+
+// The tree of a case, under `top`: the store's folder top/mid/shared, in
+// folders of the owner's that its group may write, and the saver's private
+// files in top/away/shared, 0600 in folders only the saver may enter, where
+// every link leads. A link to them would have the saver rewrite its own
+// files for whoever planted it.
+struct Layout {
+  fs::path top;
+  fs::path group, mid, shared, away;
+};
+
+// A file of the tree, made without the flushes of a save, which would
+// make the table slow on a disk.
+void put(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+Layout lay_out(const fs::path& top, mode_t shared_mode, const Account& saver) {
+  Layout l{top, top / "group", top / "group" / "mid", top / "group" / "mid" / "shared", top / "away"};
+  for (const fs::path& folder : {l.group, l.mid, l.shared}) {
+    fs::create_directories(folder);
+    EXPECT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
+    EXPECT_EQ(::chmod(folder.c_str(), folder == l.shared ? shared_mode : 02775), 0);
+  }
+  fs::create_directories(l.away / "shared");
+  for (const fs::path& folder : {l.away, l.away / "shared"}) EXPECT_TRUE(test_support::give(folder, saver, 0700));
+  for (const Saved& file : saved_files()) {
+    const fs::path mine = l.away / "shared" / file.name;
+    put(mine, file.before);
+    EXPECT_TRUE(test_support::give(mine, saver, 0600));
+  }
+  return l;
+}
+
+// A link at `at` to `target`, owned by `who`.
+void plant(const fs::path& target, const fs::path& at, const Account& who) {
+  fs::create_symlink(target, at);
+  EXPECT_EQ(::lchown(at.c_str(), who.uid, who.gid), 0) << at;
+}
+
+// Puts the link of a case on the way to `file`: what was at its place moves
+// aside, as whoever planted it would have done.
+void plant_link(const Layout& l, Place place, Whose whose, const Account& saver, const Account& other,
+                const Saved& file) {
+  fs::path at, target;
+  switch (place) {
+    case Place::name:
+      at = l.shared / file.name;
+      target = fs::path("../../..") / "away" / "shared" / file.name;  // relative, back up the tree
+      break;
+    case Place::folder:
+      at = l.shared;
+      target = l.away / "shared";
+      break;
+    case Place::further_up:
+      at = l.mid;
+      target = l.away;
+      break;
+  }
+  if (fs::exists(fs::symlink_status(at))) fs::rename(at, at.string() + ".moved");
+  const Account& owner_of = whose == Whose::another ? other : whose == Whose::roots ? root : saver;
+  if (whose == Whose::the_savers_to_anothers) {
+    const fs::path relay = at.string() + ".relay";
+    plant(target, relay, other);
+    plant(relay.filename(), at, saver);
+  } else {
+    plant(target, at, owner_of);
+  }
+}
+
+// Every account that may save in the folder, through every kind of link on
+// the way to each file it writes there. Another account's link refuses the
+// save and nothing changes anywhere: not the file it leads to, nor a lock
+// beside that file, nor the folder the save was meant for. The saver's own
+// link and root's are followed: the file they lead to changes, and only
+// that (with the store's lock beside it), keeping its owner, mode and
+// access list. In a sticky folder others may write, root's link is
+// followed only by root's copy, as the kernel follows links there.
+TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const struct Kind {
+    const char* what;
+    mode_t mode;
+    std::vector<Place> places;
+  } kinds[] = {
+      {"a group folder (2775)", 02775, {Place::name, Place::folder, Place::further_up}},
+      // Only the name lies in the sticky folder itself.
+      {"a sticky folder everyone may write (1777)", 01777, {Place::name}},
+  };
+  int case_number = 0;
+  for (const Kind& kind : kinds)
+    for (const Account& saver : {root, owner, writer})
+      for (const Place place : kind.places)
+        for (const Whose whose : {Whose::another, Whose::the_savers, Whose::roots, Whose::the_savers_to_anothers})
+          for (const Saved& file : saved_files()) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + name_of(saver) + " saves " + file.what + ", " +
+                         name_of(whose) + " " + name_of(place));
+            const Account& other = saver.uid == writer.uid ? second_member : writer;
+            const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
+            plant_link(l, place, whose, saver, other, file);
+            const bool sticky = kind.mode & S_ISVTX;
+            const bool follows = whose == Whose::the_savers || (whose == Whose::roots && (!sticky || saver.uid == 0));
+
+            const Tree before = look_at(l.top);
+            // A refused save does not even open what the link leads to.
+            const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            ASSERT_GE(notices, 0);
+            ASSERT_GE(::inotify_add_watch(notices, (l.away / "shared").c_str(), IN_ALL_EVENTS & ~IN_CLOSE_NOWRITE), 0);
+            const int saved = save_as(saver, [&] { return file.save(l.shared); });
+            char buffer[4096];
+            const bool touched = ::read(notices, buffer, sizeof buffer) > 0;
+            ::close(notices);
+            const Tree after = look_at(l.top);
+            ASSERT_GE(saved, 0) << "the save never ran";
+            EXPECT_EQ(saved == 1, follows);
+            const std::string meant = (fs::path("away") / "shared" / file.name).string();
+            std::set<std::string> expected;
+            if (follows) {
+              expected.insert(meant);
+              if (file.name == std::string("ohmvsys.ini"))
+                expected.insert((fs::path("away") / "shared" / std::string(store_lock_name)).string());
+              Seen as_meant = before.at(meant);
+              as_meant.bytes = file.after;
+              EXPECT_EQ(after.at(meant), as_meant) << "not the content meant, or other rights";
+            }
+            EXPECT_EQ(changed(before, after), expected);
+            if (!follows) EXPECT_FALSE(touched) << "the saver's files were opened";
+          }
+}
+
+// The folders of a store not saved yet are made on the way to it as a save
+// walks there: past another account's link nothing is made where it leads,
+// past the saver's own link they are made there, the saver's and open to it
+// alone.
+TEST(SaveLinks, FoldersForANewStoreAreMadeOnlyPastLinksASaveFollows) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Account& saver : {root, owner})
+    for (const Place place : {Place::folder, Place::further_up})
+      for (const Whose whose : {Whose::another, Whose::the_savers}) {
+        SCOPED_TRACE(std::string(name_of(saver)) + " makes the folders, " + name_of(whose) + " " + name_of(place));
+        const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, saver);
+        plant_link(l, place, whose, saver, writer, saved_files()[0]);
+        const Tree before = look_at(l.top);
+        const int made = save_as(saver, [&] { return make_private_folders(l.shared / "config" / "Quorvale"); });
+        const Tree after = look_at(l.top);
+        ASSERT_GE(made, 0) << "never ran";
+        const bool follows = whose == Whose::the_savers;
+        EXPECT_EQ(made == 1, follows);
+        const std::string config = (fs::path("away") / "shared" / "config").string();
+        const std::string quorvale = config + "/Quorvale";
+        const std::set<std::string> expected = follows ? std::set<std::string>{config, quorvale} : std::set<std::string>{};
+        EXPECT_EQ(changed(before, after), expected);
+        for (const std::string& made_folder : {config, quorvale})
+          if (follows && after.contains(made_folder)) {
+            EXPECT_EQ(after.at(made_folder).mode & 07777, 0700u) << made_folder;
+            EXPECT_EQ(after.at(made_folder).uid, saver.uid) << made_folder;
+          }
+      }
+}
+
+// Root saves the store and a document in the group's folder many times
+// while a member of the group swaps that folder, or the one above it, for a
+// link to a folder of root's and back. Nothing of root's folder is touched
+// or even opened, and every change reported saved is in the store meant.
+TEST(SaveLinks, AFolderSwappedForAnothersLinkWhileRootSavesSendsNothingElsewhere) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const char* asked = std::getenv("OHM_STORE_CHANGES");
+  const int changes = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 200;
+  for (const Place place : {Place::folder, Place::further_up}) {
+    SCOPED_TRACE(name_of(place));
+    const Layout l = lay_out(dir.path / name_of(place), 02775, owner);
+    const fs::path roots = dir.path / (std::string("root's ") + name_of(place));
+    fs::create_directories(roots / "shared");
+    for (const fs::path& folder : {roots, roots / "shared"}) ::chmod(folder.c_str(), 0700);
+    for (const fs::path& folder : {roots, roots / "shared"})
+      for (const Saved& file : saved_files()) {
+        put(folder / file.name, file.before);
+        ::chmod((folder / file.name).c_str(), 0600);
+      }
+    const fs::path swapped = place == Place::folder ? l.shared : l.mid;
+    const fs::path target = place == Place::folder ? roots / "shared" : roots;
+
+    int stop[2];
+    ASSERT_EQ(::pipe2(stop, O_CLOEXEC | O_NONBLOCK), 0);
+    std::fflush(nullptr);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+      ::close(stop[1]);
+      if (!test_support::become(writer)) ::_exit(1);
+      const std::string aside = swapped.string() + ".real";
+      int swaps = 0;
+      char c;
+      while (::read(stop[0], &c, 1) < 0 && errno == EAGAIN) {
+        if (::rename(swapped.c_str(), aside.c_str()) != 0 || ::symlink(target.c_str(), swapped.c_str()) != 0)
+          ::_exit(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (::unlink(swapped.c_str()) != 0 || ::rename(aside.c_str(), swapped.c_str()) != 0) ::_exit(1);
+        ++swaps;
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+      }
+      ::_exit(swaps > 0 ? 0 : 1);
+    }
+    ::close(stop[0]);
+    const Tree roots_before = look_at(roots);
+    const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(notices, 0);
+    for (const fs::path& folder : {roots, roots / "shared"})
+      ASSERT_GE(::inotify_add_watch(notices, folder.c_str(), IN_ALL_EVENTS & ~IN_ACCESS & ~IN_CLOSE_NOWRITE), 0);
+    int saved = 0, refused = 0, documents_saved = 0;
+    std::vector<int> stored;
+    for (int i = 0; i < changes; ++i) {
+      if (write_ini_value(l.shared / "ohmvsys.ini", "ohmvsys", "n" + std::to_string(i), "x")) {
+        ++saved;
+        stored.push_back(i);
+      } else {
+        ++refused;
+      }
+      documents_saved += write_whole_file(l.shared / "lab.aie", std::to_string(i));
+      // A refused save takes microseconds: without a pause the saves would
+      // all fall into one swap.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ::close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the swaps did not run";
+    char buffer[4096];
+    EXPECT_LE(::read(notices, buffer, sizeof buffer), 0) << "something in root's folder was opened or changed";
+    ::close(notices);
+    EXPECT_EQ(look_at(roots), roots_before);
+    const std::optional<std::string> text = read_ini_file(l.shared / "ohmvsys.ini");
+    ASSERT_TRUE(text.has_value());
+    const IniSection section = ini_section(*text, "ohmvsys");
+    int lost = 0;
+    for (const int i : stored) lost += !ini_section_value(section, "n" + std::to_string(i)).has_value();
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(saved, 0);
+    if (asked)
+      std::printf("%s swapped: %d of %d changes saved, %d refused, %d lost; %d documents saved\n", name_of(place),
+                  saved, changes, refused, lost, documents_saved);
+  }
+}
+
+}  // namespace
+}  // namespace ohm

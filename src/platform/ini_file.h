@@ -130,9 +130,13 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // missing or read-only). Only on a file system that has no locks at all is
 // the file written without one. A lock removed or replaced while the
 // change waits or holds it loses nothing: the change is made again under
-// the lock the store then has. A new store is open to the folder's writers
-// as the lock is (the folder's group, and each account its access list
-// lets write); made by root in another account's folder, it is that
+// the lock the store then has. Where that shows only once the store was
+// renamed, another copy may have written over it meanwhile: each entry is
+// then made again where its key still holds what it held before, so that
+// another copy's later value of the same key stays. A new store is open to
+// the folder's writers as the lock is (the folder's group, and each
+// account its access list lets write), and to no one else by an entry of
+// its list; made by root in another account's folder, it is that
 // account's.
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries,

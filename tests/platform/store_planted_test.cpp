@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
   if (who.uid == owner.uid) return "owner";
   if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid) return "group reader";
+  if (who.uid == group_reader.uid) return who.also == shared_group ? "group reader" : "outsider";
   return "stranger";
 }
 
@@ -91,6 +92,11 @@ struct Seen {
   std::string content, list;
   bool operator==(const Seen&) const = default;
 };
+
+void PrintTo(const Seen& s, std::ostream* out) {
+  *out << "uid " << s.uid << " gid " << s.gid << " mode " << std::oct << s.mode << std::dec << " inode " << s.ino
+       << ", " << s.content.size() << " bytes, list of " << s.list.size() << " bytes";
+}
 
 Seen seen_open(int fd) {
   Seen s;
@@ -268,15 +274,17 @@ bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
 
 // Access-list kinds of a store's folder × who replaced the store (and a
 // document) first. Every account keeps on the store and on the document
-// the rights it had, whoever replaces them and however often; every
-// writer of the folder still saves; an account that may not write the
-// folder cannot open the lock.
+// the rights it had, whoever replaces them and however often: the members
+// of the old owning group, those of the replacer's group, those with an
+// entry; every writer of the folder still saves; an account that may not
+// write the folder cannot open the lock.
 TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
-  const Account accounts[] = {owner, writer, group_reader, stranger};
+  // The group reader's account once more, in no group but its own: one
+  // that may write nothing in the folder it is tried in.
+  constexpr Account outsider{group_reader.uid, group_reader.gid};
   struct Kind {
     const char* name;
-    gid_t group;
     std::optional<AccessRights> access, defaults;
     std::vector<Account> writers, kept_out;
   };
@@ -288,26 +296,34 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
     r.mask = 7;
     return r;
   };
+  // Each folder is the owner's, its group the shared one.
   const Kind kinds[] = {
-      // The folder's own group is the owner's; a named group may write.
-      {"a named group's entry", owner.gid, rights(7, 5, 5, {}, {{shared_group, 7}}), std::nullopt,
-       {owner, writer, group_reader}, {stranger}},
+      // The stranger's group may write besides the folder's own.
+      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt, {owner, writer, stranger},
+       {outsider}},
       // The stranger has a default entry alone: new files would let it in,
       // the folder does not.
-      {"a default-only entry for another user", shared_group, std::nullopt,
-       rights(7, 7, 5, {{stranger.uid, 6}}, {}), {owner, writer, group_reader}, {stranger}},
-      // The mask lets the group write, its own entry does not.
-      {"an owning-group entry under a mask", shared_group, rights(7, 5, 5, {{writer.uid, 7}}, {}), std::nullopt,
-       {owner, writer}, {group_reader, stranger}},
+      {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),
+       {owner, writer, group_reader}, {stranger}},
+      // The mask would let the group write, its own entry does not; the
+      // stranger may by an entry of its own.
+      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}), std::nullopt,
+       {owner, stranger}, {writer, group_reader, outsider}},
   };
   TempDir dir;
   int number = 0;
-  for (const Kind& kind : kinds)
-    for (const Account& first : {owner, writer, root}) {
+  for (const Kind& kind : kinds) {
+    // Each account of a kind is another user: any of them may become the
+    // owner of what it replaces.
+    std::vector<Account> accounts = kind.writers;
+    accounts.insert(accounts.end(), kind.kept_out.begin(), kind.kept_out.end());
+    std::vector<Account> firsts = kind.writers;
+    firsts.push_back(root);
+    for (const Account& first : firsts) {
       SCOPED_TRACE(std::string(kind.name) + ", " + name_of(first) + " replaces first");
       const fs::path folder = dir.path / std::to_string(number++);
       fs::create_directories(folder);
-      ASSERT_EQ(::chown(folder.c_str(), owner.uid, kind.group), 0);
+      ASSERT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
       ASSERT_EQ(::chmod(folder.c_str(), kind.defaults ? 02775 : 0775), 0);
       if (kind.access && !set_list(folder, "system.posix_acl_access", *kind.access)) GTEST_SKIP() << "no lists";
       if (kind.defaults && !set_list(folder, "system.posix_acl_default", *kind.defaults)) GTEST_SKIP() << "no lists";
@@ -365,6 +381,7 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
       ASSERT_TRUE(text.has_value());
       for (const Account& who : kind.writers) EXPECT_EQ(ini_text_value(*text, "s", name_of(who)), "1");
     }
+  }
 }
 
 // A lock removed, or replaced, between a save's last look at it and its

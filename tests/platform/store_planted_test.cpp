@@ -306,9 +306,9 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
       {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),
        {owner, writer, group_reader}, {stranger}},
       // The mask would let the group write, its own entry does not; the
-      // stranger may by an entry of its own.
-      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}), std::nullopt,
-       {owner, stranger}, {writer, group_reader, outsider}},
+      // stranger may by an entry of its own. New files take the same.
+      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}),
+       rights(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
   };
   TempDir dir;
   int number = 0;
@@ -351,10 +351,9 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
         had[std::string("store ") + name_of(who)] = access_of(who, store);
         had[std::string("document ") + name_of(who)] = access_of(who, document);
       }
-      // The store's own rights on a folder with defaults: none taken from them.
-      if (kind.defaults) {
-        EXPECT_FALSE(had["store stranger"].write);
-      }
+      // The store as the program made it: no account that may not write the
+      // folder may write it, whatever the folder's defaults say.
+      for (const Account& who : kind.kept_out) EXPECT_FALSE(had[std::string("store ") + name_of(who)].write);
       const auto rights_kept = [&](const char* when) {
         for (const Account& who : accounts)
           for (const auto& [what, path] : {std::pair{"store ", store}, std::pair{"document ", document}}) {

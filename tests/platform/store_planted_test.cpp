@@ -52,7 +52,8 @@ const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
   if (who.uid == owner.uid) return "owner";
   if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid) return who.also == shared_group ? "group reader" : "outsider";
+  if (who.uid == group_reader.uid)
+    return who.also == shared_group ? "group reader" : who.also == stranger.gid ? "stranger's mate" : "outsider";
   return "stranger";
 }
 
@@ -283,6 +284,8 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   // The group reader's account once more, in no group but its own: one
   // that may write nothing in the folder it is tried in.
   constexpr Account outsider{group_reader.uid, group_reader.gid};
+  // And once more as a member of the stranger's group.
+  constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
   struct Kind {
     const char* name;
     std::optional<AccessRights> access, defaults;
@@ -301,6 +304,10 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
       // The stranger's group may write besides the folder's own.
       {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt, {owner, writer, stranger},
        {outsider}},
+      // One more user may write: what it replaces becomes its group's, whose
+      // other members may write nothing there.
+      {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
+       {strangers_mate}},
       // The stranger has a default entry alone: new files would let it in,
       // the folder does not.
       {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),

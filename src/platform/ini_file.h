@@ -123,8 +123,8 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
 // another reason (something else lies under its name, or one that not
-// every writer of the folder may open, which only the folder's owner or
-// root removes), the file cannot be read (see read_ini_file), an
+// every writer of the folder may open, which only its owner, the folder's
+// owner or root removes), the file cannot be read (see read_ini_file), an
 // entry cannot be written as one line, the text would grow past
 // largest_store_bytes, or the file cannot be replaced (its folder is
 // missing or read-only). Only on a file system that has no locks at all is

@@ -257,10 +257,6 @@ AccessRights rights_for_new_owner(const AccessRights& old_rights, const struct s
   return r;
 }
 
-// The mode bits of the rights: the mask stands for the group where there is
-// one.
-mode_t mode_of(const AccessRights& r) { return (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other; }
-
 // Gives the new content the old file's owner, group, mode and access list.
 // Where the owner or the group cannot be the old one (another account
 // replaces the file), every account keeps its rights as above; a file
@@ -281,7 +277,7 @@ bool take_old_rights(int fd, const struct stat& old, const std::string& old_list
   std::string list;
   if (!same_owners) list = access_list_bytes(r);
   else if (!old_list.empty()) list = old_list;
-  mode_t mode = (old.st_mode & 07000) | mode_of(r);
+  mode_t mode = (old.st_mode & 07000) | mode_bits(r);
   if (list.empty() && ::fremovexattr(fd, access_list_name) != 0 && errno != ENODATA && !means_no_modes(errno))
     return false;
   if (!list.empty() && ::fsetxattr(fd, access_list_name, list.data(), list.size(), 0) != 0) {
@@ -289,7 +285,7 @@ bool take_old_rights(int fd, const struct stat& old, const std::string& old_list
     // No lists here: the classes alone, the new group held to what
     // everyone had where it is another.
     const unsigned group = now.st_gid == old.st_gid ? old_rights.group : old_rights.other;
-    mode = (old.st_mode & 07000) | (old_rights.owner << 6) | (group << 3) | old_rights.other;
+    mode = (old.st_mode & 07000) | mode_bits(class_rights(old_rights.owner, group, old_rights.other));
   }
   if (::fstat(fd, &now) != 0) return false;
   if ((now.st_mode & 07777) != mode && change_file_mode(fd, mode) != 0 && !means_no_modes(errno)) return false;

@@ -336,7 +336,7 @@ void give_rights(int fd, const Writers& w, const AccessRights& base) {
   if (::fstat(fd, &st) != 0) return;
   const AccessRights r = rights_for_writers(w, st, base);
   if (!r.mask) (void)::fremovexattr(fd, access_list_name);
-  (void)change_file_mode(fd, (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other);
+  (void)change_file_mode(fd, mode_bits(r));
   if (!r.mask) return;
   const std::string list = access_list_bytes(r);
   (void)::fsetxattr(fd, access_list_name, list.data(), list.size(), 0);

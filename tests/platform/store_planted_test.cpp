@@ -201,9 +201,10 @@ fs::path group_folder(const fs::path& under, const std::string& name) {
 // member planted under the lock's name: a private file of the saver's own,
 // moved there; a second name of a file of the saver's open to all, removed
 // again just after the save has opened it, so that the file then seems to
-// have one name. Neither file may change in owner, mode, list or content,
-// nothing else in either folder either, and the save is made under a lock
-// of its own, made afresh.
+// have one name; a private file of a third account's, moved there. No such
+// file may change in owner, mode, list or content, nothing else in either
+// folder either, and the save is made under a lock of its own, made
+// afresh, or refused where the saver may neither use nor remove the file.
 TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   const CallsSwapped put_back;
@@ -213,14 +214,21 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
   const fs::path elsewhere = dir.path / "elsewhere";
   fs::create_directories(elsewhere);
   ASSERT_EQ(::chmod(elsewhere.c_str(), 0777), 0);
-  enum class Plant { moved_in, second_name_removed_after_the_open };
+  const struct Plant {
+    const char* what;
+    bool savers_own;  // the saver's file, else a third account's
+    mode_t mode;
+    bool second_name;  // linked in and removed after the open, else moved in
+  } plants[] = {
+      {"its private file moved in", true, 0600, false},
+      {"a second name of its file open to all, removed after the open", true, 0666, true},
+      {"a third account's private file moved in", false, 0600, false},
+  };
   const Account savers[] = {root, owner, writer};
   int number = 0;
   for (const Account& saver : savers)
-    for (const Plant plant : {Plant::moved_in, Plant::second_name_removed_after_the_open}) {
-      const bool moved = plant == Plant::moved_in;
-      SCOPED_TRACE(std::string(name_of(saver)) + " saves, " +
-                   (moved ? "its private file moved in" : "a second name of its file, removed after the open"));
+    for (const Plant& plant : plants) {
+      SCOPED_TRACE(std::string(name_of(saver)) + " saves, " + plant.what);
       const fs::path folder = group_folder(dir.path, std::to_string(number++));
       const fs::path store = folder / "ohmvsys.ini";
       const fs::path lock = folder / store_lock_name;
@@ -228,27 +236,40 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
       ASSERT_EQ(::chown(store.c_str(), owner.uid, shared_group), 0);
       ASSERT_EQ(::chmod(store.c_str(), 0664), 0);
       const Account planter = saver.uid == writer.uid ? group_reader : writer;
-      const fs::path victim = elsewhere / ("of " + std::string(name_of(saver)) + (moved ? " moved" : " linked"));
-      ASSERT_TRUE(write_whole_file(victim, "the saver's own"));
-      ASSERT_TRUE(test_support::give(victim, saver, moved ? 0600 : 0666));
+      const Account victims_owner = plant.savers_own ? saver : saver.uid == 0 ? stranger : root;
+      // A member may neither open nor remove a file of root's it did not
+      // make: its save waits for the folder's owner, and is refused.
+      const bool saves = plant.savers_own || saver.uid != writer.uid;
+      const fs::path victim = elsewhere / std::to_string(number);
+      ASSERT_TRUE(write_whole_file(victim, "someone's own"));
+      ASSERT_TRUE(test_support::give(victim, victims_owner, plant.mode));
       // Held open by the test, to see the file after its name has gone.
       const int victim_fd = ::open(victim.c_str(), O_RDONLY | O_CLOEXEC);
       ASSERT_GE(victim_fd, 0);
       const Seen victim_before = seen_open(victim_fd);
       ASSERT_TRUE(test_support::run_as(planter, [&] {
-        return moved ? ::rename(victim.c_str(), lock.c_str()) == 0 : ::link(victim.c_str(), lock.c_str()) == 0;
+        return plant.second_name ? ::link(victim.c_str(), lock.c_str()) == 0
+                                 : ::rename(victim.c_str(), lock.c_str()) == 0;
       })) << "could not plant";
       const auto before = look_at({folder, elsewhere});
       int opened = 0;
       const bool saved = save_as(
-          saver, [&] { return write_ini_value(store, "s", "k", name_of(saver)).has_value(); },
+          saver, [&] { return write_ini_value(store, "s", "k", name_of(saver), saves ? ini_lock_wait : 300ms).has_value(); },
           [&](std::string_view step) {
-            if (step == "lock opened" && opened++ == 0 && !moved) ::unlink(lock.c_str());
+            if (step == "lock opened" && opened++ == 0 && plant.second_name) ::unlink(lock.c_str());
           });
-      EXPECT_TRUE(saved);
-      EXPECT_EQ(read_ini_file(store), "[s]\r\nk=" + std::string(name_of(saver)) + "\r\n");
+      EXPECT_EQ(saved, saves);
+      EXPECT_EQ(read_ini_file(store), "[s]\r\nk=" + std::string(saves ? name_of(saver) : "0") + "\r\n");
       EXPECT_EQ(seen_open(victim_fd), victim_before) << "the planted file was changed";
       ::close(victim_fd);
+      // Nothing else changed since the planting: only the store and the lock,
+      // where the save was made.
+      std::vector<std::string> changed = changed_between(before, look_at({folder, elsewhere}));
+      std::sort(changed.begin(), changed.end());
+      std::vector<std::string> meant;
+      if (saves) meant = {lock.string(), store.string()};
+      EXPECT_EQ(changed, meant);
+      if (!saves) continue;
       // The lock now: one of the save's own making, for the folder's writers.
       struct stat st {};
       ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
@@ -258,10 +279,6 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
       EXPECT_EQ(st.st_uid, saver.uid == 0 ? owner.uid : saver.uid);
       EXPECT_EQ(st.st_gid, shared_group);
       EXPECT_EQ(st.st_mode & 07777, 0660u);
-      // Nothing else changed since the planting: only the store and the lock.
-      std::vector<std::string> changed = changed_between(before, look_at({folder, elsewhere}));
-      std::sort(changed.begin(), changed.end());
-      EXPECT_EQ(changed, (std::vector<std::string>{lock.string(), store.string()}));
       // The planter's copy saves under that lock as well.
       EXPECT_TRUE(save_as(planter, [&] { return write_ini_value(store, "s", "p", "1").has_value(); }));
     }

@@ -60,6 +60,8 @@ AccessRights rights_of(const struct stat& st, const std::string& list) {
   return r;
 }
 
+mode_t mode_bits(const AccessRights& r) { return (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other; }
+
 std::string access_list_bytes(AccessRights r) {
   std::string out;
   const auto put = [&out](uint32_t value, size_t size) {

@@ -35,6 +35,10 @@ std::optional<unsigned> find_id(const std::vector<std::pair<uint32_t, unsigned>>
 // none, or one the system keeps in the mode alone).
 AccessRights rights_of(const struct stat& st, const std::string& list);
 
+// The permission bits of the mode that goes with the rights: where there is
+// a mask, it stands in the group's place, as the system keeps it.
+mode_t mode_bits(const AccessRights& rights);
+
 // The list as the system stores it, the entries in the order it asks for
 // (by kind, then by id); a mask of read and write where none is given.
 std::string access_list_bytes(AccessRights rights);

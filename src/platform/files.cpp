@@ -297,8 +297,10 @@ int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::s
   if (!name.fixed.empty()) {
     temp = std::string(name.fixed);
     // A link there is removed, not followed; a folder stays, and the
-    // exclusive create below then fails the write.
-    ::unlinkat(folder.fd(), temp.c_str(), 0);
+    // exclusive create below then fails the write. What is removed is what
+    // was looked at.
+    const OpenFile left(::openat(folder.fd(), temp.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (left.fd() >= 0 && names_open_file(folder, temp, left.fd())) ::unlinkat(folder.fd(), temp.c_str(), 0);
     return ::openat(folder.fd(), temp.c_str(), make_new, 0666);
   }
   static unsigned serial = 0;
@@ -321,46 +323,86 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
-// The old file's access list for a new file that could not be given the
-// old file's owner: the old owner keeps what it had, by an entry of its
-// own that the mask lets through, since the list's owner entry is now
-// another account's.
-std::string list_for_new_owner(const std::string& list, const struct stat& old) {
-  AccessRights r = rights_of(old, list);
-  const unsigned owner_bits = (old.st_mode >> 6) & 7u;
-  std::erase_if(r.users, [&](const auto& entry) { return entry.first == old.st_uid; });
-  r.users.emplace_back(old.st_uid, owner_bits);
-  r.mask = r.mask.value_or(r.group) | owner_bits;
-  return access_list_bytes(r);
+// The rights a new file of owner `now_uid` and group `now_gid` takes in
+// place of the old one, so that no account loses a right it had on the old
+// file and none gains one. The old owner keeps what it had by an entry of
+// its own, since the owner entry is now another account's; the old owning
+// group likewise, where the new file's group is another; the new file's
+// group gets what it had on the old file (its entry, else what everyone
+// had). Each entry keeps what it gave through the old mask, and the new
+// mask lets through no more than those entries together.
+AccessRights rights_for_new_owner(const AccessRights& old_rights, const struct stat& old, uid_t now_uid,
+                                  gid_t now_gid) {
+  AccessRights r = class_rights(old_rights.owner, 0, old_rights.other);
+  for (const auto& [uid, bits] : old_rights.users)
+    if (uid != now_uid && uid != old.st_uid) r.users.emplace_back(uid, old_rights.after_mask(bits));
+  if (now_uid != old.st_uid) r.users.emplace_back(old.st_uid, old_rights.owner);
+  const unsigned old_group = old_rights.after_mask(old_rights.group);
+  if (now_gid == old.st_gid) {
+    r.group = old_group;
+  } else {
+    const std::optional<unsigned> entry = find_id(old_rights.groups, now_gid);
+    r.group = entry ? old_rights.after_mask(*entry) : old_rights.other;
+    r.groups.emplace_back(old.st_gid, old_group);
+  }
+  for (const auto& [gid, bits] : old_rights.groups)
+    if (gid != now_gid && gid != old.st_gid) r.groups.emplace_back(gid, old_rights.after_mask(bits));
+  unsigned mask = r.group;
+  for (const auto& entry : r.users) mask |= entry.second;
+  for (const auto& entry : r.groups) mask |= entry.second;
+  r.mask = mask;
+  return r;
 }
 
 // Gives the new content the old file's owner, group, mode and access list.
-// A mode change the file system cannot make at all does not refuse the
-// write, nor does one that is not needed.
+// Where the owner or the group cannot be the old one (another account
+// replaces the file), every account keeps its rights as above; a file
+// system without lists then gives the new group no more than everyone had.
+// A list the new file took from its folder's defaults goes: it would give
+// accounts rights they did not have on the old file. A mode change the
+// file system cannot make at all does not refuse the write, nor does one
+// that is not needed.
 bool take_old_rights(int fd, const struct stat& old, const std::string& old_list) {
   // The owner first: changing it clears the set-id bits that the mode then
   // restores.
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   struct stat now {};
   if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_mode & 07777) != (old.st_mode & 07777) && change_file_mode(fd, old.st_mode & 07777) != 0 &&
-      !means_no_modes(errno))
+  const bool same_owners = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+  const AccessRights old_rights = rights_of(old, old_list);
+  const AccessRights r = same_owners ? old_rights : rights_for_new_owner(old_rights, old, now.st_uid, now.st_gid);
+  std::string list;
+  if (!same_owners) list = access_list_bytes(r);
+  else if (!old_list.empty()) list = old_list;
+  mode_t mode = (old.st_mode & 07000) | mode_bits(r);
+  if (list.empty() && ::fremovexattr(fd, access_list_name) != 0 && errno != ENODATA && !means_no_modes(errno))
     return false;
-  if (old_list.empty()) return true;
-  const std::string list =
-      now.st_uid == old.st_uid ? old_list : list_for_new_owner(old_list, old);
-  return ::fsetxattr(fd, access_list_name, list.data(), list.size(), 0) == 0 || means_no_modes(errno);
+  if (!list.empty() && ::fsetxattr(fd, access_list_name, list.data(), list.size(), 0) != 0) {
+    if (!means_no_modes(errno)) return false;
+    // No lists here: the classes alone, the new group held to what
+    // everyone had where it is another.
+    const unsigned group = now.st_gid == old.st_gid ? old_rights.group : old_rights.other;
+    mode = (old.st_mode & 07000) | mode_bits(class_rights(old_rights.owner, group, old_rights.other));
+  }
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_mode & 07777) != mode && change_file_mode(fd, mode) != 0 && !means_no_modes(errno)) return false;
+  return true;
 }
 
 }  // namespace
 
 FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
                                        const FolderWrite& how) {
+  // The old file's kind, owner, mode and list, all read from one handle
+  // of it, which opens nothing and follows no link.
   struct stat old {};
-  const bool replacing = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const OpenFile old_file(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool replacing = old_file.fd() >= 0;
   if (!replacing && errno != ENOENT) return FolderWriteResult::failed;
+  if (replacing && ::fstat(old_file.fd(), &old) != 0) return FolderWriteResult::failed;
   if (replacing && (!S_ISREG(old.st_mode) || is_read_only(folder, name, old))) return FolderWriteResult::failed;
-  const std::string old_list = replacing ? access_list_at(folder.self_path() + "/" + name, false) : std::string();
+  const std::string old_list =
+      replacing ? access_list_at("/proc/self/fd/" + std::to_string(old_file.fd())) : std::string();
 
   std::string temp;
   const int fd = create_temporary(folder, how.temporary, temp);
@@ -374,11 +416,13 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   if (ok && replacing) ok = take_old_rights(fd, old, old_list);
   if (ok && !replacing && how.new_file_rights) how.new_file_rights(fd);
   if (ok && ::fsync(fd) != 0) ok = false;
+  between_steps("temporary written");
   // The temporary's name may have been taken over meanwhile by another
   // writer of the same fixed name, one that found a lock removed under us:
   // its file is neither renamed nor removed by us, and our write is made
   // again.
   bool give_up = ok && ((how.keep_going && !how.keep_going()) || !names_open_file(folder, temp, fd));
+  if (ok && !give_up) between_steps("temporary checked");
   if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
     ok = false;
     give_up = errno == ENOENT && !how.temporary.fixed.empty();

@@ -134,7 +134,12 @@ struct FolderWrite {
 };
 
 // write_file_by_parts into `name` of a held folder, which must be the file
-// itself, not a link to it.
+// itself, not a link to it. Only the new file, made in this call, is given
+// an owner and rights. Where another account replaces the file, it keeps
+// every account's rights: its old owner and old owning group by entries of
+// their own, while the new file's group gets no more than it had on the
+// old one (no more than everyone had, where the file system keeps no
+// lists); and no entry the new file took from the folder's defaults stays.
 FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
                                        const FolderWrite& how);
 
@@ -154,7 +159,7 @@ struct FileSystemCalls {
   // Instead of making a nameless file in the folder `folder` (open with
   // O_TMPFILE); answers the descriptor or -1 with errno set.
   std::function<int(int folder, mode_t mode)> make_nameless;
-  // Called between steps of a settings change, named by `step`.
+  // Called between steps of a settings change or a write, named by `step`.
   std::function<void(std::string_view step)> between_steps;
 };
 FileSystemCalls& file_system_calls();

@@ -313,10 +313,14 @@ AccessRights rights_for_writers(const Writers& w, const struct stat& st, AccessR
   return r;
 }
 
-// A file we made in the folder gets the folder's owner where we may give
-// it (root's copy in a user's folder), else the folder's group where we
-// may, then the rights above, at once. What the file system cannot keep
-// (no owners, no modes, no lists) is left as it is: the mount decides.
+// A file we have just made in the folder, and only such a file (never one
+// found there, which may be anyone's, brought in under the name), gets the
+// folder's owner where we may give it (root's copy in a user's folder),
+// else the folder's group where we may, then the rights above, at once.
+// Its list is exactly those rights: a file made in a folder with default
+// entries starts with them, and an account that may not write the folder
+// must not keep one. What the file system cannot keep (no owners, no
+// modes, no lists) is left as it is: the mount decides.
 void give_rights(int fd, const Writers& w, const AccessRights& base) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return;
@@ -324,7 +328,8 @@ void give_rights(int fd, const Writers& w, const AccessRights& base) {
   else if (st.st_gid != w.group) (void)::fchown(fd, static_cast<uid_t>(-1), w.group);
   if (::fstat(fd, &st) != 0) return;
   const AccessRights r = rights_for_writers(w, st, base);
-  (void)change_file_mode(fd, (r.owner << 6) | (r.mask.value_or(r.group) << 3) | r.other);
+  if (!r.mask) (void)::fremovexattr(fd, access_list_name);
+  (void)change_file_mode(fd, mode_bits(r));
   if (!r.mask) return;
   const std::string list = access_list_bytes(r);
   (void)::fsetxattr(fd, access_list_name, list.data(), list.size(), 0);
@@ -418,16 +423,25 @@ struct FoundLock {
 // removes it: its maker may be setting its rights still.
 constexpr std::chrono::milliseconds unopenable_grace{100};
 
+// Removes the lock open as `fd` where its name still leads to it: a lock
+// removed or replaced meanwhile by another copy is none of ours to remove.
+// False where nothing was removed.
+bool remove_lock(const OpenFolder& folder, int fd) {
+  return names_open_file(folder, lock_name, fd) && ::unlinkat(folder.fd(), lock_name, 0) == 0;
+}
+
 // Finds the store's lock, or makes it. Only a plain file of one name is
 // taken: a link under the name is not followed, a folder or a pipe is not
-// taken, a device is not even opened. A lock that is not open to every
-// writer, or is open to another account, is set right by its owner, and
-// removed and made again by the folder's owner or root (holding it where
-// they can open it); any other copy tries again until the deadline, since
-// a lock its maker is still handing over looks the same for a moment.
+// taken, a device is not even opened. A lock found there is never changed:
+// it may be a file of anyone's, moved or linked in under the name, and the
+// system judges its links and owner only as it is opened. One that is not
+// open to every writer, or is open to another account, is taken by the
+// copy of its owner, of the folder's owner or of root, then removed and
+// made again where it is still unfit and still under its name; any other
+// copy tries again until the deadline, since a lock being made again looks
+// the same for a moment.
 FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::time_point deadline) {
   const uid_t me = ::geteuid();
-  const bool may_clear = me == 0 || me == w.owner;
   const Clock::time_point grace_end = std::min(deadline, Clock::now() + unopenable_grace);
   // Until the deadline; false once it has come.
   const auto pause = [&] {
@@ -436,6 +450,7 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
     std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(1)));
     return true;
   };
+  const auto may_remake = [&](const struct stat& st) { return me == 0 || me == w.owner || me == st.st_uid; };
   // A name that comes and goes between two looks is another copy at work:
   // looked at again at once, but not for ever.
   for (int races = 0; races < 1000; ++races) {
@@ -453,13 +468,18 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
     if (fd < 0) {
       if (errno == ENOENT) continue;
       if (errno != EACCES && errno != EPERM) return {};
-      if (may_clear && Clock::now() >= grace_end) {
-        ::unlinkat(folder.fd(), lock_name, 0);
-        continue;
-      }
+      // A lock we may not open is judged on a handle that opens nothing.
+      const int handle = ::openat(folder.fd(), lock_name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      struct stat st {};
+      const bool plain = handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+      const bool removed = plain && may_remake(st) && Clock::now() >= grace_end && remove_lock(folder, handle);
+      if (handle >= 0) ::close(handle);
+      if (removed || (handle < 0 && errno == ENOENT)) continue;
+      if (handle >= 0 && !plain) return {};
       if (!pause()) return {.refusal = LockWait::busy};
       continue;
     }
+    between_steps("lock opened");
     const LockFit fit = judge_lock(fd, w);
     if (fit == LockFit::fits) return {.fd = fd};
     if (fit == LockFit::gone) {
@@ -467,26 +487,23 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
       continue;
     }
     struct stat st {};
-    if (fit == LockFit::unfit && ::fstat(fd, &st) == 0 && st.st_uid == me) {
-      // Ours: set right where it is. Whatever the file system keeps then is
-      // what it can keep.
-      give_rights(fd, w, lock_base(w));
-      return {.fd = fd};
-    }
-    if (fit == LockFit::unfit && may_clear) {
+    if (fit == LockFit::unfit && ::fstat(fd, &st) == 0 && may_remake(st)) {
       const LockWait taken = lock_exclusive_until(fd, deadline);
       const LockFit now = taken == LockWait::locked ? judge_lock(fd, w) : fit;
       if (now == LockFit::fits) return {.fd = fd, .held = true};
       if (taken == LockWait::locked || taken == LockWait::unsupported) {
-        if (names_open_file(folder, lock_name, fd)) ::unlinkat(folder.fd(), lock_name, 0);
+        const bool removed = now == LockFit::unfit && remove_lock(folder, fd);
         ::close(fd);
-        continue;
+        if (now == LockFit::odd) return {};
+        if (removed || now == LockFit::gone || pause()) continue;
+        return {.refusal = LockWait::busy};
       }
       ::close(fd);
       return {.refusal = taken};
     }
     ::close(fd);
     if (fit == LockFit::odd) return {};
+    between_steps("lock unfit");
     if (!pause()) return {.refusal = LockWait::busy};
   }
   return {};
@@ -534,6 +551,18 @@ class StoreLock {
 // the change was first refused.
 bool carried_still_applies(const IniEntry& entry, std::string_view text, std::string_view section) {
   return !entry.carried || ini_text_value(text, section, entry.key) == entry.held_value;
+}
+
+// The entries of a change made on the store as `text` held it, to be made
+// again as carried changes: each only where its key still holds what it
+// held in `text`. An entry that did not apply to `text` is dropped.
+std::vector<IniEntry> carried_over(std::span<const IniEntry> entries, std::string_view text,
+                                   std::string_view section) {
+  std::vector<IniEntry> carried;
+  for (const IniEntry& entry : entries)
+    if (carried_still_applies(entry, text, section))
+      carried.push_back({entry.key, entry.value, true, ini_text_value(text, section, entry.key)});
+  return carried;
 }
 
 // Something under the store's name that no read takes for a store: checked
@@ -598,6 +627,8 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   // A lock removed or replaced while we held it is taken anew, and the
   // change made again on the store as it then is; a few times at least,
   // then until the deadline.
+  std::vector<IniEntry> change(entries.begin(), entries.end());
+  bool written = false;
   for (int round = 0; round < 3 || Clock::now() < deadline; ++round) {
     const StoreLock lock(folder, writers, deadline);
     // Nothing is written past a copy that holds the lock, nor where the
@@ -610,9 +641,9 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     std::optional<std::string> text = read_store_at(folder, name);
     if (!text) return std::nullopt;
     between_steps("store read");
-    auto changed = with_entries(std::move(*text), section, entries);
+    auto changed = with_entries(*text, section, change);
     if (!changed) return std::nullopt;
-    if (!changed->second) return IniWrite{std::move(changed->first), false};
+    if (!changed->second) return IniWrite{std::move(changed->first), written};
     // A store past the bound would not be read at the next start, and
     // every option would be back at its default: the change is refused
     // instead.
@@ -620,7 +651,7 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     // Under the lock the temporary has one name, so that the next write
     // removes what a write killed half-way left; copies writing without a
     // lock each need one of their own. A new store is open to the writers
-    // of the folder as the lock is, beyond what it would have anyway.
+    // of the folder as the lock is, beyond what its classes give anyway.
     const std::string& bytes = changed->first;
     const FolderWrite how{
         .temporary = lock.state() == LockWait::locked ? TemporaryName{.fixed = store_temporary_name}
@@ -628,14 +659,24 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
         .new_file_rights =
             [&](int fd) {
               struct stat st {};
-              if (::fstat(fd, &st) == 0) give_rights(fd, writers, rights_of(st, {}));
+              if (::fstat(fd, &st) == 0)
+                give_rights(fd, writers, rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd))));
             },
         .keep_going = [&] { return lock.still_ours(); },
     };
     const FolderWriteResult result = write_file_in_folder(
         folder, name, [&](const WritePiece& put) { return put(bytes.data(), bytes.size()); }, how);
-    if (result == FolderWriteResult::written) return IniWrite{std::move(changed->first), true};
     if (result == FolderWriteResult::failed) return std::nullopt;
+    if (result == FolderWriteResult::given_up) continue;
+    between_steps("store renamed");
+    // A lock removed or replaced between the last look and the rename let
+    // another copy write at the same time, and its rename may have come
+    // after ours, from a store read before it. Each of our entries is made
+    // again where its key still holds what it held before our write: a key
+    // that another copy has changed since keeps its newer value.
+    if (lock.still_ours()) return IniWrite{std::move(changed->first), true};
+    written = true;
+    change = carried_over(change, *text, section);
   }
   return std::nullopt;
 }

@@ -126,16 +126,20 @@ constexpr std::chrono::milliseconds ini_lock_wait{1500};
 // holds every value is left alone. Nothing, with the file as it was, when another program
 // holds the lock for longer than `wait`, the lock cannot be taken for
 // another reason (something else lies under its name, or one that not
-// every writer of the folder may open, which only the folder's owner or
-// root removes), the file cannot be read (see read_ini_file), an
+// every writer of the folder may open, which only its owner, the folder's
+// owner or root removes), the file cannot be read (see read_ini_file), an
 // entry cannot be written as one line, the text would grow past
 // largest_store_bytes, or the file cannot be replaced (its folder is
 // missing or read-only). Only on a file system that has no locks at all is
 // the file written without one. A lock removed or replaced while the
 // change waits or holds it loses nothing: the change is made again under
-// the lock the store then has. A new store is open to the folder's writers
-// as the lock is (the folder's group, and each account its access list
-// lets write); made by root in another account's folder, it is that
+// the lock the store then has. Where that shows only once the store was
+// renamed, another copy may have written over it meanwhile: each entry is
+// then made again where its key still holds what it held before, so that
+// another copy's later value of the same key stays. A new store is open to
+// the folder's writers as the lock is (the folder's group, and each
+// account its access list lets write), and to no one else by an entry of
+// its list; made by root in another account's folder, it is that
 // account's.
 std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std::string_view section,
                                          std::span<const IniEntry> entries,

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,11 +305,58 @@ struct CopyResult {
   int last_try_failed = -1;
 };
 
+// The writer as another account can run it. The build folder may lie
+// where only root may enter (a clone in root's home, a folder made by
+// mktemp -d): a copy of the writer then goes into a scratch folder every
+// account may enter, on a file system that lets programs run from it. Made
+// once for the test program, removed when it ends.
+class ReachableWriter {
+ public:
+  ReachableWriter() {
+    for (const fs::path root : {fs::path("/dev/shm"), fs::temp_directory_path(), fs::path("/var/tmp")}) {
+      struct statvfs mount {};
+      struct stat st {};
+      // A folder everyone may enter and write, with programs allowed.
+      if (::statvfs(root.c_str(), &mount) != 0 || (mount.f_flag & ST_NOEXEC) != 0 || ::stat(root.c_str(), &st) != 0 ||
+          (st.st_mode & S_IXOTH) == 0)
+        continue;
+      const fs::path folder = root / ("ohm-writer-" + std::to_string(::getpid()));
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+      if (::mkdir(folder.c_str(), 0755) != 0 || ::chmod(folder.c_str(), 0755) != 0) continue;
+      const fs::path copy = folder / "settings_writer";
+      if (!fs::copy_file(OHM_SETTINGS_WRITER, copy, ec) || ::chmod(copy.c_str(), 0755) != 0) {
+        fs::remove_all(folder, ec);
+        continue;
+      }
+      folder_ = folder;
+      path_ = copy.string();
+      return;
+    }
+  }
+  ~ReachableWriter() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  // Where none could be made, the writer where it was built.
+  const char* path() const { return path_.empty() ? OHM_SETTINGS_WRITER : path_.c_str(); }
+
+ private:
+  fs::path folder_;
+  std::string path_;
+};
+
+const char* writer_for_other_accounts() {
+  static const ReachableWriter writer;
+  return writer.path();
+}
+
 class RunningCopy {
  public:
   RunningCopy(const fs::path& store, int copy, int writes, const CopyStart& how) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
+    const char* writer = how.user ? writer_for_other_accounts() : OHM_SETTINGS_WRITER;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
@@ -324,7 +372,7 @@ class RunningCopy {
       if (how.group && ::setgid(*how.group) != 0) ::_exit(126);
       if (how.user && ::setuid(*how.user) != 0) ::_exit(126);
       const std::string copy_text = std::to_string(copy), writes_text = std::to_string(writes);
-      ::execl(OHM_SETTINGS_WRITER, "settings_writer", store.c_str(), copy_text.c_str(), writes_text.c_str(),
+      ::execl(writer, "settings_writer", store.c_str(), copy_text.c_str(), writes_text.c_str(),
               how.start_gate >= 0 ? "gated" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
       ::_exit(127);
     }

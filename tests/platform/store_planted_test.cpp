@@ -1,0 +1,602 @@
+// What another account that may write the store's folder can plant there
+// while a copy saves: a file of someone else's under the lock's name, a
+// second name of a file elsewhere, a lock removed at each step of a save;
+// and what a store or document replaced by another account, or made in a
+// folder with default entries, lets each account do. All of it needs other
+// accounts, and so root.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lock_holder.h"
+#include "other_account.h"
+#include "platform/access_list.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/lock_wait.h"
+
+namespace ohm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::Account;
+
+// The accounts of the store's other tests: the folder's owner and a second
+// writer share a group, and so does a member who may only read where an
+// access list gives the group no more; the stranger shares nothing.
+constexpr gid_t shared_group = 65530;
+constexpr Account root{0, 0};
+constexpr Account owner{65534, 65534, shared_group};
+constexpr Account writer{65532, 65532, shared_group};
+constexpr Account stranger{65533, 65533};
+constexpr Account group_reader{65531, 65531, shared_group};
+
+const char* name_of(const Account& who) {
+  if (who.uid == 0) return "root";
+  if (who.uid == owner.uid) return "owner";
+  if (who.uid == writer.uid) return "writer";
+  if (who.uid == group_reader.uid)
+    return who.also == shared_group ? "group reader" : who.also == stranger.gid ? "stranger's mate" : "outsider";
+  return "stranger";
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir()
+      : path(fs::temp_directory_path() / ("ohm-planted-" + std::to_string(::getpid()) +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// Stand-ins for system calls, put back when the test ends.
+struct CallsSwapped {
+  CallsSwapped() = default;
+  ~CallsSwapped() { file_system_calls() = {}; }
+  CallsSwapped(const CallsSwapped&) = delete;
+  CallsSwapped& operator=(const CallsSwapped&) = delete;
+};
+
+std::string stored_list(const std::string& path, const char* which = access_list_name) {
+  char list[4096];
+  const ssize_t n = ::lgetxattr(path.c_str(), which, list, sizeof list);
+  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
+}
+
+// A file as another account could notice a change of it.
+struct Seen {
+  fs::file_type type = fs::file_type::none;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  ino_t ino = 0;
+  std::string content, list;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* out) {
+  *out << "uid " << s.uid << " gid " << s.gid << " mode " << std::oct << s.mode << std::dec << " inode " << s.ino
+       << ", " << s.content.size() << " bytes, list of " << s.list.size() << " bytes";
+}
+
+Seen seen_open(int fd) {
+  Seen s;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return s;
+  s.type = S_ISREG(st.st_mode) ? fs::file_type::regular : fs::file_type::unknown;
+  s.uid = st.st_uid;
+  s.gid = st.st_gid;
+  s.mode = st.st_mode & 07777;
+  s.ino = st.st_ino;
+  s.list = stored_list("/proc/self/fd/" + std::to_string(fd));
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    s.content.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  return s;
+}
+
+// Everything in the folders, by path, never through a link.
+std::map<std::string, Seen> look_at(const std::vector<fs::path>& folders) {
+  std::map<std::string, Seen> all;
+  for (const fs::path& folder : folders)
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      Seen s;
+      struct stat st {};
+      if (::lstat(entry.path().c_str(), &st) != 0) continue;
+      if (S_ISREG(st.st_mode)) {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        s = seen_open(fd);
+        ::close(fd);
+      } else {
+        s.type = fs::symlink_status(entry.path()).type();
+        s.uid = st.st_uid;
+        s.gid = st.st_gid;
+        s.mode = st.st_mode & 07777;
+        s.ino = st.st_ino;
+      }
+      all[entry.path().string()] = s;
+    }
+  return all;
+}
+
+// Names whose files differ between two looks, or are only in one.
+std::vector<std::string> changed_between(const std::map<std::string, Seen>& before,
+                                         const std::map<std::string, Seen>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, s] : before)
+    if (!after.contains(path) || !(after.at(path) == s)) changed.push_back(path);
+  for (const auto& [path, s] : after)
+    if (!before.contains(path)) changed.push_back(path);
+  return changed;
+}
+
+// Runs `work` as `who` in a child process (root stays root) with the step
+// hook given set there: whether it ran and answered true.
+bool save_as(const Account& who, const std::function<bool()>& work,
+             const std::function<void(std::string_view)>& hook = nullptr) {
+  return test_support::run_as(who.uid == 0 ? Account{0, 0} : who, [&] {
+    file_system_calls().between_steps = hook;
+    return work();
+  });
+}
+
+// Whether `who` may open `path` for reading, or for writing.
+struct Access {
+  bool read = false, write = false;
+  bool operator==(const Access&) const = default;
+};
+Access access_of(const Account& who, const fs::path& path) {
+  Access a;
+  for (const int how : {O_RDONLY, O_WRONLY}) {
+    const bool may = test_support::run_as(who, [&] {
+      const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      return fd >= 0 && ::close(fd) == 0;
+    });
+    (how == O_RDONLY ? a.read : a.write) = may;
+  }
+  return a;
+}
+std::string text_of(const Access& a) { return std::string(a.read ? "r" : "-") + (a.write ? "w" : "-"); }
+
+bool may_open_lock(const Account& who, const fs::path& lock) {
+  const Access a = access_of(who, lock);
+  return a.read || a.write;
+}
+
+// A group folder: the owner's, its group the shared one, every member may
+// write it, others may read it.
+fs::path group_folder(const fs::path& under, const std::string& name) {
+  const fs::path folder = under / name;
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
+  return folder;
+}
+
+// Who saves {root, the folder's owner, a member of its group} × what another
+// member planted under the lock's name: a private file of the saver's own,
+// moved there; a second name of a file of the saver's open to all, removed
+// again just after the save has opened it, so that the file then seems to
+// have one name; a private file of a third account's, moved there. No such
+// file may change in owner, mode, list or content, nothing else in either
+// folder either, and the save is made under a lock of its own, made
+// afresh, or refused where the saver may neither use nor remove the file.
+TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const CallsSwapped put_back;
+  TempDir dir;
+  // Where the planted files come from: a folder every account may write,
+  // not sticky, so that a member may move another's file out of it.
+  const fs::path elsewhere = dir.path / "elsewhere";
+  fs::create_directories(elsewhere);
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0777), 0);
+  const struct Plant {
+    const char* what;
+    bool savers_own;  // the saver's file, else a third account's
+    mode_t mode;
+    bool second_name;  // linked in and removed after the open, else moved in
+  } plants[] = {
+      {"its private file moved in", true, 0600, false},
+      {"a second name of its file open to all, removed after the open", true, 0666, true},
+      {"a third account's private file moved in", false, 0600, false},
+  };
+  const Account savers[] = {root, owner, writer};
+  int number = 0;
+  for (const Account& saver : savers)
+    for (const Plant& plant : plants) {
+      SCOPED_TRACE(std::string(name_of(saver)) + " saves, " + plant.what);
+      const fs::path folder = group_folder(dir.path, std::to_string(number++));
+      const fs::path store = folder / "ohmvsys.ini";
+      const fs::path lock = folder / store_lock_name;
+      ASSERT_TRUE(write_whole_file(store, "[s]\r\nk=0\r\n"));
+      ASSERT_EQ(::chown(store.c_str(), owner.uid, shared_group), 0);
+      ASSERT_EQ(::chmod(store.c_str(), 0664), 0);
+      const Account planter = saver.uid == writer.uid ? group_reader : writer;
+      const Account victims_owner = plant.savers_own ? saver : saver.uid == 0 ? stranger : root;
+      // A member may neither open nor remove a file of root's it did not
+      // make: its save waits for the folder's owner, and is refused.
+      const bool saves = plant.savers_own || saver.uid != writer.uid;
+      const fs::path victim = elsewhere / std::to_string(number);
+      ASSERT_TRUE(write_whole_file(victim, "someone's own"));
+      ASSERT_TRUE(test_support::give(victim, victims_owner, plant.mode));
+      // Held open by the test, to see the file after its name has gone.
+      const int victim_fd = ::open(victim.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(victim_fd, 0);
+      const Seen victim_before = seen_open(victim_fd);
+      ASSERT_TRUE(test_support::run_as(planter, [&] {
+        return plant.second_name ? ::link(victim.c_str(), lock.c_str()) == 0
+                                 : ::rename(victim.c_str(), lock.c_str()) == 0;
+      })) << "could not plant";
+      const auto before = look_at({folder, elsewhere});
+      int opened = 0;
+      const bool saved = save_as(
+          saver, [&] { return write_ini_value(store, "s", "k", name_of(saver), saves ? ini_lock_wait : 300ms).has_value(); },
+          [&](std::string_view step) {
+            if (step == "lock opened" && opened++ == 0 && plant.second_name) ::unlink(lock.c_str());
+          });
+      EXPECT_EQ(saved, saves);
+      EXPECT_EQ(read_ini_file(store), "[s]\r\nk=" + std::string(saves ? name_of(saver) : "0") + "\r\n");
+      EXPECT_EQ(seen_open(victim_fd), victim_before) << "the planted file was changed";
+      ::close(victim_fd);
+      // Nothing else changed since the planting: only the store and the lock,
+      // where the save was made.
+      std::vector<std::string> changed = changed_between(before, look_at({folder, elsewhere}));
+      std::sort(changed.begin(), changed.end());
+      std::vector<std::string> meant;
+      if (saves) meant = {lock.string(), store.string()};
+      EXPECT_EQ(changed, meant);
+      if (!saves) continue;
+      // The lock now: one of the save's own making, for the folder's writers.
+      struct stat st {};
+      ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+      EXPECT_NE(st.st_ino, victim_before.ino);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_EQ(st.st_uid, saver.uid == 0 ? owner.uid : saver.uid);
+      EXPECT_EQ(st.st_gid, shared_group);
+      EXPECT_EQ(st.st_mode & 07777, 0660u);
+      // The planter's copy saves under that lock as well.
+      EXPECT_TRUE(save_as(planter, [&] { return write_ini_value(store, "s", "p", "1").has_value(); }));
+    }
+}
+
+// The folder's access list, or its defaults, as the kinds below give them.
+bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
+  const std::string list = access_list_bytes(r);
+  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
+}
+
+// Access-list kinds of a store's folder × who replaced the store (and a
+// document) first. Every account keeps on the store and on the document
+// the rights it had, whoever replaces them and however often: the members
+// of the old owning group, those of the replacer's group, those with an
+// entry; every writer of the folder still saves; an account that may not
+// write the folder cannot open the lock.
+TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  // The group reader's account once more, in no group but its own: one
+  // that may write nothing in the folder it is tried in.
+  constexpr Account outsider{group_reader.uid, group_reader.gid};
+  // And once more as a member of the stranger's group.
+  constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
+  struct Kind {
+    const char* name;
+    std::optional<AccessRights> access, defaults;
+    std::vector<Account> writers, kept_out;
+  };
+  const auto rights = [](unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
+                         std::vector<std::pair<uint32_t, unsigned>> groups) {
+    AccessRights r = class_rights(o, g, other);
+    r.users = std::move(users);
+    r.groups = std::move(groups);
+    r.mask = 7;
+    return r;
+  };
+  // Each folder is the owner's, its group the shared one.
+  const Kind kinds[] = {
+      // The stranger's group may write besides the folder's own.
+      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt, {owner, writer, stranger},
+       {outsider}},
+      // One more user may write: what it replaces becomes its group's, whose
+      // other members may write nothing there.
+      {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
+       {strangers_mate}},
+      // The stranger has a default entry alone: new files would let it in,
+      // the folder does not.
+      {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),
+       {owner, writer, group_reader}, {stranger}},
+      // The mask would let the group write, its own entry does not; the
+      // stranger may by an entry of its own. New files take the same.
+      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}),
+       rights(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
+  };
+  TempDir dir;
+  int number = 0;
+  for (const Kind& kind : kinds) {
+    // Each account of a kind is another user: any of them may become the
+    // owner of what it replaces.
+    std::vector<Account> accounts = kind.writers;
+    accounts.insert(accounts.end(), kind.kept_out.begin(), kind.kept_out.end());
+    std::vector<Account> firsts = kind.writers;
+    firsts.push_back(root);
+    for (const Account& first : firsts) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + name_of(first) + " replaces first");
+      const fs::path folder = dir.path / std::to_string(number++);
+      fs::create_directories(folder);
+      ASSERT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), kind.defaults ? 02775 : 0775), 0);
+      if (kind.access && !set_list(folder, "system.posix_acl_access", *kind.access)) GTEST_SKIP() << "no lists";
+      if (kind.defaults && !set_list(folder, "system.posix_acl_default", *kind.defaults)) GTEST_SKIP() << "no lists";
+      const fs::path store = folder / "ohmvsys.ini";
+      const fs::path document = folder / "lab.aie";
+      const fs::path lock = folder / store_lock_name;
+      // Both made by the folder's owner, as a save makes them.
+      ASSERT_TRUE(save_as(owner, [&] {
+        return write_ini_value(store, "s", "made", "1").has_value() && write_whole_file(document, "made");
+      }));
+      // The document open to the same accounts as the store, as whoever
+      // shares it would set it; a new document takes what the folder gives.
+      {
+        struct stat st {};
+        ASSERT_EQ(::stat(store.c_str(), &st), 0);
+        ASSERT_EQ(::chown(document.c_str(), st.st_uid, st.st_gid), 0);
+        ASSERT_EQ(::chmod(document.c_str(), st.st_mode & 07777), 0);
+        const std::string list = stored_list(store);
+        if (!list.empty()) {
+          ASSERT_EQ(::setxattr(document.c_str(), access_list_name, list.data(), list.size(), 0), 0);
+        }
+      }
+      std::map<std::string, Access> had;
+      for (const Account& who : accounts) {
+        had[std::string("store ") + name_of(who)] = access_of(who, store);
+        had[std::string("document ") + name_of(who)] = access_of(who, document);
+      }
+      // The store as the program made it: no account that may not write the
+      // folder may write it, whatever the folder's defaults say.
+      for (const Account& who : kind.kept_out) EXPECT_FALSE(had[std::string("store ") + name_of(who)].write);
+      const auto rights_kept = [&](const char* when) {
+        for (const Account& who : accounts)
+          for (const auto& [what, path] : {std::pair{"store ", store}, std::pair{"document ", document}}) {
+            const Access now = access_of(who, path);
+            const Access& before = had[what + std::string(name_of(who))];
+            EXPECT_EQ(now, before) << when << ": " << what << name_of(who) << " " << text_of(before) << " -> "
+                                   << text_of(now) << ", list of " << stored_list(path).size() << " bytes";
+          }
+      };
+      ASSERT_TRUE(save_as(first, [&] {
+        return write_ini_value(store, "s", "first", name_of(first)).has_value() &&
+               write_whole_file(document, name_of(first));
+      }));
+      rights_kept("after the first replacement");
+      for (const Account& who : kind.writers) {
+        EXPECT_TRUE(save_as(who, [&] { return write_ini_value(store, "s", name_of(who), "1").has_value(); }))
+            << name_of(who) << " could not save";
+        EXPECT_TRUE(save_as(who, [&] { return write_whole_file(document, name_of(who)); }))
+            << name_of(who) << " could not save the document";
+      }
+      rights_kept("after every writer saved");
+      for (const Account& who : kind.kept_out) EXPECT_FALSE(may_open_lock(who, lock)) << name_of(who);
+      const std::optional<std::string> text = read_ini_file(store);
+      ASSERT_TRUE(text.has_value());
+      for (const Account& who : kind.writers) EXPECT_EQ(ini_text_value(*text, "s", name_of(who)), "1");
+    }
+  }
+}
+
+// A lock removed, or replaced, between a save's last look at it and its
+// rename: another copy may take the new lock, read the store before the
+// rename and rename its own after it. The first copy, finding its lock
+// gone once it has renamed, makes its change again where its key still
+// holds what it held before: a change of another key by the other copy
+// and ours both stay; the other copy's change of the same key, the later
+// one, stays.
+TEST(StorePlanted, ALockLostJustBeforeTheRenameLosesNoChange) {
+  const CallsSwapped put_back;
+  TempDir dir;
+  const fs::path store = dir.path / "ohmvsys.ini";
+  const fs::path lock = dir.path / store_lock_name;
+  const struct {
+    const char* name;
+    bool replaced;  // by another file, else removed
+    std::optional<std::string> other_key;  // what the other copy sets to "theirs"
+    std::string after;
+    int renames;  // ours: a change lost to the other copy's rename is made again
+  } cases[] = {
+      {"removed, nobody else writes", false, std::nullopt, "[s]\r\nk=0\r\nj=0\r\nmine=1\r\n", 1},
+      {"removed, another key", false, "j", "[s]\r\nk=0\r\nj=theirs\r\nmine=1\r\n", 2},
+      {"replaced, another key", true, "j", "[s]\r\nk=0\r\nj=theirs\r\nmine=1\r\n", 2},
+      {"removed, the same key", false, "mine", "[s]\r\nk=0\r\nj=0\r\nmine=theirs\r\n", 1},
+      {"replaced, the same key", true, "mine", "[s]\r\nk=0\r\nj=0\r\nmine=theirs\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(store);
+    ASSERT_TRUE(write_ini_value(store, "s", "k", "0"));
+    ASSERT_TRUE(write_ini_value(store, "s", "j", "0"));
+    int go[2], read_it[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(read_it, O_CLOEXEC), 0);
+    pid_t other = -1;
+    int checked = 0, renamed = 0, reads = 0;
+    file_system_calls().between_steps = [&](std::string_view step) {
+      if (step == "store read") ++reads;
+      if (step == "temporary checked" && checked++ == 0) {
+        if (c.replaced) {
+          const int fd = ::open((dir.path / "new.lock").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+          ASSERT_GE(fd, 0);
+          ::close(fd);
+          fs::rename(dir.path / "new.lock", lock);
+        } else {
+          fs::remove(lock);
+        }
+        if (!c.other_key) return;
+        std::fflush(nullptr);
+        other = ::fork();
+        if (other == 0) {
+          // The other copy reads the store under the new lock, then waits
+          // for our rename before it renames its own.
+          file_system_calls() = {};
+          file_system_calls().between_steps = [&](std::string_view step) {
+            if (step != "store read") return;
+            (void)!::write(read_it[1], "r", 1);
+            char byte;
+            (void)!::read(go[0], &byte, 1);
+          };
+          ::_exit(write_ini_value(store, "s", *c.other_key, "theirs") ? 0 : 1);
+        }
+        char byte;
+        ASSERT_EQ(::read(read_it[0], &byte, 1), 1) << "the other copy did not read the store";
+      } else if (step == "store renamed" && renamed++ == 0 && other > 0) {
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+      }
+    };
+    EXPECT_TRUE(write_ini_value(store, "s", "mine", "1").has_value());
+    file_system_calls().between_steps = nullptr;
+    if (other > 0) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(other, &status, 0), other);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's change was refused";
+    }
+    for (const int fd : {go[0], go[1], read_it[0], read_it[1]}) ::close(fd);
+    EXPECT_EQ(renamed, c.renames);
+    EXPECT_EQ(reads, 2) << "read again once the lock was found gone";
+    EXPECT_EQ(read_ini_file(store), c.after);
+  }
+}
+
+// Three steps of a save, each in a row of its own.
+//
+// The temporary looked at before its rename and before its removal:
+// another writer of the same fixed name (one whose lock was removed) puts
+// its file there just before. That file is neither renamed over the store
+// nor removed by us; our change is made again.
+TEST(StorePlanted, TheTemporaryIsLookedAtBeforeItsRenameOrRemoval) {
+  const CallsSwapped put_back;
+  TempDir dir;
+  const fs::path store = dir.path / "ohmvsys.ini";
+  const fs::path temporary = dir.path / store_temporary_name;
+  ASSERT_TRUE(write_ini_value(store, "s", "k", "0"));
+  int written = 0, looked = 0;
+  ino_t theirs = 0;
+  file_system_calls().between_steps = [&](std::string_view step) {
+    if (step == "temporary written" && written++ == 0) {
+      {
+        std::ofstream out(dir.path / "theirs", std::ios::binary);
+        out << "[s]\r\nk=another writer's\r\n";
+      }
+      struct stat st {};
+      ASSERT_EQ(::stat((dir.path / "theirs").c_str(), &st), 0);
+      theirs = st.st_ino;
+      fs::rename(dir.path / "theirs", temporary);
+    } else if (step == "lock looked at" && written == 1 && looked++ == 0) {
+      // The second round begins: the other writer's file is still there,
+      // whole; it goes on to remove it.
+      struct stat st {};
+      EXPECT_EQ(::stat(temporary.c_str(), &st), 0);
+      EXPECT_EQ(st.st_ino, theirs);
+      EXPECT_EQ(read_ini_file(temporary), "[s]\r\nk=another writer's\r\n");
+      fs::remove(temporary);
+    }
+  };
+  EXPECT_TRUE(write_ini_value(store, "s", "k", "mine").has_value());
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(looked, 1);
+  EXPECT_EQ(read_ini_file(store), "[s]\r\nk=mine\r\n");
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
+// The lock looked at once more after it was opened: removed just then,
+// while a copy stopped in the middle of a save still holds it, it is
+// neither waited for nor taken; the change is made at once under a new
+// lock, and written once.
+TEST(StorePlanted, ALockRemovedJustAfterItsOpenIsNotTaken) {
+  const CallsSwapped put_back;
+  TempDir dir;
+  const fs::path store = dir.path / "ohmvsys.ini";
+  ASSERT_TRUE(write_ini_value(store, "s", "k", "0"));
+  test_support::LockHolder holder(store);
+  int opened = 0, reads = 0;
+  file_system_calls().between_steps = [&](std::string_view step) {
+    if (step == "lock opened" && opened++ == 0) fs::remove(dir.path / store_lock_name);
+    if (step == "store read") ++reads;
+  };
+  const LockWaitTally before = lock_wait_tally();
+  EXPECT_TRUE(write_ini_value(store, "s", "k", "1", 300ms).has_value());
+  EXPECT_EQ((lock_wait_tally() - before).busy, 0);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(read_ini_file(store), "[s]\r\nk=1\r\n");
+}
+
+// A member's copy that finds an unfit lock of the folder owner's (open to
+// everyone) waits while the owner's copy makes the lock again, and then
+// saves under the new one: its change is stored, not refused.
+TEST(StorePlanted, ACopyWaitsWhileTheLocksOwnerMakesItAgain) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const fs::path folder = group_folder(dir.path, "shared");
+  const fs::path store = folder / "ohmvsys.ini";
+  const fs::path lock = folder / store_lock_name;
+  ASSERT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
+  ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+  int waiting[2], go[2];
+  ASSERT_EQ(::pipe2(waiting, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+  std::fflush(nullptr);
+  const pid_t member = ::fork();
+  ASSERT_GE(member, 0);
+  if (member == 0) {
+    ::close(waiting[0]);
+    ::close(go[1]);
+    int unfit = 0;
+    file_system_calls().between_steps = [&](std::string_view step) {
+      if (step != "lock unfit" || unfit++ > 0) return;
+      (void)!::write(waiting[1], "w", 1);
+      char byte;
+      (void)!::read(go[0], &byte, 1);
+    };
+    ::_exit(test_support::become(writer) && write_ini_value(store, "s", "member", "1") ? 0 : 1);
+  }
+  ::close(waiting[1]);
+  ::close(go[0]);
+  char byte;
+  const bool waited = ::read(waiting[0], &byte, 1) == 1;
+  EXPECT_TRUE(waited) << "the member's copy did not find the lock unfit";
+  EXPECT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "owner", "1").has_value(); }));
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(member, &status, 0), member);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the member's change was refused";
+  ::close(waiting[0]);
+  ::close(go[1]);
+  EXPECT_EQ(read_ini_file(store), "[s]\r\nk=0\r\nowner=1\r\nmember=1\r\n");
+}
+
+}  // namespace
+}  // namespace ohm

@@ -313,7 +313,7 @@ struct CopyResult {
 class ReachableWriter {
  public:
   ReachableWriter() {
-    for (const fs::path root : {fs::path("/dev/shm"), fs::temp_directory_path(), fs::path("/var/tmp")}) {
+    for (const fs::path& root : {fs::path("/dev/shm"), fs::temp_directory_path(), fs::path("/var/tmp")}) {
       struct statvfs mount {};
       struct stat st {};
       // A folder everyone may enter and write, with programs allowed.

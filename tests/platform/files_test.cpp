@@ -274,7 +274,9 @@ TEST(Files, AWriteLandsWhereTheSystemWouldOpenThePath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     EXPECT_EQ(write_whole_file(c.path, "x"), !c.lands.empty());
-    if (!c.lands.empty()) EXPECT_EQ(read_whole_file(c.lands), "x");
+    if (!c.lands.empty()) {
+      EXPECT_EQ(read_whole_file(c.lands), "x");
+    }
   }
   fs::current_path(before);
   // Nothing but the files meant, and no folder replaced by a file.

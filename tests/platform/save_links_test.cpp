@@ -307,7 +307,9 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
               EXPECT_EQ(after.at(meant), as_meant) << "not the content meant, or other rights";
             }
             EXPECT_EQ(changed(before, after), expected);
-            if (!follows) EXPECT_FALSE(touched) << "the saver's files were opened";
+            if (!follows) {
+              EXPECT_FALSE(touched) << "the saver's files were opened";
+            }
           }
 }
 

@@ -216,10 +216,10 @@ embed() {
   shift 2
   local list
   list=$(printf '%s;' "${@/#/$root/}")
-  cmake -DOUT="$out.new" "-DFILES=${list%;}" -DARRAY="$array" -DINCLUDE=diagram/table_rows.h \
+  # Written, and so compiled, every time: the tables' bytes go in by the
+  # assembler, which the objects' lists of what they were built from miss.
+  cmake -DOUT="$out" "-DFILES=${list%;}" -DARRAY="$array" -DINCLUDE=diagram/table_rows.h \
     -P src/diagram/embed_tables.cmake
-  # Rewritten only when it changes, so that its object is kept.
-  if cmp -s "$out.new" "$out"; then rm "$out.new"; else mv "$out.new" "$out"; fi
 }
 embed "$work/generated/embedded_tables.cpp" embedded_tables "${rule_tables[@]}"
 embed "$work/generated/embedded_layout_tables.cpp" embedded_layout_tables "${layout_tables[@]}"
@@ -247,7 +247,10 @@ link() {
   local program=$1 out=$2 flags
   shift 2
   flags_of "$program"
-  "$clang" "${flags[@]}" "$work/gb/$program" "$work/libohm_fuzz.a" "${link_flags[@]}" "$@" -o "$out"
+  "$clang" "${flags[@]}" "$work/gb/$program" "$work/libohm_fuzz.a" "${link_flags[@]}" "$@" -o "$out" || {
+    echo "fuzz.sh: $program does not link: does the fuzz build leave out a source it needs?" >&2
+    exit 1
+  }
 }
 for t in "${targets[@]}"; do
   wrap=()

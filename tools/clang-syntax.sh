@@ -32,8 +32,11 @@ if ! compgen -G "$("$clang" -print-runtime-dir)/libclang_rt.fuzzer-*.a" >/dev/nu
   echo "clang-syntax: no fuzzer runtime for $clang (tools/install-deps.sh installs libclang-rt-14-dev); nothing built" >&2
   exit 77
 fi
-export OHM_BUILD=$build
 mkdir -p "$build/clang-syntax"
+# Named the same way however it was given, since the key below holds paths
+# inside it.
+build=$(cd "$build" && pwd)
+export OHM_BUILD=$build
 # A build that passed is not repeated while nothing that decides what clang
 # accepts and what links has changed: the files it reads (fuzz.sh's list,
 # with the tables and the pictures' source), the two scripts that give its
@@ -60,6 +63,6 @@ if [ "$(cat "$passed" 2>/dev/null)" = "$key" ]; then
   exit 0
 fi
 rm -f "$passed"
-FUZZ_DIR=$(cd "$build/clang-syntax" && pwd) CLANGXX=$clang FUZZ_JOBS=${CLANG_SYNTAX_JOBS:-3} FUZZ_OPT=-O0 \
+FUZZ_DIR=$build/clang-syntax CLANGXX=$clang FUZZ_JOBS=${CLANG_SYNTAX_JOBS:-3} FUZZ_OPT=-O0 \
   "$root/tools/fuzz.sh" --build
 echo "$key" >"$passed"

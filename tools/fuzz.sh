@@ -10,16 +10,21 @@
 #             turning, its redraw, the simplified diagram
 #
 #   tools/fuzz.sh [seconds] [document|lab|board]   (default: document)
-#   tools/fuzz.sh --list    prints what the three targets' build reads, one
-#                           "source", "program" or "header" and its path a
-#                           line; installs nothing, converts nothing
-#   tools/fuzz.sh --parse   converts and checks the files as below, then has
-#                           clang parse every source and program with the
-#                           flags it is built with, and stops there
-#                           (tools/clang-syntax.sh runs it in the tests)
+#   tools/fuzz.sh --list    prints what the targets' build reads, one
+#                           "source", "program", "header" or "data" and its
+#                           path a line; installs nothing, converts nothing
+#   tools/fuzz.sh --build   converts and checks the files as below, builds
+#                           the three targets and the seeds' maker, and
+#                           stops there; installs nothing (tools/clang-syntax.sh
+#                           runs it in the tests)
+#   FUZZ_OPT=... optimisation and debugging flags (default -g -O1)
 #   FUZZ_DIR=... scratch folder (default build-fuzz/); OHM_BUILD=... the
-#   ordinary build folder whose generated pictures the painting targets link
-#   (default build/, configured and built as far as the pictures if needed).
+#   ordinary build folder (default build/, configured if needed). Its
+#   configuration lists the sources of the libraries the targets use
+#   (fuzz-sources.txt), and it draws the pictures the painting targets link.
+#
+# The targets link one archive of every such source, as the ordinary build
+# links its libraries: a target takes only what it calls.
 #
 # clang 14 cannot turn string literals into GB18030 the way g++ does with
 # -fexec-charset, so the sources are first converted to GB18030 with iconv
@@ -42,11 +47,11 @@ cd "$root"
 mode=run
 case "${1:-}" in
 --list) mode=list ;;
---parse) mode=parse ;;
+--build) mode=build ;;
 esac
 seconds=${1:-600}
 target=${2:-document}
-# Listing and parsing take in all three targets.
+# Listing and building take in all three targets.
 [ $mode = run ] || target=all
 work=${FUZZ_DIR:-$root/build-fuzz}
 build=${OHM_BUILD:-$root/build}
@@ -58,39 +63,35 @@ case "$target" in document | lab | board | all) ;; *)
   exit 2
   ;;
 esac
-
-reader_sources=(
-  src/base/text.cpp src/base/number.cpp
-  src/platform/dialogs.cpp src/platform/random.cpp src/platform/files.cpp
-  src/model/document_text.cpp src/model/envelope.cpp src/model/catalogue.cpp src/model/list.cpp
-  src/board/shape_codes.cpp # the seeds place drawing symbols
-)
-# What follows the reader, without any window: the analysis, the lab view and
-# its canvas, the board, the diagram's builder, layout and drawer.
-after_sources=(
-  src/platform/qt/canvas.cpp src/platform/qt/fonts.cpp src/platform/qt/jpeg.cpp src/platform/qt/picture.cpp
-  src/platform/qt/qt_text.cpp
-  src/model/terminal_ids.cpp src/labedit/hit_tests.cpp
-  src/circuit/*.cpp src/labview/*.cpp
-  src/board/board_geometry.cpp src/board/board_wiring.cpp src/board/board_variants.cpp src/board/board_redraw.cpp
-  src/diagram/*.cpp src/diagram/builder/*.cpp src/diagram/reduction/*.cpp src/diagram/reduction/pair_rules/*.cpp src/diagram/layout/diagram_layout.cpp
-  src/diagram/drawer/element_drawer.cpp src/diagram/drawer/component_symbol.cpp src/diagram/drawer/layout_steps.cpp
-  src/diagram/drawer/recorder.cpp src/diagram/drawer/layout_reader.cpp src/diagram/drawer/layout_interpreter.cpp
-  src/diagram/drawer/layouts/*.cpp
-)
-programs=(tests/fuzz/document_fuzz.cpp tests/fuzz/make_seeds.cpp)
-sources=("${reader_sources[@]}")
-if [ "$target" != document ]; then
-  programs+=(tests/fuzz/lab_fuzz.cpp tests/fuzz/board_fuzz.cpp)
-  # (The animation timer plays sounds, which belong to the main window.)
-  mapfile -t sources < <(printf '%s\n' "${reader_sources[@]}" "${after_sources[@]}" |
-    grep -v '^src/labview/animation.cpp$' | awk '!seen[$0]++')
-fi
+targets=(document lab board)
+[ "$target" = all ] || targets=("$target")
 
 # What the ordinary build needs, and clang's fuzzing and sanitizer runtime.
-# A listing must work before anything is installed, and the tests' parse
-# must never install.
-[ $mode != run ] || tools/install-deps.sh clang-14 libclang-rt-14-dev
+# A listing or the tests' build never installs.
+[ $mode != run ] || tools/install-deps.sh
+if [ ! -f "$build/fuzz-sources.txt" ]; then
+  configure=(-G Ninja -DCMAKE_BUILD_TYPE=Release)
+  [ ! -f "$build/CMakeCache.txt" ] || configure=()
+  cmake -S "$root" -B "$build" "${configure[@]}" >/dev/null
+fi
+# The pictures, drawn by the ordinary build's generator; this also brings
+# the list of sources up to date. The tests' build takes them as the build
+# before the tests left them.
+assets_cpp="$build/assets/generated/ohm_assets_data.cpp"
+if [ $mode = run ] || { [ $mode = build ] && [ ! -f "$assets_cpp" ]; }; then
+  cmake --build "$build" --target ohm_assets -j2
+fi
+
+# The sources of the libraries the targets use, as the ordinary build lists
+# them, but for what the fuzzing leaves out on purpose: the sound, which
+# takes the path of its module from the build and belongs to the main
+# window, with the animation timer that plays it.
+mapfile -t sources < <(grep -vxE 'src/platform/qt/sound\.cpp|src/labview/animation\.cpp' "$build/fuzz-sources.txt")
+programs=(tests/fuzz/document_fuzz.cpp tests/fuzz/lab_fuzz.cpp tests/fuzz/board_fuzz.cpp tests/fuzz/make_seeds.cpp)
+# The tables, embedded the way the ordinary build embeds them.
+mapfile -t rule_tables < <(ls src/diagram/reduction/*.table src/diagram/reduction/pair_rules/*.table)
+mapfile -t layout_tables < <(ls src/diagram/drawer/layouts/*.table | sort)
+
 # The project files the build reads: the sources above, the programs and
 # every header they include, found from the UTF-8 originals. Only the
 # project's headers are wanted, so the system's are not looked for at all:
@@ -108,6 +109,7 @@ if [ $mode = list ]; then
   printf 'program %s\n' "${programs[@]}"
   printf '%s\n' "${files[@]}" | grep -vxF -f <(printf '%s\n' "${sources[@]}" "${programs[@]}") |
     sed 's/^/header /' || true
+  printf 'data %s\n' "${rule_tables[@]}" "${layout_tables[@]}" "$assets_cpp"
   exit 0
 fi
 nettle_cflags=$(pkg-config --cflags nettle)
@@ -156,10 +158,10 @@ if [ -n "$bad" ]; then
 fi
 
 # The flags of every file the build compiles, by the file's part in it: set
-# as the array "flags". Both the build and the parse below take them from
-# here. A fuzz target that paints wraps the canvas's text call, whose symbol
-# is only known once the canvas is built (text_symbol); a parse needs none.
-common=(-std=c++20 -g -O1 -fPIC -Wno-invalid-source-encoding -I "$work/gb/src" -I "$work/gb")
+# as the array "flags". A fuzz target that paints wraps the canvas's text
+# call, whose symbol is only known once the canvas is built (text_symbol).
+# shellcheck disable=SC2206
+common=(-std=c++20 ${FUZZ_OPT:--g -O1} -fPIC -Wno-invalid-source-encoding -I "$work/gb/src" -I "$work/gb")
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 text_symbol=canvas_text
 # clang touches its memory once, in large blocks: on huge pages it spends
@@ -177,36 +179,17 @@ flags_of() {
 }
 shared="$(declare -p clang work common sanitizers nettle_cflags qt_cflags text_symbol); $(declare -f flags_of)"
 
-if [ $mode = parse ]; then
-  # Only parsed, several at a time: no object is written. A file's messages
-  # are printed whole once its parse ends, so that two files' errors do not
-  # interleave, and only when it fails.
-  # shellcheck disable=SC2317 # run by xargs
-  parse() {
-    local flags out
-    flags_of "$1"
-    out=$("$clang" "${flags[@]}" -fsyntax-only "$work/gb/$1" 2>&1) || { printf '%s\n' "$out"; return 1; }
-  }
-  if ! printf '%s\n' "${sources[@]}" "${programs[@]}" |
-    xargs -n 1 -P "${FUZZ_JOBS:-4}" bash -c "$shared; $(declare -f parse); parse \"\$0\""; then
-    echo "fuzz.sh: $clang refuses the files above (the copies in $work/gb/ keep the lines of the originals)" >&2
-    exit 1
-  fi
-  echo "fuzz.sh: $((${#sources[@]} + ${#programs[@]})) files parse with $clang"
-  exit 0
-fi
-
 mkdir -p "$work/generated" "$work/obj"
-nettle_libs=$(pkg-config --libs nettle)
-qt_libs=$(pkg-config --libs Qt6Gui fontconfig)
-jpeg_libs=$(pkg-config --libs libjpeg 2>/dev/null || echo -ljpeg)
 echo "fuzz.sh: building in $work"
 
 # Every source once into an object with the fuzzer's coverage, several at a
-# time; an object newer than every file it was built from is kept.
+# time; an object built with the same compiler and flags and newer than
+# every file it was built from is kept. A file's messages are printed whole
+# once its compile ends, so that two files' errors do not interleave.
 compile() {
-  local src=$1 obj=$2 p flags
-  if [ -f "$obj" ] && [ -f "$obj.d" ]; then
+  local src=$1 obj=$2 p flags out
+  flags_of "$src"
+  if [ -f "$obj" ] && [ -f "$obj.d" ] && [ "$(cat "$obj.flags" 2>/dev/null)" = "$clang ${flags[*]}" ]; then
     local stale=0
     for p in $(sed -e 's/^[^:]*://' -e 's/\\$//' "$obj.d"); do
       if [ "$p" -nt "$obj" ]; then stale=1; break; fi
@@ -214,8 +197,12 @@ compile() {
     [ $stale = 1 ] || return 0
   fi
   mkdir -p "$(dirname "$obj")"
-  flags_of "$src"
-  "$clang" "${flags[@]}" -MMD -MF "$obj.d" -c "$src" -o "$obj"
+  out=$("$clang" "${flags[@]}" -MMD -MF "$obj.d" -c "$src" -o "$obj" 2>&1) || {
+    printf '%s\n' "$out"
+    rm -f "$obj"
+    return 1
+  }
+  printf '%s\n' "$clang ${flags[*]}" >"$obj.flags"
 }
 objects=()
 jobs=()
@@ -224,49 +211,57 @@ for f in "${sources[@]}"; do
   jobs+=("$work/gb/$f" "$work/obj/${f%.cpp}.o")
 done
 
-if [ "$target" != document ]; then
-  # The embedded tables, written the way the ordinary build writes them.
-  embed() {
-    local out=$1 array=$2
-    shift 2
-    local list
-    list=$(printf '%s;' "$@")
-    cmake -DOUT="$out" "-DFILES=${list%;}" -DARRAY="$array" -DINCLUDE=diagram/table_rows.h \
-      -P src/diagram/embed_tables.cmake
+embed() {
+  local out=$1 array=$2
+  shift 2
+  local list
+  list=$(printf '%s;' "${@/#/$root/}")
+  # Written, and so compiled, every time: the tables' bytes go in by the
+  # assembler, which the objects' lists of what they were built from miss.
+  cmake -DOUT="$out" "-DFILES=${list%;}" -DARRAY="$array" -DINCLUDE=diagram/table_rows.h \
+    -P src/diagram/embed_tables.cmake
+}
+embed "$work/generated/embedded_tables.cpp" embedded_tables "${rule_tables[@]}"
+embed "$work/generated/embedded_layout_tables.cpp" embedded_layout_tables "${layout_tables[@]}"
+for g in "$work/generated/embedded_tables.cpp" "$work/generated/embedded_layout_tables.cpp" "$assets_cpp"; do
+  objects+=("$work/obj/generated/$(basename "${g%.cpp}").o")
+  jobs+=("$g" "$work/obj/generated/$(basename "${g%.cpp}").o")
+done
+
+if ! printf '%s\n' "${jobs[@]}" |
+  xargs -n 2 -P "${FUZZ_JOBS:-4}" bash -c "$shared; $(declare -f compile); compile \"\$0\" \"\$1\""; then
+  echo "fuzz.sh: $clang refuses the files above (the copies in $work/gb/ keep the lines of the originals)" >&2
+  exit 1
+fi
+rm -f "$work/libohm_fuzz.a"
+ar qcs "$work/libohm_fuzz.a" "${objects[@]}"
+
+# Every target is given every library the archive's objects may call; it
+# takes what its objects need.
+# shellcheck disable=SC2207
+link_flags=($(pkg-config --libs nettle libzstd Qt6Gui fontconfig) $(pkg-config --libs libjpeg 2>/dev/null || echo -ljpeg) -lpthread)
+# The canvas's text call, which the painting targets look at.
+text_symbol=$(nm "$work/obj/src/platform/qt/canvas.o" | awk '$2 == "T" && /_ZN3ohm6Canvas4textEii/ {print $3}')
+[ -n "$text_symbol" ] || { echo "fuzz.sh: the canvas's text call was not found" >&2; exit 1; }
+link() {
+  local program=$1 out=$2 flags
+  shift 2
+  flags_of "$program"
+  "$clang" "${flags[@]}" "$work/gb/$program" "$work/libohm_fuzz.a" "${link_flags[@]}" "$@" -o "$out" || {
+    echo "fuzz.sh: $program does not link: does the fuzz build leave out a source it needs?" >&2
+    exit 1
   }
-  mapfile -t rule_tables < <(ls "$root"/src/diagram/reduction/*.table "$root"/src/diagram/reduction/pair_rules/*.table)
-  mapfile -t layout_tables < <(ls "$root"/src/diagram/drawer/layouts/*.table | sort)
-  embed "$work/generated/embedded_tables.cpp" embedded_tables "${rule_tables[@]}"
-  embed "$work/generated/embedded_layout_tables.cpp" embedded_layout_tables "${layout_tables[@]}"
-  # The pictures come from the ordinary build's generator.
-  if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
-  cmake --build "$build" --target ohm_assets -j2
-  assets_cpp="$build/assets/generated/ohm_assets_data.cpp"
-  for g in "$work/generated/embedded_tables.cpp" "$work/generated/embedded_layout_tables.cpp" "$assets_cpp"; do
-    objects+=("$work/obj/generated/$(basename "${g%.cpp}").o")
-    jobs+=("$g" "$work/obj/generated/$(basename "${g%.cpp}").o")
-  done
+}
+for t in "${targets[@]}"; do
+  wrap=()
+  [ "$t" = document ] || wrap=("-Wl,--wrap=$text_symbol")
+  link "tests/fuzz/${t}_fuzz.cpp" "$work/${t}_fuzz" "${wrap[@]}"
+done
+link tests/fuzz/make_seeds.cpp "$work/make_seeds"
+if [ $mode = build ]; then
+  echo "fuzz.sh: ${targets[*]} and the seeds' maker link with $clang"
+  exit 0
 fi
-
-printf '%s\n' "${jobs[@]}" | xargs -n 2 -P "${FUZZ_JOBS:-4}" bash -c "$shared; $(declare -f compile); compile \"\$0\" \"\$1\""
-
-# shellcheck disable=SC2206
-link_flags=($nettle_libs)
-if [ "$target" != document ]; then
-  # The canvas's text call, which the painting targets look at.
-  text_symbol=$(nm "$work/obj/src/platform/qt/canvas.o" | awk '$2 == "T" && /_ZN3ohm6Canvas4textEii/ {print $3}')
-  [ -n "$text_symbol" ] || { echo "fuzz.sh: the canvas's text call was not found" >&2; exit 1; }
-  # shellcheck disable=SC2206
-  link_flags+=($qt_libs $jpeg_libs -lpthread "-Wl,--wrap=$text_symbol")
-fi
-
-flags_of "tests/fuzz/${target}_fuzz.cpp"
-"$clang" "${flags[@]}" "$work/gb/tests/fuzz/${target}_fuzz.cpp" "${objects[@]}" "${link_flags[@]}" -o "$work/${target}_fuzz"
-flags_of tests/fuzz/make_seeds.cpp
-# shellcheck disable=SC2086
-"$clang" "${flags[@]}" "${reader_sources[@]/#/$work/gb/}" "$work/gb/tests/fuzz/make_seeds.cpp" $nettle_libs -o "$work/make_seeds"
 
 rm -rf "$work/seeds"
 "$work/make_seeds" "$work/seeds"

@@ -14,10 +14,11 @@ packages=(
   # What the program opens its documents with: the desktop's opener, a
   # viewer for the compiled help (".chm") and a light one for BMP pictures.
   xdg-utils xchm feh
-  # The compiler of the fuzz targets: the tests parse what the fuzzing builds
-  # with it, so that a construct it refuses fails at once, not at the next
-  # fuzzing.
-  clang-14
+  # The compiler of the fuzz targets and its fuzzer and sanitizer runtime:
+  # the tests build and link the fuzzing's programs with them, so that a
+  # construct clang refuses or a source the fuzzing lacks fails at once, not
+  # at the next fuzzing.
+  clang-14 libclang-rt-14-dev
   "$@"
 )
 missing=()

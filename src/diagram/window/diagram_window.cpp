@@ -15,8 +15,10 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <new>
 
 #include "assets/assets.h"
+#include "base/call_hook.h"
 #include "base/number.h"
 #include "diagram/builder/builder.h"
 #include "diagram/drawer/canvas_surface.h"
@@ -180,11 +182,20 @@ bool fit_canvas_to_view(Parts& w, OldDiagram old) {
   return fitted;
 }
 
+// Why a build draws nothing, told once what the build held is gone.
+struct Refusal {
+  std::string text, title;
+};
+
 // A refusal: the user is told, then the window goes at once. Its object is
-// freed later, since a handler of its own may be running.
-int refuse(const std::string& text, const std::string& title) {
-  show_message(text, title, MessageIcon::information);
+// freed later, since a handler of its own may be running. The canvas goes
+// before the message: the window closes anyway, and where the memory ran
+// out the message box needs some of its own.
+int refuse(const Refusal& refusal) {
   Parts& w = module().parts;
+  module().state.diagram_picture = Picture{};
+  if (window_alive()) w.canvas->set_canvas_size(0, 0);
+  show_message(refusal.text, refusal.title, MessageIcon::information);
   if (window_alive()) {
     DiagramWindow* window = w.window;
     window->gone = true;
@@ -358,17 +369,22 @@ void open_simplified_diagram(int source) {
   init_diagram_window();
 }
 
-int build_simplified_diagram(int source) {
-  Module& m = module();
+namespace {
+
+// Builds, lays out and draws the diagram into the open window; what to tell
+// the user when it draws nothing. The build's and the layout's records live
+// only as long as this call.
+std::optional<Refusal> build_and_draw(Module& m, int source) {
   DiagramState& s = m.state;
-  if (!m.context || !window_alive()) return 1;
   const DiagramWindowContext& c = *m.context;
   static const CircuitDocument no_document;
   const CircuitDocument& document = source == 1 ? c.lab : source == 2 ? c.board : no_document;
-  const DiagramBuildAnswer answer = c.build ? c.build(document, source) : build_diagram_answer(document, source);
-  if (answer.refused) return refuse(answer.refusal_text, answer.refusal_title);
+  call_hook(c.stage_begins, DiagramStage::build);
+  DiagramBuildAnswer answer = c.build ? c.build(document, source) : build_diagram_answer(document, source);
+  if (answer.refused) return Refusal{std::move(answer.refusal_text), std::move(answer.refusal_title)};
 
   s.three_terminal_usage = answer.three_terminal_usage;
+  call_hook(c.stage_begins, DiagramStage::layout);
   const DiagramLayout layout = layout_diagram({.final_nodes = answer.final_nodes,
                                                .pseudo_components = answer.pseudo_components,
                                                .numbered_floating_circuits = answer.numbered_floating_circuits,
@@ -376,7 +392,7 @@ int build_simplified_diagram(int source) {
                                                .cell_width = s.diagram_cell_width,
                                                .cell_height = s.diagram_cell_height,
                                                .frame_height_extra = c.frame_height_extra});
-  if (layout.kind == DiagramCase::too_large) return refuse(refusal_too_complex_text, refusal_too_complex_title);
+  if (layout.kind == DiagramCase::too_large) return Refusal{refusal_too_complex_text, refusal_too_complex_title};
 
   Parts& w = m.parts;
   Canvas& canvas = w.canvas->canvas();
@@ -403,7 +419,7 @@ int build_simplified_diagram(int source) {
   // A canvas of a new size is white already; one the memory cannot hold is
   // refused.
   const QSize before(canvas.width(), canvas.height());
-  if (!fit_canvas_to_view(w, OldDiagram::dropped)) return refuse(refusal_too_complex_text, refusal_too_complex_title);
+  if (!fit_canvas_to_view(w, OldDiagram::dropped)) return Refusal{refusal_too_complex_text, refusal_too_complex_title};
   if (QSize(canvas.width(), canvas.height()) == before) canvas.clear();
   DrawerInput drawer{.context = {.components = &answer.component_copies,
                                  .pseudo_components = &answer.pseudo_components,
@@ -416,6 +432,7 @@ int build_simplified_diagram(int source) {
   // floating circuit is an element of its own.
   const DrawerLookup lookup(drawer.context, &drawer.attachments);
   drawer.context.lookup = &lookup;
+  call_hook(c.stage_begins, DiagramStage::drawing);
   CanvasSurface surface(canvas, s.diagram_symbol_pictures.items);
   for (const DiagramStep& step : layout.steps) run_step(canvas, surface, drawer, step);
   w.canvas->update();
@@ -429,8 +446,27 @@ int build_simplified_diagram(int source) {
   w.view->verticalScrollBar()->setValue(0);
   if (w.owner) set_window_owner(*w.window, w.owner);
   w.window->show();
-  return 0;
+  return std::nullopt;
 }
+
+}  // namespace
+
+int build_simplified_diagram(int source) {
+  Module& m = module();
+  if (!m.context || !window_alive()) return 1;
+  std::optional<Refusal> refusal;
+  try {
+    refusal = build_and_draw(m, source);
+  } catch (const std::bad_alloc&) {
+    // A diagram the memory cannot hold is beyond the drawing like one too
+    // large: by now the build's and the layout's records are gone, and the
+    // refusal lets go of the canvas before its message.
+    refusal = Refusal{refusal_too_complex_text, refusal_too_complex_title};
+  }
+  return refusal ? refuse(*refusal) : 0;
+}
+
+
 
 void init_diagram_window() {
   DiagramState& s = diagram_state();

@@ -44,6 +44,9 @@ using DiagramBuilder = std::function<DiagramBuildAnswer(const CircuitDocument& d
 // The headless build of a document, as the window reads it.
 DiagramBuildAnswer build_diagram_answer(const CircuitDocument& document, int source);
 
+// The steps of one build, in their order.
+enum class DiagramStage { build, layout, drawing };
+
 // What the window works on and the few things of the other windows it calls.
 struct DiagramWindowContext {
   const CircuitDocument& lab;
@@ -57,6 +60,8 @@ struct DiagramWindowContext {
   // The window of the editor whose circuit is shown (1 the lab, 2 the board):
   // it owns the diagram window, which stays above it. Empty: unowned.
   std::function<QWidget*(int source)> owner;
+  // Called as each step of a build begins; tests make a step fail there.
+  std::function<void(DiagramStage)> stage_begins = {};
 };
 
 // The program-wide state of the diagram, read by the drawer.

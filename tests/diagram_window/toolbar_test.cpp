@@ -181,7 +181,7 @@ TEST_F(DiagramToolbarTest, BuildThatRunsOutOfMemoryIsRefusedAndTheProgramGoesOn)
   };
   // What is held while the user reads the message.
   struct AtMessage {
-    bool window = false;
+    QPointer<QWidget> window;
     long long canvas_pixels = -1;
     bool picture = true;
   };
@@ -190,7 +190,7 @@ TEST_F(DiagramToolbarTest, BuildThatRunsOutOfMemoryIsRefusedAndTheProgramGoesOn)
   const auto scripted = ohm::dialogs().message;
   ohm::dialogs().message = [&](const std::string& text, const std::string& title, MessageIcon icon) {
     const Canvas* canvas = diagram_canvas();
-    at_message.push_back({diagram_window() != nullptr,
+    at_message.push_back({diagram_window(),
                           canvas ? static_cast<long long>(canvas->width()) * canvas->height() : -1,
                           diagram_state().diagram_picture.loaded()});
     if (diagram_window() && !shot.empty())
@@ -212,7 +212,6 @@ TEST_F(DiagramToolbarTest, BuildThatRunsOutOfMemoryIsRefusedAndTheProgramGoesOn)
         ASSERT_NE(diagram_window(), nullptr);
         ASSERT_TRUE(diagram_state().diagram_picture.loaded());
       }
-      QPointer<QWidget> window = diagram_window();
       shot = entry.open_first && stage == DiagramStage::drawing ? "diagram_refused_for_memory.png" : "";
       failing = stage;
       entry.press();
@@ -222,15 +221,16 @@ TEST_F(DiagramToolbarTest, BuildThatRunsOutOfMemoryIsRefusedAndTheProgramGoesOn)
       EXPECT_EQ(dialogs.messages[0].text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
       EXPECT_EQ(dialogs.messages[0].title, "提示");
       ASSERT_EQ(at_message.size(), 1u);
-      EXPECT_TRUE(at_message[0].window);
       EXPECT_EQ(at_message[0].canvas_pixels, 0);
       EXPECT_FALSE(at_message[0].picture);
       EXPECT_EQ(diagram_window(), nullptr);
       EXPECT_EQ(diagram_state().diagram_shown, 0);
       EXPECT_FALSE(diagram_state().diagram_picture.loaded());
       EXPECT_TRUE(diagram_state().diagram_symbol_pictures.empty());
+      // Freed once the event loop comes round, as on any refusal.
+      EXPECT_TRUE(at_message[0].window);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      if (entry.open_first) EXPECT_FALSE(window);
+      EXPECT_FALSE(at_message[0].window);
 
       EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab_before);
       EXPECT_EQ(serialise_circuit_text(p().board, board_document), board_before);

@@ -78,6 +78,12 @@ struct Parts {
   // the view; only a diagram that fits the view gets a canvas of the view's
   // size, so no buffer outgrows the larger of the two.
   QSize diagram_size;
+  // What the last build asked of the window: its client size and the
+  // breadth of the scroll bars (none when it kept the window's size). Once
+  // the window manager has framed the window it is placed again from these,
+  // not from the size the estimated frame left it.
+  QSize asked_client;
+  QSize asked_bars;
   // Set while a build places the window.
   bool placing = false;
   QLabel* direction_label = nullptr;  // "电源方向标签"
@@ -128,30 +134,15 @@ QRect screen_area(const QWidget* owner) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-// Gives the window a client of `client` pixels, as little smaller and moved
-// as keeps it whole on the screen. A maximised (or full-screen) window is
-// the window manager's to keep there, and a minimised one is left alone.
-//
-// A window cut to the screen in one direction only scrolls that way, and the
-// scroll bar would take its breadth from the other direction, where the view
-// is exactly the diagram: a second scroll bar would appear for a margin of
-// white. Given `bars` (the vertical bar's width, the horizontal bar's
-// height), such a window is made larger in the other direction by that
-// breadth, as far as the screen allows.
-void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QSize bars = {}) {
+// Gives the window a client of `client` pixels within the frame `frame`, as
+// little smaller and moved as keeps it whole on the screen (see
+// place_diagram_client). A maximised (or full-screen) window is the window
+// manager's to keep there, and a minimised one is left alone.
+void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QMargins frame, QSize bars = {}) {
   if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   QRect wanted(window.geometry().topLeft(), client);
-  const QRect area = screen_area(owner);
-  if (area.isValid()) {
-    const QMargins frame = window_frame(window, owner);
-    QRect placed = keep_on_screen(wanted, frame, area);
-    const bool narrower = placed.width() < client.width(), lower = placed.height() < client.height();
-    if (narrower != lower && !bars.isEmpty()) {
-      wanted.setSize(client + (narrower ? QSize(0, bars.height()) : QSize(bars.width(), 0)));
-      placed = keep_on_screen(wanted, frame, area);
-    }
-    wanted = placed;
-  }
+  if (const QRect area = screen_area(owner); area.isValid())
+    wanted = place_diagram_client(wanted.topLeft(), client, bars, frame, area);
   if (wanted != window.geometry()) window.setGeometry(wanted);
 }
 
@@ -264,7 +255,7 @@ void create_window() {
   window->setGeometry(design_x, design_y, design_width - window_frame_width, design_height - window_frame_height);
   window->on_framed = [] {
     Parts& w = module().parts;
-    if (window_alive()) place_window(*w.window, w.window->size(), w.owner);
+    if (window_alive()) place_framed_diagram_window(frame_margins(*w.window));
   };
   w.view = new QScrollArea(window);
   w.view->setObjectName(to_qstring("电路图视区"));
@@ -330,6 +321,20 @@ QRect keep_on_screen(QRect client, QMargins frame, QRect area) {
   if (whole.bottom() > area.bottom()) dy = area.bottom() - whole.bottom();
   if (whole.top() + dy < area.top()) dy = area.top() - whole.top();
   return client.translated(dx, dy);
+}
+
+QRect place_diagram_client(QPoint at, QSize client, QSize bars, QMargins frame, QRect area) {
+  QRect placed = keep_on_screen(QRect(at, client), frame, area);
+  const bool narrower = placed.width() < client.width(), lower = placed.height() < client.height();
+  if (narrower != lower && !bars.isEmpty())
+    placed = keep_on_screen(QRect(at, client + (narrower ? QSize(0, bars.height()) : QSize(bars.width(), 0))), frame,
+                            area);
+  return placed;
+}
+
+void place_framed_diagram_window(QMargins frame) {
+  Parts& w = module().parts;
+  if (window_alive() && w.asked_client.isValid()) place_window(*w.window, w.asked_client, w.owner, frame, w.asked_bars);
 }
 
 void close_diagram_window() {
@@ -406,14 +411,14 @@ std::optional<Refusal> build_and_draw(Module& m, int source) {
     const QScopedValueRollback placing(w.placing, true);
     if (layout.resize) {
       w.diagram_size = QSize(layout.canvas_width, layout.canvas_height);
-      const QSize bars(w.view->verticalScrollBar()->sizeHint().width(),
-                       w.view->horizontalScrollBar()->sizeHint().height());
-      place_window(*w.window,
-                   QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
-                   w.owner, bars);
+      w.asked_client = QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
+      w.asked_bars = QSize(w.view->verticalScrollBar()->sizeHint().width(),
+                           w.view->horizontalScrollBar()->sizeHint().height());
     } else {
-      place_window(*w.window, w.window->size(), w.owner);
+      w.asked_client = w.window->size();
+      w.asked_bars = QSize();
     }
+    place_window(*w.window, w.asked_client, w.owner, window_frame(*w.window, w.owner), w.asked_bars);
     layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
   }
   // A canvas of a new size is white already; one the memory cannot hold is

@@ -121,4 +121,18 @@ constexpr int window_frame_height = 34;
 // fits is left exactly as it is.
 QRect keep_on_screen(QRect client, QMargins frame, QRect area);
 
+// Where the diagram window goes from `at` when its client wants `client`:
+// kept on the screen as above. A window cut to the screen in one direction
+// only scrolls that way, and the scroll bar would take its breadth from the
+// other direction, where the view is exactly the diagram: a second scroll
+// bar would appear for a margin of white. Given `bars` (the vertical bar's
+// width, the horizontal bar's height), such a window is made larger in the
+// other direction by that breadth, as far as the screen allows.
+QRect place_diagram_client(QPoint at, QSize client, QSize bars, QMargins frame, QRect area);
+
+// Places the open window again once the window manager has framed it with
+// `frame`: from the client size and scroll bars its last build asked for,
+// as that build placed it with the frame it could only estimate.
+void place_framed_diagram_window(QMargins frame);
+
 }  // namespace ohm

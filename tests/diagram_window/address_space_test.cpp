@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt_dialogs.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -63,7 +66,18 @@ TEST(DiagramAddressSpace, ChildRebuildsUnderTheCap) {
   if (std::getenv(child_variable) == nullptr) GTEST_SKIP() << "run as a child of RefusedRebuildInACappedProcess";
   const int rheostats = std::atoi(std::getenv(child_variable));
   const CircuitDocument lab = hub_lab(rheostats), board;
-  ScriptedDialogs dialogs;
+  // The toolkit's own message box, as the user would see it: it needs
+  // memory of its own. Whatever box comes up is read and closed.
+  install_qt_dialogs();
+  std::vector<std::string> shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown.push_back(from_qstring(box->windowTitle()) + "|" + from_qstring(box->text()));
+      box->accept();
+    }
+  });
+  closer.start(20);
   testing::init_lone_diagram_windows(lab, board);
   open_simplified_diagram(1);
   ASSERT_NE(diagram_window(), nullptr);
@@ -81,9 +95,7 @@ TEST(DiagramAddressSpace, ChildRebuildsUnderTheCap) {
   setrlimit(RLIMIT_AS, &saved);
   EXPECT_TRUE(gone);
   EXPECT_EQ(diagram_state().diagram_shown, 0);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
-  EXPECT_EQ(dialogs.messages[0].title, "提示");
+  EXPECT_EQ(shown, std::vector<std::string>{"提示|您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。"});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -195,7 +195,6 @@ int refuse(const Refusal& refusal) {
     window->deleteLater();
   }
   w = Parts{};
-  module().state.diagram_picture = Picture{};
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/shell.h"
 #include "assets/assets.h"
+#include "base/call_hook.h"
 #include "base/text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr const char* picture_filter =
     "图片文件(*.BMP)|*.BMP|支持的图象文件(JPG,BMP,GIF)|*.jpg;*.bmp;*.gif|所有文件(*.*)|*.*";
+
+std::function<void(size_t)>& picture_piece_watcher() {
+  static std::function<void(size_t)> watcher;
+  return watcher;
+}
 
 // The wait cursor while a large picture is written, which takes a moment;
 // it goes again however the write ends, before anything is asked or told.
@@ -33,10 +39,19 @@ struct WaitCursor {
 bool write_picture(const std::filesystem::path& path, const Canvas& canvas) {
   const WaitCursor wait;
   const QImage& image = canvas.image();
-  return write_file_by_parts(path, [&](const WritePiece& put) { return write_bmp(image, put); });
+  return write_file_by_parts(path, [&](const WritePiece& put) {
+    return write_bmp(image, [&](const char* data, size_t size) {
+      call_hook(picture_piece_watcher(), size);
+      return put(data, size);
+    });
+  });
 }
 
 }  // namespace
+
+void set_picture_piece_watcher(std::function<void(size_t bytes)> watcher) {
+  picture_piece_watcher() = std::move(watcher);
+}
 
 void save_canvas_picture(const Canvas& canvas) {
   FileDialogRequest request;

@@ -126,6 +126,9 @@ void undo_lab();
 // Saves the canvas's picture to a BMP file the user names, then offers to
 // open it.
 void save_canvas_picture(const Canvas& canvas);
+// Called with the size of each piece of a picture as it goes to the file:
+// tests look at the program while the file is being written. Empty: none.
+void set_picture_piece_watcher(std::function<void(size_t bytes)> watcher);
 // Opens the help document, restoring the copy beside the program first.
 void open_help_file();
 

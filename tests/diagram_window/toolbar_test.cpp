@@ -1,13 +1,22 @@
 // The lab toolbar's "电路图" on the running program: it opens the diagram of
 // the lab, refuses a lab without a power source and a damaged one, and no
-// build changes the documents.
+// build changes the documents. A build that runs out of memory is refused
+// from every place that builds, and the program goes on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
+#include <functional>
+#include <new>
+
+#include "board/window/board_window.h"
 
 #include "../app/shell_fixture.h"
 #include "model/document_text.h"
@@ -120,6 +129,126 @@ TEST_F(DiagramToolbarTest, BoardSourceBuildsFromTheBoard) {
   open_simplified_diagram(2);
   EXPECT_EQ(from_board, 1);
   EXPECT_EQ(from_qstring(diagram_window()->windowTitle()), "手绘图生成简化电路图");
+}
+
+// Memory that runs out in any step of a build, from every place that
+// builds: the lab's and the board's "电路图", 刷 新 and the power direction.
+// The user is told the diagram is beyond the drawing, with the canvas
+// already let go of; the window closes as on any refusal; the documents are
+// as they were, the program goes on and the next build draws.
+TEST_F(DiagramToolbarTest, BuildThatRunsOutOfMemoryIsRefusedAndTheProgramGoesOn) {
+  start();
+  add("电源");
+  add("电阻");
+  add("电灯");
+  wire("电源1∧", "电阻1∧");
+  wire("电阻1∨", "电灯1∧");
+  wire("电灯1∨", "电源1∨");
+  p().board.components = p().lab.components;
+  for (const auto& [a, b] : {std::pair{"电源1∧", "电阻1∧"}, {"电阻1∨", "电灯1∧"}, {"电灯1∨", "电源1∨"}}) {
+    JunctionRecord j;
+    j.terminals.push_back(a);
+    j.terminals.push_back(b);
+    p().board.junctions.push_back(j);
+  }
+  p().window->findChild<QAction*>(to_qstring("手绘板"))->trigger();
+  ASSERT_TRUE(board_window_is_open());
+  const auto board_diagram = [] {
+    for (QAction* a : board_session().window->findChildren<QAction*>())
+      if (a->objectName() == to_qstring("电路图")) a->trigger();
+  };
+  const auto lab_diagram = [] { diagram_item()->trigger(); };
+  const auto refresh = [] { diagram_window()->findChild<QPushButton*>(to_qstring("刷新按钮"))->click(); };
+  const auto other_direction = [] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(diagram_window()->findChild<QComboBox*>(to_qstring("电源方向组合框")), &key);
+  };
+  const struct {
+    const char* name;
+    int source;
+    bool open_first;  // the window stands before the failing build
+    std::function<void()> press;
+  } entries[] = {
+      {"lab 电路图", 1, false, lab_diagram},
+      {"board 电路图", 2, false, board_diagram},
+      {"刷 新", 1, true, refresh},
+      {"power direction", 2, true, other_direction},
+  };
+
+  std::optional<DiagramStage> failing;
+  diagram_window_context()->stage_begins = [&](DiagramStage stage) {
+    if (stage == failing) throw std::bad_alloc();
+  };
+  // What is held while the user reads the message.
+  struct AtMessage {
+    QPointer<QWidget> window;
+    long long canvas_pixels = -1;
+    bool picture = true;
+  };
+  std::vector<AtMessage> at_message;
+  std::string shot;  // the window as the user sees it behind the message
+  const auto scripted = ohm::dialogs().message;
+  ohm::dialogs().message = [&](const std::string& text, const std::string& title, MessageIcon icon) {
+    const Canvas* canvas = diagram_canvas();
+    at_message.push_back({diagram_window(),
+                          canvas ? static_cast<long long>(canvas->width()) * canvas->height() : -1,
+                          diagram_state().diagram_picture.loaded()});
+    if (diagram_window() && !shot.empty())
+      diagram_window()->grab().save(QString::fromStdString(std::string(OHM_REVIEW_DIR "/") + shot));
+    scripted(text, title, icon);
+  };
+
+  const std::string lab_before = serialise_circuit_text(p().lab, lab_document);
+  const std::string board_before = serialise_circuit_text(p().board, board_document);
+  for (const auto& entry : entries)
+    for (const DiagramStage stage : {DiagramStage::build, DiagramStage::layout, DiagramStage::drawing}) {
+      const std::string what = std::string(entry.name) + " step " + std::to_string(static_cast<int>(stage));
+      SCOPED_TRACE(what);
+      dialogs.messages.clear();
+      at_message.clear();
+      failing.reset();
+      if (entry.open_first) {
+        open_simplified_diagram(entry.source);
+        ASSERT_NE(diagram_window(), nullptr);
+        ASSERT_TRUE(diagram_state().diagram_picture.loaded());
+      }
+      shot = entry.open_first && stage == DiagramStage::drawing ? "diagram_refused_for_memory.png" : "";
+      failing = stage;
+      entry.press();
+      failing.reset();
+
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, "您设计的电路超出了程序的绘图能力，如有必要请联系软件作者。");
+      EXPECT_EQ(dialogs.messages[0].title, "提示");
+      ASSERT_EQ(at_message.size(), 1u);
+      EXPECT_EQ(at_message[0].canvas_pixels, 0);
+      EXPECT_FALSE(at_message[0].picture);
+      EXPECT_EQ(diagram_window(), nullptr);
+      EXPECT_EQ(diagram_state().diagram_shown, 0);
+      EXPECT_FALSE(diagram_state().diagram_picture.loaded());
+      EXPECT_TRUE(diagram_state().diagram_symbol_pictures.empty());
+      // Freed once the event loop comes round, as on any refusal.
+      EXPECT_TRUE(at_message[0].window);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(at_message[0].window);
+
+      EXPECT_EQ(serialise_circuit_text(p().lab, lab_document), lab_before);
+      EXPECT_EQ(serialise_circuit_text(p().board, board_document), board_before);
+      EXPECT_EQ(ended, 0);
+      EXPECT_TRUE(board_window_is_open());
+      // The next build from the same place draws.
+      if (entry.open_first)
+        open_simplified_diagram(entry.source);
+      else
+        entry.press();
+      ASSERT_NE(diagram_window(), nullptr);
+      EXPECT_TRUE(diagram_window()->isVisible());
+      EXPECT_TRUE(diagram_state().diagram_picture.loaded());
+      EXPECT_EQ(dialogs.messages.size(), 1u);
+      close_diagram_window();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  ohm::dialogs().message = scripted;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "diagram/builder/builder.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
+#include "platform/qt/bmp_file.h"
 #include "platform/qt/qt_text.h"
 
 namespace ohm {
@@ -385,6 +388,59 @@ TEST_F(DiagramWindowTest, SaveWritesTheCanvasAsBmp) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->image.convertToFormat(QImage::Format_RGB32), canvas().image());
   std::filesystem::remove(file);
+}
+
+// 保 存 shows the wait cursor while the file is written, piece by piece,
+// and takes it away before anything is asked or told, be the save done or
+// failed (into a folder that does not exist).
+TEST_F(DiagramWindowTest, SaveShowsTheWaitCursorWhileItWrites) {
+  next = answer(10, 10, {});  // some 1,000 x 700 pixels: the file comes in pieces
+  diagram_window_context()->save_canvas_picture = [](const Canvas& c) { save_canvas_picture(c); };
+  const auto cursor = [] {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? static_cast<int>(c->shape()) : -1;
+  };
+  std::vector<int> while_writing, when_asked, when_told;
+  set_picture_piece_watcher([&](size_t) { while_writing.push_back(cursor()); });
+  const auto scripted = ohm::dialogs();
+  ohm::dialogs().question = [&](const std::string& text, const std::string& title) {
+    when_asked.push_back(cursor());
+    return scripted.question(text, title);
+  };
+  ohm::dialogs().message = [&](const std::string& text, const std::string& title, MessageIcon icon) {
+    when_told.push_back(cursor());
+    scripted.message(text, title, icon);
+  };
+  open_simplified_diagram(1);
+  ASSERT_GT(bmp_file_bytes(canvas().width(), canvas().height()), 2 * bmp_block_bytes);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string file = "ohm_wait_cursor_" + std::to_string(::getpid()) + ".bmp";
+  const struct {
+    const char* name;
+    std::filesystem::path path;
+    size_t asked, told;
+  } cases[] = {
+      {"written", folder / file, 1, 0},
+      {"failed", folder / "ohm_no_such_folder" / file, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    while_writing.clear();
+    when_asked.clear();
+    when_told.clear();
+    dialogs.files.push_back(c.path);
+    control<QPushButton>("保存按钮")->click();
+    if (c.told == 0) {
+      EXPECT_GE(while_writing.size(), 3u);  // the header and at least two blocks
+    }
+    for (const int shape : while_writing) EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(when_asked, std::vector<int>(c.asked, -1));
+    EXPECT_EQ(when_told, std::vector<int>(c.told, -1));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    std::filesystem::remove(c.path);
+  }
+  set_picture_piece_watcher(nullptr);
+  ohm::dialogs() = scripted;
 }
 
 TEST_F(DiagramWindowTest, ClosingHandsTheFocusBack) {

@@ -15,8 +15,10 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <new>
 
 #include "assets/assets.h"
+#include "base/call_hook.h"
 #include "base/number.h"
 #include "diagram/builder/builder.h"
 #include "diagram/drawer/canvas_surface.h"
@@ -76,6 +78,12 @@ struct Parts {
   // the view; only a diagram that fits the view gets a canvas of the view's
   // size, so no buffer outgrows the larger of the two.
   QSize diagram_size;
+  // What the last build asked of the window: its client size and the
+  // breadth of the scroll bars (none when it kept the window's size). Once
+  // the window manager has framed the window it is placed again from these,
+  // not from the size the estimated frame left it.
+  QSize asked_client;
+  QSize asked_bars;
   // Set while a build places the window.
   bool placing = false;
   QLabel* direction_label = nullptr;  // "电源方向标签"
@@ -126,30 +134,15 @@ QRect screen_area(const QWidget* owner) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-// Gives the window a client of `client` pixels, as little smaller and moved
-// as keeps it whole on the screen. A maximised (or full-screen) window is
-// the window manager's to keep there, and a minimised one is left alone.
-//
-// A window cut to the screen in one direction only scrolls that way, and the
-// scroll bar would take its breadth from the other direction, where the view
-// is exactly the diagram: a second scroll bar would appear for a margin of
-// white. Given `bars` (the vertical bar's width, the horizontal bar's
-// height), such a window is made larger in the other direction by that
-// breadth, as far as the screen allows.
-void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QSize bars = {}) {
+// Gives the window a client of `client` pixels within the frame `frame`, as
+// little smaller and moved as keeps it whole on the screen (see
+// place_diagram_client). A maximised (or full-screen) window is the window
+// manager's to keep there, and a minimised one is left alone.
+void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QMargins frame, QSize bars = {}) {
   if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   QRect wanted(window.geometry().topLeft(), client);
-  const QRect area = screen_area(owner);
-  if (area.isValid()) {
-    const QMargins frame = window_frame(window, owner);
-    QRect placed = keep_on_screen(wanted, frame, area);
-    const bool narrower = placed.width() < client.width(), lower = placed.height() < client.height();
-    if (narrower != lower && !bars.isEmpty()) {
-      wanted.setSize(client + (narrower ? QSize(0, bars.height()) : QSize(bars.width(), 0)));
-      placed = keep_on_screen(wanted, frame, area);
-    }
-    wanted = placed;
-  }
+  if (const QRect area = screen_area(owner); area.isValid())
+    wanted = place_diagram_client(wanted.topLeft(), client, bars, frame, area);
   if (wanted != window.geometry()) window.setGeometry(wanted);
 }
 
@@ -180,11 +173,20 @@ bool fit_canvas_to_view(Parts& w, OldDiagram old) {
   return fitted;
 }
 
+// Why a build draws nothing, told once what the build held is gone.
+struct Refusal {
+  std::string text, title;
+};
+
 // A refusal: the user is told, then the window goes at once. Its object is
-// freed later, since a handler of its own may be running.
-int refuse(const std::string& text, const std::string& title) {
-  show_message(text, title, MessageIcon::information);
+// freed later, since a handler of its own may be running. The canvas goes
+// before the message: the window closes anyway, and where the memory ran
+// out the message box needs some of its own.
+int refuse(const Refusal& refusal) {
   Parts& w = module().parts;
+  module().state.diagram_picture = Picture{};
+  if (window_alive()) w.canvas->set_canvas_size(0, 0);
+  show_message(refusal.text, refusal.title, MessageIcon::information);
   if (window_alive()) {
     DiagramWindow* window = w.window;
     window->gone = true;
@@ -193,7 +195,6 @@ int refuse(const std::string& text, const std::string& title) {
     window->deleteLater();
   }
   w = Parts{};
-  module().state.diagram_picture = Picture{};
   return 1;
 }
 
@@ -253,7 +254,7 @@ void create_window() {
   window->setGeometry(design_x, design_y, design_width - window_frame_width, design_height - window_frame_height);
   window->on_framed = [] {
     Parts& w = module().parts;
-    if (window_alive()) place_window(*w.window, w.window->size(), w.owner);
+    if (window_alive()) place_framed_diagram_window(frame_margins(*w.window));
   };
   w.view = new QScrollArea(window);
   w.view->setObjectName(to_qstring("电路图视区"));
@@ -321,6 +322,20 @@ QRect keep_on_screen(QRect client, QMargins frame, QRect area) {
   return client.translated(dx, dy);
 }
 
+QRect place_diagram_client(QPoint at, QSize client, QSize bars, QMargins frame, QRect area) {
+  QRect placed = keep_on_screen(QRect(at, client), frame, area);
+  const bool narrower = placed.width() < client.width(), lower = placed.height() < client.height();
+  if (narrower != lower && !bars.isEmpty())
+    placed = keep_on_screen(QRect(at, client + (narrower ? QSize(0, bars.height()) : QSize(bars.width(), 0))), frame,
+                            area);
+  return placed;
+}
+
+void place_framed_diagram_window(QMargins frame) {
+  Parts& w = module().parts;
+  if (window_alive() && w.asked_client.isValid()) place_window(*w.window, w.asked_client, w.owner, frame, w.asked_bars);
+}
+
 void close_diagram_window() {
   if (window_alive()) module().parts.window->close();
   module().parts = Parts{};
@@ -358,17 +373,22 @@ void open_simplified_diagram(int source) {
   init_diagram_window();
 }
 
-int build_simplified_diagram(int source) {
-  Module& m = module();
+namespace {
+
+// Builds, lays out and draws the diagram into the open window; what to tell
+// the user when it draws nothing. The build's and the layout's records live
+// only as long as this call.
+std::optional<Refusal> build_and_draw(Module& m, int source) {
   DiagramState& s = m.state;
-  if (!m.context || !window_alive()) return 1;
   const DiagramWindowContext& c = *m.context;
   static const CircuitDocument no_document;
   const CircuitDocument& document = source == 1 ? c.lab : source == 2 ? c.board : no_document;
-  const DiagramBuildAnswer answer = c.build ? c.build(document, source) : build_diagram_answer(document, source);
-  if (answer.refused) return refuse(answer.refusal_text, answer.refusal_title);
+  call_hook(c.stage_begins, DiagramStage::build);
+  DiagramBuildAnswer answer = c.build ? c.build(document, source) : build_diagram_answer(document, source);
+  if (answer.refused) return Refusal{std::move(answer.refusal_text), std::move(answer.refusal_title)};
 
   s.three_terminal_usage = answer.three_terminal_usage;
+  call_hook(c.stage_begins, DiagramStage::layout);
   const DiagramLayout layout = layout_diagram({.final_nodes = answer.final_nodes,
                                                .pseudo_components = answer.pseudo_components,
                                                .numbered_floating_circuits = answer.numbered_floating_circuits,
@@ -376,7 +396,7 @@ int build_simplified_diagram(int source) {
                                                .cell_width = s.diagram_cell_width,
                                                .cell_height = s.diagram_cell_height,
                                                .frame_height_extra = c.frame_height_extra});
-  if (layout.kind == DiagramCase::too_large) return refuse(refusal_too_complex_text, refusal_too_complex_title);
+  if (layout.kind == DiagramCase::too_large) return Refusal{refusal_too_complex_text, refusal_too_complex_title};
 
   Parts& w = m.parts;
   Canvas& canvas = w.canvas->canvas();
@@ -390,20 +410,20 @@ int build_simplified_diagram(int source) {
     const QScopedValueRollback placing(w.placing, true);
     if (layout.resize) {
       w.diagram_size = QSize(layout.canvas_width, layout.canvas_height);
-      const QSize bars(w.view->verticalScrollBar()->sizeHint().width(),
-                       w.view->horizontalScrollBar()->sizeHint().height());
-      place_window(*w.window,
-                   QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height),
-                   w.owner, bars);
+      w.asked_client = QSize(layout.window_width - window_frame_width, layout.window_height - window_frame_height);
+      w.asked_bars = QSize(w.view->verticalScrollBar()->sizeHint().width(),
+                           w.view->horizontalScrollBar()->sizeHint().height());
     } else {
-      place_window(*w.window, w.window->size(), w.owner);
+      w.asked_client = w.window->size();
+      w.asked_bars = QSize();
     }
+    place_window(*w.window, w.asked_client, w.owner, window_frame(*w.window, w.owner), w.asked_bars);
     layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
   }
   // A canvas of a new size is white already; one the memory cannot hold is
   // refused.
   const QSize before(canvas.width(), canvas.height());
-  if (!fit_canvas_to_view(w, OldDiagram::dropped)) return refuse(refusal_too_complex_text, refusal_too_complex_title);
+  if (!fit_canvas_to_view(w, OldDiagram::dropped)) return Refusal{refusal_too_complex_text, refusal_too_complex_title};
   if (QSize(canvas.width(), canvas.height()) == before) canvas.clear();
   DrawerInput drawer{.context = {.components = &answer.component_copies,
                                  .pseudo_components = &answer.pseudo_components,
@@ -416,6 +436,7 @@ int build_simplified_diagram(int source) {
   // floating circuit is an element of its own.
   const DrawerLookup lookup(drawer.context, &drawer.attachments);
   drawer.context.lookup = &lookup;
+  call_hook(c.stage_begins, DiagramStage::drawing);
   CanvasSurface surface(canvas, s.diagram_symbol_pictures.items);
   for (const DiagramStep& step : layout.steps) run_step(canvas, surface, drawer, step);
   w.canvas->update();
@@ -429,8 +450,27 @@ int build_simplified_diagram(int source) {
   w.view->verticalScrollBar()->setValue(0);
   if (w.owner) set_window_owner(*w.window, w.owner);
   w.window->show();
-  return 0;
+  return std::nullopt;
 }
+
+}  // namespace
+
+int build_simplified_diagram(int source) {
+  Module& m = module();
+  if (!m.context || !window_alive()) return 1;
+  std::optional<Refusal> refusal;
+  try {
+    refusal = build_and_draw(m, source);
+  } catch (const std::bad_alloc&) {
+    // A diagram the memory cannot hold is beyond the drawing like one too
+    // large: by now the build's and the layout's records are gone, and the
+    // refusal lets go of the canvas before its message.
+    refusal = Refusal{refusal_too_complex_text, refusal_too_complex_title};
+  }
+  return refusal ? refuse(*refusal) : 0;
+}
+
+
 
 void init_diagram_window() {
   DiagramState& s = diagram_state();

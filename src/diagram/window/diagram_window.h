@@ -44,6 +44,9 @@ using DiagramBuilder = std::function<DiagramBuildAnswer(const CircuitDocument& d
 // The headless build of a document, as the window reads it.
 DiagramBuildAnswer build_diagram_answer(const CircuitDocument& document, int source);
 
+// The steps of one build, in their order.
+enum class DiagramStage { build, layout, drawing };
+
 // What the window works on and the few things of the other windows it calls.
 struct DiagramWindowContext {
   const CircuitDocument& lab;
@@ -57,6 +60,8 @@ struct DiagramWindowContext {
   // The window of the editor whose circuit is shown (1 the lab, 2 the board):
   // it owns the diagram window, which stays above it. Empty: unowned.
   std::function<QWidget*(int source)> owner;
+  // Called as each step of a build begins; tests make a step fail there.
+  std::function<void(DiagramStage)> stage_begins = {};
 };
 
 // The program-wide state of the diagram, read by the drawer.
@@ -115,5 +120,19 @@ constexpr int window_frame_height = 34;
 // larger, then moved only as far as it still crosses an edge. A window that
 // fits is left exactly as it is.
 QRect keep_on_screen(QRect client, QMargins frame, QRect area);
+
+// Where the diagram window goes from `at` when its client wants `client`:
+// kept on the screen as above. A window cut to the screen in one direction
+// only scrolls that way, and the scroll bar would take its breadth from the
+// other direction, where the view is exactly the diagram: a second scroll
+// bar would appear for a margin of white. Given `bars` (the vertical bar's
+// width, the horizontal bar's height), such a window is made larger in the
+// other direction by that breadth, as far as the screen allows.
+QRect place_diagram_client(QPoint at, QSize client, QSize bars, QMargins frame, QRect area);
+
+// Places the open window again once the window manager has framed it with
+// `frame`: from the client size and scroll bars its last build asked for,
+// as that build placed it with the frame it could only estimate.
+void place_framed_diagram_window(QMargins frame);
 
 }  // namespace ohm

@@ -135,6 +135,75 @@ TEST(KeepOnScreen, ShrinksThenMovesOnlyAsFarAsNeeded) {
     EXPECT_EQ(keep_on_screen(c.client, counted_frame, c.area), c.placed) << c.client.x() << "," << c.client.y();
 }
 
+// The scroll bars a view of `view` shows of a diagram of `diagram`, as the
+// window's own kind of view decides them: horizontal, vertical.
+std::pair<bool, bool> scroll_bars_shown(QSize view, QSize diagram) {
+  QScrollArea area;
+  area.setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  content->resize(diagram);
+  area.setWidget(content);
+  area.resize(view);
+  area.show();
+  QApplication::processEvents();
+  return {area.horizontalScrollBar()->isVisible(), area.verticalScrollBar()->isVisible()};
+}
+
+// The breadth of the view's scroll bars: the vertical one's width, the
+// horizontal one's height.
+QSize scroll_bar_breadth() {
+  QScrollArea area;
+  return {area.verticalScrollBar()->sizeHint().width(), area.horizontalScrollBar()->sizeHint().height()};
+}
+
+// The client a diagram asks for: the view is the client less 7 x 43.
+constexpr QSize around_view(7, 43);
+
+// The window is first placed with a frame it can only estimate (the
+// owner's), then placed again with the one the window manager drew. Where
+// that is larger by d and the diagram overflows by less than d in one
+// direction, the first placement saw no overflow at all: the second must
+// still widen the other direction by the bar's breadth, or a second scroll
+// bar scrolls over a margin of white. Among the rows, what was measured
+// under a desktop whose maximised main window has a smaller frame than its
+// other windows: 14 lamps in parallel (348 x 920) on screens 985 and 983
+// high, 13 in series (1308 x 200) on a screen 1,316 wide.
+TEST(PlaceDiagramClient, OnceFramedOneScrollBarWhereOneDirectionOverflows) {
+  const QMargins estimated(0, 19, 0, 0), framed(1, 24, 1, 1);  // d: 2 across, 6 down
+  const QSize bars = scroll_bar_breadth();
+  const struct {
+    const char* name;
+    QSize diagram;
+    QRect area;
+    bool horizontal, vertical;  // the bars the framed window shows
+  } cases[] = {
+      {"14 parallel, 3 too tall", {348, 920}, {0, 0, 1366, 985}, false, true},
+      {"14 parallel, 5 too tall", {348, 920}, {0, 0, 1366, 983}, false, true},
+      {"14 parallel, 6 too tall: the estimate just fits", {348, 920}, {0, 0, 1366, 982}, false, true},
+      {"14 parallel, 7 too tall: the estimate overflows too", {348, 920}, {0, 0, 1366, 981}, false, true},
+      {"14 parallel, fits with the frame drawn", {348, 920}, {0, 0, 1366, 988}, false, false},
+      {"13 series, 1 too wide", {1308, 200}, {0, 0, 1316, 768}, true, false},
+      {"13 series, fits with the frame drawn", {1308, 200}, {0, 0, 1317, 768}, false, false},
+      {"too wide, and too tall by less than d", {1500, 700}, {0, 0, 1366, 768}, true, true},
+      {"too tall, the bar's breadth more than the screen's width", {1345, 920}, {0, 0, 1366, 768}, true, true},
+      {"larger than the screen both ways", {3000, 3000}, {0, 0, 1366, 768}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QSize client = c.diagram + around_view;
+    const QRect first = place_diagram_client(c.area.topLeft() + QPoint(50, 50), client, bars, estimated, c.area);
+    const QRect placed = place_diagram_client(first.topLeft(), client, bars, framed, c.area);
+    EXPECT_TRUE(c.area.contains(placed.marginsAdded(framed)));
+    // A window that fits as asked is left as asked.
+    if (!c.horizontal && !c.vertical) {
+      EXPECT_EQ(placed.size(), client);
+    }
+    const auto [horizontal, vertical] = scroll_bars_shown(placed.size() - around_view, c.diagram);
+    EXPECT_EQ(horizontal, c.horizontal);
+    EXPECT_EQ(vertical, c.vertical);
+  }
+}
+
 class DiagramScreenTest : public ::testing::Test {
  protected:
   CircuitDocument lab, board;
@@ -303,6 +372,60 @@ TEST_F(DiagramScreenTest, LargeDiagramsStayOnTheOpenersScreenAndScrollToEveryPar
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
           (source == 1 ? lab_window : board_window)->hide();
         }
+}
+
+// The window on the classroom screen, placed first with the frame the
+// program counts (8 x 34), then framed by a stand-in for the window manager
+// 2 pixels wider and 6 taller than that, the diagram too large by 3 pixels
+// for it in one direction: one scroll bar, the other direction widened by
+// its breadth, and the window with its frame within the screen.
+TEST_F(DiagramScreenTest, OnceFramedOneScrollBarWhereTheFrameCutsOneDirection) {
+  QScreen* on = screen("classroom");
+  const QRect area = on->availableGeometry();
+  stand_on(*lab_window, on);
+  // The largest lab of each kind whose window fits with the counted frame.
+  const auto largest_fitting = [&](auto make, int width, int height) {
+    int n = 1;
+    while (true) {
+      const QSize next = diagram_size(make(n + 1), 1, 0) + around_view;
+      if ((width && next.width() + 8 > width) || (height && next.height() + 34 > height)) return n;
+      ++n;
+    }
+  };
+  const int tall = largest_fitting(parallel_lab, 0, area.height());
+  const int wide = largest_fitting(series_lab, area.width(), 0);
+  const struct {
+    const char* name;
+    CircuitDocument lab;
+    bool horizontal, vertical;
+  } cases[] = {
+      {"tall", parallel_lab(tall), false, true},
+      {"wide", series_lab(wide), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lab = c.lab;
+    const QSize diagram = diagram_size(lab, 1, 0), client = diagram + around_view;
+    // 3 pixels too large with the frame drawn, in the direction that scrolls.
+    const QSize outer_framed = c.vertical ? QSize(client.width() + 10, area.height() + 3)
+                                          : QSize(area.width() + 3, client.height() + 40);
+    const QMargins framed(5, outer_framed.height() - client.height() - 5, outer_framed.width() - client.width() - 5, 5);
+    ASSERT_GT(framed.top() + framed.bottom(), 34);
+    ASSERT_GT(framed.left() + framed.right(), 8);
+    open_simplified_diagram(1);
+    ASSERT_NE(window(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(window()->size(), client);  // the counted frame fits
+    place_framed_diagram_window(framed);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(window()->geometry().marginsAdded(framed)));
+    EXPECT_EQ(view()->horizontalScrollBar()->isVisible(), c.horizontal);
+    EXPECT_EQ(view()->verticalScrollBar()->isVisible(), c.vertical);
+    EXPECT_EQ(QSize(canvas().width(), canvas().height()), diagram);
+    save_screenshot(std::string("screen_framed_") + c.name);
+    close_diagram_window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // A lab that fits the screen: the size the diagram asks for, at the design

@@ -470,8 +470,6 @@ int build_simplified_diagram(int source) {
   return refusal ? refuse(*refusal) : 0;
 }
 
-
-
 void init_diagram_window() {
   DiagramState& s = diagram_state();
   s.source_direction = 0;

@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace ohm::test_support {
 
@@ -52,5 +56,36 @@ inline bool run_as(const Account& who, const std::function<bool()>& work) {
 inline bool give(const std::filesystem::path& path, const Account& who, mode_t mode) {
   return ::lchown(path.c_str(), who.uid, who.gid) == 0 && ::chmod(path.c_str(), mode) == 0;
 }
+
+// The accounts of the tests of folders several accounts write: the folder's
+// owner and a second writer share a group with a member whom an access list
+// may let only read; the stranger shares nothing with them.
+constexpr gid_t shared_group = 65530;
+namespace shared_folder {
+constexpr Account root{0, 0};
+constexpr Account owner{65534, 65534, shared_group};
+constexpr Account writer{65532, 65532, shared_group};
+constexpr Account stranger{65533, 65533};
+constexpr Account group_reader{65531, 65531, shared_group};
+}  // namespace shared_folder
+
+// A scratch folder of the running test, under `root`, that every account of
+// the test may enter; whatever an earlier run left there is cleared first.
+struct SharedScratch {
+  std::filesystem::path path;
+  explicit SharedScratch(std::string_view prefix, const std::filesystem::path& root = std::filesystem::temp_directory_path())
+      : path(root / (std::string(prefix) + std::to_string(::getpid()) +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    ::chmod(path.c_str(), 0755);
+  }
+  ~SharedScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  SharedScratch(const SharedScratch&) = delete;
+  SharedScratch& operator=(const SharedScratch&) = delete;
+};
 
 }  // namespace ohm::test_support

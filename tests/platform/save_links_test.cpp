@@ -41,11 +41,11 @@ using test_support::Account;
 
 // The folder's owner and two more members of its group, who may all write
 // in it.
-constexpr gid_t shared_group = 65530;
-constexpr Account root{0, 0};
-constexpr Account owner{65534, 65534, shared_group};
-constexpr Account writer{65532, 65532, shared_group};
-constexpr Account second_member{65531, 65531, shared_group};
+using test_support::shared_group;
+using test_support::shared_folder::owner;
+using test_support::shared_folder::root;
+using test_support::shared_folder::writer;
+constexpr Account second_member = test_support::shared_folder::group_reader;
 
 const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
@@ -61,16 +61,8 @@ fs::path scratch_root() {
   return fs::temp_directory_path();
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir()
-      : path(scratch_root() / ("ohm-links-" + std::to_string(::getpid()) +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-    ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
-  }
-  ~TempDir() { fs::remove_all(path); }
+struct TempDir : test_support::SharedScratch {
+  TempDir() : SharedScratch("ohm-links-", scratch_root()) {}
 };
 
 // Everything anyone could tell about an entry of the tree: its kind, owner,

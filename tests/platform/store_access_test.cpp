@@ -38,16 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Account;
 
-struct TempDir {
-  fs::path path;
-  TempDir()
-      : path(fs::temp_directory_path() / ("ohm-store-" + std::to_string(::getpid()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-    ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
-  }
-  ~TempDir() { fs::remove_all(path); }
+struct TempDir : test_support::SharedScratch {
+  TempDir() : SharedScratch("ohm-store-") {}
 };
 
 // How many changes each copy makes in the tests that run copies side by
@@ -62,12 +54,8 @@ bool report_counts() { return std::getenv("OHM_STORE_CHANGES") != nullptr; }
 // The group the owner and the second writer share, and the accounts of the
 // table. The group reader belongs to the group too but may only read where
 // an access list gives the group no more.
-constexpr gid_t shared_group = 65530;
-constexpr Account root{0, 0};
-constexpr Account owner{65534, 65534, shared_group};
-constexpr Account writer{65532, 65532, shared_group};
-constexpr Account stranger{65533, 65533};
-constexpr Account group_reader{65531, 65531, shared_group};
+using test_support::shared_group;
+using namespace test_support::shared_folder;
 
 const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";

@@ -41,12 +41,8 @@ using test_support::Account;
 // The accounts of the store's other tests: the folder's owner and a second
 // writer share a group, and so does a member who may only read where an
 // access list gives the group no more; the stranger shares nothing.
-constexpr gid_t shared_group = 65530;
-constexpr Account root{0, 0};
-constexpr Account owner{65534, 65534, shared_group};
-constexpr Account writer{65532, 65532, shared_group};
-constexpr Account stranger{65533, 65533};
-constexpr Account group_reader{65531, 65531, shared_group};
+using test_support::shared_group;
+using namespace test_support::shared_folder;
 
 const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
@@ -57,16 +53,8 @@ const char* name_of(const Account& who) {
   return "stranger";
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir()
-      : path(fs::temp_directory_path() / ("ohm-planted-" + std::to_string(::getpid()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-    ::chmod(path.c_str(), 0755);  // every account of a test must reach the folders inside
-  }
-  ~TempDir() { fs::remove_all(path); }
+struct TempDir : test_support::SharedScratch {
+  TempDir() : SharedScratch("ohm-planted-") {}
 };
 
 // Stand-ins for system calls, put back when the test ends.

@@ -26,13 +26,15 @@ cmake --build "$build" --target sanitized_tests
 
 # Tests that measure the process's memory, which the sanitizers' shadow
 # memory and quarantine make meaningless: they cap the address space at what
-# the process holds, or read its resident memory or the heap's count.
+# the process holds, or read its resident memory or count the heap
+# (mallinfo2).
 excluded=(
   DiagramWindowTest.CanvasThatCannotBeAllocatedIsRefused
   DiagramWindowTest.RebuildLetsGoOfTheOldCanvasFirst
   DiagramResizeTest.BufferThatCannotBeAllocatedKeepsTheDiagram
   DiagramResizeTest.LargeDiagramIsNeverHeldTwice
   SavedDiagramPicture.AtThePixelLimitTheCanvasByteForByte
+  PackedUndoHistory.ItsCountIsWhatTheHeapHoldsAndStaysSmallPerPush
 )
 GTEST_FILTER=-$(IFS=:; echo "${excluded[*]}")
 export GTEST_FILTER

@@ -38,8 +38,9 @@ excluded=(
 )
 GTEST_FILTER=-$(IFS=:; echo "${excluded[*]}")
 export GTEST_FILTER
-# Qt's D-Bus helper thread can hang at start-up on the sanitizer's allocator
-# lock; with no session bus to reach it never starts.
+# Where no session bus is named, Qt's D-Bus connection forks a child to start
+# one, and that child can hang at start-up on the sanitizer's allocator lock;
+# a bus address that leads nowhere makes the connection fail at once instead.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/ohmveld-no-bus
 cd "$build"
 ctest -L sanitized --output-on-failure -j"$(nproc)"

@@ -26,15 +26,15 @@ cmake --build "$build" --target sanitized_tests
 
 # Tests that measure the process's memory, which the sanitizers' shadow
 # memory and quarantine make meaningless: they cap the address space at what
-# the process holds, or read its resident memory or count the heap
-# (mallinfo2).
+# the process holds, or read its resident memory. (Should the app's tests
+# join, PackedUndoHistory.ItsCountIsWhatTheHeapHoldsAndStaysSmallPerPush,
+# which counts the heap with mallinfo2, is one of these too.)
 excluded=(
   DiagramWindowTest.CanvasThatCannotBeAllocatedIsRefused
   DiagramWindowTest.RebuildLetsGoOfTheOldCanvasFirst
   DiagramResizeTest.BufferThatCannotBeAllocatedKeepsTheDiagram
   DiagramResizeTest.LargeDiagramIsNeverHeldTwice
   SavedDiagramPicture.AtThePixelLimitTheCanvasByteForByte
-  PackedUndoHistory.ItsCountIsWhatTheHeapHoldsAndStaysSmallPerPush
 )
 GTEST_FILTER=-$(IFS=:; echo "${excluded[*]}")
 export GTEST_FILTER

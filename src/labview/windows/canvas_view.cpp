@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 
@@ -65,7 +66,12 @@ InstrumentWindow::InstrumentWindow(QWidget* owner) : QWidget(nullptr, owner ? ow
 }
 
 bool InstrumentWindow::event(QEvent* event) {
+  // The base may free the window: a closed window deletes itself when its
+  // pending delete arrives, and a handler run from a close may delete it too.
+  // Past that point nothing of the window may be read.
+  const QPointer<InstrumentWindow> alive(this);
   const bool handled = QWidget::event(event);
+  if (!alive) return handled;
   // The frame arrives with no event of its own: any event after it will do.
   if (awaiting_frame_ && isVisible() && frameGeometry() != geometry()) {
     awaiting_frame_ = false;

@@ -35,6 +35,7 @@ excluded=(
   DiagramResizeTest.BufferThatCannotBeAllocatedKeepsTheDiagram
   DiagramResizeTest.LargeDiagramIsNeverHeldTwice
   SavedDiagramPicture.AtThePixelLimitTheCanvasByteForByte
+  'DiagramAddressSpace.*'
 )
 GTEST_FILTER=-$(IFS=:; echo "${excluded[*]}")
 export GTEST_FILTER

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <system_error>
 
 #include "base/text.h"
 #include "platform/files.h"
@@ -39,9 +38,9 @@ std::optional<fs::path> ensure_help_file(const std::vector<fs::path>& folders, s
     if (const std::optional<std::string> present = read_whole_file(path, document.size());
         present && md5_hex(*present) == expected_md5)
       return path;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (write_whole_file(path, std::string(document))) return path;
+    // Made as a save walks its path, so that no folder is made where
+    // another account's link leads.
+    if (make_private_folders(folder) && write_whole_file(path, std::string(document))) return path;
   }
   return std::nullopt;
 }

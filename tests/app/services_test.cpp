@@ -69,6 +69,23 @@ TEST(HelpFile, NoFolderTakesItIsReported) {
   EXPECT_EQ(ensure_help_file({blocker / "a", blocker / "b"}, "help.chm", "doc", md5_hex("doc")), std::nullopt);
 }
 
+TEST(HelpFile, NoFolderIsMadeWhereAnotherAccountsLinkLeads) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link of another account";
+  // Root's copy started with a user's home, whose data folder is the user's
+  // link to a folder of root's: the copy goes elsewhere, and nothing is made
+  // where the link leads.
+  TempFolder folder;
+  const std::filesystem::path roots = folder.path / "root's", home = folder.path / "home";
+  std::filesystem::create_directories(roots);
+  std::filesystem::create_directories(home);
+  const std::filesystem::path link = home / "share";
+  std::filesystem::create_directory_symlink(roots, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(ensure_help_file({link / "Quorvale", folder.path}, "help.chm", "doc", md5_hex("doc")),
+            folder.path / "help.chm");
+  EXPECT_TRUE(std::filesystem::is_empty(roots));
+}
+
 using Services = ShellTest;
 
 TEST_F(Services, UnwritableHelpIsReported) {

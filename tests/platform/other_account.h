@@ -67,6 +67,17 @@ constexpr Account owner{65534, 65534, shared_group};
 constexpr Account writer{65532, 65532, shared_group};
 constexpr Account stranger{65533, 65533};
 constexpr Account group_reader{65531, 65531, shared_group};
+
+// How a test's message names the account; the group reader's uid stands
+// for other accounts too where a test gives it another group.
+inline const char* name_of(const Account& who) {
+  if (who.uid == 0) return "root";
+  if (who.uid == owner.uid) return "owner";
+  if (who.uid == writer.uid) return "writer";
+  if (who.uid == group_reader.uid)
+    return who.also == shared_group ? "group reader" : who.also == stranger.gid ? "stranger's mate" : "outsider";
+  return "stranger";
+}
 }  // namespace shared_folder
 
 // A scratch folder of the running test, under `root`, that every account of

@@ -51,19 +51,9 @@ int changes_per_copy(int usual) {
 }
 bool report_counts() { return std::getenv("OHM_STORE_CHANGES") != nullptr; }
 
-// The group the owner and the second writer share, and the accounts of the
-// table. The group reader belongs to the group too but may only read where
-// an access list gives the group no more.
+// The accounts of the table (see other_account.h).
 using test_support::shared_group;
 using namespace test_support::shared_folder;
-
-const char* name_of(const Account& who) {
-  if (who.uid == 0) return "root";
-  if (who.uid == owner.uid) return "owner";
-  if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid) return "group reader";
-  return "stranger";
-}
 
 // Changes made by one copy, each under a key of its own, so that a change
 // reported as stored but missing at the end shows as lost.

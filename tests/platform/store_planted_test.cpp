@@ -38,20 +38,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::Account;
 
-// The accounts of the store's other tests: the folder's owner and a second
-// writer share a group, and so does a member who may only read where an
-// access list gives the group no more; the stranger shares nothing.
+// The accounts of the store's other tests.
 using test_support::shared_group;
 using namespace test_support::shared_folder;
-
-const char* name_of(const Account& who) {
-  if (who.uid == 0) return "root";
-  if (who.uid == owner.uid) return "owner";
-  if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid)
-    return who.also == shared_group ? "group reader" : who.also == stranger.gid ? "stranger's mate" : "outsider";
-  return "stranger";
-}
 
 struct TempDir : test_support::SharedScratch {
   TempDir() : SharedScratch("ohm-planted-") {}

@@ -284,8 +284,8 @@ namespace {
 // A file made read-only stays as it is. The write bits decide as well as
 // access(): the administrator may write anything, and would otherwise
 // replace a read-only file without a word.
-bool is_read_only(const OpenFolder& folder, const std::string& name, const struct stat& st) {
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::faccessat(folder.fd(), name.c_str(), W_OK, 0) != 0;
+bool is_read_only(int fd, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(descriptor_path(fd).c_str(), W_OK) != 0;
 }
 
 constexpr int make_new = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -400,9 +400,9 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   const bool replacing = old_file.fd() >= 0;
   if (!replacing && errno != ENOENT) return FolderWriteResult::failed;
   if (replacing && ::fstat(old_file.fd(), &old) != 0) return FolderWriteResult::failed;
-  if (replacing && (!S_ISREG(old.st_mode) || is_read_only(folder, name, old))) return FolderWriteResult::failed;
+  if (replacing && (!S_ISREG(old.st_mode) || is_read_only(old_file.fd(), old))) return FolderWriteResult::failed;
   const std::string old_list =
-      replacing ? access_list_at("/proc/self/fd/" + std::to_string(old_file.fd())) : std::string();
+      replacing ? access_list_at(descriptor_path(old_file.fd())) : std::string();
 
   std::string temp;
   const int fd = create_temporary(folder, how.temporary, temp);

@@ -77,6 +77,12 @@ using WriteContent = std::function<bool(const WritePiece& put)>;
 bool write_file_by_parts(const std::filesystem::path& path, const WriteContent& content,
                          const TemporaryName& temporary = {});
 
+// A name the system resolves to the file open as `fd` itself, whatever has
+// its name now: for the few calls that take no descriptor (access lists by
+// path, access(), linking a nameless file), so that they too judge the file
+// that was opened.
+inline std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // A folder held open for a run of steps in it. Every step names its files
 // through this one descriptor, never by the folder's path again, so that a
 // folder renamed or swapped for a link between two steps cannot send any of
@@ -96,9 +102,9 @@ class OpenFolder {
   int fd() const { return fd_; }
   // Owner, group and mode of the folder as it was opened.
   const struct stat& status() const { return status_; }
-  // A name the system resolves to the held folder itself, for the few calls
-  // that take no descriptor (extended attributes, linking a nameless file).
-  std::string self_path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  // A name the system resolves to the held folder itself (see
+  // descriptor_path).
+  std::string self_path() const { return descriptor_path(fd_); }
   // Makes the rename of a file in the folder durable, where the folder can
   // be opened for that.
   void flush() const;

@@ -350,7 +350,7 @@ LockFit judge_lock(int fd, const Writers& w) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return LockFit::odd;
   if (st.st_nlink == 0) return LockFit::gone;
-  const AccessRights r = rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd)));
+  const AccessRights r = rights_of(st, access_list_at(descriptor_path(fd)));
   const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
   const auto reaches = [](unsigned bits) { return (bits & read_write) != 0; };
   const auto user_opens = [&](uid_t uid) {
@@ -398,7 +398,7 @@ int make_lock(const OpenFolder& folder, const Writers& w, bool& held) {
   if (fd >= 0) {
     give_rights(fd, w, lock_base(w));
     held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string self = descriptor_path(fd);
     if (::linkat(AT_FDCWD, self.c_str(), folder.fd(), lock_name, AT_SYMLINK_FOLLOW) == 0) return fd;
     const int error = errno;
     ::close(fd);
@@ -660,7 +660,7 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
             [&](int fd) {
               struct stat st {};
               if (::fstat(fd, &st) == 0)
-                give_rights(fd, writers, rights_of(st, access_list_at("/proc/self/fd/" + std::to_string(fd))));
+                give_rights(fd, writers, rights_of(st, access_list_at(descriptor_path(fd))));
             },
         .keep_going = [&] { return lock.still_ours(); },
     };

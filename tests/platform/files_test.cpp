@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "not_a_file.h"
+#include "other_account.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -316,6 +317,22 @@ TEST(Files, AReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(write_whole_file(dir.path / "folder.aie", "new"));
   EXPECT_TRUE(fs::is_directory(dir.path / "folder.aie"));
   EXPECT_EQ(entries(dir.path), 3);
+}
+
+// In a folder everyone may write, a file whose bits let only its owner
+// write is not replaced by another account, though the folder would let it
+// rename a file over it.
+TEST(Files, AFileTheSaverMayNotWriteIsNotReplaced) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const fs::path folder = dir.path / "shared", file = folder / "lab.aie";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_TRUE(write_whole_file(file, "the owner's"));
+  ASSERT_TRUE(test_support::give(file, test_support::store_owner, 0644));
+  EXPECT_TRUE(test_support::run_as(test_support::stranger, [&] { return !write_whole_file(file, "new"); }));
+  EXPECT_EQ(read_whole_file(file), "the owner's");
 }
 
 TEST(Files, HiddenListNamesTheFileOnce) {

@@ -134,15 +134,16 @@ QRect screen_area(const QWidget* owner) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-// Gives the window a client of `client` pixels within the frame `frame`, as
-// little smaller and moved as keeps it whole on the screen (see
+// Gives the window the client its last build asked for, within the frame
+// `frame`, as little smaller and moved as keeps it whole on the screen (see
 // place_diagram_client). A maximised (or full-screen) window is the window
 // manager's to keep there, and a minimised one is left alone.
-void place_window(DiagramWindow& window, QSize client, const QWidget* owner, QMargins frame, QSize bars = {}) {
+void place_window(const Parts& w, QMargins frame) {
+  DiagramWindow& window = *w.window;
   if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-  QRect wanted(window.geometry().topLeft(), client);
-  if (const QRect area = screen_area(owner); area.isValid())
-    wanted = place_diagram_client(wanted.topLeft(), client, bars, frame, area);
+  QRect wanted(window.geometry().topLeft(), w.asked_client);
+  if (const QRect area = screen_area(w.owner); area.isValid())
+    wanted = place_diagram_client(wanted.topLeft(), w.asked_client, w.asked_bars, frame, area);
   if (wanted != window.geometry()) window.setGeometry(wanted);
 }
 
@@ -333,7 +334,7 @@ QRect place_diagram_client(QPoint at, QSize client, QSize bars, QMargins frame, 
 
 void place_framed_diagram_window(QMargins frame) {
   Parts& w = module().parts;
-  if (window_alive() && w.asked_client.isValid()) place_window(*w.window, w.asked_client, w.owner, frame, w.asked_bars);
+  if (window_alive() && w.asked_client.isValid()) place_window(w, frame);
 }
 
 void close_diagram_window() {
@@ -417,7 +418,7 @@ std::optional<Refusal> build_and_draw(Module& m, int source) {
       w.asked_client = w.window->size();
       w.asked_bars = QSize();
     }
-    place_window(*w.window, w.asked_client, w.owner, window_frame(*w.window, w.owner), w.asked_bars);
+    place_window(w, window_frame(*w.window, w.owner));
     layout_diagram_window(w.window->width() + window_frame_width, w.window->height() + window_frame_height);
   }
   // A canvas of a new size is white already; one the memory cannot hold is

@@ -86,6 +86,36 @@ std::string access_list_bytes(AccessRights r) {
   return out;
 }
 
+bool Writers::has_user(uid_t uid) const {
+  return uid == 0 || uid == owner || std::find(users.begin(), users.end(), uid) != users.end();
+}
+
+bool Writers::has_group(gid_t gid) const {
+  return (group_writes && gid == group) || std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+bool Writers::none_but(uid_t me) const {
+  const auto mine = [me](uint32_t uid) { return uid == me || uid == 0; };
+  return !everyone_writes && !group_writes && groups.empty() && mine(owner) && std::all_of(users.begin(), users.end(), mine);
+}
+
+Writers folder_writers(const struct stat& st, const std::string& list) {
+  // Making, renaming and removing a name take both.
+  constexpr unsigned writes_in = may_write | may_search;
+  const AccessRights r = rights_of(st, list);
+  const auto writes = [&](unsigned bits) { return (r.after_mask(bits) & writes_in) == writes_in; };
+  Writers w;
+  w.owner = st.st_uid;
+  w.group = st.st_gid;
+  w.group_writes = writes(r.group);
+  w.everyone_writes = (r.other & writes_in) == writes_in;
+  for (const auto& [id, bits] : r.users)
+    if (writes(bits)) w.users.push_back(id);
+  for (const auto& [id, bits] : r.groups)
+    if (writes(bits)) w.groups.push_back(id);
+  return w;
+}
+
 std::string access_list_at(const std::string& path, bool follow_link) {
   char list[4096];
   const ssize_t n = follow_link ? ::getxattr(path.c_str(), access_list_name, list, sizeof list)

@@ -43,6 +43,30 @@ mode_t mode_bits(const AccessRights& rights);
 // (by kind, then by id); a mask of read and write where none is given.
 std::string access_list_bytes(AccessRights rights);
 
+// The accounts that may make, rename and remove files in a folder: its
+// owner and root always (an owner may give itself any right), its owning
+// group where that may write (where the folder has an access list, the
+// list's entry for the owning group says so; the mode's group bits are
+// then the list's mask), everyone where everyone may, and each user and
+// group the list lets write. Both the store's lock and the links a save
+// follows are judged by it.
+struct Writers {
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool group_writes = false;
+  bool everyone_writes = false;
+  std::vector<uint32_t> users, groups;
+
+  bool has_user(uid_t uid) const;
+  bool has_group(gid_t gid) const;
+  // Whether no account but `me` and root may write the folder: nobody
+  // else can have put anything in it, nor moved anything into it.
+  bool none_but(uid_t me) const;
+};
+
+// The writers of a folder of status `st` whose stored list is `list`.
+Writers folder_writers(const struct stat& st, const std::string& list);
+
 // The stored list of what `path` leads to, a link at its end followed or
 // not; empty when it has none.
 std::string access_list_at(const std::string& path, bool follow_link = true);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -168,17 +170,27 @@ void put_names_in_front(std::string_view path, std::vector<std::string>& ahead) 
   ahead.insert(ahead.end(), names.rbegin(), names.rend());
 }
 
-// Whether a save may follow the link `link`, found in the folder `in`. The
-// link's owner is the one who chose where it leads: only the saver itself
-// and root are trusted with that. In a sticky folder others may write, the
-// kernel follows only the follower's links and the folder owner's
-// (fs.protected_symlinks); we go no further than it would, whatever it is
-// set to.
-bool may_follow(const struct stat& link, const struct stat& in) {
+// The mount flag (ST_NOSYMFOLLOW) that says the system follows no symbolic
+// link there; the C library's headers do not name it yet.
+constexpr unsigned long follows_no_links = 0x2000;
+
+// Whether a save may follow the link `link`, found in the folder `in`
+// (status `in_st`). The link's owner is the one who chose where it leads:
+// only the saver itself and root are trusted with that. A link of root's
+// can still have been moved there by another account, since a rename needs
+// no ownership of what it moves (a link root left in a folder of that
+// account's, or in /tmp): it is followed only in a folder no account but
+// the saver and root may write, whoever saves, root included. The kernel's
+// own rule for sticky folders others may write (fs.protected_symlinks)
+// follows only the follower's links there, and the folder owner's: we go
+// no further, whatever it is set to. On a mount that follows no links at
+// all, none is followed.
+bool may_follow(const struct stat& link, int in, const struct stat& in_st) {
+  struct statvfs mount {};
+  if (::fstatvfs(in, &mount) != 0 || (mount.f_flag & follows_no_links) != 0) return false;
   const uid_t me = ::geteuid();
-  if (link.st_uid != me && link.st_uid != 0) return false;
-  const bool shared_sticky = (in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH);
-  return !shared_sticky || link.st_uid == me || link.st_uid == in.st_uid;
+  if (link.st_uid == me && me != 0) return true;
+  return link.st_uid == 0 && folder_writers(in_st, access_list_at(descriptor_path(in))).none_but(me);
 }
 
 }  // namespace
@@ -198,6 +210,7 @@ std::optional<SavePlace> find_save_place(const fs::path& path) {
   const auto place = [&](const std::string& name, bool found, const struct stat& st) -> std::optional<SavePlace> {
     SavePlace p{OpenFolder(at.release()), name, at_path, found, st};
     if (!p.folder.ok()) return std::nullopt;
+    between_steps("folder opened");
     return p;
   };
   while (!ahead.empty()) {
@@ -222,8 +235,10 @@ std::optional<SavePlace> find_save_place(const fs::path& path) {
     if (::fstat(step.fd(), &st) != 0) return std::nullopt;
     if (S_ISLNK(st.st_mode)) {
       struct stat in {};
-      if (++links > most_links || ::fstat(at.fd(), &in) != 0 || !may_follow(st, in)) return std::nullopt;
-      // The link's text, read from the link opened above: the one judged.
+      if (++links > most_links || ::fstat(at.fd(), &in) != 0 || !may_follow(st, at.fd(), in)) return std::nullopt;
+      between_steps("link judged");
+      // The link's text, read from the link opened above: the one judged,
+      // whatever has its name by now.
       std::string target(PATH_MAX, '\0');
       const ssize_t size = ::readlinkat(step.fd(), "", target.data(), target.size());
       if (size <= 0 || static_cast<size_t>(size) >= target.size()) return std::nullopt;
@@ -292,16 +307,25 @@ constexpr int make_new = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 // A new file beside the target under a short name of its own, so that any
 // name the folder accepts for the target can be saved (a name of 255 bytes
-// leaves no room to lengthen it). Answers the open descriptor, or -1.
-int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::string& temp) {
+// leaves no room to lengthen it). Answers the open descriptor, or -1;
+// `fixed` tells whether the file has the fixed name.
+int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::string& temp, bool& fixed) {
+  fixed = false;
   if (!name.fixed.empty()) {
     temp = std::string(name.fixed);
-    // A link there is removed, not followed; a folder stays, and the
-    // exclusive create below then fails the write. What is removed is what
-    // was looked at.
+    // A link there is removed, not followed. What is removed is what was
+    // looked at. A leftover we may not remove (another account's, in a
+    // sticky folder) or cannot (a folder) stays as it is, and this write
+    // takes a name of its own instead: the leftover must not refuse every
+    // change until its owner comes by.
     const OpenFile left(::openat(folder.fd(), temp.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (left.fd() >= 0 && names_open_file(folder, temp, left.fd())) ::unlinkat(folder.fd(), temp.c_str(), 0);
-    return ::openat(folder.fd(), temp.c_str(), make_new, 0666);
+    const bool refused = left.fd() >= 0 && names_open_file(folder, temp, left.fd()) &&
+                         ::unlinkat(folder.fd(), temp.c_str(), 0) != 0 &&
+                         (errno == EPERM || errno == EACCES || errno == EISDIR);
+    if (!refused) {
+      fixed = true;
+      return ::openat(folder.fd(), temp.c_str(), make_new, 0666);
+    }
   }
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -310,6 +334,15 @@ int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::s
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// A file this copy has just made in `folder`, given to the folder's owner
+// with the folder's group where root's copy made it in another account's
+// folder. Only the descriptor of the new file is handed on: nothing found
+// by a name.
+void give_to_folder_owner(int fd, const OpenFolder& folder) {
+  const struct stat& in = folder.status();
+  if (::geteuid() == 0 && in.st_uid != 0) (void)::fchown(fd, in.st_uid, in.st_gid);
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -405,11 +438,15 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
       replacing ? access_list_at(descriptor_path(old_file.fd())) : std::string();
 
   std::string temp;
-  const int fd = create_temporary(folder, how.temporary, temp);
+  bool fixed = false;
+  const int fd = create_temporary(folder, how.temporary, temp, fixed);
   // A fixed name another writer took between our removal and our create:
   // one that found its lock replaced, as below.
-  if (fd < 0) return errno == EEXIST && !how.temporary.fixed.empty() ? FolderWriteResult::given_up
-                                                                     : FolderWriteResult::failed;
+  if (fd < 0) return errno == EEXIST && fixed ? FolderWriteResult::given_up : FolderWriteResult::failed;
+  // What root makes in another account's folder is that account's, as if
+  // the account had made it: root's copy started with a user's home must
+  // not leave the user files it cannot replace or read.
+  if (!replacing) give_to_folder_owner(fd, folder);
   bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
   // The new content takes the place of the old file with its rights, where
   // the system lets us; a new file gets those it is given.
@@ -425,7 +462,7 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   if (ok && !give_up) between_steps("temporary checked");
   if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
     ok = false;
-    give_up = errno == ENOENT && !how.temporary.fixed.empty();
+    give_up = errno == ENOENT && fixed;
   }
   if (!ok || give_up) {
     if (names_open_file(folder, temp, fd)) ::unlinkat(folder.fd(), temp.c_str(), 0);
@@ -454,6 +491,38 @@ bool write_file_by_parts(const fs::path& requested, const WriteContent& content,
   return write_file_in_folder(place->folder, place->name, content, how) == FolderWriteResult::written;
 }
 
+namespace {
+
+// Makes the folder `name` in the held folder `in`, open to its owner alone;
+// false when no folder has the name afterwards. Where root's copy makes it
+// in another account's folder, it is made under that account's file-system
+// identity (which the system keeps for each thread), and so is born that
+// account's, with the group of the folder it is made in: given away
+// afterwards by its name, it might be another folder of root's that the
+// account had put under the name meanwhile.
+bool make_folder_in(const OpenFolder& in, const std::string& name) {
+  const struct stat& owner = in.status();
+  const bool as_owner = ::geteuid() == 0 && owner.st_uid != 0;
+  int group_before = 0, user_before = 0;
+  if (as_owner) {
+    group_before = ::setfsgid(owner.st_gid);
+    user_before = ::setfsuid(owner.st_uid);
+  }
+  // The calls report no failure: the identity in force is asked for with
+  // an id no account has.
+  const bool became = !as_owner || (static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == owner.st_uid &&
+                                    static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == owner.st_gid);
+  const bool made = became && (::mkdirat(in.fd(), name.c_str(), 0700) == 0 || errno == EEXIST);
+  if (as_owner) {
+    ::setfsuid(static_cast<uid_t>(user_before));
+    ::setfsgid(static_cast<gid_t>(group_before));
+  }
+  struct stat st {};
+  return made && ::fstatat(in.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 bool make_private_folders(const fs::path& folder) {
   // A path ending in a slash names the folder before it; "/" is there.
   if (!folder.has_filename())
@@ -462,10 +531,7 @@ bool make_private_folders(const fs::path& folder) {
   // mode rather than changed afterwards, so that none is ever open to
   // others; each in the folder the walk holds, never by its path.
   const auto make = [](const SavePlace& place) {
-    if (place.found) return S_ISDIR(place.file.st_mode);
-    if (::mkdirat(place.folder.fd(), place.name.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    return ::fstatat(place.folder.fd(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    return place.found ? S_ISDIR(place.file.st_mode) : make_folder_in(place.folder, place.name);
   };
   if (const std::optional<SavePlace> place = find_save_place(folder)) return make(*place);
   if (!folder.has_parent_path() || folder.parent_path() == folder || !make_private_folders(folder.parent_path()))
@@ -516,6 +582,7 @@ bool set_file_hidden(const fs::path& path) {
   // folder needs is no list to rewrite.
   constexpr size_t largest_list = size_t{1} << 20;
   bool missing = false;
+  between_steps("hidden list found");
   std::optional<std::string> content = read_file_in_folder(list->folder, list->name, largest_list, &missing);
   if (!content && !missing) return false;
   if (!content) content.emplace();

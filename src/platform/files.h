@@ -50,7 +50,9 @@ struct TemporaryName {
   // Instead this one name, for a writer that holds a lock every writer of
   // the name waits for. Whatever lies under it then is the leftover of a
   // write killed half-way and is removed first: the next write clears it by
-  // name, without looking through the folder.
+  // name, without looking through the folder. A leftover the writer may
+  // not remove (another account's, in a sticky folder) stays, and the
+  // write goes through a name of its own after `prefix` instead.
   std::string_view fixed = {};
 };
 
@@ -59,9 +61,10 @@ struct TemporaryName {
 // follows it: through the saving account's own symbolic links and root's,
 // where the file a link names is replaced and the link stays; a link of any
 // other account refuses the write. A replaced file keeps its permissions; a
-// read-only file (or anything but a plain file) is not replaced. On failure
-// the temporary file is removed, the target is untouched and false is
-// returned.
+// read-only file (or anything but a plain file) is not replaced. A new
+// file that root's copy makes in another account's folder is that
+// account's, with the folder's group. On failure the temporary file is
+// removed, the target is untouched and false is returned.
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                       const TemporaryName& temporary = {});
 
@@ -180,7 +183,10 @@ void between_steps(std::string_view step);
 // makes for its own files: another account can then not even look into
 // them. Folders already there are left as they are. The path is followed
 // as find_save_place follows it, so that no folder is made where another
-// account's link leads. False when `folder` is not a folder afterwards.
+// account's link leads. A folder root's copy makes in another account's
+// folder is made as that account, and so is born that account's, with the
+// group of the folder above it. False when `folder` is not a folder
+// afterwards.
 bool make_private_folders(const std::filesystem::path& folder);
 
 // Where a save to a path lands: the folder, held open, and the file's name
@@ -199,14 +205,15 @@ struct SavePlace {
 
 // Walks the path one name at a time, each opened in the folder before it,
 // and follows a symbolic link, on the way or under the file's own name,
-// only when it is the saving account's own or root's. Another account
+// only when it is the saving account's own (root's excepted) or root's in
+// a folder no account but the saver and root may write. Another account
 // could otherwise point a save, root's above all, at a file it may not
-// write itself. Where others may write a sticky folder, as in /tmp, a
-// link there is followed only when the kernel would follow it too: the
-// saver's own, or the folder owner's. Nothing when the walk meets another
-// link, more links than a path sensibly holds (they go round in a circle),
-// a missing or unsearchable folder, or a name that can only be a folder.
-// A path with links is never handed to the system to follow.
+// write itself, by a link of its own or by moving one of root's where the
+// save passes. No link is followed on a mount that follows none. Nothing
+// when the walk meets another link, more links than a path sensibly holds
+// (they go round in a circle), a missing or unsearchable folder, or a name
+// that can only be a folder. A path with links is never handed to the
+// system to follow.
 std::optional<SavePlace> find_save_place(const std::filesystem::path& path);
 
 // The folder that holds the running program.

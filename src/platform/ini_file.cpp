@@ -253,44 +253,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What an account needs to make, rename and remove files in a folder.
-constexpr unsigned writes_in = may_write | may_search;
-
-// The accounts that may make and replace files in a store's folder, and so
-// must be able to open its lock, while no other may: its owner and root
-// always, its owning group where that may write (where the folder has an
-// access list, the list's entry for the owning group says so; the mode's
-// group bits are then the list's mask), everyone where everyone may, and
-// each user and group the list lets write.
-struct Writers {
-  uid_t owner = 0;
-  gid_t group = 0;
-  bool group_writes = false;
-  bool everyone_writes = false;
-  std::vector<uint32_t> users, groups;
-
-  bool has_user(uid_t uid) const {
-    return uid == 0 || uid == owner || std::find(users.begin(), users.end(), uid) != users.end();
-  }
-  bool has_group(gid_t gid) const {
-    return (group_writes && gid == group) || std::find(groups.begin(), groups.end(), gid) != groups.end();
-  }
-};
-
 Writers writers_of(const OpenFolder& folder) {
-  const struct stat& st = folder.status();
-  const AccessRights r = rights_of(st, access_list_at(folder.self_path()));
-  const auto writes = [&](unsigned bits) { return (r.after_mask(bits) & writes_in) == writes_in; };
-  Writers w;
-  w.owner = st.st_uid;
-  w.group = st.st_gid;
-  w.group_writes = writes(r.group);
-  w.everyone_writes = (r.other & writes_in) == writes_in;
-  for (const auto& [id, bits] : r.users)
-    if (writes(bits)) w.users.push_back(id);
-  for (const auto& [id, bits] : r.groups)
-    if (writes(bits)) w.groups.push_back(id);
-  return w;
+  return folder_writers(folder.status(), access_list_at(folder.self_path()));
 }
 
 // The rights a file of the folder owned by `st`'s owner and group gets so
@@ -316,16 +280,32 @@ AccessRights rights_for_writers(const Writers& w, const struct stat& st, AccessR
 // A file we have just made in the folder, and only such a file (never one
 // found there, which may be anyone's, brought in under the name), gets the
 // folder's owner where we may give it (root's copy in a user's folder),
-// else the folder's group where we may, then the rights above, at once.
-// Its list is exactly those rights: a file made in a folder with default
-// entries starts with them, and an account that may not write the folder
-// must not keep one. What the file system cannot keep (no owners, no
-// modes, no lists) is left as it is: the mount decides.
+// else a group that writes the folder, then the rights above, at once.
+// The group is one this copy belongs to, since the system lets it give no
+// other: the folder's owning group first, as a set-group-id folder would
+// give it, then one the folder's list lets write. A file of a member's
+// own group (each account has one) would tell the other members nothing
+// they could check: they judge a lock by its owner or its group being a
+// writer. Where this copy writes through no group (as the folder's owner,
+// or by an entry of its own), its own account is the writer, and the file
+// takes the folder's group as before. Its list is exactly those rights: a
+// file made in a folder with default entries starts with them, and an
+// account that may not write the folder must not keep one. What the file
+// system cannot keep (no owners, no modes, no lists) is left as it is: the
+// mount decides.
 void give_rights(int fd, const Writers& w, const AccessRights& base) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return;
-  if (::geteuid() == 0 && st.st_uid != w.owner) (void)::fchown(fd, w.owner, w.group);
-  else if (st.st_gid != w.group) (void)::fchown(fd, static_cast<uid_t>(-1), w.group);
+  if (::geteuid() == 0) {
+    if (st.st_uid != w.owner || st.st_gid != w.group) (void)::fchown(fd, w.owner, w.group);
+  } else if (!w.has_group(st.st_gid)) {
+    std::vector<gid_t> groups;
+    if (w.group_writes) groups.push_back(w.group);
+    groups.insert(groups.end(), w.groups.begin(), w.groups.end());
+    groups.push_back(w.group);
+    for (const gid_t gid : groups)
+      if (gid == st.st_gid || ::fchown(fd, static_cast<uid_t>(-1), gid) == 0) break;
+  }
   if (::fstat(fd, &st) != 0) return;
   const AccessRights r = rights_for_writers(w, st, base);
   if (!r.mask) (void)::fremovexattr(fd, access_list_name);
@@ -342,13 +322,18 @@ AccessRights lock_base(const Writers& w) { return class_rights(read_write, 0, w.
 enum class LockFit {
   fits,  // every writer may open it, no other account may
   unfit,
-  odd,   // not a file of one name: never ours, never removed
+  odd,   // not a plain file: never ours, never removed
   gone,  // removed since it was opened: the name is looked at again
 };
 
+// A lock is judged by its rights alone. Other names of it (a backup of the
+// folder made with hard links, a writer's `ln`) are no reason to refuse
+// it: a fit one is only ever locked, and an unfit one loses only its name
+// in the store's folder, so nothing about the file or its other names
+// changes either way.
 LockFit judge_lock(int fd, const Writers& w) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) return LockFit::odd;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LockFit::odd;
   if (st.st_nlink == 0) return LockFit::gone;
   const AccessRights r = rights_of(st, access_list_at(descriptor_path(fd)));
   const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
@@ -372,9 +357,15 @@ LockFit judge_lock(int fd, const Writers& w) {
   for (const uint32_t gid : w.groups) all = all && group_opens(gid);
   if (!all) return LockFit::unfit;
   if (w.everyone_writes) return LockFit::fits;
-  // Nobody else: its owner is a writer (or made it as a member of a writing
-  // group), and no class or entry lets another account in.
-  const bool owner_writes = w.has_user(st.st_uid) || w.has_group(st.st_gid) || st.st_uid == ::geteuid();
+  // Nobody else: its owner is a writer, or made it as a member of the
+  // writing group it has (give_rights gives one where it can: the rule
+  // that makes a lock is the one that judges it, for every copy alike),
+  // and no class or entry lets another account in. Accepted: a lock an
+  // older copy left with its maker's own group stays unfit until its maker,
+  // the folder's owner or root makes it again; a member of its group whom
+  // the folder's list keeps from writing by an entry of its own can open
+  // it, as a member of the owning group could always open a lock of that.
+  const bool owner_writes = w.has_user(st.st_uid) || w.has_group(st.st_gid);
   bool none_else = owner_writes && !reaches(r.other) && (!reaches(r.after_mask(r.group)) || w.has_group(st.st_gid));
   for (const auto& [uid, bits] : r.users) none_else = none_else && (!reaches(r.after_mask(bits)) || w.has_user(uid));
   for (const auto& [gid, bits] : r.groups) none_else = none_else && (!reaches(r.after_mask(bits)) || w.has_group(gid));
@@ -430,11 +421,12 @@ bool remove_lock(const OpenFolder& folder, int fd) {
   return names_open_file(folder, lock_name, fd) && ::unlinkat(folder.fd(), lock_name, 0) == 0;
 }
 
-// Finds the store's lock, or makes it. Only a plain file of one name is
-// taken: a link under the name is not followed, a folder or a pipe is not
-// taken, a device is not even opened. A lock found there is never changed:
-// it may be a file of anyone's, moved or linked in under the name, and the
-// system judges its links and owner only as it is opened. One that is not
+// Finds the store's lock, or makes it. Only a plain file is taken, of one
+// name or of several: a link under the name is not followed, a folder or a
+// pipe is not taken, a device is not even opened. A lock found there is
+// never changed: it may be a file of anyone's, moved or linked in under
+// the name, and the system judges its links and owner only as it is
+// opened. One that is not
 // open to every writer, or is open to another account, is taken by the
 // copy of its owner, of the folder's owner or of root, then removed and
 // made again where it is still unfit and still under its name; any other
@@ -471,7 +463,7 @@ FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::tim
       // A lock we may not open is judged on a handle that opens nothing.
       const int handle = ::openat(folder.fd(), lock_name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
       struct stat st {};
-      const bool plain = handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+      const bool plain = handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
       const bool removed = plain && may_remake(st) && Clock::now() >= grace_end && remove_lock(folder, handle);
       if (handle >= 0) ::close(handle);
       if (removed || (handle < 0 && errno == ENOENT)) continue;
@@ -621,7 +613,6 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   if (!place || is_odd_store(*place)) return std::nullopt;
   const auto deadline = Clock::now() + wait;
   const OpenFolder& folder = place->folder;
-  between_steps("folder opened");
   const std::string& name = place->name;
   const Writers writers = writers_of(folder);
   // A lock removed or replaced while we held it is taken anew, and the
@@ -650,12 +641,15 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     if (changed->first.size() > largest_store_bytes) return std::nullopt;
     // Under the lock the temporary has one name, so that the next write
     // removes what a write killed half-way left; copies writing without a
-    // lock each need one of their own. A new store is open to the writers
+    // lock each need one of their own, and so does the holder where a
+    // leftover is another account's it may not remove (in a sticky
+    // folder). A new store is open to the writers
     // of the folder as the lock is, beyond what its classes give anyway.
     const std::string& bytes = changed->first;
     const FolderWrite how{
-        .temporary = lock.state() == LockWait::locked ? TemporaryName{.fixed = store_temporary_name}
-                                                      : TemporaryName{.prefix = store_temporary_prefix},
+        .temporary = lock.state() == LockWait::locked
+                         ? TemporaryName{.prefix = store_temporary_prefix, .fixed = store_temporary_name}
+                         : TemporaryName{.prefix = store_temporary_prefix},
         .new_file_rights =
             [&](int fd) {
               struct stat st {};

@@ -716,8 +716,8 @@ TEST(StoreLock, AChangeDoesNotListTheFolder) {
 // account that may write the folder can put it there. It is never followed,
 // waited on or taken as the lock: the change is refused, with the store and
 // the thing as they were. A file of a stranger's there, which no writer of
-// the folder could have left, is removed by the folder's owner (here root)
-// and the lock made again. A lock of the owner's that was left open to
+// the folder could have left, or a second name of a file open to others,
+// is removed by the folder's owner (here root) and the lock made again. A lock of the owner's that was left open to
 // others is closed to them again and taken.
 TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
   TempDir dir;
@@ -743,7 +743,9 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
       {"a dangling link", [](const fs::path& lock) { fs::create_symlink(lock.string() + ".gone", lock); }, false},
       {"a link to a folder", [&](const fs::path& lock) { fs::create_symlink(other_folder, lock); }, false},
       {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0600); }, false},
-      {"a second name of a file", [&](const fs::path& lock) { fs::create_hard_link(elsewhere, lock); }, false},
+      // Judged by its rights like any lock: open to others, it loses its
+      // name here and the file keeps its bytes.
+      {"a second name of a file", [&](const fs::path& lock) { fs::create_hard_link(elsewhere, lock); }, false, true},
       {"a stranger's file", strangers(0600), true, true},
       {"a stranger's file open to all", strangers(0666), true, true},
   };
@@ -763,7 +765,7 @@ TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
       EXPECT_EQ(read_ini_file(file), "[s]\r\nk=2\r\n") << c.name;
       struct stat st {};
       ASSERT_EQ(::lstat(lock.c_str(), &st), 0) << c.name;
-      EXPECT_EQ(st.st_uid, 0u) << c.name;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << c.name;
       EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
       continue;
     }

@@ -246,10 +246,11 @@ void plant_link(const Layout& l, Place place, Whose whose, const Account& saver,
 // the way to each file it writes there. Another account's link refuses the
 // save and nothing changes anywhere: not the file it leads to, nor a lock
 // beside that file, nor the folder the save was meant for. The saver's own
-// link and root's are followed: the file they lead to changes, and only
-// that (with the store's lock beside it), keeping its owner, mode and
-// access list. In a sticky folder others may write, root's link is
-// followed only by root's copy, as the kernel follows links there.
+// link is followed: the file it leads to changes, and only that (with the
+// store's lock beside it), keeping its owner, mode and access list. Every
+// link here lies in a folder other accounts may write, where another
+// account may have moved a link of root's: root's links are followed by
+// no copy, root's own included.
 TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   TempDir dir;
@@ -273,8 +274,7 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
             const Account& other = saver.uid == writer.uid ? second_member : writer;
             const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
             plant_link(l, place, whose, saver, other, file);
-            const bool sticky = kind.mode & S_ISVTX;
-            const bool follows = whose == Whose::the_savers || (whose == Whose::roots && (!sticky || saver.uid == 0));
+            const bool follows = whose == Whose::the_savers && saver.uid != 0;
 
             const Tree before = look_at(l.top);
             // A refused save does not even open what the link leads to.
@@ -308,7 +308,8 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
 // The folders of a store not saved yet are made on the way to it as a save
 // walks there: past another account's link nothing is made where it leads,
 // past the saver's own link they are made there, the saver's and open to it
-// alone.
+// alone. Root's own link lies in a folder its group may write, and leads
+// nowhere.
 TEST(SaveLinks, FoldersForANewStoreAreMadeOnlyPastLinksASaveFollows) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   TempDir dir;
@@ -323,7 +324,7 @@ TEST(SaveLinks, FoldersForANewStoreAreMadeOnlyPastLinksASaveFollows) {
         const int made = save_as(saver, [&] { return make_private_folders(l.shared / "config" / "Quorvale"); });
         const Tree after = look_at(l.top);
         ASSERT_GE(made, 0) << "never ran";
-        const bool follows = whose == Whose::the_savers;
+        const bool follows = whose == Whose::the_savers && saver.uid != 0;
         EXPECT_EQ(made == 1, follows);
         const std::string config = (fs::path("away") / "shared" / "config").string();
         const std::string quorvale = config + "/Quorvale";

@@ -13,10 +13,14 @@
 #include <QTreeView>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "app/help_file.h"
 #include "app/option_store.h"
 #include "app/qt_dialogs.h"
+#include "model/settings.h"
+#include "platform/ini_file.h"
+#include "../platform/other_account.h"
 #include "shell_fixture.h"
 
 namespace ohm::test {
@@ -84,6 +88,67 @@ TEST(HelpFile, NoFolderIsMadeWhereAnotherAccountsLinkLeads) {
   EXPECT_EQ(ensure_help_file({link / "Quorvale", folder.path}, "help.chm", "doc", md5_hex("doc")),
             folder.path / "help.chm");
   EXPECT_TRUE(std::filesystem::is_empty(roots));
+}
+
+// Root's copy started with a user's home (sudo -E, su -m), where some of
+// the folders its saves go into are missing: what it makes there, folders
+// and files, is the user's, with the group of the folder it was made in,
+// so that the user's own copy goes on saving the options and the help
+// document's copy afterwards. Nothing under the home is left root's.
+TEST(RootWithAUsersHome, WhatRootMakesThereIsTheUsers) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  const struct {
+    const char* missing;
+    std::vector<const char*> there;  // the user's folders under the home
+  } cases[] = {
+      {"the store's folder", {".config", ".local/share/Quorvale"}},
+      {"~/.config", {".local/share/Quorvale"}},
+      {"the help copy's folder", {".config/Quorvale", ".local/share"}},
+  };
+  const test_support::SharedScratch scratch("ohm-root-home-");
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.missing) + " missing");
+    const std::filesystem::path home = scratch.path / std::to_string(number++);
+    std::filesystem::create_directories(home);
+    ASSERT_TRUE(test_support::give(home, user, 0755));
+    std::set<std::filesystem::path> laid;  // the folders there before, under the home
+    for (const char* folder : c.there) {
+      std::filesystem::create_directories(home / folder);
+      for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        laid.insert(at);
+        ASSERT_TRUE(test_support::give(home / at, user, 0700));
+      }
+    }
+    const std::filesystem::path store = choose_settings_place("/usr/lib/lab", false, home / ".config").file;
+    const std::filesystem::path help = home / ".local" / "share" / "Quorvale";
+    ScriptedDialogs script;
+    const auto save = [&](std::string_view value, const std::string& document) {
+      set_settings_file(store, false);
+      return write_setting("DXCX", value) &&
+             ensure_help_file({help}, "help.chm", document, md5_hex(document)) == help / "help.chm";
+    };
+    EXPECT_TRUE(save("T", "root's copy"));
+    std::vector<std::string> roots;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+      const std::filesystem::path under = entry.path().lexically_relative(home);
+      if (st.st_uid != user.uid || st.st_gid != user.gid) roots.push_back(under);
+      // The folders made are open to their owner alone.
+      if (S_ISDIR(st.st_mode) && !laid.contains(under)) {
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << under;
+      }
+    }
+    EXPECT_EQ(roots, std::vector<std::string>{}) << "left root's, or another group's";
+    // The user's own copy changes both afterwards.
+    EXPECT_TRUE(test_support::run_as(user, [&] { return save("C", "the user's copy"); }));
+    EXPECT_EQ(read_ini_file(store), "[ohmvsys]\r\nDXCX=C\r\n");
+    EXPECT_EQ(read_whole_file(help / "help.chm"), "the user's copy");
+    EXPECT_TRUE(script.messages.empty());
+    set_settings_file({}, false);
+  }
 }
 
 using Services = ShellTest;

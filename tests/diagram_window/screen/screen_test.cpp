@@ -328,7 +328,10 @@ TEST_F(DiagramScreenTest, LargeDiagramsStayOnTheOpenersScreenAndScrollToEveryPar
 // program counts (8 x 34), then framed by a stand-in for the window manager
 // 2 pixels wider and 6 taller than that, the diagram too large by 3 pixels
 // for it in one direction: one scroll bar, the other direction widened by
-// its breadth, and the window with its frame within the screen.
+// its breadth, and the window with its frame within the screen. The frame is
+// handed in: the offscreen platform draws none larger than the counted one.
+// framed_test.cpp has the platform frame the window and the window's own
+// frame handling place it again.
 TEST_F(DiagramScreenTest, OnceFramedOneScrollBarWhereTheFrameCutsOneDirection) {
   QScreen* on = screen("classroom");
   const QRect area = on->availableGeometry();

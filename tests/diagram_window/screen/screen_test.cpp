@@ -28,63 +28,22 @@
 #include "../../app/shell_fixture.h"
 #include "app/shell.h"
 #include "diagram/builder/builder.h"
-#include "diagram/layout/diagram_layout.h"
 #include "diagram/window/diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
+#include "chain_labs.h"
 #include "school_labs.h"
 
 namespace ohm {
 namespace {
 
-using testing::SchoolPart;
-using testing::SchoolWires;
+using testing::around_view;
 using testing::lab_as_board;
-using testing::school_lab;
+using testing::parallel_lab;
+using testing::series_lab;
 
 constexpr int extra = 6;  // frame_height_extra of these tests
 constexpr QMargins counted_frame(4, 30, 4, 4);
-
-// n resistors in one chain from the source's "∧" pole to its "∨" pole.
-CircuitDocument series_lab(int n) {
-  std::vector<std::string> names;
-  for (int k = 1; k <= n; ++k) names.push_back("电阻" + std::to_string(k));
-  std::vector<SchoolPart> parts;
-  SchoolWires wires;
-  std::vector<std::string> labels;
-  for (int k = 1; k <= n; ++k) labels.push_back("R" + std::to_string(k));
-  for (int k = 0; k < n; ++k) parts.push_back({"电阻", names[k].c_str(), labels[k].c_str()});
-  std::vector<std::string> ends;
-  ends.push_back("电源1∧");
-  for (int k = 0; k < n; ++k) {
-    ends.push_back(names[k] + "∧");
-    ends.push_back(names[k] + "∨");
-  }
-  ends.push_back("电源1∨");
-  for (size_t k = 0; k + 1 < ends.size(); k += 2) wires.push_back({ends[k].c_str(), ends[k + 1].c_str()});
-  return school_lab(parts, wires);
-}
-
-// n resistors, each across the source's two poles.
-CircuitDocument parallel_lab(int n) {
-  std::vector<std::string> names, labels, a, b;
-  for (int k = 1; k <= n; ++k) {
-    names.push_back("电阻" + std::to_string(k));
-    labels.push_back("R" + std::to_string(k));
-  }
-  for (int k = 0; k < n; ++k) {
-    a.push_back(names[k] + "∧");
-    b.push_back(names[k] + "∨");
-  }
-  std::vector<SchoolPart> parts;
-  SchoolWires wires;
-  for (int k = 0; k < n; ++k) {
-    parts.push_back({"电阻", names[k].c_str(), labels[k].c_str()});
-    wires.push_back({"电源1∧", a[k].c_str()});
-    wires.push_back({b[k].c_str(), "电源1∨"});
-  }
-  return school_lab(parts, wires);
-}
 
 bool black(const QImage& im, int x, int y) { return (im.pixel(x, y) & 0xFFFFFF) == 0; }
 
@@ -105,15 +64,9 @@ std::vector<QPoint> resistors_on(const QImage& im) {
   return found;
 }
 
-// The diagram's size, as the layout gives it, for a circuit of the build.
+// The diagram's size for a circuit of the build, with these tests' extra height.
 QSize diagram_size(const CircuitDocument& doc, int source, int direction) {
-  const DiagramBuildAnswer a = build_diagram_answer(doc, source);
-  const DiagramLayout layout = layout_diagram({.final_nodes = a.final_nodes,
-                                               .pseudo_components = a.pseudo_components,
-                                               .numbered_floating_circuits = a.numbered_floating_circuits,
-                                               .source_direction = direction,
-                                               .frame_height_extra = extra});
-  return {layout.canvas_width, layout.canvas_height};
+  return testing::diagram_size(doc, source, direction, extra);
 }
 
 // Shrunk first where too large, then moved only as far as an edge is
@@ -155,9 +108,6 @@ QSize scroll_bar_breadth() {
   QScrollArea area;
   return {area.verticalScrollBar()->sizeHint().width(), area.horizontalScrollBar()->sizeHint().height()};
 }
-
-// The client a diagram asks for: the view is the client less 7 x 43.
-constexpr QSize around_view(7, 43);
 
 // The window is first placed with a frame it can only estimate (the
 // owner's), then placed again with the one the window manager drew. Where
@@ -378,7 +328,10 @@ TEST_F(DiagramScreenTest, LargeDiagramsStayOnTheOpenersScreenAndScrollToEveryPar
 // program counts (8 x 34), then framed by a stand-in for the window manager
 // 2 pixels wider and 6 taller than that, the diagram too large by 3 pixels
 // for it in one direction: one scroll bar, the other direction widened by
-// its breadth, and the window with its frame within the screen.
+// its breadth, and the window with its frame within the screen. The frame is
+// handed in: the offscreen platform draws none larger than the counted one.
+// framed_test.cpp has the platform frame the window and the window's own
+// frame handling place it again.
 TEST_F(DiagramScreenTest, OnceFramedOneScrollBarWhereTheFrameCutsOneDirection) {
   QScreen* on = screen("classroom");
   const QRect area = on->availableGeometry();

@@ -27,6 +27,7 @@
 #include "diagram/builder/builder.h"
 #include "diagram/layout/diagram_layout.h"
 #include "diagram/window/diagram_window.h"
+#include "lone_diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
 #include "resident_memory.h"
@@ -141,14 +142,7 @@ class DiagramResizeTest : public ::testing::Test {
   ScriptedDialogs dialogs;
 
   void SetUp() override {
-    init_diagram_windows(DiagramWindowContext{.lab = lab,
-                                              .board = board,
-                                              .frame_height_extra = extra,
-                                              .build = build_diagram_answer,
-                                              .save_canvas_picture = [](const Canvas&) {},
-                                              .focus_lab_canvas = [] {},
-                                              .focus_board_canvas = [] { return false; },
-                                              .owner = {}});
+    testing::init_lone_diagram_windows(lab, board);
   }
   void TearDown() override {
     close_diagram_window();
@@ -228,7 +222,9 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
       QImage drawn = canvas().image().copy(0, 0, diagram.width(), diagram.height());
       // Cut to the screen one way only, the window has room for that way's
       // scroll bar: no second bar scrolls over a margin.
-      if (l != &fits()) EXPECT_EQ(std::min(scroll_end().x(), scroll_end().y()), 0);
+      if (l != &fits()) {
+        EXPECT_EQ(std::min(scroll_end().x(), scroll_end().y()), 0);
+      }
       view()->horizontalScrollBar()->setValue(100);
       view()->verticalScrollBar()->setValue(100);
       for (size_t k = 0; k < st.moves.size(); ++k) {
@@ -245,20 +241,25 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
           drawn = canvas().image().copy(0, 0, diagram.width(), diagram.height());
         }
         // Minimised, the window has no view to speak of: its canvas stays.
-        if (m != Move::minimise) EXPECT_EQ(buffer(), expected_buffer(diagram));
+        if (m != Move::minimise) {
+          EXPECT_EQ(buffer(), expected_buffer(diagram));
+        }
         EXPECT_EQ(diagram_state().diagram_picture.image.constBits(), canvas().image().constBits());
         if (!rebuilds(m)) {
           EXPECT_EQ(canvas().image().copy(0, 0, diagram.width(), diagram.height()), drawn);
           const QPoint end = scroll_end();
           EXPECT_EQ(scrolled(), QPoint(std::min(before.x(), end.x()), std::min(before.y(), end.y())));
           const bool overflowed = old_diagram.width() > old_view.width() || old_diagram.height() > old_view.height();
-          if (overflowed && buffer() == diagram) EXPECT_EQ(canvas().image().constBits(), old_bits);
+          if (overflowed && buffer() == diagram) {
+            EXPECT_EQ(canvas().image().constBits(), old_bits);
+          }
         }
         if (l == &fits()) {
           const std::string digest = bmp_digest(canvas().image());
           digests_line += "\"" + digest + "\", ";
-          if (!record && row < fitting_digests.size() && k < fitting_digests[row].size())
+          if (!record && row < fitting_digests.size() && k < fitting_digests[row].size()) {
             EXPECT_EQ(digest, fitting_digests[row][k]);
+          }
         }
         if (m == Move::maximise && k == 0) screenshot(std::string("diagram_maximised_") + l->name);
         // The view is white wherever it reaches past the canvas.
@@ -273,7 +274,9 @@ TEST_F(DiagramResizeTest, StepsByLabs) {
               ++beyond;
               ASSERT_EQ(seen.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
             }
-          if (l == &tall()) EXPECT_GT(beyond, 0);
+          if (l == &tall()) {
+            EXPECT_GT(beyond, 0);
+          }
         }
       }
       close_diagram_window();

@@ -153,8 +153,9 @@ TEST(SavedDiagramPicture, AtThePixelLimitTheCanvasByteForByte) {
   const bool peak_reset = testing::reset_peak();
   const long long resident = testing::resident_bytes("VmRSS");
   on_diagram_save();
-  if (peak_reset)
+  if (peak_reset) {
     EXPECT_LT(testing::resident_bytes("VmHWM") - resident, 4LL * canvas.width() * canvas.height() / 8);
+  }
   EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -17,6 +17,7 @@
 #include "chain_labs.h"
 #include "diagram/window/diagram_window.h"
 #include "labview/windows/canvas_view.h"
+#include "../lone_diagram_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_text.h"
 
@@ -27,7 +28,7 @@ using testing::around_view;
 using testing::parallel_lab;
 using testing::series_lab;
 
-constexpr int extra = 6;  // frame_height_extra of these tests
+constexpr int extra = 6;  // frame_height_extra of the lone diagram window
 // What the offscreen platform draws around a framed window: 2 pixels on
 // every side, far less than the 8 x 34 the program counts.
 constexpr QMargins drawn_frame(2, 2, 2, 2);
@@ -48,16 +49,7 @@ class FramedDiagramWindowTest : public ::testing::Test {
     editor->show();
     QApplication::processEvents();
     ASSERT_TRUE(frame_margins(*editor).isNull());
-    init_diagram_windows(DiagramWindowContext{
-        .lab = lab,
-        .board = board,
-        .frame_height_extra = extra,
-        .build = build_diagram_answer,
-        .save_canvas_picture = [](const Canvas&) {},
-        .focus_lab_canvas = [] {},
-        .focus_board_canvas = [] { return false; },
-        .owner = [this](int) { return editor.get(); },
-    });
+    testing::init_lone_diagram_windows(lab, board, [this](int) { return editor.get(); });
   }
   void TearDown() override {
     close_diagram_window();

@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lock_holder.h"
@@ -272,13 +273,15 @@ bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
 // the rights it had, whoever replaces them and however often: the members
 // of the old owning group, those of the replacer's group, those with an
 // entry; every writer of the folder still saves; an account that may not
-// write the folder cannot open the lock.
+// write the folder cannot open the lock. And every writer saves at once
+// after any other has made the lock: each account has a group of its own
+// (as the system's tools make accounts), which says nothing to the other
+// writers, so a lock left with its maker's own group would keep them out
+// until its maker, the folder's owner or root came by.
 TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
-  // The group reader's account once more, in no group but its own: one
-  // that may write nothing in the folder it is tried in.
-  constexpr Account outsider{group_reader.uid, group_reader.gid};
-  // And once more as a member of the stranger's group.
+  // The group reader's account once more, as a member of the stranger's
+  // group instead of the shared one.
   constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
   struct Kind {
     const char* name;
@@ -295,9 +298,11 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   };
   // Each folder is the owner's, its group the shared one.
   const Kind kinds[] = {
-      // The stranger's group may write besides the folder's own.
-      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt, {owner, writer, stranger},
-       {outsider}},
+      // The stranger's group may write besides the folder's own: the
+      // stranger, whose own group it is, and its mate, who has a group of
+      // its own and writes through the stranger's.
+      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
+       {owner, writer, stranger, strangers_mate}, {outsider}},
       // One more user may write: what it replaces becomes its group's, whose
       // other members may write nothing there.
       {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
@@ -380,6 +385,25 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
       const std::optional<std::string> text = read_ini_file(store);
       ASSERT_TRUE(text.has_value());
       for (const Account& who : kind.writers) EXPECT_EQ(ini_text_value(*text, "s", name_of(who)), "1");
+      // Each other writer saves after the first under the lock the first
+      // made, without a moment's wait: a lock it could not use would refuse
+      // the save at once. The lock is removed before (by root, who alone
+      // may here whoever made it), so that each is the first's own.
+      bool lock_looked_at = false;
+      for (const Account& next : kind.writers) {
+        if (next.uid == first.uid) continue;
+        SCOPED_TRACE(std::string(name_of(next)) + " saves next");
+        ASSERT_TRUE(fs::remove(lock));
+        ASSERT_TRUE(save_as(first, [&] { return write_ini_value(store, "s", "last", name_of(first)).has_value(); }));
+        if (!std::exchange(lock_looked_at, true)) {
+          for (const Account& who : kind.kept_out)
+            EXPECT_FALSE(may_open_lock(who, lock)) << name_of(who) << " may open the lock " << name_of(first) << " made";
+        }
+        EXPECT_TRUE(save_as(next, [&] { return write_ini_value(store, "s", "last", name_of(next), 0ms).has_value(); }))
+            << name_of(next) << " could not save after " << name_of(first);
+        const std::optional<std::string> now = read_ini_file(store);
+        EXPECT_EQ(now ? ini_text_value(*now, "s", "last") : std::nullopt, std::string(name_of(next)));
+      }
     }
   }
 }

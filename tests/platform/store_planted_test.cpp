@@ -1,8 +1,9 @@
 // What another account that may write the store's folder can plant there
 // while a copy saves: a file of someone else's under the lock's name, a
-// second name of a file elsewhere, a lock removed at each step of a save;
-// and what a store or document replaced by another account, or made in a
-// folder with default entries, lets each account do. All of it needs other
+// second name of a file elsewhere, a second name of the lock, a lock
+// removed at each step of a save; and what a store or document replaced
+// by another account, or made in a folder with default entries, lets each
+// account do. All of it needs other
 // accounts, and so root.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,13 +168,29 @@ bool may_open_lock(const Account& who, const fs::path& lock) {
 }
 
 // A group folder: the owner's, its group the shared one, every member may
-// write it, others may read it.
-fs::path group_folder(const fs::path& under, const std::string& name) {
+// write it, others may read it; or of another mode given.
+fs::path group_folder(const fs::path& under, const std::string& name, mode_t mode = 02775) {
   const fs::path folder = under / name;
   fs::create_directories(folder);
   EXPECT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
-  EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
   return folder;
+}
+
+// The store a saver changes in a group folder: the owner's, or in a sticky
+// one, where a member may not replace the owner's file, one of its own
+// beside it, under the same lock.
+fs::path store_in(const fs::path& folder, const Account& saver) {
+  struct stat st {};
+  const bool sticky = ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX);
+  if (!sticky || saver.uid == 0 || saver.uid == owner.uid) return folder / "ohmvsys.ini";
+  return folder / (std::string(name_of(saver)) + ".ini");
+}
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
 }
 
 // Who saves {root, the folder's owner, a member of its group} × what another
@@ -260,6 +278,82 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
       // The planter's copy saves under that lock as well.
       EXPECT_TRUE(save_as(planter, [&] { return write_ini_value(store, "s", "p", "1").has_value(); }));
     }
+}
+
+// A second name of the lock: the folder's owner backed the folder up by
+// hard links (every file of it linked into a folder elsewhere, as `cp -al`
+// makes a backup), or a writer linked the lock into a folder of its own.
+// Nothing about who may use the lock changes with that, and no save may be
+// refused for it: in a group folder and in a sticky one, whoever saves
+// next saves at once (with no wait at all, which an unfit lock would
+// refuse), under the lock as it is. A lock unfit by its rights alone (an
+// older copy's, with its maker's own group) is made again by those who
+// may, beside its other name: the folder's owner, who cannot open it,
+// first lets it stand a moment, so those saves have the usual wait. The
+// other names keep their files as they were, the backup's store with them.
+TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const struct Case {
+    const char* what;
+    bool older_lock;  // the lock left unfit by an older copy of the writer's
+    Account linker;
+    bool backup;  // every file of the folder linked into a backup, else the lock alone
+    std::vector<Account> savers;
+  } cases[] = {
+      {"the owner's backup by links", false, owner, true, {root, owner, writer, group_reader}},
+      {"a writer's link to the lock in a folder of its own", false, writer, false,
+       {root, owner, writer, group_reader}},
+      // The owner may neither own nor open that lock, and the system
+      // (fs.protected_hardlinks) lets an account link only a file it owns
+      // or may open: root makes the backup. Only the lock's maker, the
+      // folder's owner and root may make such a lock again; a member who
+      // may not waits for them, as for any unfit lock.
+      {"root's backup by links, the lock an older copy's", true, root, true, {root, owner, writer}},
+  };
+  TempDir dir;
+  int number = 0;
+  for (const Case& c : cases)
+    for (const mode_t mode : {02775, 03770})
+      for (const Account& saver : c.savers) {
+        SCOPED_TRACE(std::string(c.what) + ", folder " + octal(mode) + ", " + name_of(saver) + " saves next");
+        const std::string n = std::to_string(number++);
+        const fs::path folder = group_folder(dir.path, n, mode);
+        const fs::path store = folder / "ohmvsys.ini";
+        const fs::path lock = folder / store_lock_name;
+        ASSERT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
+        if (c.older_lock) {
+          ASSERT_TRUE(test_support::give(lock, writer, 0660));
+        }
+        const fs::path aside = dir.path / (n + (c.backup ? ".backup" : ".linkers"));
+        fs::create_directories(aside);
+        ASSERT_TRUE(test_support::give(aside, c.linker, 0700));
+        ASSERT_TRUE(test_support::run_as(c.linker, [&] {
+          if (!c.backup) return ::link(lock.c_str(), (aside / "kept.lock").c_str()) == 0;
+          for (const auto& entry : fs::directory_iterator(folder))
+            if (::link(entry.path().c_str(), (aside / entry.path().filename()).c_str()) != 0) return false;
+          return true;
+        })) << "could not link";
+        struct stat lock_before {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lock_before), 0);
+        ASSERT_EQ(lock_before.st_nlink, 2u);
+        const auto aside_before = look_at({aside});
+        const fs::path saved = store_in(folder, saver);
+        EXPECT_TRUE(save_as(saver, [&] {
+          return write_ini_value(saved, "s", "k", name_of(saver), c.older_lock ? ini_lock_wait : 0ms).has_value();
+        })) << "the save was refused";
+        EXPECT_EQ(read_ini_file(saved), "[s]\r\nk=" + std::string(name_of(saver)) + "\r\n");
+        EXPECT_EQ(changed_between(aside_before, look_at({aside})), std::vector<std::string>{})
+            << "a file of the other names changed";
+        if (c.backup) {
+          EXPECT_EQ(read_ini_file(aside / "ohmvsys.ini"), "[s]\r\nk=0\r\n");
+        }
+        // A fit lock taken as it was; an unfit one made anew, its other
+        // name left to the old file.
+        struct stat lock_now {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lock_now), 0);
+        EXPECT_EQ(lock_now.st_ino == lock_before.st_ino, !c.older_lock);
+        EXPECT_EQ(lock_now.st_nlink, c.older_lock ? 1u : 2u);
+      }
 }
 
 // The folder's access list, or its defaults, as the kinds below give them.

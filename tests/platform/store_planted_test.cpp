@@ -1,13 +1,14 @@
 // What another account that may write the store's folder can plant there
 // while a copy saves: a file of someone else's under the lock's name, a
-// second name of a file elsewhere, a second name of the lock, a lock
-// removed at each step of a save; and what a store or document replaced
-// by another account, or made in a folder with default entries, lets each
-// account do. All of it needs other
+// second name of a file elsewhere, a second name of the lock, a leftover
+// under the temporary's name, a lock removed at each step of a save;
+// and what a store or document replaced by another account, or made in a
+// folder with default entries, lets each account do. All of it needs other
 // accounts, and so root.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -622,6 +624,73 @@ TEST(StorePlanted, TheTemporaryIsLookedAtBeforeItsRenameOrRemoval) {
   EXPECT_EQ(looked, 1);
   EXPECT_EQ(read_ini_file(store), "[s]\r\nk=mine\r\n");
   EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A file another account left under the temporary's fixed name (its copy
+// was killed just after it had written it) in a sticky folder, where the
+// lock's holder may not remove it: the save goes through a name of its
+// own instead, at once, and leaves that file as it is. Removing it is its
+// owner's or the folder owner's business; waiting for it would refuse
+// every change of the store until one of them came by. The writer saves
+// its store in the owner's folder; the group reader left the file, or a
+// folder.
+TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const struct {
+    const char* what;
+    bool folder;
+  } cases[] = {{"a file", false}, {"a folder", true}};
+  // What the save counted in its own process.
+  struct Counted {
+    bool saved = false;
+    int reads = 0;
+    LockWaitTally tally;
+  };
+  void* const shared = ::mmap(nullptr, sizeof(Counted), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* const counted = new (shared) Counted;
+  TempDir dir;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what);
+    const fs::path folder = group_folder(dir.path, std::to_string(number++), 03770);
+    const fs::path store = folder / "ohmvsys.ini";
+    const fs::path leftover = folder / store_temporary_name;
+    ASSERT_TRUE(save_as(writer, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
+    ASSERT_TRUE(test_support::run_as(group_reader, [&] {
+      if (c.folder) return ::mkdir(leftover.c_str(), 0700) == 0 && write_whole_file(leftover / "inside", "theirs");
+      const std::string half = "[s]\r\nk=theirs\r\n";
+      const int fd = ::open(leftover.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      return fd >= 0 && ::write(fd, half.data(), half.size()) == static_cast<ssize_t>(half.size()) && ::close(fd) == 0;
+    })) << "could not leave it";
+    std::vector<fs::path> looked_at{folder};
+    if (c.folder) looked_at.push_back(leftover);
+    const auto before = look_at(looked_at);
+    *counted = {};
+    EXPECT_TRUE(save_as(
+        writer,
+        [&] {
+          const LockWaitTally tally_before = lock_wait_tally();
+          counted->saved = write_ini_value(store, "s", "k", "1").has_value();
+          counted->tally = lock_wait_tally() - tally_before;
+          return counted->saved;
+        },
+        [&](std::string_view step) { counted->reads += step == "store read"; }));
+    EXPECT_EQ(read_ini_file(store), "[s]\r\nk=1\r\n");
+    // Read once, under one take of the lock: no round went round again.
+    EXPECT_EQ(counted->reads, 1);
+    EXPECT_EQ(counted->tally.tries, 1);
+    EXPECT_EQ(counted->tally.busy, 0);
+    EXPECT_EQ(counted->tally.waits, 0);
+    // The store changed and nothing else: the leftover is as it was, and
+    // the save's own temporary is gone into the store.
+    EXPECT_EQ(changed_between(before, look_at(looked_at)), std::vector<std::string>{store.string()});
+    struct stat st {};
+    ASSERT_EQ(::stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, writer.uid);
+  }
+  counted->~Counted();
+  ::munmap(shared, sizeof(Counted));
 }
 
 // The lock looked at once more after it was opened: removed just then,

@@ -67,15 +67,18 @@ constexpr Account owner{65534, 65534, shared_group};
 constexpr Account writer{65532, 65532, shared_group};
 constexpr Account stranger{65533, 65533};
 constexpr Account group_reader{65531, 65531, shared_group};
+// In no group but its own, and owning nothing a test makes: it may write
+// nothing in a test's folder, and no file another account makes is its.
+constexpr Account outsider{65529, 65529};
 
 // How a test's message names the account; the group reader's uid stands
-// for other accounts too where a test gives it another group.
+// for another account too where a test gives it the stranger's group.
 inline const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
   if (who.uid == owner.uid) return "owner";
   if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid)
-    return who.also == shared_group ? "group reader" : who.also == stranger.gid ? "stranger's mate" : "outsider";
+  if (who.uid == group_reader.uid) return who.also == stranger.gid ? "stranger's mate" : "group reader";
+  if (who.uid == outsider.uid) return "outsider";
   return "stranger";
 }
 }  // namespace shared_folder

@@ -1,12 +1,14 @@
 // What another account that may write the store's folder can plant there
 // while a copy saves: a file of someone else's under the lock's name, a
-// second name of a file elsewhere, a lock removed at each step of a save;
+// second name of a file elsewhere, a second name of the lock, a leftover
+// under the temporary's name, a lock removed at each step of a save;
 // and what a store or document replaced by another account, or made in a
 // folder with default entries, lets each account do. All of it needs other
 // accounts, and so root.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,13 +17,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lock_holder.h"
@@ -165,13 +170,29 @@ bool may_open_lock(const Account& who, const fs::path& lock) {
 }
 
 // A group folder: the owner's, its group the shared one, every member may
-// write it, others may read it.
-fs::path group_folder(const fs::path& under, const std::string& name) {
+// write it, others may read it; or of another mode given.
+fs::path group_folder(const fs::path& under, const std::string& name, mode_t mode = 02775) {
   const fs::path folder = under / name;
   fs::create_directories(folder);
   EXPECT_EQ(::chown(folder.c_str(), owner.uid, shared_group), 0);
-  EXPECT_EQ(::chmod(folder.c_str(), 02775), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
   return folder;
+}
+
+// The store a saver changes in a group folder: the owner's, or in a sticky
+// one, where a member may not replace the owner's file, one of its own
+// beside it, under the same lock.
+fs::path store_in(const fs::path& folder, const Account& saver) {
+  struct stat st {};
+  const bool sticky = ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX);
+  if (!sticky || saver.uid == 0 || saver.uid == owner.uid) return folder / "ohmvsys.ini";
+  return folder / (std::string(name_of(saver)) + ".ini");
+}
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
 }
 
 // Who saves {root, the folder's owner, a member of its group} × what another
@@ -261,6 +282,82 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
     }
 }
 
+// A second name of the lock: the folder's owner backed the folder up by
+// hard links (every file of it linked into a folder elsewhere, as `cp -al`
+// makes a backup), or a writer linked the lock into a folder of its own.
+// Nothing about who may use the lock changes with that, and no save may be
+// refused for it: in a group folder and in a sticky one, whoever saves
+// next saves at once (with no wait at all, which an unfit lock would
+// refuse), under the lock as it is. A lock unfit by its rights alone (an
+// older copy's, with its maker's own group) is made again by those who
+// may, beside its other name: the folder's owner, who cannot open it,
+// first lets it stand a moment, so those saves have the usual wait. The
+// other names keep their files as they were, the backup's store with them.
+TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const struct Case {
+    const char* what;
+    bool older_lock;  // the lock left unfit by an older copy of the writer's
+    Account linker;
+    bool backup;  // every file of the folder linked into a backup, else the lock alone
+    std::vector<Account> savers;
+  } cases[] = {
+      {"the owner's backup by links", false, owner, true, {root, owner, writer, group_reader}},
+      {"a writer's link to the lock in a folder of its own", false, writer, false,
+       {root, owner, writer, group_reader}},
+      // The owner may neither own nor open that lock, and the system
+      // (fs.protected_hardlinks) lets an account link only a file it owns
+      // or may open: root makes the backup. Only the lock's maker, the
+      // folder's owner and root may make such a lock again; a member who
+      // may not waits for them, as for any unfit lock.
+      {"root's backup by links, the lock an older copy's", true, root, true, {root, owner, writer}},
+  };
+  TempDir dir;
+  int number = 0;
+  for (const Case& c : cases)
+    for (const mode_t mode : {02775, 03770})
+      for (const Account& saver : c.savers) {
+        SCOPED_TRACE(std::string(c.what) + ", folder " + octal(mode) + ", " + name_of(saver) + " saves next");
+        const std::string n = std::to_string(number++);
+        const fs::path folder = group_folder(dir.path, n, mode);
+        const fs::path store = folder / "ohmvsys.ini";
+        const fs::path lock = folder / store_lock_name;
+        ASSERT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
+        if (c.older_lock) {
+          ASSERT_TRUE(test_support::give(lock, writer, 0660));
+        }
+        const fs::path aside = dir.path / (n + (c.backup ? ".backup" : ".linkers"));
+        fs::create_directories(aside);
+        ASSERT_TRUE(test_support::give(aside, c.linker, 0700));
+        ASSERT_TRUE(test_support::run_as(c.linker, [&] {
+          if (!c.backup) return ::link(lock.c_str(), (aside / "kept.lock").c_str()) == 0;
+          for (const auto& entry : fs::directory_iterator(folder))
+            if (::link(entry.path().c_str(), (aside / entry.path().filename()).c_str()) != 0) return false;
+          return true;
+        })) << "could not link";
+        struct stat lock_before {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lock_before), 0);
+        ASSERT_EQ(lock_before.st_nlink, 2u);
+        const auto aside_before = look_at({aside});
+        const fs::path saved = store_in(folder, saver);
+        EXPECT_TRUE(save_as(saver, [&] {
+          return write_ini_value(saved, "s", "k", name_of(saver), c.older_lock ? ini_lock_wait : 0ms).has_value();
+        })) << "the save was refused";
+        EXPECT_EQ(read_ini_file(saved), "[s]\r\nk=" + std::string(name_of(saver)) + "\r\n");
+        EXPECT_EQ(changed_between(aside_before, look_at({aside})), std::vector<std::string>{})
+            << "a file of the other names changed";
+        if (c.backup) {
+          EXPECT_EQ(read_ini_file(aside / "ohmvsys.ini"), "[s]\r\nk=0\r\n");
+        }
+        // A fit lock taken as it was; an unfit one made anew, its other
+        // name left to the old file.
+        struct stat lock_now {};
+        ASSERT_EQ(::lstat(lock.c_str(), &lock_now), 0);
+        EXPECT_EQ(lock_now.st_ino == lock_before.st_ino, !c.older_lock);
+        EXPECT_EQ(lock_now.st_nlink, c.older_lock ? 1u : 2u);
+      }
+}
+
 // The folder's access list, or its defaults, as the kinds below give them.
 bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
   const std::string list = access_list_bytes(r);
@@ -272,13 +369,15 @@ bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
 // the rights it had, whoever replaces them and however often: the members
 // of the old owning group, those of the replacer's group, those with an
 // entry; every writer of the folder still saves; an account that may not
-// write the folder cannot open the lock.
+// write the folder cannot open the lock. And every writer saves at once
+// after any other has made the lock: each account has a group of its own
+// (as the system's tools make accounts), which says nothing to the other
+// writers, so a lock left with its maker's own group would keep them out
+// until its maker, the folder's owner or root came by.
 TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
-  // The group reader's account once more, in no group but its own: one
-  // that may write nothing in the folder it is tried in.
-  constexpr Account outsider{group_reader.uid, group_reader.gid};
-  // And once more as a member of the stranger's group.
+  // The group reader's account once more, as a member of the stranger's
+  // group instead of the shared one.
   constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
   struct Kind {
     const char* name;
@@ -295,9 +394,11 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   };
   // Each folder is the owner's, its group the shared one.
   const Kind kinds[] = {
-      // The stranger's group may write besides the folder's own.
-      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt, {owner, writer, stranger},
-       {outsider}},
+      // The stranger's group may write besides the folder's own: the
+      // stranger, whose own group it is, and its mate, who has a group of
+      // its own and writes through the stranger's.
+      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
+       {owner, writer, stranger, strangers_mate}, {outsider}},
       // One more user may write: what it replaces becomes its group's, whose
       // other members may write nothing there.
       {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
@@ -380,6 +481,25 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
       const std::optional<std::string> text = read_ini_file(store);
       ASSERT_TRUE(text.has_value());
       for (const Account& who : kind.writers) EXPECT_EQ(ini_text_value(*text, "s", name_of(who)), "1");
+      // Each other writer saves after the first under the lock the first
+      // made, without a moment's wait: a lock it could not use would refuse
+      // the save at once. The lock is removed before (by root, who alone
+      // may here whoever made it), so that each is the first's own.
+      bool lock_looked_at = false;
+      for (const Account& next : kind.writers) {
+        if (next.uid == first.uid) continue;
+        SCOPED_TRACE(std::string(name_of(next)) + " saves next");
+        ASSERT_TRUE(fs::remove(lock));
+        ASSERT_TRUE(save_as(first, [&] { return write_ini_value(store, "s", "last", name_of(first)).has_value(); }));
+        if (!std::exchange(lock_looked_at, true)) {
+          for (const Account& who : kind.kept_out)
+            EXPECT_FALSE(may_open_lock(who, lock)) << name_of(who) << " may open the lock " << name_of(first) << " made";
+        }
+        EXPECT_TRUE(save_as(next, [&] { return write_ini_value(store, "s", "last", name_of(next), 0ms).has_value(); }))
+            << name_of(next) << " could not save after " << name_of(first);
+        const std::optional<std::string> now = read_ini_file(store);
+        EXPECT_EQ(now ? ini_text_value(*now, "s", "last") : std::nullopt, std::string(name_of(next)));
+      }
     }
   }
 }
@@ -504,6 +624,73 @@ TEST(StorePlanted, TheTemporaryIsLookedAtBeforeItsRenameOrRemoval) {
   EXPECT_EQ(looked, 1);
   EXPECT_EQ(read_ini_file(store), "[s]\r\nk=mine\r\n");
   EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A file another account left under the temporary's fixed name (its copy
+// was killed just after it had written it) in a sticky folder, where the
+// lock's holder may not remove it: the save goes through a name of its
+// own instead, at once, and leaves that file as it is. Removing it is its
+// owner's or the folder owner's business; waiting for it would refuse
+// every change of the store until one of them came by. The writer saves
+// its store in the owner's folder; the group reader left the file, or a
+// folder.
+TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const struct {
+    const char* what;
+    bool folder;
+  } cases[] = {{"a file", false}, {"a folder", true}};
+  // What the save counted in its own process.
+  struct Counted {
+    bool saved = false;
+    int reads = 0;
+    LockWaitTally tally;
+  };
+  void* const shared = ::mmap(nullptr, sizeof(Counted), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* const counted = new (shared) Counted;
+  TempDir dir;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what);
+    const fs::path folder = group_folder(dir.path, std::to_string(number++), 03770);
+    const fs::path store = folder / "ohmvsys.ini";
+    const fs::path leftover = folder / store_temporary_name;
+    ASSERT_TRUE(save_as(writer, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
+    ASSERT_TRUE(test_support::run_as(group_reader, [&] {
+      if (c.folder) return ::mkdir(leftover.c_str(), 0700) == 0 && write_whole_file(leftover / "inside", "theirs");
+      const std::string half = "[s]\r\nk=theirs\r\n";
+      const int fd = ::open(leftover.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      return fd >= 0 && ::write(fd, half.data(), half.size()) == static_cast<ssize_t>(half.size()) && ::close(fd) == 0;
+    })) << "could not leave it";
+    std::vector<fs::path> looked_at{folder};
+    if (c.folder) looked_at.push_back(leftover);
+    const auto before = look_at(looked_at);
+    *counted = {};
+    EXPECT_TRUE(save_as(
+        writer,
+        [&] {
+          const LockWaitTally tally_before = lock_wait_tally();
+          counted->saved = write_ini_value(store, "s", "k", "1").has_value();
+          counted->tally = lock_wait_tally() - tally_before;
+          return counted->saved;
+        },
+        [&](std::string_view step) { counted->reads += step == "store read"; }));
+    EXPECT_EQ(read_ini_file(store), "[s]\r\nk=1\r\n");
+    // Read once, under one take of the lock: no round went round again.
+    EXPECT_EQ(counted->reads, 1);
+    EXPECT_EQ(counted->tally.tries, 1);
+    EXPECT_EQ(counted->tally.busy, 0);
+    EXPECT_EQ(counted->tally.waits, 0);
+    // The store changed and nothing else: the leftover is as it was, and
+    // the save's own temporary is gone into the store.
+    EXPECT_EQ(changed_between(before, look_at(looked_at)), std::vector<std::string>{store.string()});
+    struct stat st {};
+    ASSERT_EQ(::stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, writer.uid);
+  }
+  counted->~Counted();
+  ::munmap(shared, sizeof(Counted));
 }
 
 // The lock looked at once more after it was opened: removed just then,

@@ -107,7 +107,11 @@ class Copy {
   int from_ = -1;
 };
 
-std::string key_of(int copy, int change) { return "c" + std::to_string(copy) + "n" + std::to_string(change); }
+// Built by appending: GCC 12 warns of an overlap (-Wrestrict) that cannot
+// happen when a literal comes first in a chain of +.
+std::string key_of(int copy, int change) {
+  return std::string("c").append(std::to_string(copy)).append("n").append(std::to_string(change));
+}
 
 // A copy's changes: keys of its own, counted as stored or refused.
 Counts make_changes(const fs::path& store, int copy, int changes) {

@@ -242,6 +242,61 @@ void plant_link(const Layout& l, Place place, Whose whose, const Account& saver,
   }
 }
 
+
+// What became of a case's tree while its save ran: whether it saved (as
+// save_as answers), every entry before and after, and whether anything in
+// the watched folders was used as `events` say meanwhile.
+struct Watched {
+  int saved = -1;
+  Tree before, after;
+  bool touched = false;
+};
+
+// Anything but a read's close: a refused save does not even open what the
+// link leads to.
+constexpr uint32_t any_use = IN_ALL_EVENTS & ~IN_CLOSE_NOWRITE;
+
+Watched watch_save(const fs::path& top, const std::vector<fs::path>& watched, uint32_t events,
+                   const std::function<int()>& save) {
+  Watched w;
+  w.before = look_at(top);
+  // Watched from here on: the look above opens every file.
+  const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  bool watching = notices >= 0;
+  for (const fs::path& folder : watched)
+    watching = watching && ::inotify_add_watch(notices, folder.c_str(), events) >= 0;
+  EXPECT_TRUE(watching) << "cannot watch the folders";
+  w.saved = save();
+  char buffer[4096];
+  w.touched = !watching || ::read(notices, buffer, sizeof buffer) > 0;
+  if (notices >= 0) ::close(notices);
+  w.after = look_at(top);
+  return w;
+}
+
+// A save that follows its links changes the file they lead to in
+// away/shared and only that (with the store's lock beside it), keeping its
+// owner, mode and access list. One that does not is refused: nothing
+// changes anywhere, and the saver's files are not even opened.
+void expect_saved_only_where_followed(const Saved& file, bool follows, const Watched& w) {
+  ASSERT_GE(w.saved, 0) << "the save never ran";
+  EXPECT_EQ(w.saved == 1, follows);
+  const std::string meant = (fs::path("away") / "shared" / file.name).string();
+  std::set<std::string> expected;
+  if (follows) {
+    expected.insert(meant);
+    if (file.name == std::string("ohmvsys.ini"))
+      expected.insert((fs::path("away") / "shared" / std::string(store_lock_name)).string());
+    Seen as_meant = w.before.at(meant);
+    as_meant.bytes = file.after;
+    EXPECT_EQ(w.after.at(meant), as_meant) << "not the content meant, or other rights";
+  }
+  EXPECT_EQ(changed(w.before, w.after), expected);
+  if (!follows) {
+    EXPECT_FALSE(w.touched) << "the saver's files were opened";
+  }
+}
+
 // Every account that may save in the folder, through every kind of link on
 // the way to each file it writes there. Another account's link refuses the
 // save and nothing changes anywhere: not the file it leads to, nor a lock
@@ -276,32 +331,9 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
             plant_link(l, place, whose, saver, other, file);
             const bool follows = whose == Whose::the_savers && saver.uid != 0;
 
-            const Tree before = look_at(l.top);
-            // A refused save does not even open what the link leads to.
-            const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            ASSERT_GE(notices, 0);
-            ASSERT_GE(::inotify_add_watch(notices, (l.away / "shared").c_str(), IN_ALL_EVENTS & ~IN_CLOSE_NOWRITE), 0);
-            const int saved = save_as(saver, [&] { return file.save(l.shared); });
-            char buffer[4096];
-            const bool touched = ::read(notices, buffer, sizeof buffer) > 0;
-            ::close(notices);
-            const Tree after = look_at(l.top);
-            ASSERT_GE(saved, 0) << "the save never ran";
-            EXPECT_EQ(saved == 1, follows);
-            const std::string meant = (fs::path("away") / "shared" / file.name).string();
-            std::set<std::string> expected;
-            if (follows) {
-              expected.insert(meant);
-              if (file.name == std::string("ohmvsys.ini"))
-                expected.insert((fs::path("away") / "shared" / std::string(store_lock_name)).string());
-              Seen as_meant = before.at(meant);
-              as_meant.bytes = file.after;
-              EXPECT_EQ(after.at(meant), as_meant) << "not the content meant, or other rights";
-            }
-            EXPECT_EQ(changed(before, after), expected);
-            if (!follows) {
-              EXPECT_FALSE(touched) << "the saver's files were opened";
-            }
+            const Watched w = watch_save(l.top, {l.away / "shared"}, any_use,
+                                         [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
+            expect_saved_only_where_followed(file, follows, w);
           }
 }
 

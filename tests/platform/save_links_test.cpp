@@ -131,6 +131,7 @@ int save_as(const Account& who, const std::function<bool()>& save) {
   return WEXITSTATUS(status);
 }
 
+
 // The three files a copy of the program writes in a store's folder.
 struct Saved {
   const char* what;
@@ -335,6 +336,50 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
                                          [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
             expect_saved_only_where_followed(file, follows, w);
           }
+}
+
+// Root's link under the file's name, by the folder it lies in. Root put it
+// there itself only where no account but root and the saver may write the
+// folder: anywhere else another account may have moved it there from
+// wherever root left it. The user's home is the user's alone, so root's
+// link there is the administrator's own doing for the user's copy (a
+// ".config" made a link to another disk), while for root's copy started
+// with that home the user may have moved it there. In a folder of root's
+// alone every copy follows it; in a group folder, or a sticky folder such
+// as /tmp, none does.
+TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const struct Kind {
+    const char* what;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::set<uid_t> followed_by;
+  } kinds[] = {
+      {"the user's home (0755)", owner.uid, owner.gid, 0755, {owner.uid}},
+      {"a group folder (2775)", owner.uid, shared_group, 02775, {}},
+      {"a folder of root's alone (0755)", root.uid, root.gid, 0755, {root.uid, owner.uid, writer.uid}},
+      {"a sticky folder everyone may write (1777)", root.uid, root.gid, 01777, {}},
+  };
+  // The user owns the home and the group folder, and shares the group with
+  // the member.
+  const auto saver_name = [](const Account& who) {
+    return who.uid == root.uid ? "root" : who.uid == owner.uid ? "the user" : "a member of the group";
+  };
+  int case_number = 0;
+  for (const Kind& kind : kinds)
+    for (const Account& saver : {root, owner, writer})
+      for (const Saved& file : saved_files()) {
+        SCOPED_TRACE(std::string("root's link in ") + kind.what + ", " + saver_name(saver) + " saves " + file.what);
+        const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
+        ASSERT_EQ(::chown(l.shared.c_str(), kind.uid, kind.gid), 0);
+        ASSERT_EQ(::chmod(l.shared.c_str(), kind.mode), 0);
+        plant_link(l, Place::name, Whose::roots, saver, writer, file);
+        const Watched w = watch_save(l.top, {l.away / "shared"}, any_use,
+                                     [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
+        expect_saved_only_where_followed(file, kind.followed_by.contains(saver.uid), w);
+      }
 }
 
 // The folders of a store not saved yet are made on the way to it as a save

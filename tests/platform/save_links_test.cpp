@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -131,6 +134,35 @@ int save_as(const Account& who, const std::function<bool()>& save) {
   return WEXITSTATUS(status);
 }
 
+
+// The mount flag that says the system follows no links there; the C
+// library's headers do not name it.
+constexpr unsigned long mount_follows_no_links = 0x2000;
+
+// Runs `save` as `who` in a process of its own, with a small file system
+// in memory (root's, 0755) mounted at `at` with `flags`, seen by that
+// process alone, so that no mount outlives a case. `prepare` puts what the
+// case needs on it first, as root. As save_as answers, or -2 where this
+// machine does not let the tests make such a mount.
+int save_on_mount(const fs::path& at, unsigned long flags, const std::function<bool()>& prepare, const Account& who,
+                  const std::function<bool()>& save) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    struct statvfs mounted {};
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", at.c_str(), "tmpfs", flags, "size=1m,mode=0755") != 0 ||
+        ::statvfs(at.c_str(), &mounted) != 0 ||
+        ((flags & MS_NOSYMFOLLOW) != 0) != ((mounted.f_flag & mount_follows_no_links) != 0))
+      ::_exit(3);
+    ::_exit(!prepare() || !test_support::become(who) ? 2 : save() ? 1 : 0);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  if (WEXITSTATUS(status) == 3) return -2;
+  return WEXITSTATUS(status) > 1 ? -1 : WEXITSTATUS(status);
+}
 
 // The three files a copy of the program writes in a store's folder.
 struct Saved {
@@ -380,6 +412,44 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
                                      [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
         expect_saved_only_where_followed(file, kind.followed_by.contains(saver.uid), w);
       }
+}
+
+// On a mount the administrator made to follow no links (nosymfollow), a
+// save follows none either, not even the saver's own: a link there to a
+// file or a folder elsewhere refuses the store, a document and the hidden
+// list, and what it leads to is not even opened. The same links on a
+// mount without the flag are followed, root's too, since the mount's top
+// is root's alone.
+TEST(SaveLinks, NoLinkIsFollowedOnAMountThatFollowsNone) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  fs::create_directories(dir.path / "probe");
+  if (save_on_mount(dir.path / "probe", MS_NOSYMFOLLOW, [] { return true; }, root, [] { return true; }) != 1)
+    GTEST_SKIP() << "cannot mount a file system that follows no links here (needs the right to mount, and a kernel "
+                    "of 5.10 or later)";
+  int case_number = 0;
+  for (const bool follows_none : {true, false})
+    for (const Account& saver : {root, owner})
+      for (const bool to_folder : {false, true})
+        for (const Saved& file : saved_files()) {
+          SCOPED_TRACE(std::string(follows_none ? "nosymfollow" : "a mount that follows links") + ", " +
+                       name_of(saver) + " saves " + file.what + " through its link to " +
+                       (to_folder ? "the folder" : "the file"));
+          const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, saver);
+          const fs::path mount = l.top / "mount";
+          fs::create_directories(mount);
+          const fs::path link = to_folder ? mount / "shared" : mount / file.name;
+          const fs::path target = to_folder ? l.away / "shared" : l.away / "shared" / file.name;
+          const auto plant_on_mount = [&] {
+            fs::create_symlink(target, link);
+            return ::lchown(link.c_str(), saver.uid, saver.gid) == 0;
+          };
+          const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+            return save_on_mount(mount, follows_none ? MS_NOSYMFOLLOW : 0, plant_on_mount, saver,
+                                 [&] { return file.save(to_folder ? link : mount); });
+          });
+          expect_saved_only_where_followed(file, !follows_none, w);
+        }
 }
 
 // The folders of a store not saved yet are made on the way to it as a save

@@ -733,7 +733,10 @@ std::map<std::string, std::string> entries_under(const fs::path& top) {
   for (const auto& entry : fs::recursive_directory_iterator(top)) {
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0) continue;
-    std::string seen = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+    char rights[48];
+    std::snprintf(rights, sizeof rights, "%o %u:%u", static_cast<unsigned>(st.st_mode),
+                  static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+    std::string seen = rights;
     if (S_ISLNK(st.st_mode)) seen += " -> " + fs::read_symlink(entry.path()).string();
     else if (S_ISREG(st.st_mode)) seen += " " + read_whole_file(entry.path()).value_or("(unreadable)");
     entries[entry.path().lexically_relative(top).string()] = seen;
@@ -789,8 +792,10 @@ TEST(Settings, RootWithAUsersHomeTakesNoLinkOfRootsTheUserMoved) {
     ScriptedDialogs script;
 
     EXPECT_FALSE(write_setting("DXCX", "T"));
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
+    EXPECT_EQ(script.messages.size(), 1u);
+    if (!script.messages.empty()) {
+      EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
+    }
     EXPECT_EQ(entries_under(roots), roots_before) << "root's copy saved through a link of root's the user moved";
     struct stat moved {};
     ASSERT_EQ(::lstat(c.onto.c_str(), &moved), 0);

@@ -433,7 +433,7 @@ TEST(SaveLinks, NoLinkIsFollowedOnAMountThatFollowsNone) {
       for (const bool to_folder : {false, true})
         for (const Saved& file : saved_files()) {
           SCOPED_TRACE(std::string(follows_none ? "nosymfollow" : "a mount that follows links") + ", " +
-                       name_of(saver) + " saves " + file.what + " through its link to " +
+                       (saver.uid == root.uid ? "root" : "the user") + " saves " + file.what + " through its link to " +
                        (to_folder ? "the folder" : "the file"));
           const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, saver);
           const fs::path mount = l.top / "mount";

@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -450,6 +451,56 @@ TEST(SaveLinks, NoLinkIsFollowedOnAMountThatFollowsNone) {
           });
           expect_saved_only_where_followed(file, !follows_none, w);
         }
+}
+
+// A link is followed where it led when it was judged: its target is read
+// from the very link judged. The user's own link in the group's folder
+// leads to a file beside it, or stands for the store's folder and leads to
+// the folder beside it; the moment it has been judged, a member of the
+// group renames a link of its own, to the user's private files, onto its
+// name. The save lands where the judged link led, and the user's private
+// files are neither opened nor changed.
+TEST(SaveLinks, ALinkSwappedOnceJudgedSendsNothingElsewhere) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Place place : {Place::name, Place::folder})
+    for (const Saved& file : saved_files()) {
+      SCOPED_TRACE(std::string("the user saves ") + file.what + ", its link " + name_of(place));
+      const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, owner);
+      const fs::path at = place == Place::name ? l.shared / file.name : l.shared;
+      const fs::path real_folder = place == Place::name ? l.shared : l.mid / "shared.real";
+      const fs::path meant =
+          place == Place::name ? l.shared / (std::string(file.name) + ".real") : real_folder / file.name;
+      if (place == Place::folder) fs::rename(l.shared, real_folder);
+      put(meant, file.before);
+      ASSERT_TRUE(test_support::give(meant, owner, 0644));
+      plant(place == Place::name ? meant.filename() : real_folder.filename(), at, owner);
+      const fs::path planted = at.string() + ".planted";
+      plant(place == Place::name ? l.away / "shared" / file.name : l.away / "shared", planted, writer);
+
+      const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+        return save_as(owner, [&] {
+          // The member's rename, made here at that very moment: the folder
+          // lets the user make it as well.
+          file_system_calls().between_steps = [&, swapped = false](std::string_view step) mutable {
+            if (step == "link judged" && !swapped) swapped = ::rename(planted.c_str(), at.c_str()) == 0;
+          };
+          return file.save(l.shared);
+        });
+      });
+      ASSERT_GE(w.saved, 0) << "the save never ran";
+      EXPECT_EQ(w.saved, 1);
+      const std::string at_name = at.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(at_name));
+      EXPECT_EQ(w.after.at(at_name).uid, writer.uid) << "the link was not swapped";
+      const std::string meant_name = meant.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(meant_name));
+      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved where the judged link led";
+      for (const std::string& name : changed(w.before, w.after))
+        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
+      EXPECT_FALSE(w.touched) << "the user's private files were opened";
+    }
 }
 
 // The folders of a store not saved yet are made on the way to it as a save

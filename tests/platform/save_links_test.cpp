@@ -503,6 +503,47 @@ TEST(SaveLinks, ALinkSwappedOnceJudgedSendsNothingElsewhere) {
     }
 }
 
+// The hidden list is read in the folder the walk holds, never by its path
+// again and never through a link. A member of the group who puts a link
+// to a file of root's under the list's name once the walk has found the
+// folder gets nothing of that file opened, read or changed by root's save,
+// whether a list was there before or not: the file is not hidden, and the
+// link is left where the member put it.
+TEST(SaveLinks, AHiddenListSwappedForALinkOnceFoundIsNotRead) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const Saved& hidden = saved_files()[2];
+  for (const bool list_before : {true, false}) {
+    SCOPED_TRACE(list_before ? "a list there before" : "no list before");
+    // Root's private files in away/shared.
+    const Layout l = lay_out(dir.path / (list_before ? "there" : "none"), 02775, root);
+    const fs::path list = l.shared / hidden.name, planted = l.shared / ".hidden.planted";
+    if (list_before) {
+      put(list, hidden.before);
+      ASSERT_TRUE(test_support::give(list, owner, 0664));
+    }
+    plant(l.away / "shared" / hidden.name, planted, writer);
+
+    const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+      return save_as(root, [&] {
+        file_system_calls().between_steps = [&](std::string_view step) {
+          if (step == "hidden list found") ::rename(planted.c_str(), list.c_str());
+        };
+        return hidden.save(l.shared);
+      });
+    });
+    ASSERT_GE(w.saved, 0) << "the save never ran";
+    EXPECT_EQ(w.saved, 0);
+    EXPECT_FALSE(w.touched) << "root's file was opened";
+    const std::string list_name = list.lexically_relative(l.top).string();
+    EXPECT_EQ(changed(w.before, w.after),
+              (std::set<std::string>{list_name, planted.lexically_relative(l.top).string()}));
+    ASSERT_TRUE(w.after.contains(list_name));
+    EXPECT_TRUE(S_ISLNK(w.after.at(list_name).mode) && w.after.at(list_name).uid == writer.uid)
+        << "the member's link is not what lies under the list's name";
+  }
+}
+
 // The folders of a store not saved yet are made on the way to it as a save
 // walks there: past another account's link nothing is made where it leads,
 // past the saver's own link they are made there, the saver's and open to it

@@ -661,5 +661,51 @@ TEST(SaveLinks, AFolderSwappedForAnothersLinkWhileRootSavesSendsNothingElsewhere
   }
 }
 
+// The swap of the race above made at a set moment, so that it certainly
+// meets a save: once the walk holds the store's folder, before anything is
+// looked at or written in it. Root's store, document and hidden list go
+// into the folder walked, under the name the member moved it to, and
+// nothing of root's folders the link leads to is opened or changed.
+TEST(SaveLinks, AFolderSwappedForAnothersLinkOnceWalkedSendsNothingElsewhere) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Place place : {Place::folder, Place::further_up})
+    for (const Saved& file : saved_files()) {
+      SCOPED_TRACE(std::string("root saves ") + file.what + ", the member's link " + name_of(place));
+      // away holds root's own folders and files.
+      const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, root);
+      put(l.shared / file.name, file.before);
+      ASSERT_TRUE(test_support::give(l.shared / file.name, owner, 0664));
+      const fs::path swapped = place == Place::folder ? l.shared : l.mid;
+      const fs::path aside = swapped.string() + ".real";
+      const fs::path target = place == Place::folder ? l.away / "shared" : l.away;
+      const fs::path meant = (place == Place::folder ? aside : aside / "shared") / file.name;
+
+      const Watched w = watch_save(l.top, {l.away, l.away / "shared"}, any_use, [&] {
+        return save_as(root, [&] {
+          file_system_calls().between_steps = [&, done = false](std::string_view step) mutable {
+            if (step != "folder opened" || done) return;
+            done = test_support::run_as(writer, [&] {
+              return ::rename(swapped.c_str(), aside.c_str()) == 0 && ::symlink(target.c_str(), swapped.c_str()) == 0;
+            });
+          };
+          return file.save(l.shared);
+        });
+      });
+      ASSERT_GE(w.saved, 0) << "the save never ran";
+      EXPECT_EQ(w.saved, 1);
+      const std::string swapped_name = swapped.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(swapped_name));
+      EXPECT_TRUE(S_ISLNK(w.after.at(swapped_name).mode)) << "the folder was not swapped";
+      const std::string meant_name = meant.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(meant_name));
+      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved in the folder walked";
+      for (const std::string& name : changed(w.before, w.after))
+        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
+      EXPECT_FALSE(w.touched) << "something in root's folders was opened";
+    }
+}
+
 }  // namespace
 }  // namespace ohm

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -723,6 +724,83 @@ TEST(Settings, RootWithAUsersHomeSavesNothingThroughTheUsersLink) {
   ASSERT_EQ(::stat(real.parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, user.uid);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// Every entry under `top` as root reads it without following a link: kind
+// and rights, owner, and a file's bytes or where a link leads.
+std::map<std::string, std::string> entries_under(const fs::path& top) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0) continue;
+    char rights[48];
+    std::snprintf(rights, sizeof rights, "%o %u:%u", static_cast<unsigned>(st.st_mode),
+                  static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+    std::string seen = rights;
+    if (S_ISLNK(st.st_mode)) seen += " -> " + fs::read_symlink(entry.path()).string();
+    else if (S_ISREG(st.st_mode)) seen += " " + read_whole_file(entry.path()).value_or("(unreadable)");
+    entries[entry.path().lexically_relative(top).string()] = seen;
+  }
+  return entries;
+}
+
+// The administrator once left links in the user's project folder, as
+// `sudo ln -s` leaves them, root's: one to a file of root's, one to a
+// folder of root's. The user may rename them onto the store's name or the
+// store's folder's name in its own ".config", since a rename needs no
+// ownership of what it moves. Root's copy started with the user's home
+// must not take them for links root chose there: the change is refused
+// with the usual message, and root's file keeps its bytes, with no lock or
+// store made in root's folder.
+TEST(Settings, RootWithAUsersHomeTakesNoLinkOfRootsTheUserMoved) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  TempStore store;
+  const fs::path home = store.dir / "home", project = home / "project", config = home / ".config";
+  const fs::path roots = store.dir / "root";
+  const struct {
+    const char* what;
+    const char* link;  // in the project folder
+    fs::path onto;
+  } cases[] = {
+      {"a link to root's file moved onto the store's name", "notes.ini", config / "Quorvale" / "ohmvsys.ini"},
+      {"a link to root's folder moved onto the store's folder's name", "profile", config / "Quorvale"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(roots);
+    fs::create_directories(roots / "profile");
+    for (const fs::path& mine : {roots, roots / "profile"}) ::chmod(mine.c_str(), 0700);
+    for (const fs::path& file : {roots / "notes.ini", roots / "profile" / "ohmvsys.ini"}) {
+      ASSERT_TRUE(write_whole_file(file, "[ohmvsys]\r\nDXCX=root's\r\n"));
+      ::chmod(file.c_str(), 0600);
+    }
+    fs::create_directories(project);
+    fs::create_directories(config);
+    for (const fs::path& mine : {home, project, config}) ASSERT_TRUE(test_support::give(mine, user, 0755));
+    if (c.onto.filename() == "ohmvsys.ini") {
+      fs::create_directories(c.onto.parent_path());
+      ASSERT_TRUE(test_support::give(c.onto.parent_path(), user, 0700));
+    }
+    fs::create_symlink(roots / "notes.ini", project / "notes.ini");
+    fs::create_directory_symlink(roots / "profile", project / "profile");
+    ASSERT_TRUE(test_support::run_as(user, [&] { return ::rename((project / c.link).c_str(), c.onto.c_str()) == 0; }));
+    const fs::path file = choose_settings_place("/usr/lib/lab", false, config).file;
+    set_settings_file(file, false);
+    const auto roots_before = entries_under(roots);
+    ScriptedDialogs script;
+
+    EXPECT_FALSE(write_setting("DXCX", "T"));
+    EXPECT_EQ(script.messages.size(), 1u);
+    if (!script.messages.empty()) {
+      EXPECT_EQ(script.messages[0].text, "设置无法保存：" + utf8_to_gbk(file.string()));
+    }
+    EXPECT_EQ(entries_under(roots), roots_before) << "root's copy saved through a link of root's the user moved";
+    struct stat moved {};
+    ASSERT_EQ(::lstat(c.onto.c_str(), &moved), 0);
+    EXPECT_TRUE(S_ISLNK(moved.st_mode)) << "the moved link was replaced";
+  }
 }
 
 // A repair says nothing: on a store that cannot be written it goes with the

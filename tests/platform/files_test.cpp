@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "not_a_file.h"
@@ -341,6 +342,70 @@ TEST(Files, HiddenListNamesTheFileOnce) {
   ASSERT_TRUE(set_file_hidden(file));
   ASSERT_TRUE(set_file_hidden(file));
   EXPECT_EQ(read_whole_file(dir.path / ".hidden"), "settings.ifo\n");
+}
+
+// A list that is there but cannot be read is no empty list: written over,
+// every name it hid would show again. It is left as it was, and the file
+// is not hidden. A list of 1 MiB is still read and kept; one past that is
+// none of ours. The saver is the folder's owner, not root, whom no mode
+// keeps from reading.
+TEST(Files, AHiddenListThatCannotBeReadIsLeftAsItWas) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account saver = test_support::store_owner;
+  TempDir dir;
+  const std::string long_list = std::string((size_t{1} << 20) - 11, 'x') + "\nother.txt\n";
+  ASSERT_EQ(long_list.size(), size_t{1} << 20);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& list)> make;
+    bool hidden;
+  } cases[] = {
+      {"a list the saver may write but not read (0200)",
+       [&](const fs::path& list) {
+         ASSERT_TRUE(write_whole_file(list, "other.txt\n"));
+         ASSERT_TRUE(test_support::give(list, saver, 0200));
+       },
+       false},
+      {"a list over 1 MiB",
+       [&](const fs::path& list) {
+         ASSERT_TRUE(write_whole_file(list, long_list + "more.txt\n"));
+         ASSERT_TRUE(test_support::give(list, saver, 0644));
+       },
+       false},
+      {"a folder under the list's name", [](const fs::path& list) { fs::create_directories(list / "inside"); }, false},
+      {"a list of 1 MiB",
+       [&](const fs::path& list) {
+         ASSERT_TRUE(write_whole_file(list, long_list));
+         ASSERT_TRUE(test_support::give(list, saver, 0644));
+       },
+       true},
+  };
+  int case_number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir.path / std::to_string(case_number++);
+    fs::create_directories(folder);
+    ASSERT_TRUE(test_support::give(folder, saver, 0755));
+    const fs::path list = folder / ".hidden";
+    c.make(list);
+    struct stat before {};
+    ASSERT_EQ(::lstat(list.c_str(), &before), 0);
+    const std::optional<std::string> bytes_before = read_whole_file(list);
+
+    EXPECT_EQ(test_support::run_as(saver, [&] { return set_file_hidden(folder / "settings.ifo"); }), c.hidden);
+    struct stat after {};
+    ASSERT_EQ(::lstat(list.c_str(), &after), 0);
+    // Compared, not printed: a list of a megabyte would fill the report.
+    const std::optional<std::string> bytes_after = read_whole_file(list);
+    if (c.hidden) {
+      EXPECT_TRUE(bytes_after == *bytes_before + "settings.ifo\n") << "the name was not added at the list's end";
+    } else {
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the list was replaced";
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_TRUE(bytes_after == bytes_before) << "the list's bytes changed";
+    }
+    EXPECT_EQ(entries(folder), 1) << "a temporary was left";
+  }
 }
 
 TEST(Files, ProgramDirCanBeReplaced) {

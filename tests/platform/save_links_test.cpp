@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -129,6 +133,36 @@ int save_as(const Account& who, const std::function<bool()>& save) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
   return WEXITSTATUS(status);
+}
+
+
+// The mount flag that says the system follows no links there; the C
+// library's headers do not name it.
+constexpr unsigned long mount_follows_no_links = 0x2000;
+
+// Runs `save` as `who` in a process of its own, with a small file system
+// in memory (root's, 0755) mounted at `at` with `flags`, seen by that
+// process alone, so that no mount outlives a case. `prepare` puts what the
+// case needs on it first, as root. As save_as answers, or -2 where this
+// machine does not let the tests make such a mount.
+int save_on_mount(const fs::path& at, unsigned long flags, const std::function<bool()>& prepare, const Account& who,
+                  const std::function<bool()>& save) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    struct statvfs mounted {};
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", at.c_str(), "tmpfs", flags, "size=1m,mode=0755") != 0 ||
+        ::statvfs(at.c_str(), &mounted) != 0 ||
+        ((flags & MS_NOSYMFOLLOW) != 0) != ((mounted.f_flag & mount_follows_no_links) != 0))
+      ::_exit(3);
+    ::_exit(!prepare() || !test_support::become(who) ? 2 : save() ? 1 : 0);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  if (WEXITSTATUS(status) == 3) return -2;
+  return WEXITSTATUS(status) > 1 ? -1 : WEXITSTATUS(status);
 }
 
 // The three files a copy of the program writes in a store's folder.
@@ -242,6 +276,61 @@ void plant_link(const Layout& l, Place place, Whose whose, const Account& saver,
   }
 }
 
+
+// What became of a case's tree while its save ran: whether it saved (as
+// save_as answers), every entry before and after, and whether anything in
+// the watched folders was used as `events` say meanwhile.
+struct Watched {
+  int saved = -1;
+  Tree before, after;
+  bool touched = false;
+};
+
+// Anything but a read's close: a refused save does not even open what the
+// link leads to.
+constexpr uint32_t any_use = IN_ALL_EVENTS & ~IN_CLOSE_NOWRITE;
+
+Watched watch_save(const fs::path& top, const std::vector<fs::path>& watched, uint32_t events,
+                   const std::function<int()>& save) {
+  Watched w;
+  w.before = look_at(top);
+  // Watched from here on: the look above opens every file.
+  const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  bool watching = notices >= 0;
+  for (const fs::path& folder : watched)
+    watching = watching && ::inotify_add_watch(notices, folder.c_str(), events) >= 0;
+  EXPECT_TRUE(watching) << "cannot watch the folders";
+  w.saved = save();
+  char buffer[4096];
+  w.touched = !watching || ::read(notices, buffer, sizeof buffer) > 0;
+  if (notices >= 0) ::close(notices);
+  w.after = look_at(top);
+  return w;
+}
+
+// A save that follows its links changes the file they lead to in
+// away/shared and only that (with the store's lock beside it), keeping its
+// owner, mode and access list. One that does not is refused: nothing
+// changes anywhere, and the saver's files are not even opened.
+void expect_saved_only_where_followed(const Saved& file, bool follows, const Watched& w) {
+  ASSERT_GE(w.saved, 0) << "the save never ran";
+  EXPECT_EQ(w.saved == 1, follows);
+  const std::string meant = (fs::path("away") / "shared" / file.name).string();
+  std::set<std::string> expected;
+  if (follows) {
+    expected.insert(meant);
+    if (file.name == std::string("ohmvsys.ini"))
+      expected.insert((fs::path("away") / "shared" / std::string(store_lock_name)).string());
+    Seen as_meant = w.before.at(meant);
+    as_meant.bytes = file.after;
+    EXPECT_EQ(w.after.at(meant), as_meant) << "not the content meant, or other rights";
+  }
+  EXPECT_EQ(changed(w.before, w.after), expected);
+  if (!follows) {
+    EXPECT_FALSE(w.touched) << "the saver's files were opened";
+  }
+}
+
 // Every account that may save in the folder, through every kind of link on
 // the way to each file it writes there. Another account's link refuses the
 // save and nothing changes anywhere: not the file it leads to, nor a lock
@@ -276,33 +365,183 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
             plant_link(l, place, whose, saver, other, file);
             const bool follows = whose == Whose::the_savers && saver.uid != 0;
 
-            const Tree before = look_at(l.top);
-            // A refused save does not even open what the link leads to.
-            const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            ASSERT_GE(notices, 0);
-            ASSERT_GE(::inotify_add_watch(notices, (l.away / "shared").c_str(), IN_ALL_EVENTS & ~IN_CLOSE_NOWRITE), 0);
-            const int saved = save_as(saver, [&] { return file.save(l.shared); });
-            char buffer[4096];
-            const bool touched = ::read(notices, buffer, sizeof buffer) > 0;
-            ::close(notices);
-            const Tree after = look_at(l.top);
-            ASSERT_GE(saved, 0) << "the save never ran";
-            EXPECT_EQ(saved == 1, follows);
-            const std::string meant = (fs::path("away") / "shared" / file.name).string();
-            std::set<std::string> expected;
-            if (follows) {
-              expected.insert(meant);
-              if (file.name == std::string("ohmvsys.ini"))
-                expected.insert((fs::path("away") / "shared" / std::string(store_lock_name)).string());
-              Seen as_meant = before.at(meant);
-              as_meant.bytes = file.after;
-              EXPECT_EQ(after.at(meant), as_meant) << "not the content meant, or other rights";
-            }
-            EXPECT_EQ(changed(before, after), expected);
-            if (!follows) {
-              EXPECT_FALSE(touched) << "the saver's files were opened";
-            }
+            const Watched w = watch_save(l.top, {l.away / "shared"}, any_use,
+                                         [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
+            expect_saved_only_where_followed(file, follows, w);
           }
+}
+
+// Root's link under the file's name, by the folder it lies in. Root put it
+// there itself only where no account but root and the saver may write the
+// folder: anywhere else another account may have moved it there from
+// wherever root left it. The user's home is the user's alone, so root's
+// link there is the administrator's own doing for the user's copy (a
+// ".config" made a link to another disk), while for root's copy started
+// with that home the user may have moved it there. In a folder of root's
+// alone every copy follows it; in a group folder, or a sticky folder such
+// as /tmp, none does.
+TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const struct Kind {
+    const char* what;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::set<uid_t> followed_by;
+  } kinds[] = {
+      {"the user's home (0755)", owner.uid, owner.gid, 0755, {owner.uid}},
+      {"a group folder (2775)", owner.uid, shared_group, 02775, {}},
+      {"a folder of root's alone (0755)", root.uid, root.gid, 0755, {root.uid, owner.uid, writer.uid}},
+      {"a sticky folder everyone may write (1777)", root.uid, root.gid, 01777, {}},
+  };
+  // The user owns the home and the group folder, and shares the group with
+  // the member.
+  const auto saver_name = [](const Account& who) {
+    return who.uid == root.uid ? "root" : who.uid == owner.uid ? "the user" : "a member of the group";
+  };
+  int case_number = 0;
+  for (const Kind& kind : kinds)
+    for (const Account& saver : {root, owner, writer})
+      for (const Saved& file : saved_files()) {
+        SCOPED_TRACE(std::string("root's link in ") + kind.what + ", " + saver_name(saver) + " saves " + file.what);
+        const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
+        ASSERT_EQ(::chown(l.shared.c_str(), kind.uid, kind.gid), 0);
+        ASSERT_EQ(::chmod(l.shared.c_str(), kind.mode), 0);
+        plant_link(l, Place::name, Whose::roots, saver, writer, file);
+        const Watched w = watch_save(l.top, {l.away / "shared"}, any_use,
+                                     [&] { return save_as(saver, [&] { return file.save(l.shared); }); });
+        expect_saved_only_where_followed(file, kind.followed_by.contains(saver.uid), w);
+      }
+}
+
+// On a mount the administrator made to follow no links (nosymfollow), a
+// save follows none either, not even the saver's own: a link there to a
+// file or a folder elsewhere refuses the store, a document and the hidden
+// list, and what it leads to is not even opened. The same links on a
+// mount without the flag are followed, root's too, since the mount's top
+// is root's alone.
+TEST(SaveLinks, NoLinkIsFollowedOnAMountThatFollowsNone) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  fs::create_directories(dir.path / "probe");
+  if (save_on_mount(dir.path / "probe", MS_NOSYMFOLLOW, [] { return true; }, root, [] { return true; }) != 1)
+    GTEST_SKIP() << "cannot mount a file system that follows no links here (needs the right to mount, and a kernel "
+                    "of 5.10 or later)";
+  int case_number = 0;
+  for (const bool follows_none : {true, false})
+    for (const Account& saver : {root, owner})
+      for (const bool to_folder : {false, true})
+        for (const Saved& file : saved_files()) {
+          SCOPED_TRACE(std::string(follows_none ? "nosymfollow" : "a mount that follows links") + ", " +
+                       (saver.uid == root.uid ? "root" : "the user") + " saves " + file.what + " through its link to " +
+                       (to_folder ? "the folder" : "the file"));
+          const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, saver);
+          const fs::path mount = l.top / "mount";
+          fs::create_directories(mount);
+          const fs::path link = to_folder ? mount / "shared" : mount / file.name;
+          const fs::path target = to_folder ? l.away / "shared" : l.away / "shared" / file.name;
+          const auto plant_on_mount = [&] {
+            fs::create_symlink(target, link);
+            return ::lchown(link.c_str(), saver.uid, saver.gid) == 0;
+          };
+          const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+            return save_on_mount(mount, follows_none ? MS_NOSYMFOLLOW : 0, plant_on_mount, saver,
+                                 [&] { return file.save(to_folder ? link : mount); });
+          });
+          expect_saved_only_where_followed(file, !follows_none, w);
+        }
+}
+
+// A link is followed where it led when it was judged: its target is read
+// from the very link judged. The user's own link in the group's folder
+// leads to a file beside it, or stands for the store's folder and leads to
+// the folder beside it; the moment it has been judged, a member of the
+// group renames a link of its own, to the user's private files, onto its
+// name. The save lands where the judged link led, and the user's private
+// files are neither opened nor changed.
+TEST(SaveLinks, ALinkSwappedOnceJudgedSendsNothingElsewhere) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Place place : {Place::name, Place::folder})
+    for (const Saved& file : saved_files()) {
+      SCOPED_TRACE(std::string("the user saves ") + file.what + ", its link " + name_of(place));
+      const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, owner);
+      const fs::path at = place == Place::name ? l.shared / file.name : l.shared;
+      const fs::path real_folder = place == Place::name ? l.shared : l.mid / "shared.real";
+      const fs::path meant =
+          place == Place::name ? l.shared / (std::string(file.name) + ".real") : real_folder / file.name;
+      if (place == Place::folder) fs::rename(l.shared, real_folder);
+      put(meant, file.before);
+      ASSERT_TRUE(test_support::give(meant, owner, 0644));
+      plant(place == Place::name ? meant.filename() : real_folder.filename(), at, owner);
+      const fs::path planted = at.string() + ".planted";
+      plant(place == Place::name ? l.away / "shared" / file.name : l.away / "shared", planted, writer);
+
+      const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+        return save_as(owner, [&] {
+          // The member's rename, made here at that very moment: the folder
+          // lets the user make it as well.
+          file_system_calls().between_steps = [&, swapped = false](std::string_view step) mutable {
+            if (step == "link judged" && !swapped) swapped = ::rename(planted.c_str(), at.c_str()) == 0;
+          };
+          return file.save(l.shared);
+        });
+      });
+      ASSERT_GE(w.saved, 0) << "the save never ran";
+      EXPECT_EQ(w.saved, 1);
+      const std::string at_name = at.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(at_name));
+      EXPECT_EQ(w.after.at(at_name).uid, writer.uid) << "the link was not swapped";
+      const std::string meant_name = meant.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(meant_name));
+      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved where the judged link led";
+      for (const std::string& name : changed(w.before, w.after))
+        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
+      EXPECT_FALSE(w.touched) << "the user's private files were opened";
+    }
+}
+
+// The hidden list is read in the folder the walk holds, never by its path
+// again and never through a link. A member of the group who puts a link
+// to a file of root's under the list's name once the walk has found the
+// folder gets nothing of that file opened, read or changed by root's save,
+// whether a list was there before or not: the file is not hidden, and the
+// link is left where the member put it.
+TEST(SaveLinks, AHiddenListSwappedForALinkOnceFoundIsNotRead) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  const Saved& hidden = saved_files()[2];
+  for (const bool list_before : {true, false}) {
+    SCOPED_TRACE(list_before ? "a list there before" : "no list before");
+    // Root's private files in away/shared.
+    const Layout l = lay_out(dir.path / (list_before ? "there" : "none"), 02775, root);
+    const fs::path list = l.shared / hidden.name, planted = l.shared / ".hidden.planted";
+    if (list_before) {
+      put(list, hidden.before);
+      ASSERT_TRUE(test_support::give(list, owner, 0664));
+    }
+    plant(l.away / "shared" / hidden.name, planted, writer);
+
+    const Watched w = watch_save(l.top, {l.away / "shared"}, any_use, [&] {
+      return save_as(root, [&] {
+        file_system_calls().between_steps = [&](std::string_view step) {
+          if (step == "hidden list found") ::rename(planted.c_str(), list.c_str());
+        };
+        return hidden.save(l.shared);
+      });
+    });
+    ASSERT_GE(w.saved, 0) << "the save never ran";
+    EXPECT_EQ(w.saved, 0);
+    EXPECT_FALSE(w.touched) << "root's file was opened";
+    const std::string list_name = list.lexically_relative(l.top).string();
+    EXPECT_EQ(changed(w.before, w.after),
+              (std::set<std::string>{list_name, planted.lexically_relative(l.top).string()}));
+    ASSERT_TRUE(w.after.contains(list_name));
+    EXPECT_TRUE(S_ISLNK(w.after.at(list_name).mode) && w.after.at(list_name).uid == writer.uid)
+        << "the member's link is not what lies under the list's name";
+  }
 }
 
 // The folders of a store not saved yet are made on the way to it as a save
@@ -420,6 +659,52 @@ TEST(SaveLinks, AFolderSwappedForAnothersLinkWhileRootSavesSendsNothingElsewhere
       std::printf("%s swapped: %d of %d changes saved, %d refused, %d lost; %d documents saved\n", name_of(place),
                   saved, changes, refused, lost, documents_saved);
   }
+}
+
+// The swap of the race above made at a set moment, so that it certainly
+// meets a save: once the walk holds the store's folder, before anything is
+// looked at or written in it. Root's store, document and hidden list go
+// into the folder walked, under the name the member moved it to, and
+// nothing of root's folders the link leads to is opened or changed.
+TEST(SaveLinks, AFolderSwappedForAnothersLinkOnceWalkedSendsNothingElsewhere) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  TempDir dir;
+  int case_number = 0;
+  for (const Place place : {Place::folder, Place::further_up})
+    for (const Saved& file : saved_files()) {
+      SCOPED_TRACE(std::string("root saves ") + file.what + ", the member's link " + name_of(place));
+      // away holds root's own folders and files.
+      const Layout l = lay_out(dir.path / std::to_string(case_number++), 02775, root);
+      put(l.shared / file.name, file.before);
+      ASSERT_TRUE(test_support::give(l.shared / file.name, owner, 0664));
+      const fs::path swapped = place == Place::folder ? l.shared : l.mid;
+      const fs::path aside = swapped.string() + ".real";
+      const fs::path target = place == Place::folder ? l.away / "shared" : l.away;
+      const fs::path meant = (place == Place::folder ? aside : aside / "shared") / file.name;
+
+      const Watched w = watch_save(l.top, {l.away, l.away / "shared"}, any_use, [&] {
+        return save_as(root, [&] {
+          file_system_calls().between_steps = [&, done = false](std::string_view step) mutable {
+            if (step != "folder opened" || done) return;
+            done = test_support::run_as(writer, [&] {
+              return ::rename(swapped.c_str(), aside.c_str()) == 0 && ::symlink(target.c_str(), swapped.c_str()) == 0;
+            });
+          };
+          return file.save(l.shared);
+        });
+      });
+      ASSERT_GE(w.saved, 0) << "the save never ran";
+      EXPECT_EQ(w.saved, 1);
+      const std::string swapped_name = swapped.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(swapped_name));
+      EXPECT_TRUE(S_ISLNK(w.after.at(swapped_name).mode)) << "the folder was not swapped";
+      const std::string meant_name = meant.lexically_relative(l.top).string();
+      ASSERT_TRUE(w.after.contains(meant_name));
+      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved in the folder walked";
+      for (const std::string& name : changed(w.before, w.after))
+        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
+      EXPECT_FALSE(w.touched) << "something in root's folders was opened";
+    }
 }
 
 }  // namespace

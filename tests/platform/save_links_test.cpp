@@ -135,7 +135,6 @@ int save_as(const Account& who, const std::function<bool()>& save) {
   return WEXITSTATUS(status);
 }
 
-
 // The mount flag that says the system follows no links there; the C
 // library's headers do not name it.
 constexpr unsigned long mount_follows_no_links = 0x2000;
@@ -275,7 +274,6 @@ void plant_link(const Layout& l, Place place, Whose whose, const Account& saver,
     plant(target, at, owner_of);
   }
 }
-
 
 // What became of a case's tree while its save ran: whether it saved (as
 // save_as answers), every entry before and after, and whether anything in

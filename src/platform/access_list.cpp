@@ -96,7 +96,8 @@ bool Writers::has_group(gid_t gid) const {
 
 bool Writers::none_but(uid_t me) const {
   const auto mine = [me](uint32_t uid) { return uid == me || uid == 0; };
-  return !everyone_writes && !group_writes && groups.empty() && mine(owner) && std::all_of(users.begin(), users.end(), mine);
+  return !everyone_writes && !group_writes && groups.empty() && mine(owner) &&
+         std::all_of(users.begin(), users.end(), mine);
 }
 
 Writers folder_writers(const struct stat& st, const std::string& list) {

@@ -426,10 +426,10 @@ bool remove_lock(const OpenFolder& folder, int fd) {
 // pipe is not taken, a device is not even opened. A lock found there is
 // never changed: it may be a file of anyone's, moved or linked in under
 // the name, and the system judges its links and owner only as it is
-// opened. One that is not
-// open to every writer, or is open to another account, is taken by the
-// copy of its owner, of the folder's owner or of root, then removed and
-// made again where it is still unfit and still under its name; any other
+// opened. One that is not open to every writer, or is open to another
+// account, is taken by the copy of its owner, of the folder's owner or of
+// root, then removed and made again where it is still unfit and still
+// under its name (its other names, if any, keep the file); any other
 // copy tries again until the deadline, since a lock being made again looks
 // the same for a moment.
 FoundLock find_store_lock(const OpenFolder& folder, const Writers& w, Clock::time_point deadline) {
@@ -643,8 +643,8 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
     // removes what a write killed half-way left; copies writing without a
     // lock each need one of their own, and so does the holder where a
     // leftover is another account's it may not remove (in a sticky
-    // folder). A new store is open to the writers
-    // of the folder as the lock is, beyond what its classes give anyway.
+    // folder). A new store is open to the writers of the folder as the
+    // lock is, beyond what its classes give anyway.
     const std::string& bytes = changed->first;
     const FolderWrite how{
         .temporary = lock.state() == LockWait::locked

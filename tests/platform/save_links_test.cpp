@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "other_account.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 
@@ -387,8 +388,11 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
     gid_t gid;
     mode_t mode;
     std::set<uid_t> followed_by;
+    bool member_by_list = false;  // an access-list entry lets the member write it
   } kinds[] = {
       {"the user's home (0755)", owner.uid, owner.gid, 0755, {owner.uid}},
+      // Its mode says the user's alone; its list lets the member in too.
+      {"the user's home with the member's list entry", owner.uid, owner.gid, 0755, {}, true},
       {"a group folder (2775)", owner.uid, shared_group, 02775, {}},
       {"a folder of root's alone (0755)", root.uid, root.gid, 0755, {root.uid, owner.uid, writer.uid}},
       {"a sticky folder everyone may write (1777)", root.uid, root.gid, 01777, {}},
@@ -406,6 +410,14 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
         const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
         ASSERT_EQ(::chown(l.shared.c_str(), kind.uid, kind.gid), 0);
         ASSERT_EQ(::chmod(l.shared.c_str(), kind.mode), 0);
+        if (kind.member_by_list) {
+          AccessRights list = class_rights(7, 5, 5);
+          list.users = {{writer.uid, 7}};
+          list.mask = 7;
+          const std::string bytes = access_list_bytes(list);
+          if (::setxattr(l.shared.c_str(), access_list_name, bytes.data(), bytes.size(), 0) != 0)
+            GTEST_SKIP() << "the file system keeps no access lists";
+        }
         plant_link(l, Place::name, Whose::roots, saver, writer, file);
         const Watched w = watch_save(l.top, {l.away / "shared"}, any_use,
                                      [&] { return save_as(saver, [&] { return file.save(l.shared); }); });

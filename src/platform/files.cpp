@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <span>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -356,27 +357,64 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
-// The rights a new file of owner `now_uid` and group `now_gid` takes in
-// place of the old one, so that no account loses a right it had on the old
-// file and none gains one. The old owner keeps what it had by an entry of
-// its own, since the owner entry is now another account's; the old owning
-// group likewise, where the new file's group is another; the new file's
-// group gets what it had on the old file (its entry, else what everyone
-// had). Each entry keeps what it gave through the old mask, and the new
-// mask lets through no more than those entries together.
+// What an account, a member of `groups`, could do with a file of status
+// `st` whose rights are `r`: its owner's bits, its own entry through the
+// mask, else what the groups it belongs to give it together, else what
+// everyone has. The system grants a request only where one group entry
+// holds all of it; their union can differ only for a request of reading
+// and writing at once, which two entries gave apart.
+unsigned account_rights(const AccessRights& r, const struct stat& st, uid_t uid, std::span<const gid_t> groups) {
+  if (uid == st.st_uid) return r.owner;
+  if (const std::optional<unsigned> bits = find_id(r.users, uid)) return r.after_mask(*bits);
+  const auto member = [&](gid_t gid) { return std::find(groups.begin(), groups.end(), gid) != groups.end(); };
+  bool matched = member(st.st_gid);
+  unsigned bits = matched ? r.after_mask(r.group) : 0;
+  for (const auto& [gid, entry] : r.groups)
+    if (member(gid)) {
+      matched = true;
+      bits |= r.after_mask(entry);
+    }
+  return matched ? bits : r.other;
+}
+
+// The groups of this copy's own account, as the system weighs them when it
+// opens a file.
+std::vector<gid_t> own_groups() {
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<size_t>(std::max(0, count)));
+  groups.push_back(::getegid());
+  return groups;
+}
+
+// The rights a new file of owner `now_uid` (a member of `now_groups`) and
+// group `now_gid` takes in place of the old one, so that no account loses
+// a right it had on the old file and none gains one. The new owner keeps
+// what it had, now as the owner. The old owner keeps what it had by an
+// entry of its own, since the owner entry is now another account's. An
+// owning group that stays keeps its class and its own entry, which a
+// teacher's `setfacl -m g:class:rwx` on a class folder gives it beside a
+// narrower class. An owning group that goes becomes one entry for all it
+// had, its class and its entry together; the new file's group gets what
+// it had on the old file (its entry, else what everyone had). Each entry
+// keeps what it gave through the old mask, and the new mask lets through
+// no more than those entries together.
 AccessRights rights_for_new_owner(const AccessRights& old_rights, const struct stat& old, uid_t now_uid,
-                                  gid_t now_gid) {
-  AccessRights r = class_rights(old_rights.owner, 0, old_rights.other);
+                                  gid_t now_gid, std::span<const gid_t> now_groups) {
+  AccessRights r = class_rights(account_rights(old_rights, old, now_uid, now_groups), 0, old_rights.other);
   for (const auto& [uid, bits] : old_rights.users)
     if (uid != now_uid && uid != old.st_uid) r.users.emplace_back(uid, old_rights.after_mask(bits));
   if (now_uid != old.st_uid) r.users.emplace_back(old.st_uid, old_rights.owner);
   const unsigned old_group = old_rights.after_mask(old_rights.group);
+  const std::optional<unsigned> old_group_entry = find_id(old_rights.groups, old.st_gid);
+  const unsigned old_group_named = old_group_entry ? old_rights.after_mask(*old_group_entry) : 0;
   if (now_gid == old.st_gid) {
     r.group = old_group;
+    if (old_group_entry) r.groups.emplace_back(old.st_gid, old_group_named);
   } else {
     const std::optional<unsigned> entry = find_id(old_rights.groups, now_gid);
     r.group = entry ? old_rights.after_mask(*entry) : old_rights.other;
-    r.groups.emplace_back(old.st_gid, old_group);
+    r.groups.emplace_back(old.st_gid, old_group | old_group_named);
   }
   for (const auto& [gid, bits] : old_rights.groups)
     if (gid != now_gid && gid != old.st_gid) r.groups.emplace_back(gid, old_rights.after_mask(bits));
@@ -403,7 +441,8 @@ bool take_old_rights(int fd, const struct stat& old, const std::string& old_list
   if (::fstat(fd, &now) != 0) return false;
   const bool same_owners = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
   const AccessRights old_rights = rights_of(old, old_list);
-  const AccessRights r = same_owners ? old_rights : rights_for_new_owner(old_rights, old, now.st_uid, now.st_gid);
+  const AccessRights r =
+      same_owners ? old_rights : rights_for_new_owner(old_rights, old, now.st_uid, now.st_gid, own_groups());
   std::string list;
   if (!same_owners) list = access_list_bytes(r);
   else if (!old_list.empty()) list = old_list;

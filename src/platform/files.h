@@ -144,11 +144,14 @@ struct FolderWrite {
 
 // write_file_by_parts into `name` of a held folder, which must be the file
 // itself, not a link to it. Only the new file, made in this call, is given
-// an owner and rights. Where another account replaces the file, it keeps
-// every account's rights: its old owner and old owning group by entries of
-// their own, while the new file's group gets no more than it had on the
-// old one (no more than everyone had, where the file system keeps no
-// lists); and no entry the new file took from the folder's defaults stays.
+// an owner and rights. Where another account replaces the file, every
+// account and group keeps what it had on it and gains nothing: the saver,
+// now its owner, what it had by its entry, its groups or everyone's bits;
+// the old owner by an entry of its own; the owning group its class and its
+// own entry, kept as they were where the group stays and joined in one
+// entry where it goes; the new file's group no more than it had on the old
+// one (no more than everyone had, where the file system keeps no lists);
+// and no entry the new file took from the folder's defaults stays.
 FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::string& name, const WriteContent& content,
                                        const FolderWrite& how);
 

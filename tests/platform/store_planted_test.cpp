@@ -504,6 +504,90 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   }
 }
 
+// Rights of the three classes and the entries given, through a mask.
+AccessRights listed(unsigned owner_bits, unsigned group_bits, unsigned other_bits,
+                    std::vector<std::pair<uint32_t, unsigned>> users,
+                    std::vector<std::pair<uint32_t, unsigned>> groups, unsigned mask) {
+  AccessRights r = class_rights(owner_bits, group_bits, other_bits);
+  r.users = std::move(users);
+  r.groups = std::move(groups);
+  r.mask = mask;
+  return r;
+}
+
+// Lists set by hand on a shared file, as a teacher's `setfacl` sets them,
+// that give an account more than its class: the file's own group named
+// again (what a class folder's default entry for its group leaves on every
+// new lab), the old group named where a member of another group saves, the
+// saver named beside an owner who may only read. The first saver replaces
+// the file, then every other account that could write it saves in turn:
+// each save goes through, and after each every account may do with the
+// file exactly what it could before, no less and no more. The guard rows
+// name the same accounts with no more than their class gives. A lab and
+// the store alike.
+TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  constexpr gid_t others_group = stranger.gid;  // the stranger's own group
+  const struct Row {
+    const char* what;
+    AccessRights file;  // the owner's, of the shared group
+    std::optional<AccessRights> folder_list;  // else a group folder
+    std::vector<Account> savers;  // the first replaces the owner's file
+  } rows[] = {
+      {"the file's own group named with more than its class",
+       listed(6, 4, 4, {}, {{shared_group, 6}}, 6), std::nullopt, {writer, owner, group_reader}},
+      {"the file's own group named with what its class gives",
+       listed(6, 6, 4, {}, {{shared_group, 6}}, 6), std::nullopt, {writer, owner, group_reader}},
+      // The folder lets the stranger's group write besides its own.
+      {"the old group named, a member of another group saves",
+       listed(6, 4, 0, {}, {{shared_group, 6}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
+       {stranger, writer, owner, group_reader}},
+      {"the old group named with what its class gives, a member of another group saves",
+       listed(6, 6, 0, {}, {{shared_group, 6}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
+       {stranger, writer, owner, group_reader}},
+      {"the saver named with more than the owner's class", listed(4, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
+       {writer, writer}},
+      {"the saver named with what the owner's class gives", listed(6, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
+       {writer, owner, writer}},
+  };
+  const struct File {
+    const char* name;
+    const char* before;
+    std::function<bool(const fs::path&, const Account&)> save;
+  } files[] = {
+      {"lab.aie", "made", [](const fs::path& path, const Account& who) { return write_whole_file(path, name_of(who)); }},
+      {"ohmvsys.ini", "[s]\r\nk=0\r\n",
+       [](const fs::path& path, const Account& who) {
+         return write_ini_value(path, "s", "k", name_of(who)).has_value();
+       }},
+  };
+  const Account accounts[] = {owner, writer, group_reader, stranger, outsider};
+  TempDir dir;
+  int number = 0;
+  for (const Row& row : rows)
+    for (const File& file : files) {
+      SCOPED_TRACE(std::string(row.what) + ", " + file.name);
+      const fs::path folder = group_folder(dir.path, std::to_string(number++), row.folder_list ? 0770 : 02775);
+      if (row.folder_list && !set_list(folder, access_list_name, *row.folder_list)) GTEST_SKIP() << "no lists";
+      const fs::path path = folder / file.name;
+      ASSERT_TRUE(write_whole_file(path, file.before));
+      ASSERT_EQ(::chown(path.c_str(), owner.uid, shared_group), 0);
+      ASSERT_TRUE(set_list(path, access_list_name, row.file));
+      std::map<std::string, Access> had;
+      for (const Account& who : accounts) had[name_of(who)] = access_of(who, path);
+      for (const Account& saver : row.savers) {
+        SCOPED_TRACE(std::string("after ") + name_of(saver) + " saved");
+        ASSERT_TRUE(had[name_of(saver)].write) << "a saver who could not write it before";
+        EXPECT_TRUE(save_as(saver, [&] { return file.save(path, saver); })) << name_of(saver) << " could not save";
+        for (const Account& who : accounts) {
+          const Access now = access_of(who, path);
+          const Access& before = had[name_of(who)];
+          EXPECT_EQ(now, before) << name_of(who) << " " << text_of(before) << " -> " << text_of(now);
+        }
+      }
+    }
+}
+
 // A lock removed, or replaced, between a save's last look at it and its
 // rename: another copy may take the new lock, read the store before the
 // rename and rename its own after it. The first copy, finding its lock

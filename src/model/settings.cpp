@@ -53,7 +53,7 @@ SettingsStore& store() {
 // The file's text as it is now; nothing when it is there but cannot be read.
 std::optional<std::string> read_store_file() {
   ++store().reads;
-  return read_ini_file(store().place.file);
+  return read_ini_store(store().place.file);
 }
 
 const IniSection& stored_entries() {
@@ -76,7 +76,7 @@ void carry_refused_changes() {
     if (entry.carried) continue;
     if (!now) {
       ++s.reads;
-      const std::optional<std::string> text = read_ini_file(s.place.file);
+      const std::optional<std::string> text = read_ini_store(s.place.file);
       // A file that cannot be read now is weighed as we last saw it.
       now = text ? ini_section(*text, settings_section) : stored_entries();
     }

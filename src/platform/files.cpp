@@ -196,7 +196,8 @@ bool may_follow(const struct stat& link, int in, const struct stat& in_st) {
 
 }  // namespace
 
-std::optional<SavePlace> find_save_place(const fs::path& path) {
+std::optional<SavePlace> find_save_place(const fs::path& path, bool* folder_missing) {
+  if (folder_missing) *folder_missing = false;
   std::vector<std::string> ahead;
   put_names_in_front(path.native(), ahead);
   if (ahead.empty()) return std::nullopt;
@@ -229,7 +230,9 @@ std::optional<SavePlace> find_save_place(const fs::path& path) {
     OpenFile step(::openat(at.fd(), name.c_str(), open_step));
     struct stat st {};
     if (step.fd() < 0) {
-      // A file not made yet is made under this name.
+      // A file not made yet is made under this name; a folder not made
+      // yet holds nothing to read.
+      if (!last && errno == ENOENT && folder_missing) *folder_missing = true;
       if (!last || errno != ENOENT) return std::nullopt;
       return place(name, false, st);
     }

@@ -216,8 +216,10 @@ struct SavePlace {
 // when the walk meets another link, more links than a path sensibly holds
 // (they go round in a circle), a missing or unsearchable folder, or a name
 // that can only be a folder. A path with links is never handed to the
-// system to follow.
-std::optional<SavePlace> find_save_place(const std::filesystem::path& path);
+// system to follow. `folder_missing`, where given, tells whether the walk
+// ended at a folder on the way that does not exist (yet): a place where
+// nothing can be read, though a save may make it.
+std::optional<SavePlace> find_save_place(const std::filesystem::path& path, bool* folder_missing = nullptr);
 
 // The folder that holds the running program.
 std::filesystem::path program_dir();

@@ -593,6 +593,13 @@ std::optional<std::pair<std::string, bool>> with_entries(std::string text, std::
 
 }  // namespace
 
+std::optional<std::string> read_ini_store(const std::filesystem::path& file) {
+  bool folder_missing = false;
+  const std::optional<SavePlace> place = find_save_place(file, &folder_missing);
+  if (!place) return folder_missing ? std::optional<std::string>(std::string()) : std::nullopt;
+  return read_store_at(place->folder, place->name);
+}
+
 std::optional<std::filesystem::path> store_lock_file(const std::filesystem::path& store) {
   const std::optional<SavePlace> place = find_save_place(store);
   if (!place) return std::nullopt;

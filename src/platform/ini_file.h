@@ -60,8 +60,24 @@ constexpr size_t largest_store_bytes = size_t{4} << 20;
 // The text of an INI file: empty when there is no file yet; nothing when
 // something is there that cannot be read as one of our files (unreadable, no
 // plain file, more than largest_store_bytes), which a writer must never
-// replace.
+// replace. It follows every link on the way, as any plain read does: the
+// tests and tools look at stores with it, while the program reads its own
+// store with read_ini_store.
 std::optional<std::string> read_ini_file(const std::filesystem::path& file);
+
+// The store's text as read_ini_file gives it, read only where a change of
+// it would be written: the path is walked as find_save_place walks it, and
+// the file is read in the folder that walk holds, never through a link
+// under its own name. What the program reads on its own must not go where
+// no save would: root's copy started with a user's home would otherwise
+// start with the values of any file of root's the user's link leads to,
+// and write values made from them into the user's store later. A missing
+// folder or file is empty (the first change makes them); a link a save
+// would refuse, a folder that cannot be searched, or anything but a plain
+// file cannot be read. Accepted: root's copy with a user's home whose
+// ".config" is a link of root's there starts with the defaults, as its
+// saves through that link are refused.
+std::optional<std::string> read_ini_store(const std::filesystem::path& file);
 
 // Whether ini_text_with_value can write the entry as one line at all.
 bool ini_entry_fits_one_line(std::string_view section, std::string_view key, std::string_view value);

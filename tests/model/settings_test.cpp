@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -800,6 +801,81 @@ TEST(Settings, RootWithAUsersHomeTakesNoLinkOfRootsTheUserMoved) {
     struct stat moved {};
     ASSERT_EQ(::lstat(c.onto.c_str(), &moved), 0);
     EXPECT_TRUE(S_ISLNK(moved.st_mode)) << "the moved link was replaced";
+  }
+}
+
+// Whether anything in `folder` is opened while `work` runs.
+bool opens_in(const fs::path& folder, const std::function<void()>& work) {
+  const int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const bool watching = notices >= 0 && ::inotify_add_watch(notices, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
+  work();
+  char buffer[4096];
+  const bool opened = !watching || ::read(notices, buffer, sizeof buffer) > 0;
+  if (notices >= 0) ::close(notices);
+  return opened;
+}
+
+// The store is read only where a change of it would be saved. Root's copy
+// started with a user's home meets links there that the user may have put:
+// the user's own link to a file of root's under the store's name, and
+// root's link in the home standing for ".config" (an administrator's shared
+// profile, or a link of root's the user moved there). Root's copy starts
+// with the defaults without opening the file either leads to, and its
+// refused change weighs nothing read there; the user's copy reads through
+// both, as its saves go through them.
+TEST(Settings, RootWithAUsersHomeReadsNothingThroughALinkNoSaveFollows) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  TempStore store;
+  const fs::path home = store.dir / "home", roots = store.dir / "root's";
+  const struct {
+    const char* what;
+    bool config_linked;  // root's link as ".config", else the user's link as the store
+  } cases[] = {
+      {"the user's link to root's file as the store", false},
+      {"root's link to a profile folder as ~/.config", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(roots);
+    // Root's files, open for every account to read.
+    const fs::path profile = roots / "profile", roots_store = profile / "Quorvale" / "ohmvsys.ini";
+    fs::create_directories(roots_store.parent_path());
+    ASSERT_TRUE(write_whole_file(roots_store, "[ohmvsys]\r\nDXCX=C\r\n"));
+    fs::create_directories(home);
+    ASSERT_TRUE(test_support::give(home, user, 0755));
+    if (c.config_linked) {
+      fs::create_directory_symlink(profile, home / ".config");
+    } else {
+      fs::create_directories(home / ".config" / "Quorvale");
+      for (const fs::path& mine : {home / ".config", home / ".config" / "Quorvale"})
+        ASSERT_TRUE(test_support::give(mine, user, 0700));
+      const fs::path link = home / ".config" / "Quorvale" / "ohmvsys.ini";
+      fs::create_symlink(roots_store, link);
+      ASSERT_EQ(::lchown(link.c_str(), user.uid, user.gid), 0);
+    }
+    const fs::path file = choose_settings_place("/usr/lib/lab", false, home / ".config").file;
+    const auto roots_before = entries_under(roots);
+    ScriptedDialogs script;
+
+    set_settings_file(file, false);
+    std::string read;
+    bool saved = true;
+    EXPECT_FALSE(opens_in(roots_store.parent_path(), [&] { read = read_setting("DXCX", "none"); }))
+        << "root's copy opened root's file to read its options";
+    EXPECT_EQ(read, "none");
+    EXPECT_FALSE(opens_in(roots_store.parent_path(), [&] { saved = write_setting("DXCX", "T"); }))
+        << "root's copy opened root's file to weigh its refused change";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(entries_under(roots), roots_before);
+
+    EXPECT_TRUE(test_support::run_as(user, [&] {
+      set_settings_file(file, false);
+      return read_setting("DXCX", "none") == "C";
+    })) << "the user's copy did not read through the link";
+    set_settings_file({}, false);
   }
 }
 

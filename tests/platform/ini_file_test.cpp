@@ -160,6 +160,10 @@ TEST(IniFile, FileRoundTripAndFailures) {
   TempDir dir;
   const fs::path file = dir.path / "a.ini";
   EXPECT_EQ(read_ini_file(file), "");  // no file yet: an empty one
+  // Nor a folder yet, read where a save goes: empty too, since the first
+  // change makes both.
+  EXPECT_EQ(read_ini_store(file), "");
+  EXPECT_EQ(read_ini_store(dir.path / "missing" / "deeper" / "a.ini"), "");
   std::optional<IniWrite> w = write_ini_value(file, "s", "k", "电阻");
   ASSERT_TRUE(w.has_value());
   EXPECT_TRUE(w->written);
@@ -169,6 +173,7 @@ TEST(IniFile, FileRoundTripAndFailures) {
   EXPECT_EQ(w->text, text);
   EXPECT_EQ(read_ini_file(file), text);
   EXPECT_EQ(ini_text_value(*read_ini_file(file), "S", "K"), "电阻");
+  EXPECT_EQ(read_ini_store(file), text);
 
   // What another program wrote since is kept; a value already there is not
   // written again, and answers the file as it is.
@@ -532,6 +537,7 @@ TEST(IniFile, AStoreThatIsNoFileIsUnreadable) {
     const fs::file_type type = fs::symlink_status(c.path).type();
     const LockWaitTally before = lock_wait_tally();
     EXPECT_FALSE(read_ini_file(c.path).has_value()) << c.name;
+    EXPECT_FALSE(read_ini_store(c.path).has_value()) << c.name;
     EXPECT_FALSE(write_ini_value(c.path, "s", "k", "w").has_value()) << c.name;
     EXPECT_EQ(fs::symlink_status(c.path).type(), type) << c.name;
     EXPECT_FALSE(fs::exists(c.path.string() + ".lock")) << c.name;

@@ -528,27 +528,34 @@ AccessRights listed(unsigned owner_bits, unsigned group_bits, unsigned other_bit
 TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   constexpr gid_t others_group = stranger.gid;  // the stranger's own group
+  const AccessRights class_folder = listed(7, 5, 5, {}, {{shared_group, 7}}, 7);
   const struct Row {
     const char* what;
-    AccessRights file;  // the owner's, of the shared group
-    std::optional<AccessRights> folder_list;  // else a group folder
+    std::optional<AccessRights> file;  // the owner's, of the shared group; else made by the owner's save
+    std::optional<AccessRights> folder_list, folder_defaults;  // else a group folder
     std::vector<Account> savers;  // the first replaces the owner's file
   } rows[] = {
+      // A class folder (2755) given to its group as `setfacl -m g:class:rwx`
+      // and `setfacl -d -m g:class:rwx` give it: a file the owner saves
+      // there takes the defaults, its group's class r-- and the group's
+      // entry rw-.
+      {"the owner's save in a class folder given to its group by a list and its defaults", std::nullopt,
+       class_folder, class_folder, {writer, owner, group_reader}},
       {"the file's own group named with more than its class",
-       listed(6, 4, 4, {}, {{shared_group, 6}}, 6), std::nullopt, {writer, owner, group_reader}},
+       listed(6, 4, 4, {}, {{shared_group, 6}}, 6), std::nullopt, std::nullopt, {writer, owner, group_reader}},
       {"the file's own group named with what its class gives",
-       listed(6, 6, 4, {}, {{shared_group, 6}}, 6), std::nullopt, {writer, owner, group_reader}},
+       listed(6, 6, 4, {}, {{shared_group, 6}}, 6), std::nullopt, std::nullopt, {writer, owner, group_reader}},
       // The folder lets the stranger's group write besides its own.
       {"the old group named, a member of another group saves",
        listed(6, 4, 0, {}, {{shared_group, 6}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
-       {stranger, writer, owner, group_reader}},
+       std::nullopt, {stranger, writer, owner, group_reader}},
       {"the old group named with what its class gives, a member of another group saves",
        listed(6, 6, 0, {}, {{shared_group, 6}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
-       {stranger, writer, owner, group_reader}},
+       std::nullopt, {stranger, writer, owner, group_reader}},
       {"the saver named with more than the owner's class", listed(4, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
-       {writer, writer}},
+       std::nullopt, {writer, writer}},
       {"the saver named with what the owner's class gives", listed(6, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
-       {writer, owner, writer}},
+       std::nullopt, {writer, owner, writer}},
   };
   const struct File {
     const char* name;
@@ -567,12 +574,23 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
   for (const Row& row : rows)
     for (const File& file : files) {
       SCOPED_TRACE(std::string(row.what) + ", " + file.name);
-      const fs::path folder = group_folder(dir.path, std::to_string(number++), row.folder_list ? 0770 : 02775);
+      const fs::path folder =
+          group_folder(dir.path, std::to_string(number++), row.folder_defaults ? 02755 : row.folder_list ? 0770 : 02775);
       if (row.folder_list && !set_list(folder, access_list_name, *row.folder_list)) GTEST_SKIP() << "no lists";
+      if (row.folder_defaults) {
+        ASSERT_TRUE(set_list(folder, "system.posix_acl_default", *row.folder_defaults));
+      }
       const fs::path path = folder / file.name;
-      ASSERT_TRUE(write_whole_file(path, file.before));
-      ASSERT_EQ(::chown(path.c_str(), owner.uid, shared_group), 0);
-      ASSERT_TRUE(set_list(path, access_list_name, row.file));
+      if (row.file) {
+        ASSERT_TRUE(write_whole_file(path, file.before));
+        ASSERT_EQ(::chown(path.c_str(), owner.uid, shared_group), 0);
+        ASSERT_TRUE(set_list(path, access_list_name, *row.file));
+      } else {
+        ASSERT_TRUE(save_as(owner, [&] {
+          ::umask(002);
+          return file.save(path, owner);
+        }));
+      }
       std::map<std::string, Access> had;
       for (const Account& who : accounts) had[name_of(who)] = access_of(who, path);
       for (const Account& saver : row.savers) {

@@ -282,6 +282,23 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
     }
 }
 
+// A file's or a folder's access list, or a folder's defaults.
+bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
+  const std::string list = access_list_bytes(r);
+  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
+}
+
+// Rights with an access list: the three classes, the named users' and
+// groups' entries, and the mask.
+AccessRights listed(unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
+                    std::vector<std::pair<uint32_t, unsigned>> groups, unsigned mask = 7) {
+  AccessRights r = class_rights(o, g, other);
+  r.users = std::move(users);
+  r.groups = std::move(groups);
+  r.mask = mask;
+  return r;
+}
+
 // A second name of the lock: the folder's owner backed the folder up by
 // hard links (every file of it linked into a folder elsewhere, as `cp -al`
 // makes a backup), or a writer linked the lock into a folder of its own.
@@ -358,12 +375,6 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
       }
 }
 
-// The folder's access list, or its defaults, as the kinds below give them.
-bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
-  const std::string list = access_list_bytes(r);
-  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
-}
-
 // Access-list kinds of a store's folder × who replaced the store (and a
 // document) first. Every account keeps on the store and on the document
 // the rights it had, whoever replaces them and however often: the members
@@ -376,41 +387,38 @@ bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
 // until its maker, the folder's owner or root came by.
 TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
-  // The group reader's account once more, as a member of the stranger's
-  // group instead of the shared one.
-  constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
+  // The writer's account once more, in the shared group and the stranger's.
+  constexpr Account both_groups{writer.uid, writer.gid, shared_group, stranger.gid};
   struct Kind {
     const char* name;
     std::optional<AccessRights> access, defaults;
     std::vector<Account> writers, kept_out;
-  };
-  const auto rights = [](unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
-                         std::vector<std::pair<uint32_t, unsigned>> groups) {
-    AccessRights r = class_rights(o, g, other);
-    r.users = std::move(users);
-    r.groups = std::move(groups);
-    r.mask = 7;
-    return r;
   };
   // Each folder is the owner's, its group the shared one.
   const Kind kinds[] = {
       // The stranger's group may write besides the folder's own: the
       // stranger, whose own group it is, and its mate, who has a group of
       // its own and writes through the stranger's.
-      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
+      {"a named group's entry", listed(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
        {owner, writer, stranger, strangers_mate}, {outsider}},
+      // The folder's own group may only read, the stranger's may write. A
+      // member of both makes what it makes the stranger's group's, the one
+      // through which it writes; with the folder's group the others would
+      // find the lock no writer's.
+      {"a named group's entry, the owning group reading", listed(7, 5, 0, {}, {{stranger.gid, 7}}), std::nullopt,
+       {owner, both_groups, stranger, strangers_mate}, {group_reader, outsider}},
       // One more user may write: what it replaces becomes its group's, whose
       // other members may write nothing there.
-      {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
+      {"a named user's entry", listed(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
        {strangers_mate}},
       // The stranger has a default entry alone: new files would let it in,
       // the folder does not.
-      {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),
+      {"a default-only entry for another user", std::nullopt, listed(7, 7, 5, {{stranger.uid, 6}}, {}),
        {owner, writer, group_reader}, {stranger}},
       // The mask would let the group write, its own entry does not; the
       // stranger may by an entry of its own. New files take the same.
-      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}),
-       rights(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
+      {"an owning-group entry under a mask", listed(7, 5, 5, {{stranger.uid, 7}}, {}),
+       listed(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
   };
   TempDir dir;
   int number = 0;

@@ -310,6 +310,10 @@ AccessRights listed(unsigned o, unsigned g, unsigned other, std::vector<std::pai
 // may, beside its other name: the folder's owner, who cannot open it,
 // first lets it stand a moment, so those saves have the usual wait. The
 // other names keep their files as they were, the backup's store with them.
+// An older lock whose list lets every writer in is unfit all the same,
+// since nothing on it says a writer made it: its maker's copy judges it by
+// the rule every other copy uses, and makes it again, after which every
+// other member saves at once.
 TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   const struct Case {
@@ -318,6 +322,10 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
     Account linker;
     bool backup;  // every file of the folder linked into a backup, else the lock alone
     std::vector<Account> savers;
+    // The older lock's access list; none: 0660 alone.
+    std::optional<AccessRights> older_list = std::nullopt;
+    // Who saves after the saver, one after another, with no wait at all.
+    std::vector<Account> then = {};
   } cases[] = {
       {"the owner's backup by links", false, owner, true, {root, owner, writer, group_reader}},
       {"a writer's link to the lock in a folder of its own", false, writer, false,
@@ -328,6 +336,10 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
       // folder's owner and root may make such a lock again; a member who
       // may not waits for them, as for any unfit lock.
       {"root's backup by links, the lock an older copy's", true, root, true, {root, owner, writer}},
+      // Open to the owner and the shared group by entries of its list, to
+      // no one else, and its own group none.
+      {"root's backup by links, the lock an older copy's with a list for every writer", true, root, true, {writer},
+       listed(6, 0, 0, {{owner.uid, 6}}, {{shared_group, 6}}, 6), {group_reader, owner, root}},
   };
   TempDir dir;
   int number = 0;
@@ -342,6 +354,7 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
         ASSERT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
         if (c.older_lock) {
           ASSERT_TRUE(test_support::give(lock, writer, 0660));
+          if (c.older_list && !set_list(lock, access_list_name, *c.older_list)) GTEST_SKIP() << "no lists";
         }
         const fs::path aside = dir.path / (n + (c.backup ? ".backup" : ".linkers"));
         fs::create_directories(aside);
@@ -372,6 +385,13 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
         ASSERT_EQ(::lstat(lock.c_str(), &lock_now), 0);
         EXPECT_EQ(lock_now.st_ino == lock_before.st_ino, !c.older_lock);
         EXPECT_EQ(lock_now.st_nlink, c.older_lock ? 1u : 2u);
+        if (c.older_lock) {
+          EXPECT_EQ(lock_now.st_gid, shared_group);
+        }
+        for (const Account& next : c.then)
+          EXPECT_TRUE(save_as(next, [&] {
+            return write_ini_value(store_in(folder, next), "s", "k", name_of(next), 0ms).has_value();
+          })) << name_of(next) << " could not save at once after " << name_of(saver);
       }
 }
 

@@ -659,15 +659,17 @@ TEST(StorePlanted, TheTemporaryIsLookedAtBeforeItsRenameOrRemoval) {
 // lock's holder may not remove it: the save goes through a name of its
 // own instead, at once, and leaves that file as it is. Removing it is its
 // owner's or the folder owner's business; waiting for it would refuse
-// every change of the store until one of them came by. The writer saves
-// its store in the owner's folder; the group reader left the file, or a
-// folder.
+// every change of the store until one of them came by. A folder left
+// there is passed by the same way in any folder, since no removal by a
+// file's name takes a folder. The writer saves its store in the owner's
+// folder; the group reader left the file, or a folder with a file in it.
 TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   const struct {
     const char* what;
     bool folder;
-  } cases[] = {{"a file", false}, {"a folder", true}};
+    mode_t mode;  // of the store's folder
+  } cases[] = {{"a file", false, 03770}, {"a folder", true, 03770}, {"a folder", true, 02770}};
   // What the save counted in its own process.
   struct Counted {
     bool saved = false;
@@ -680,8 +682,8 @@ TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
   TempDir dir;
   int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what);
-    const fs::path folder = group_folder(dir.path, std::to_string(number++), 03770);
+    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what + ", folder " + octal(c.mode));
+    const fs::path folder = group_folder(dir.path, std::to_string(number++), c.mode);
     const fs::path store = folder / "ohmvsys.ini";
     const fs::path leftover = folder / store_temporary_name;
     ASSERT_TRUE(save_as(writer, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));

@@ -485,6 +485,10 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   // A fixed name another writer took between our removal and our create:
   // one that found its lock replaced, as below.
   if (fd < 0) return errno == EEXIST && fixed ? FolderWriteResult::given_up : FolderWriteResult::failed;
+  // From here on any account that may write the folder may rename the new
+  // file away, or put a link of its own under its name: its owner and
+  // rights are given through the descriptor alone.
+  between_steps("temporary made");
   // What root makes in another account's folder is that account's, as if
   // the account had made it: root's copy started with a user's home must
   // not leave the user files it cannot replace or read.

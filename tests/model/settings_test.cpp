@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -725,6 +726,67 @@ TEST(Settings, RootWithAUsersHomeSavesNothingThroughTheUsersLink) {
   ASSERT_EQ(::stat(real.parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, user.uid);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// Root's copy makes the folders missing in a user's home as the user: it
+// takes the user's identity for the file system (this thread's alone) for
+// that one step, and gives it back however the step ends. In a home the
+// user may not write, nothing is made, though root could make it, and the
+// change is refused with the usual message; in one it may, the folders are
+// the user's. Either way the copy is root again afterwards: what it makes
+// next in a folder of root's alone is root's.
+TEST(Settings, RootWithAUsersHomeMakesItsFoldersAsTheUserAndIsRootAgainAfter) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  TempStore store;
+  const fs::path roots = store.dir / "root's";
+  fs::create_directories(roots);
+  ASSERT_EQ(::chown(roots.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(roots.c_str(), 0700), 0);
+  const struct {
+    const char* what;
+    mode_t home;
+    bool saves;
+  } cases[] = {{"a home the user may not write (0555)", 0555, false}, {"a home the user may write (0755)", 0755, true}};
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", .config missing");
+    const std::string n = std::to_string(number++);
+    const fs::path home = store.dir / ("home" + n);
+    fs::create_directories(home);
+    ASSERT_TRUE(test_support::give(home, user, c.home));
+    const fs::path file = choose_settings_place("/usr/lib/lab", false, home / ".config").file;
+    set_settings_file(file, false);
+    ScriptedDialogs script;
+    EXPECT_EQ(write_setting("DXCX", "T"), c.saves);
+    EXPECT_EQ(script.messages.size(), c.saves ? 0u : 1u);
+    const int fs_user = ::setfsuid(static_cast<uid_t>(-1)), fs_group = ::setfsgid(static_cast<gid_t>(-1));
+    EXPECT_EQ(fs_user, static_cast<int>(::geteuid())) << "the file system's user was not given back";
+    EXPECT_EQ(fs_group, static_cast<int>(::getegid())) << "the file system's group was not given back";
+    const fs::path mine = roots / ("after " + n);
+    EXPECT_TRUE(write_whole_file(mine, "root's"));
+    struct stat st {};
+    if (::lstat(mine.c_str(), &st) == 0) {
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_gid, 0u);
+    }
+    // Whatever the above found, the tests after this one run as root.
+    ::setfsuid(::geteuid());
+    ::setfsgid(::getegid());
+    if (!c.saves) {
+      EXPECT_TRUE(fs::is_empty(home)) << "root made something where the user may not";
+      continue;
+    }
+    EXPECT_EQ(read_ini_file(file), "[ohmvsys]\r\nDXCX=T\r\n");
+    for (const fs::path& made : {home / ".config", file.parent_path()}) {
+      ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << made;
+      EXPECT_EQ(st.st_uid, user.uid) << made;
+      EXPECT_EQ(st.st_gid, user.gid) << made;
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+  }
+  set_settings_file({}, false);
 }
 
 // Every entry under `top` as root reads it without following a link: kind

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,9 @@ namespace ohm::test_support {
 struct Account {
   uid_t uid;
   gid_t gid;
-  // A group it belongs to besides its own, where it has one.
+  // Groups it belongs to besides its own, where it has them.
   gid_t also = static_cast<gid_t>(-1);
+  gid_t also_second = static_cast<gid_t>(-1);
 };
 
 // The store's owner, an unprivileged account, and a stranger who may read
@@ -37,8 +40,11 @@ constexpr const char* needs_root = "needs root, to act as a second account (run 
 // Turns this process into `who` for good, with its own groups rather than
 // root's supplementary ones, which would otherwise stay with it.
 inline bool become(const Account& who) {
-  const bool has_also = who.also != static_cast<gid_t>(-1);
-  return ::setgroups(has_also ? 1 : 0, &who.also) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
+  gid_t groups[2];
+  size_t count = 0;
+  for (const gid_t gid : {who.also, who.also_second})
+    if (gid != static_cast<gid_t>(-1)) groups[count++] = gid;
+  return ::setgroups(count, groups) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
 }
 
 // Runs `work` as `who` in a child process: whether it ran there and
@@ -70,15 +76,19 @@ constexpr Account group_reader{65531, 65531, shared_group};
 // In no group but its own, and owning nothing a test makes: it may write
 // nothing in a test's folder, and no file another account makes is its.
 constexpr Account outsider{65529, 65529};
+// A group of its own, and the stranger's besides: it writes where that
+// group may.
+constexpr Account strangers_mate{65528, 65528, stranger.gid};
 
-// How a test's message names the account; the group reader's uid stands
-// for another account too where a test gives it the stranger's group.
+// How a test's message names the account; the writer's uid stands for
+// another account too where a test gives it the stranger's group as well.
 inline const char* name_of(const Account& who) {
   if (who.uid == 0) return "root";
   if (who.uid == owner.uid) return "owner";
-  if (who.uid == writer.uid) return "writer";
-  if (who.uid == group_reader.uid) return who.also == stranger.gid ? "stranger's mate" : "group reader";
+  if (who.uid == writer.uid) return who.also_second == stranger.gid ? "member of both groups" : "writer";
+  if (who.uid == group_reader.uid) return "group reader";
   if (who.uid == outsider.uid) return "outsider";
+  if (who.uid == strangers_mate.uid) return "stranger's mate";
   return "stranger";
 }
 }  // namespace shared_folder

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "other_account.h"
@@ -377,8 +378,9 @@ TEST(SaveLinks, OnlyTheSaversOwnLinksAndRootsAreFollowed) {
 // link there is the administrator's own doing for the user's copy (a
 // ".config" made a link to another disk), while for root's copy started
 // with that home the user may have moved it there. In a folder of root's
-// alone every copy follows it; in a group folder, or a sticky folder such
-// as /tmp, none does.
+// alone every copy follows it; in a group folder, a sticky folder such as
+// /tmp, or a folder of root's that its list or everyone's bits let others
+// write, none does.
 TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   TempDir dir;
@@ -388,13 +390,19 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
     gid_t gid;
     mode_t mode;
     std::set<uid_t> followed_by;
-    bool member_by_list = false;  // an access-list entry lets the member write it
+    // Users and groups its access list lets write, beside what the mode says.
+    std::vector<std::pair<uint32_t, unsigned>> list_users = {}, list_groups = {};
   } kinds[] = {
       {"the user's home (0755)", owner.uid, owner.gid, 0755, {owner.uid}},
       // Its mode says the user's alone; its list lets the member in too.
-      {"the user's home with the member's list entry", owner.uid, owner.gid, 0755, {}, true},
+      {"the user's home with the member's list entry", owner.uid, owner.gid, 0755, {}, {{writer.uid, 7}}},
       {"a group folder (2775)", owner.uid, shared_group, 02775, {}},
       {"a folder of root's alone (0755)", root.uid, root.gid, 0755, {root.uid, owner.uid, writer.uid}},
+      // Root's by its owner and its owning group, while its list lets
+      // another group write, the group the user and the member share.
+      {"a folder of root's whose list lets a group write", root.uid, root.gid, 0755, {}, {}, {{shared_group, 7}}},
+      // Its group may not write it, everyone else may.
+      {"a folder of root's everyone but its group may write (0757)", root.uid, root.gid, 0757, {}},
       {"a sticky folder everyone may write (1777)", root.uid, root.gid, 01777, {}},
   };
   // The user owns the home and the group folder, and shares the group with
@@ -410,9 +418,10 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
         const Layout l = lay_out(dir.path / std::to_string(case_number++), kind.mode, saver);
         ASSERT_EQ(::chown(l.shared.c_str(), kind.uid, kind.gid), 0);
         ASSERT_EQ(::chmod(l.shared.c_str(), kind.mode), 0);
-        if (kind.member_by_list) {
-          AccessRights list = class_rights(7, 5, 5);
-          list.users = {{writer.uid, 7}};
+        if (!kind.list_users.empty() || !kind.list_groups.empty()) {
+          AccessRights list = class_rights(kind.mode >> 6 & 7, kind.mode >> 3 & 7, kind.mode & 7);
+          list.users = kind.list_users;
+          list.groups = kind.list_groups;
           list.mask = 7;
           const std::string bytes = access_list_bytes(list);
           if (::setxattr(l.shared.c_str(), access_list_name, bytes.data(), bytes.size(), 0) != 0)

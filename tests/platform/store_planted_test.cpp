@@ -282,6 +282,23 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
     }
 }
 
+// A file's or a folder's access list, or a folder's defaults.
+bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
+  const std::string list = access_list_bytes(r);
+  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
+}
+
+// Rights with an access list: the three classes, the named users' and
+// groups' entries, and the mask.
+AccessRights listed(unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
+                    std::vector<std::pair<uint32_t, unsigned>> groups, unsigned mask = 7) {
+  AccessRights r = class_rights(o, g, other);
+  r.users = std::move(users);
+  r.groups = std::move(groups);
+  r.mask = mask;
+  return r;
+}
+
 // A second name of the lock: the folder's owner backed the folder up by
 // hard links (every file of it linked into a folder elsewhere, as `cp -al`
 // makes a backup), or a writer linked the lock into a folder of its own.
@@ -293,6 +310,10 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
 // may, beside its other name: the folder's owner, who cannot open it,
 // first lets it stand a moment, so those saves have the usual wait. The
 // other names keep their files as they were, the backup's store with them.
+// An older lock whose list lets every writer in is unfit all the same,
+// since nothing on it says a writer made it: its maker's copy judges it by
+// the rule every other copy uses, and makes it again, after which every
+// other member saves at once.
 TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   const struct Case {
@@ -301,6 +322,10 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
     Account linker;
     bool backup;  // every file of the folder linked into a backup, else the lock alone
     std::vector<Account> savers;
+    // The older lock's access list; none: 0660 alone.
+    std::optional<AccessRights> older_list = std::nullopt;
+    // Who saves after the saver, one after another, with no wait at all.
+    std::vector<Account> then = {};
   } cases[] = {
       {"the owner's backup by links", false, owner, true, {root, owner, writer, group_reader}},
       {"a writer's link to the lock in a folder of its own", false, writer, false,
@@ -311,6 +336,10 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
       // folder's owner and root may make such a lock again; a member who
       // may not waits for them, as for any unfit lock.
       {"root's backup by links, the lock an older copy's", true, root, true, {root, owner, writer}},
+      // Open to the owner and the shared group by entries of its list, to
+      // no one else, and its own group none.
+      {"root's backup by links, the lock an older copy's with a list for every writer", true, root, true, {writer},
+       listed(6, 0, 0, {{owner.uid, 6}}, {{shared_group, 6}}, 6), {group_reader, owner, root}},
   };
   TempDir dir;
   int number = 0;
@@ -325,6 +354,7 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
         ASSERT_TRUE(save_as(owner, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));
         if (c.older_lock) {
           ASSERT_TRUE(test_support::give(lock, writer, 0660));
+          if (c.older_list && !set_list(lock, access_list_name, *c.older_list)) GTEST_SKIP() << "no lists";
         }
         const fs::path aside = dir.path / (n + (c.backup ? ".backup" : ".linkers"));
         fs::create_directories(aside);
@@ -355,13 +385,14 @@ TEST(StorePlanted, ALocksSecondNameRefusesNoSave) {
         ASSERT_EQ(::lstat(lock.c_str(), &lock_now), 0);
         EXPECT_EQ(lock_now.st_ino == lock_before.st_ino, !c.older_lock);
         EXPECT_EQ(lock_now.st_nlink, c.older_lock ? 1u : 2u);
+        if (c.older_lock) {
+          EXPECT_EQ(lock_now.st_gid, shared_group);
+        }
+        for (const Account& next : c.then)
+          EXPECT_TRUE(save_as(next, [&] {
+            return write_ini_value(store_in(folder, next), "s", "k", name_of(next), 0ms).has_value();
+          })) << name_of(next) << " could not save at once after " << name_of(saver);
       }
-}
-
-// The folder's access list, or its defaults, as the kinds below give them.
-bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
-  const std::string list = access_list_bytes(r);
-  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
 }
 
 // Access-list kinds of a store's folder × who replaced the store (and a
@@ -376,41 +407,38 @@ bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
 // until its maker, the folder's owner or root came by.
 TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
-  // The group reader's account once more, as a member of the stranger's
-  // group instead of the shared one.
-  constexpr Account strangers_mate{group_reader.uid, group_reader.gid, stranger.gid};
+  // The writer's account once more, in the shared group and the stranger's.
+  constexpr Account both_groups{writer.uid, writer.gid, shared_group, stranger.gid};
   struct Kind {
     const char* name;
     std::optional<AccessRights> access, defaults;
     std::vector<Account> writers, kept_out;
-  };
-  const auto rights = [](unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
-                         std::vector<std::pair<uint32_t, unsigned>> groups) {
-    AccessRights r = class_rights(o, g, other);
-    r.users = std::move(users);
-    r.groups = std::move(groups);
-    r.mask = 7;
-    return r;
   };
   // Each folder is the owner's, its group the shared one.
   const Kind kinds[] = {
       // The stranger's group may write besides the folder's own: the
       // stranger, whose own group it is, and its mate, who has a group of
       // its own and writes through the stranger's.
-      {"a named group's entry", rights(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
+      {"a named group's entry", listed(7, 7, 5, {}, {{stranger.gid, 7}}), std::nullopt,
        {owner, writer, stranger, strangers_mate}, {outsider}},
+      // The folder's own group may only read, the stranger's may write. A
+      // member of both makes what it makes the stranger's group's, the one
+      // through which it writes; with the folder's group the others would
+      // find the lock no writer's.
+      {"a named group's entry, the owning group reading", listed(7, 5, 0, {}, {{stranger.gid, 7}}), std::nullopt,
+       {owner, both_groups, stranger, strangers_mate}, {group_reader, outsider}},
       // One more user may write: what it replaces becomes its group's, whose
       // other members may write nothing there.
-      {"a named user's entry", rights(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
+      {"a named user's entry", listed(7, 7, 5, {{stranger.uid, 7}}, {}), std::nullopt, {owner, writer, stranger},
        {strangers_mate}},
       // The stranger has a default entry alone: new files would let it in,
       // the folder does not.
-      {"a default-only entry for another user", std::nullopt, rights(7, 7, 5, {{stranger.uid, 6}}, {}),
+      {"a default-only entry for another user", std::nullopt, listed(7, 7, 5, {{stranger.uid, 6}}, {}),
        {owner, writer, group_reader}, {stranger}},
       // The mask would let the group write, its own entry does not; the
       // stranger may by an entry of its own. New files take the same.
-      {"an owning-group entry under a mask", rights(7, 5, 5, {{stranger.uid, 7}}, {}),
-       rights(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
+      {"an owning-group entry under a mask", listed(7, 5, 5, {{stranger.uid, 7}}, {}),
+       listed(7, 5, 5, {{stranger.uid, 7}}, {}), {owner, stranger}, {writer, group_reader, outsider}},
   };
   TempDir dir;
   int number = 0;
@@ -504,17 +532,6 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
   }
 }
 
-// Rights of the three classes and the entries given, through a mask.
-AccessRights listed(unsigned owner_bits, unsigned group_bits, unsigned other_bits,
-                    std::vector<std::pair<uint32_t, unsigned>> users,
-                    std::vector<std::pair<uint32_t, unsigned>> groups, unsigned mask) {
-  AccessRights r = class_rights(owner_bits, group_bits, other_bits);
-  r.users = std::move(users);
-  r.groups = std::move(groups);
-  r.mask = mask;
-  return r;
-}
-
 // Lists set by hand on a shared file, as a teacher's `setfacl` sets them,
 // that give an account more than its class: the file's own group named
 // again (what a class folder's default entry for its group leaves on every
@@ -568,7 +585,7 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
          return write_ini_value(path, "s", "k", name_of(who)).has_value();
        }},
   };
-  const Account accounts[] = {owner, writer, group_reader, stranger, outsider};
+  const Account accounts[] = {owner, writer, group_reader, stranger, strangers_mate, outsider};
   TempDir dir;
   int number = 0;
   for (const Row& row : rows)
@@ -733,15 +750,17 @@ TEST(StorePlanted, TheTemporaryIsLookedAtBeforeItsRenameOrRemoval) {
 // lock's holder may not remove it: the save goes through a name of its
 // own instead, at once, and leaves that file as it is. Removing it is its
 // owner's or the folder owner's business; waiting for it would refuse
-// every change of the store until one of them came by. The writer saves
-// its store in the owner's folder; the group reader left the file, or a
-// folder.
+// every change of the store until one of them came by. A folder left
+// there is passed by the same way in any folder, since no removal by a
+// file's name takes a folder. The writer saves its store in the owner's
+// folder; the group reader left the file, or a folder with a file in it.
 TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   const struct {
     const char* what;
     bool folder;
-  } cases[] = {{"a file", false}, {"a folder", true}};
+    mode_t mode;  // of the store's folder
+  } cases[] = {{"a file", false, 03770}, {"a folder", true, 03770}, {"a folder", true, 02770}};
   // What the save counted in its own process.
   struct Counted {
     bool saved = false;
@@ -754,8 +773,8 @@ TEST(StorePlanted, AnotherAccountsLeftoverTemporaryIsPassedBy) {
   TempDir dir;
   int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what);
-    const fs::path folder = group_folder(dir.path, std::to_string(number++), 03770);
+    SCOPED_TRACE(std::string(name_of(group_reader)) + " left " + c.what + ", folder " + octal(c.mode));
+    const fs::path folder = group_folder(dir.path, std::to_string(number++), c.mode);
     const fs::path store = folder / "ohmvsys.ini";
     const fs::path leftover = folder / store_temporary_name;
     ASSERT_TRUE(save_as(writer, [&] { return write_ini_value(store, "s", "k", "0").has_value(); }));

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <span>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <utility>
 #include <vector>

@@ -723,8 +723,9 @@ TEST(StoreLock, AChangeDoesNotListTheFolder) {
 // waited on or taken as the lock: the change is refused, with the store and
 // the thing as they were. A file of a stranger's there, which no writer of
 // the folder could have left, or a second name of a file open to others,
-// is removed by the folder's owner (here root) and the lock made again. A lock of the owner's that was left open to
-// others is closed to them again and taken.
+// is removed by the folder's owner (here root) and the lock made again. A
+// lock of the owner's that was left open to others is closed to them again
+// and taken.
 TEST(StoreLock, NothingOddUnderTheLocksNameIsTaken) {
   TempDir dir;
   const fs::path elsewhere = dir.path / "elsewhere.txt";

@@ -331,6 +331,20 @@ void expect_saved_only_where_followed(const Saved& file, bool follows, const Wat
   }
 }
 
+// A save that a swap made meanwhile could not send elsewhere: it went
+// through, into `meant`, and nothing under away/ (the files the swapped
+// link leads to) was opened or changed.
+void expect_saved_only_in(const fs::path& meant, const Layout& l, const Saved& file, const Watched& w) {
+  ASSERT_GE(w.saved, 0) << "the save never ran";
+  EXPECT_EQ(w.saved, 1);
+  const std::string meant_name = meant.lexically_relative(l.top).string();
+  ASSERT_TRUE(w.after.contains(meant_name));
+  EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved where it was meant to go";
+  for (const std::string& name : changed(w.before, w.after))
+    EXPECT_FALSE(name.starts_with("away")) << name << " changed";
+  EXPECT_FALSE(w.touched) << "the files the swapped link leads to were opened";
+}
+
 // Every account that may save in the folder, through every kind of link on
 // the way to each file it writes there. Another account's link refuses the
 // save and nothing changes anywhere: not the file it leads to, nor a lock
@@ -508,17 +522,10 @@ TEST(SaveLinks, ALinkSwappedOnceJudgedSendsNothingElsewhere) {
           return file.save(l.shared);
         });
       });
-      ASSERT_GE(w.saved, 0) << "the save never ran";
-      EXPECT_EQ(w.saved, 1);
       const std::string at_name = at.lexically_relative(l.top).string();
       ASSERT_TRUE(w.after.contains(at_name));
       EXPECT_EQ(w.after.at(at_name).uid, writer.uid) << "the link was not swapped";
-      const std::string meant_name = meant.lexically_relative(l.top).string();
-      ASSERT_TRUE(w.after.contains(meant_name));
-      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved where the judged link led";
-      for (const std::string& name : changed(w.before, w.after))
-        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
-      EXPECT_FALSE(w.touched) << "the user's private files were opened";
+      expect_saved_only_in(meant, l, file, w);
     }
 }
 
@@ -712,17 +719,10 @@ TEST(SaveLinks, AFolderSwappedForAnothersLinkOnceWalkedSendsNothingElsewhere) {
           return file.save(l.shared);
         });
       });
-      ASSERT_GE(w.saved, 0) << "the save never ran";
-      EXPECT_EQ(w.saved, 1);
       const std::string swapped_name = swapped.lexically_relative(l.top).string();
       ASSERT_TRUE(w.after.contains(swapped_name));
       EXPECT_TRUE(S_ISLNK(w.after.at(swapped_name).mode)) << "the folder was not swapped";
-      const std::string meant_name = meant.lexically_relative(l.top).string();
-      ASSERT_TRUE(w.after.contains(meant_name));
-      EXPECT_EQ(w.after.at(meant_name).bytes, file.after) << "not saved in the folder walked";
-      for (const std::string& name : changed(w.before, w.after))
-        EXPECT_FALSE(name.starts_with("away")) << name << " changed";
-      EXPECT_FALSE(w.touched) << "something in root's folders was opened";
+      expect_saved_only_in(meant, l, file, w);
     }
 }
 

@@ -68,7 +68,11 @@ struct Writers {
 Writers folder_writers(const struct stat& st, const std::string& list);
 
 // The stored list of what `path` leads to, a link at its end followed or
-// not; empty when it has none.
-std::string access_list_at(const std::string& path, bool follow_link = true);
+// not, read whole however long it is: empty when it has none (or the file
+// system keeps no lists), nothing when it cannot be read. A list that
+// cannot be read must never pass for none: the rights rebuilt from the mode
+// alone would take every named account's rights away and give its class to
+// everyone in the group.
+std::optional<std::string> access_list_at(const std::string& path, bool follow_link = true);
 
 }  // namespace ohm

@@ -191,7 +191,10 @@ bool may_follow(const struct stat& link, int in, const struct stat& in_st) {
   if (::fstatvfs(in, &mount) != 0 || (mount.f_flag & follows_no_links) != 0) return false;
   const uid_t me = ::geteuid();
   if (link.st_uid == me && me != 0) return true;
-  return link.st_uid == 0 && folder_writers(in_st, access_list_at(descriptor_path(in))).none_but(me);
+  if (link.st_uid != 0) return false;
+  // A folder whose list cannot be read may be one that others write.
+  const std::optional<std::string> list = access_list_at(descriptor_path(in));
+  return list && folder_writers(in_st, *list).none_but(me);
 }
 
 }  // namespace
@@ -309,11 +312,14 @@ bool is_read_only(int fd, const struct stat& st) {
 
 constexpr int make_new = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// A new file beside the target under a short name of its own, so that any
-// name the folder accepts for the target can be saved (a name of 255 bytes
-// leaves no room to lengthen it). Answers the open descriptor, or -1;
-// `fixed` tells whether the file has the fixed name.
-int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::string& temp, bool& fixed) {
+// Puts the new file under a short name of its own beside the target, so
+// that any name the folder accepts for the target can be saved (a name of
+// 255 bytes leaves no room to lengthen it). `make(name)` makes it there,
+// false with errno set where it cannot: a file created under the name, or
+// one made without a name linked in. False when no name would do; `fixed`
+// tells whether the name tried last was the fixed one.
+bool name_temporary(const OpenFolder& folder, const TemporaryName& name, std::string& temp, bool& fixed,
+                    const std::function<bool(const std::string&)>& make) {
   fixed = false;
   if (!name.fixed.empty()) {
     temp = std::string(name.fixed);
@@ -328,16 +334,16 @@ int create_temporary(const OpenFolder& folder, const TemporaryName& name, std::s
                          (errno == EPERM || errno == EACCES || errno == EISDIR);
     if (!refused) {
       fixed = true;
-      return ::openat(folder.fd(), temp.c_str(), make_new, 0666);
+      return make(temp);
     }
   }
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = std::string(name.prefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    const int fd = ::openat(folder.fd(), temp.c_str(), make_new, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (make(temp)) return true;
+    if (errno != EEXIST) return false;
   }
-  return -1;
+  return false;
 }
 
 // A file this copy has just made in `folder`, given to the folder's owner
@@ -476,17 +482,38 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   if (!replacing && errno != ENOENT) return FolderWriteResult::failed;
   if (replacing && ::fstat(old_file.fd(), &old) != 0) return FolderWriteResult::failed;
   if (replacing && (!S_ISREG(old.st_mode) || is_read_only(old_file.fd(), old))) return FolderWriteResult::failed;
-  const std::string old_list =
+  // A list that cannot be read would give the new file rights of the mode
+  // alone: no change rather than one that takes rights away.
+  const std::optional<std::string> old_list =
       replacing ? access_list_at(descriptor_path(old_file.fd())) : std::string();
+  if (!old_list) return FolderWriteResult::failed;
 
+  // The new content goes into a file no other account can open before it
+  // has the rights it keeps: a handle opened earlier would outlive every
+  // later change of them, and read and write the saved file. Made without
+  // a name, it is reachable only through this copy's descriptor until it
+  // is linked in, whole, under the temporary's name. Made with 0666, it
+  // starts with what the umask and the folder's default entries give any
+  // new file, as one made under a name would.
   std::string temp;
   bool fixed = false;
-  const int fd = create_temporary(folder, how.temporary, temp, fixed);
-  // A fixed name another writer took between our removal and our create:
-  // one that found its lock replaced, as below.
-  if (fd < 0) return errno == EEXIST && fixed ? FolderWriteResult::given_up : FolderWriteResult::failed;
-  // From here on any account that may write the folder may rename the new
-  // file away, or put a link of its own under its name: its owner and
+  int fd = make_nameless_file(folder.fd(), 0666);
+  const bool nameless = fd >= 0;
+  // Where the file system makes no nameless files, the temporary has its
+  // name from the start: a replaced file's open to this copy's account
+  // alone until it takes the old file's rights, a new file's with the
+  // rights it keeps (a new store's default entries may name a non-writer
+  // until its rights are given). A fixed name another writer took between
+  // our removal and our create is one that found its lock replaced, as
+  // below.
+  const auto create = [&](const std::string& name) {
+    fd = ::openat(folder.fd(), name.c_str(), make_new, replacing ? 0600 : 0666);
+    return fd >= 0;
+  };
+  if (!nameless && !name_temporary(folder, how.temporary, temp, fixed, create))
+    return errno == EEXIST && fixed ? FolderWriteResult::given_up : FolderWriteResult::failed;
+  // From here on any account that may write the folder may rename a named
+  // temporary away, or put a link of its own under its name: its owner and
   // rights are given through the descriptor alone.
   between_steps("temporary made");
   // What root makes in another account's folder is that account's, as if
@@ -494,24 +521,35 @@ FolderWriteResult write_file_in_folder(const OpenFolder& folder, const std::stri
   // not leave the user files it cannot replace or read.
   if (!replacing) give_to_folder_owner(fd, folder);
   bool ok = content([fd](const char* data, size_t size) { return write_all(fd, data, size); });
+  between_steps("content written");
   // The new content takes the place of the old file with its rights, where
   // the system lets us; a new file gets those it is given.
-  if (ok && replacing) ok = take_old_rights(fd, old, old_list);
-  if (ok && !replacing && how.new_file_rights) how.new_file_rights(fd);
+  if (ok && replacing) ok = take_old_rights(fd, old, *old_list);
+  if (ok && !replacing && how.new_file_rights) ok = how.new_file_rights(fd);
   if (ok && ::fsync(fd) != 0) ok = false;
+  // The finished file takes its temporary name. Another writer of the
+  // fixed name may have taken it since we cleared it: as below.
+  const auto link_in = [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, descriptor_path(fd).c_str(), folder.fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  bool give_up = false;
+  if (ok && nameless && !name_temporary(folder, how.temporary, temp, fixed, link_in)) {
+    ok = false;
+    give_up = errno == EEXIST && fixed;
+  }
   between_steps("temporary written");
   // The temporary's name may have been taken over meanwhile by another
   // writer of the same fixed name, one that found a lock removed under us:
   // its file is neither renamed nor removed by us, and our write is made
   // again.
-  bool give_up = ok && ((how.keep_going && !how.keep_going()) || !names_open_file(folder, temp, fd));
+  give_up = give_up || (ok && ((how.keep_going && !how.keep_going()) || !names_open_file(folder, temp, fd)));
   if (ok && !give_up) between_steps("temporary checked");
   if (ok && !give_up && ::renameat(folder.fd(), temp.c_str(), folder.fd(), name.c_str()) != 0) {
     ok = false;
     give_up = errno == ENOENT && fixed;
   }
   if (!ok || give_up) {
-    if (names_open_file(folder, temp, fd)) ::unlinkat(folder.fd(), temp.c_str(), 0);
+    if (!temp.empty() && names_open_file(folder, temp, fd)) ::unlinkat(folder.fd(), temp.c_str(), 0);
     ::close(fd);
     return give_up ? FolderWriteResult::given_up : FolderWriteResult::failed;
   }

@@ -135,8 +135,8 @@ enum class FolderWriteResult {
 struct FolderWrite {
   TemporaryName temporary;
   // Gives a file that replaces nothing the rights it should start with,
-  // before it takes its name.
-  std::function<void(int fd)> new_file_rights;
+  // before it takes its name; false refuses the write.
+  std::function<bool(int fd)> new_file_rights;
   // Asked just before the rename: false gives the write up, with the target
   // as it was.
   std::function<bool()> keep_going;

@@ -253,8 +253,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Writers writers_of(const OpenFolder& folder) {
-  return folder_writers(folder.status(), access_list_at(folder.self_path()));
+// Nothing where the folder's list cannot be read: the lock and a new
+// store would be made for the wrong accounts.
+std::optional<Writers> writers_of(const OpenFolder& folder) {
+  const std::optional<std::string> list = access_list_at(folder.self_path());
+  if (!list) return std::nullopt;
+  return folder_writers(folder.status(), *list);
 }
 
 // The rights a file of the folder owned by `st`'s owner and group gets so
@@ -322,7 +326,7 @@ AccessRights lock_base(const Writers& w) { return class_rights(read_write, 0, w.
 enum class LockFit {
   fits,  // every writer may open it, no other account may
   unfit,
-  odd,   // not a plain file: never ours, never removed
+  odd,   // not a plain file, or its list unreadable: never ours, never removed
   gone,  // removed since it was opened: the name is looked at again
 };
 
@@ -335,7 +339,11 @@ LockFit judge_lock(int fd, const Writers& w) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LockFit::odd;
   if (st.st_nlink == 0) return LockFit::gone;
-  const AccessRights r = rights_of(st, access_list_at(descriptor_path(fd)));
+  // A list that cannot be read says nothing of who may open the lock: it
+  // is refused as an odd one is, never judged unfit and removed.
+  const std::optional<std::string> list = access_list_at(descriptor_path(fd));
+  if (!list) return LockFit::odd;
+  const AccessRights r = rights_of(st, *list);
   const auto opens = [](unsigned bits) { return (bits & read_write) == read_write; };
   const auto reaches = [](unsigned bits) { return (bits & read_write) != 0; };
   const auto user_opens = [&](uid_t uid) {
@@ -621,7 +629,9 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
   const auto deadline = Clock::now() + wait;
   const OpenFolder& folder = place->folder;
   const std::string& name = place->name;
-  const Writers writers = writers_of(folder);
+  const std::optional<Writers> found_writers = writers_of(folder);
+  if (!found_writers) return std::nullopt;
+  const Writers& writers = *found_writers;
   // A lock removed or replaced while we held it is taken anew, and the
   // change made again on the store as it then is; a few times at least,
   // then until the deadline.
@@ -660,8 +670,10 @@ std::optional<IniWrite> write_ini_values(const std::filesystem::path& file, std:
         .new_file_rights =
             [&](int fd) {
               struct stat st {};
-              if (::fstat(fd, &st) == 0)
-                give_rights(fd, writers, rights_of(st, access_list_at(descriptor_path(fd))));
+              const std::optional<std::string> list = access_list_at(descriptor_path(fd));
+              if (!list) return false;
+              if (::fstat(fd, &st) == 0) give_rights(fd, writers, rights_of(st, *list));
+              return true;
             },
         .keep_going = [&] { return lock.still_ours(); },
     };

@@ -153,11 +153,12 @@ TEST(RootWithAUsersHome, WhatRootMakesThereIsTheUsers) {
 }
 
 // Root's copy makes each new file under a temporary name in the user's
-// folder, where the user may rename it the moment it is made and leave a
-// link to a file of root's under that name. What root gives the user is
-// the file it made, through its descriptor, never what a name leads to:
-// root's file keeps its owner, mode and bytes, and the save is refused or
-// made again, as it says.
+// folder, where the user may rename it the moment it has the name and
+// leave a link to a file of root's under that name: at once where the file
+// system makes no files without a name, else once the file is written and
+// linked in. What root gives the user is the file it made, through its
+// descriptor, never what a name leads to: root's file keeps its owner,
+// mode and bytes, and the save is refused or made again, as it says.
 TEST(RootWithAUsersHome, ATemporarySwappedForALinkGivesNothingOfRootsAway) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   namespace fs = std::filesystem;
@@ -186,56 +187,62 @@ TEST(RootWithAUsersHome, ATemporarySwappedForALinkGivesNothingOfRootsAway) {
        }},
   };
   struct HookPutBack {
-    ~HookPutBack() { file_system_calls().between_steps = nullptr; }
+    ~HookPutBack() { file_system_calls() = {}; }
   } put_back;
   int number = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string n = std::to_string(number++);
-    const fs::path secret = roots / n, home = scratch.path / n;
-    ASSERT_TRUE(write_whole_file(secret, "root's own"));
-    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-    for (const fs::path& folder : {store_folder, help_folder}) fs::create_directories(home / folder);
-    ASSERT_TRUE(test_support::give(home, user, 0755));
-    for (const fs::path& folder : {store_folder, help_folder})
-      for (fs::path at = folder; !at.empty(); at = at.parent_path())
-        ASSERT_TRUE(test_support::give(home / at, user, 0700));
-    const fs::path file = home / c.file;
-    // The user's swap, the moment root's copy has made its temporary.
-    bool swapped = false;
-    file_system_calls().between_steps = [&](std::string_view step) {
-      if (step != "temporary made" || swapped) return;
-      swapped = test_support::run_as(user, [&] {
-        int found = 0;
-        for (const auto& entry : fs::directory_iterator(file.parent_path()))
-          if (entry.is_regular_file() && entry.path().extension() == ".tmp") {
-            const fs::path temporary = entry.path();
-            found += ::rename(temporary.c_str(), (temporary.string() + ".away").c_str()) == 0 &&
-                     ::symlink(secret.c_str(), temporary.c_str()) == 0;
-          }
-        return found == 1;
+  for (const bool nameless : {true, false})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (nameless ? "" : ", no files without a name"));
+      file_system_calls().make_nameless = nameless ? nullptr : std::function<int(int, mode_t)>([](int, mode_t) {
+        errno = EOPNOTSUPP;
+        return -1;
       });
-    };
-    ScriptedDialogs script;
-    const bool saved = c.save(file);
-    file_system_calls().between_steps = nullptr;
-    EXPECT_TRUE(swapped) << "the temporary was not swapped";
-    struct stat st {};
-    ASSERT_EQ(::lstat(secret.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u) << "root's file was given away";
-    EXPECT_EQ(st.st_gid, 0u) << "root's file was given away";
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(read_whole_file(secret), "root's own");
-    // Saved: the file is there, the user's; refused: nothing under its name,
-    // and a refused option says so.
-    const bool there = ::lstat(file.c_str(), &st) == 0;
-    EXPECT_EQ(there, saved);
-    if (there) {
-      EXPECT_TRUE(S_ISREG(st.st_mode));
-      EXPECT_EQ(st.st_uid, user.uid);
+      const std::string n = std::to_string(number++);
+      const fs::path secret = roots / n, home = scratch.path / n;
+      ASSERT_TRUE(write_whole_file(secret, "root's own"));
+      ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+      for (const fs::path& folder : {store_folder, help_folder}) fs::create_directories(home / folder);
+      ASSERT_TRUE(test_support::give(home, user, 0755));
+      for (const fs::path& folder : {store_folder, help_folder})
+        for (fs::path at = folder; !at.empty(); at = at.parent_path())
+          ASSERT_TRUE(test_support::give(home / at, user, 0700));
+      const fs::path file = home / c.file;
+      // The user's swap, at the first step at which root's copy's temporary
+      // has a name.
+      bool swapped = false;
+      file_system_calls().between_steps = [&](std::string_view) {
+        if (swapped) return;
+        swapped = test_support::run_as(user, [&] {
+          int found = 0;
+          for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.is_regular_file() && entry.path().extension() == ".tmp") {
+              const fs::path temporary = entry.path();
+              found += ::rename(temporary.c_str(), (temporary.string() + ".away").c_str()) == 0 &&
+                       ::symlink(secret.c_str(), temporary.c_str()) == 0;
+            }
+          return found == 1;
+        });
+      };
+      ScriptedDialogs script;
+      const bool saved = c.save(file);
+      file_system_calls() = {};
+      EXPECT_TRUE(swapped) << "the temporary was not swapped";
+      struct stat st {};
+      ASSERT_EQ(::lstat(secret.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 0u) << "root's file was given away";
+      EXPECT_EQ(st.st_gid, 0u) << "root's file was given away";
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_EQ(read_whole_file(secret), "root's own");
+      // Saved: the file is there, the user's; refused: nothing under its name,
+      // and a refused option says so.
+      const bool there = ::lstat(file.c_str(), &st) == 0;
+      EXPECT_EQ(there, saved);
+      if (there) {
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, user.uid);
+      }
+      EXPECT_EQ(script.messages.size(), c.file.filename() == "ohmvsys.ini" && !saved ? 1u : 0u);
     }
-    EXPECT_EQ(script.messages.size(), c.file.filename() == "ohmvsys.ini" && !saved ? 1u : 0u);
-  }
 }
 
 using Services = ShellTest;

@@ -941,6 +941,90 @@ TEST(Settings, RootWithAUsersHomeReadsNothingThroughALinkNoSaveFollows) {
   }
 }
 
+// The user may swap what lies in its own home while root's copy, started
+// with that home, reads its options: the store for a link to a file of
+// root's, or the store's folder for a link to a folder of root's, once the
+// walk has found the folder and before the store in it is read. The read
+// must go on in the folder the walk holds, by the name alone and never
+// through a link, or root's copy takes a file the user may not read for its
+// options. The user's plain store is there until the swap, so that without
+// it root's copy reads the user's value: the swap is what the read meets.
+TEST(Settings, RootWithAUsersHomeReadsNothingOfRootsTheUserSwapsInOnceTheFolderIsFound) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const test_support::Account user = test_support::store_owner;
+  TempStore store;
+  const fs::path home = store.dir / "home", roots = store.dir / "root's";
+  const fs::path file = choose_settings_place("/usr/lib/lab", false, home / ".config").file;
+  const fs::path folder = file.parent_path();
+  const struct {
+    const char* what;
+    bool folder_swapped;  // else the store itself
+  } cases[] = {
+      {"the store swapped for the user's link to root's file", false},
+      {"the store's folder swapped for the user's link to a folder of root's", true},
+  };
+  struct HookPutBack {
+    ~HookPutBack() {
+      file_system_calls().between_steps = nullptr;
+      set_settings_file({}, false);
+    }
+  } put_back;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(roots);
+    // Root's own, open to root alone: a file, and a folder holding one under
+    // the store's name.
+    const fs::path roots_profile = roots / "profile";
+    fs::create_directories(roots_profile);
+    for (const fs::path& mine : {roots, roots_profile}) ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+    for (const fs::path& mine : {roots / "notes.ini", roots_profile / file.filename()}) {
+      ASSERT_TRUE(write_whole_file(mine, "[ohmvsys]\r\nDXCX=root-only\r\n"));
+      ASSERT_EQ(::chmod(mine.c_str(), 0600), 0);
+    }
+    const fs::path target = c.folder_swapped ? roots_profile : roots / "notes.ini";
+    const fs::path watched = c.folder_swapped ? roots_profile : roots;
+    // The user's home, with a plain store of the user's in it.
+    fs::create_directories(folder);
+    ASSERT_TRUE(test_support::give(home, user, 0755));
+    for (const fs::path& mine : {home / ".config", folder}) ASSERT_TRUE(test_support::give(mine, user, 0700));
+    ASSERT_TRUE(write_whole_file(file, "[ohmvsys]\r\nDXCX=C\r\n"));
+    ASSERT_TRUE(test_support::give(file, user, 0600));
+
+    // How many folders the read's walk reports found: the swap comes after
+    // the last of them, just before the store is read.
+    int found = 0;
+    file_system_calls().between_steps = [&](std::string_view step) { found += step == "folder opened"; };
+    set_settings_file(file, false);
+    EXPECT_EQ(read_setting("DXCX", "none"), "C") << "root's copy did not read the user's plain store";
+    ASSERT_GT(found, 0) << "the read reported no folder found";
+
+    int seen = 0;
+    bool swapped = false;
+    file_system_calls().between_steps = [&](std::string_view step) {
+      if (step != "folder opened" || ++seen != found) return;
+      swapped = test_support::run_as(user, [&] {
+        if (c.folder_swapped)
+          return ::unlink(file.c_str()) == 0 && ::rmdir(folder.c_str()) == 0 &&
+                 ::symlink(target.c_str(), folder.c_str()) == 0;
+        const std::string link = file.string() + ".new";
+        return ::symlink(target.c_str(), link.c_str()) == 0 && ::rename(link.c_str(), file.c_str()) == 0;
+      });
+    };
+    set_settings_file(file, false);
+    std::string read;
+    EXPECT_FALSE(opens_in(watched, [&] { read = read_setting("DXCX", "none"); }))
+        << "root's copy opened root's file to read its options";
+    file_system_calls().between_steps = nullptr;
+    EXPECT_TRUE(swapped) << "the user's swap was not made";
+    EXPECT_EQ(read, "none") << "root's copy read its options from what the user swapped in";
+    struct stat st {};
+    ASSERT_EQ(::lstat((c.folder_swapped ? folder : file).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode) && st.st_uid == user.uid) << "the user's link is not where the user put it";
+    set_settings_file({}, false);
+  }
+}
+
 // A repair says nothing: on a store that cannot be written it goes with the
 // next change, whose failure is the one reported.
 TEST(Settings, ARepairThatCannotBeWrittenWaitsForTheNextChange) {

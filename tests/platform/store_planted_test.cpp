@@ -25,6 +25,8 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -880,6 +882,185 @@ TEST(StorePlanted, ACopyWaitsWhileTheLocksOwnerMakesItAgain) {
   ::close(waiting[0]);
   ::close(go[1]);
   EXPECT_EQ(read_ini_file(store), "[s]\r\nk=0\r\nowner=1\r\nmember=1\r\n");
+}
+
+// Runs `save` as `saver` in a process of its own. At each of the steps
+// named, the save waits while `other` tries to open, for reading and for
+// writing, every name in `folder` that was not there before (and the
+// store's temporary name, whether it is listed or not) and every
+// descriptor the saving process holds. What it opened, and how many names
+// it found to try, come back.
+struct Grabbed {
+  bool saved = false;
+  std::vector<std::string> opened;  // "step: what"
+  std::map<std::string, int> tried;  // names of the folder tried, by step
+};
+Grabbed save_watched(const Account& saver, const Account& other, const fs::path& folder,
+                     const std::vector<std::string>& steps, const std::function<bool()>& save) {
+  Grabbed g;
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(folder)) before.insert(entry.path().filename().string());
+  int at[2], go[2];
+  if (::pipe2(at, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0) return g;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    file_system_calls().between_steps = [&](std::string_view step) {
+      if (std::find(steps.begin(), steps.end(), step) == steps.end()) return;
+      const std::string line = std::string(step) + "\n";
+      char byte;
+      if (::write(at[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::read(go[0], &byte, 1) != 1)
+        ::_exit(3);
+    };
+    ::_exit(test_support::become(saver) && save() ? 0 : 1);
+  }
+  ::close(at[1]);
+  ::close(go[0]);
+  std::string step;
+  for (char c; ::read(at[0], &c, 1) == 1;) {
+    if (c != '\n') {
+      step += c;
+      continue;
+    }
+    int found[2];
+    if (::pipe2(found, O_CLOEXEC) != 0) break;
+    test_support::run_as(other, [&] {
+      const auto report = [&](const std::string& line) {
+        (void)!::write(found[1], line.data(), line.size());
+        (void)!::write(found[1], "\n", 1);
+      };
+      std::set<std::string> names{std::string(store_temporary_name)};
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (const std::string name = entry.path().filename().string(); !before.contains(name) && name != store_lock_name)
+          names.insert(name);
+      std::vector<std::string> paths;
+      for (const std::string& name : names) paths.push_back((folder / name).string());
+      for (int fd = 0; fd < 64; ++fd) paths.push_back("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd));
+      for (const std::string& path : paths) {
+        bool there = false;
+        for (const int how : {O_RDONLY, O_WRONLY}) {
+          const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+          there = there || fd >= 0 || errno != ENOENT;
+          if (fd < 0) continue;
+          report("opened " + path + (how == O_RDONLY ? " to read" : " to write"));
+          ::close(fd);
+        }
+        if (there && path.starts_with(folder.string())) report("tried");
+      }
+      return true;
+    });
+    ::close(found[1]);
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(found[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+    ::close(found[0]);
+    std::istringstream read_back(lines);
+    for (std::string line; std::getline(read_back, line);) {
+      if (line == "tried") ++g.tried[step];
+      else g.opened.push_back(step + ": " + line);
+    }
+    step.clear();
+    if (::write(go[1], "g", 1) != 1) break;
+  }
+  ::close(at[0]);
+  ::close(go[1]);
+  int status = 0;
+  g.saved = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return g;
+}
+
+// A save's new content is written into a file that no other account can
+// open until it has the rights it keeps: a handle opened on it before then
+// would read every version saved, and write into the saved file, whatever
+// rights the file then takes. Another account that may find the folder's
+// new files tries to open them, and every descriptor of the saving copy,
+// just after the temporary is made and just after its content is written:
+// each try is refused. Where the file system makes no files without a
+// name, a replaced file's temporary has its name from the start, open to
+// its maker alone until it takes the old file's rights; the other account
+// finds it there and still opens nothing. A new lab, made with what a new
+// file is given, is open as such a file is.
+TEST(StorePlanted, NoOtherAccountOpensASavesFileBeforeItHasItsRights) {
+  if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
+  const Account teacher = owner, pupil = group_reader;
+  // Reads the class folder it may not write, and new files there are given
+  // to it by the folder's defaults.
+  const Account reader_by_entry = outsider;
+  // A save of a lab, or of the store, under the umask given.
+  const auto save_of = [](const fs::path& path, mode_t mask, const std::string& text) -> std::function<bool()> {
+    return [=] {
+      ::umask(mask);
+      if (path.extension() == ".ini") return write_ini_value(path, "s", "k", text).has_value();
+      return write_whole_file(path, text);
+    };
+  };
+  const struct Row {
+    const char* what;
+    const char* file;
+    Account saver, other;
+    mode_t folder_mode, umask;
+    std::optional<AccessRights> folder_list, folder_defaults;
+    bool replaces;  // else a new file, written only where files without a name can be made
+  } rows[] = {
+      {"the teacher's 0600 lab in a 2770 class folder, umask 002", "answers.aie", teacher, pupil, 02770, 002,
+       std::nullopt, std::nullopt, true},
+      {"the same, the folder's defaults giving the class rwx, umask 022", "answers.aie", teacher, pupil, 02770, 022,
+       std::nullopt, listed(7, 7, 0, {}, {{shared_group, 7}}), true},
+      {"a pupil's 0600 lab in a 1777 folder, a stranger trying", "mine.aie", pupil, stranger, 01777, 022,
+       std::nullopt, std::nullopt, true},
+      {"the teacher's 0600 store in a 2770 class folder, umask 002", "ohmvsys.ini", teacher, pupil, 02770, 002,
+       std::nullopt, std::nullopt, true},
+      {"a new store in a 2770 folder the defaults open to a reader", "ohmvsys.ini", teacher, reader_by_entry, 02770,
+       002, listed(7, 7, 0, {{reader_by_entry.uid, 5}}, {}), listed(7, 7, 0, {{reader_by_entry.uid, 6}}, {}), false},
+  };
+  const CallsSwapped put_back;
+  const std::vector<std::string> steps{"temporary made", "content written"};
+  TempDir dir;
+  int number = 0;
+  for (const bool nameless : {true, false})
+    for (const Row& row : rows) {
+      if (!nameless && !row.replaces) continue;
+      SCOPED_TRACE(std::string(row.what) + (nameless ? "" : ", no files without a name"));
+      file_system_calls().make_nameless = nameless ? nullptr : std::function<int(int, mode_t)>([](int, mode_t) {
+        errno = EOPNOTSUPP;
+        return -1;
+      });
+      const fs::path folder = group_folder(dir.path, std::to_string(number++), row.folder_mode);
+      if (row.folder_mode & S_ISVTX) ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+      if (row.folder_list && !set_list(folder, access_list_name, *row.folder_list)) GTEST_SKIP() << "no lists";
+      if (row.folder_defaults && !set_list(folder, "system.posix_acl_default", *row.folder_defaults))
+        GTEST_SKIP() << "no lists";
+      const fs::path path = folder / row.file;
+      if (row.replaces) {
+        const auto first_save = save_of(path, 022, "first");
+        ASSERT_TRUE(save_as(row.saver, [&] { return first_save() && ::chmod(path.c_str(), 0600) == 0; }));
+      }
+      // A new store is given to its folder's writers alone.
+      const Access had = row.replaces ? access_of(row.other, path) : Access{};
+      const Grabbed g = save_watched(row.saver, row.other, folder, steps, save_of(path, row.umask, "saved again"));
+      EXPECT_TRUE(g.saved);
+      EXPECT_EQ(g.opened, std::vector<std::string>{});
+      // Where the temporary has a name from the start, the other account
+      // found it and tried it.
+      if (!nameless) {
+        EXPECT_TRUE(g.tried.contains("content written")) << "the other account found no temporary to try";
+      }
+      EXPECT_EQ(access_of(row.other, path), had);
+    }
+  file_system_calls() = {};
+
+  // A new lab in a class folder the class writes: the teacher's save gives
+  // it what a new file gets under the umask, and the class saves it after.
+  const fs::path folder = group_folder(dir.path, "class", 02775);
+  const fs::path lab = folder / "circuit.aie";
+  ASSERT_TRUE(save_as(teacher, save_of(lab, 002, "the teacher's")));
+  struct stat st {};
+  ASSERT_EQ(::stat(lab.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_gid, shared_group);
+  EXPECT_EQ(stored_list(lab.string()), "");
+  EXPECT_TRUE(save_as(pupil, save_of(lab, 002, "a pupil's"))) << "a pupil could not save the teacher's new lab";
 }
 
 }  // namespace

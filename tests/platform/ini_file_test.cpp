@@ -454,7 +454,7 @@ TEST(IniFile, TheLockIsTheSameWhateverLiesBesideTheStore) {
   EXPECT_EQ(read_ini_file(elsewhere), "not ours");
 }
 
-// A store write killed between making its temporary and renaming it leaves
+// A store write killed between naming its temporary and renaming it leaves
 // the temporary beside the store; the next store write removes it. A
 // document's temporaries in the same folder are no business of the store.
 TEST(IniFile, AStoreWriteRemovesWhatKilledStoreWritesLeft) {
@@ -466,21 +466,23 @@ TEST(IniFile, AStoreWriteRemovesWhatKilledStoreWritesLeft) {
       n += entry.path().filename().string().starts_with(prefix);
     return n;
   };
-  // A copy writing a large store over and over is killed as soon as its
-  // temporary shows, which is before the rename often enough.
-  const std::string large(size_t{2} << 20, 'x');
-  for (int attempt = 0; attempt < 20 && temporaries(store_temporary_prefix) == 0; ++attempt) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int i = 0;; ++i) write_ini_value(file, "s", "k", large + std::to_string(i % 2));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    while (temporaries(store_temporary_prefix) == 0 && test_support::seconds_since(start) < 2) continue;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+  // A copy killed once its temporary has its name, before the rename.
+  ASSERT_TRUE(write_ini_value(file, "s", "k", "0").has_value());
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    file_system_calls().between_steps = [](std::string_view step) {
+      if (step == "temporary written") ::raise(SIGKILL);
+    };
+    write_ini_value(file, "s", "k", "killed");
+    ::_exit(0);
   }
-  ASSERT_GT(temporaries(store_temporary_prefix), 0) << "no kill landed inside a write";
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(temporaries(store_temporary_prefix), 1) << "the killed write left no temporary";
+  EXPECT_EQ(read_ini_file(file), "[s]\r\nk=0\r\n");
   const fs::path saving = dir.path / ".save-1-1.tmp";
   const fs::path not_a_temporary = dir.path / (std::string(store_temporary_prefix) + "notes.tmp");
   ASSERT_TRUE(write_whole_file(saving, "a document being saved"));

@@ -146,23 +146,37 @@ bool save_as(const Account& who, const std::function<bool()>& work,
   });
 }
 
-// Whether `who` may open `path` for reading, or for writing.
+// Whether `who` may open `path` for reading, or for writing, and whether
+// the system would let it run the file: one child, as `who`, tries all
+// three and answers with a bit for each.
 struct Access {
-  bool read = false, write = false;
+  bool read = false, write = false, exec = false;
   bool operator==(const Access&) const = default;
 };
 Access access_of(const Account& who, const fs::path& path) {
-  Access a;
-  for (const int how : {O_RDONLY, O_WRONLY}) {
-    const bool may = test_support::run_as(who, [&] {
-      const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      return fd >= 0 && ::close(fd) == 0;
-    });
-    (how == O_RDONLY ? a.read : a.write) = may;
+  const auto may_open = [&](int how) {
+    const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 && ::close(fd) == 0;
+  };
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    if (!test_support::become(who)) ::_exit(8);
+    ::_exit((may_open(O_RDONLY) ? 4 : 0) | (may_open(O_WRONLY) ? 2 : 0) |
+            (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 ? 1 : 0));
   }
-  return a;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || (WEXITSTATUS(status) & 8) != 0) {
+    ADD_FAILURE() << "could not look at " << path << " as uid " << who.uid;
+    return {};
+  }
+  const int bits = WEXITSTATUS(status);
+  return {(bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0};
 }
-std::string text_of(const Access& a) { return std::string(a.read ? "r" : "-") + (a.write ? "w" : "-"); }
+std::string text_of(const Access& a) {
+  return std::string(a.read ? "r" : "-") + (a.write ? "w" : "-") + (a.exec ? "x" : "-");
+}
 
 bool may_open_lock(const Account& who, const fs::path& lock) {
   const Access a = access_of(who, lock);

@@ -595,12 +595,13 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
        std::nullopt, {writer, writer}},
       {"the saver named with what the owner's class gives", listed(6, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
        std::nullopt, {writer, owner, writer}},
-      // The saver's own entry counts through the mask: it owns the file rw-, not rwx.
-      {"the saver named rwx under a mask narrowed to rw-", listed(6, 4, 4, {{writer.uid, 7}}, {}, 6), std::nullopt,
-       std::nullopt, {writer, owner, writer}},
-      // The going group's entry counts through the mask: its members keep rw-, not rwx.
-      {"the old group named rwx under a mask of rw-, a member of another group saves",
-       listed(6, 4, 0, {}, {{shared_group, 7}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
+      // Entries count through the mask: the saver owns the file rw-, not rwx; the other user and group keep rw-.
+      {"the saver, another user and another group named rwx under a mask narrowed to rw-",
+       listed(6, 4, 4, {{writer.uid, 7}, {stranger.uid, 7}}, {{others_group, 7}}, 6), std::nullopt, std::nullopt,
+       {writer, owner, writer}},
+      // The going group's entry and the coming one's count through the mask: their members keep rw-, not rwx.
+      {"the old group and the saver's named rwx under a mask of rw-, a member of another group saves",
+       listed(6, 4, 0, {}, {{shared_group, 7}, {others_group, 7}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
        std::nullopt, {stranger, writer, owner, group_reader}},
       // The going group keeps its class where that gives more than its entry: its members still write.
       {"the old group's class rw- and its entry r--, a member of another group saves",

@@ -148,23 +148,38 @@ bool save_as(const Account& who, const std::function<bool()>& work,
   });
 }
 
-// Whether `who` may open `path` for reading, or for writing.
+// Whether `who` may open `path` for reading, or for writing, and whether
+// the system would let it run the file: one child, as `who`, tries all
+// three and answers with a bit for each.
 struct Access {
-  bool read = false, write = false;
+  bool read = false, write = false, exec = false;
   bool operator==(const Access&) const = default;
 };
 Access access_of(const Account& who, const fs::path& path) {
-  Access a;
-  for (const int how : {O_RDONLY, O_WRONLY}) {
-    const bool may = test_support::run_as(who, [&] {
-      const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      return fd >= 0 && ::close(fd) == 0;
-    });
-    (how == O_RDONLY ? a.read : a.write) = may;
+  const auto may_open = [&](int how) {
+    const int fd = ::open(path.c_str(), how | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 && ::close(fd) == 0;
+  };
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    if (!test_support::become(who)) ::_exit(8);
+    ::_exit((may_open(O_RDONLY) ? 4 : 0) | (may_open(O_WRONLY) ? 2 : 0) |
+            (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 ? 1 : 0));
   }
-  return a;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || (WEXITSTATUS(status) & 8) != 0) {
+    ADD_FAILURE() << "could not look at " << path << " as uid " << who.uid;
+    return {};
+  }
+  const int bits = WEXITSTATUS(status);
+  return {(bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0};
 }
-std::string text_of(const Access& a) { return std::string(a.read ? "r" : "-") + (a.write ? "w" : "-"); }
+std::string text_of(const Access& a) {
+  return std::string(a.read ? "r" : "-") + (a.write ? "w" : "-") + (a.exec ? "x" : "-");
+}
+void PrintTo(const Access& a, std::ostream* out) { *out << text_of(a); }
 
 bool may_open_lock(const Account& who, const fs::path& lock) {
   const Access a = access_of(who, lock);
@@ -538,21 +553,28 @@ TEST(StorePlanted, AReplacedStoreKeepsEveryAccountsRights) {
 // that give an account more than its class: the file's own group named
 // again (what a class folder's default entry for its group leaves on every
 // new lab), the old group named where a member of another group saves, the
-// saver named beside an owner who may only read. The first saver replaces
-// the file, then every other account that could write it saves in turn:
-// each save goes through, and after each every account may do with the
-// file exactly what it could before, no less and no more. The guard rows
-// name the same accounts with no more than their class gives. A lab and
-// the store alike.
+// saver named beside an owner who may only read; entries above a mask a
+// `chmod` narrowed; a saver in two named groups; and, with no list at all,
+// a saver who may write only through everyone's bits. The first saver
+// replaces the file, then every other account that could write it saves in
+// turn: each save goes through, and after each every account may read,
+// write and run the file exactly as it could before, no less and no more.
+// The guard rows name the same accounts with no more than their class
+// gives. A lab and the store alike.
 TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
   if (!test_support::can_become_other_accounts()) GTEST_SKIP() << test_support::needs_root;
   constexpr gid_t others_group = stranger.gid;  // the stranger's own group
+  // The writer's account once more, in the shared group and the stranger's.
+  constexpr Account both_groups{writer.uid, writer.gid, shared_group, stranger.gid};
   const AccessRights class_folder = listed(7, 5, 5, {}, {{shared_group, 7}}, 7);
   const struct Row {
     const char* what;
-    std::optional<AccessRights> file;  // the owner's, of the shared group; else made by the owner's save
+    // The owner's, of the shared group: a list, or the mode alone where it
+    // has no mask; else made by the owner's save.
+    std::optional<AccessRights> file;
     std::optional<AccessRights> folder_list, folder_defaults;  // else a group folder
     std::vector<Account> savers;  // the first replaces the owner's file
+    mode_t folder_mode = 0;  // else 02755 with defaults, 0770 with a list, 02775
   } rows[] = {
       // A class folder (2755) given to its group as `setfacl -m g:class:rwx`
       // and `setfacl -d -m g:class:rwx` give it: a file the owner saves
@@ -575,6 +597,25 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
        std::nullopt, {writer, writer}},
       {"the saver named with what the owner's class gives", listed(6, 4, 4, {{writer.uid, 6}}, {}, 6), std::nullopt,
        std::nullopt, {writer, owner, writer}},
+      // Entries count through the mask: the saver owns the file rw-, not rwx; the other user and group keep rw-.
+      {"the saver, another user and another group named rwx under a mask narrowed to rw-",
+       listed(6, 4, 4, {{writer.uid, 7}, {stranger.uid, 7}}, {{others_group, 7}}, 6), std::nullopt, std::nullopt,
+       {writer, owner, writer}},
+      // The going group's entry and the coming one's count through the mask: their members keep rw-, not rwx.
+      {"the old group and the saver's named rwx under a mask of rw-, a member of another group saves",
+       listed(6, 4, 0, {}, {{shared_group, 7}, {others_group, 7}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
+       std::nullopt, {stranger, writer, owner, group_reader}},
+      // The going group keeps its class where that gives more than its entry: its members still write.
+      {"the old group's class rw- and its entry r--, a member of another group saves",
+       listed(6, 6, 0, {}, {{shared_group, 4}, {others_group, 6}}, 6), listed(7, 7, 0, {}, {{others_group, 7}}, 7),
+       std::nullopt, {stranger, writer, owner, group_reader}},
+      // Reading by one group's entry and writing by the other's: the saver owns the file rw-.
+      {"the saver in two named groups, one reading, one writing",
+       listed(6, 0, 0, {}, {{shared_group, 4}, {others_group, 2}}, 6), std::nullopt, std::nullopt,
+       {both_groups, owner, both_groups}},
+      // No list, the saver in none of the file's classes but everyone's: it owns the file rw- and saves again.
+      {"a file open to all in a folder open to all, a stranger saves", class_rights(6, 6, 6), std::nullopt,
+       std::nullopt, {stranger, outsider, stranger}, 0777},
   };
   const struct File {
     const char* name;
@@ -587,14 +628,16 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
          return write_ini_value(path, "s", "k", name_of(who)).has_value();
        }},
   };
-  const Account accounts[] = {owner, writer, group_reader, stranger, strangers_mate, outsider};
   TempDir dir;
   int number = 0;
   for (const Row& row : rows)
     for (const File& file : files) {
       SCOPED_TRACE(std::string(row.what) + ", " + file.name);
-      const fs::path folder =
-          group_folder(dir.path, std::to_string(number++), row.folder_defaults ? 02755 : row.folder_list ? 0770 : 02775);
+      const fs::path folder = group_folder(dir.path, std::to_string(number++),
+                                           row.folder_mode       ? row.folder_mode
+                                           : row.folder_defaults ? 02755
+                                           : row.folder_list     ? 0770
+                                                                 : 02775);
       if (row.folder_list && !set_list(folder, access_list_name, *row.folder_list)) GTEST_SKIP() << "no lists";
       if (row.folder_defaults && !set_list(folder, "system.posix_acl_default", *row.folder_defaults))
         GTEST_SKIP() << "no lists";
@@ -602,13 +645,20 @@ TEST(StorePlanted, AReplacedFileKeepsWhatAListSetByHandGave) {
       if (row.file) {
         ASSERT_TRUE(write_whole_file(path, file.before));
         ASSERT_EQ(::chown(path.c_str(), owner.uid, shared_group), 0);
-        if (!set_list(path, access_list_name, *row.file)) GTEST_SKIP() << "no lists";
+        if (!row.file->mask) ASSERT_EQ(::chmod(path.c_str(), mode_bits(*row.file)), 0);
+        else if (!set_list(path, access_list_name, *row.file)) GTEST_SKIP() << "no lists";
       } else {
         ASSERT_TRUE(save_as(owner, [&] {
           ::umask(002);
           return file.save(path, owner);
         }));
       }
+      // A saver stands for the account of its uid: the writer's, where a
+      // row gives it the stranger's group as well.
+      std::vector<Account> accounts = {owner, writer, group_reader, stranger, strangers_mate, outsider};
+      for (Account& who : accounts)
+        for (const Account& saver : row.savers)
+          if (saver.uid == who.uid) who = saver;
       std::map<std::string, Access> had;
       for (const Account& who : accounts) had[name_of(who)] = access_of(who, path);
       for (const Account& saver : row.savers) {

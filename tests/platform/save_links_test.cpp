@@ -8,13 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include "access_lists.h"
 #include "other_account.h"
+#include "own_mount.h"
 #include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -88,20 +87,14 @@ void PrintTo(const Seen& s, std::ostream* out) {
        << s.access_list.size() << " and " << s.default_list.size() << " bytes, \"" << s.bytes << "\"";
 }
 
-std::string attribute(const fs::path& path, const char* name) {
-  char buffer[4096];
-  const ssize_t size = ::lgetxattr(path.c_str(), name, buffer, sizeof buffer);
-  return size > 0 ? std::string(buffer, static_cast<size_t>(size)) : std::string();
-}
-
 // Read as root, without following any link.
 Tree look_at(const fs::path& top) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(top)) {
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0) continue;
-    Seen seen{st.st_mode, st.st_uid, st.st_gid, attribute(entry.path(), "system.posix_acl_access"),
-              attribute(entry.path(), "system.posix_acl_default"), {}};
+    Seen seen{st.st_mode, st.st_uid, st.st_gid, test_support::whole_attribute(entry.path(), "system.posix_acl_access"),
+              test_support::whole_attribute(entry.path(), "system.posix_acl_default"), {}};
     if (S_ISLNK(st.st_mode)) {
       seen.bytes = fs::read_symlink(entry.path()).string();
     } else if (S_ISREG(st.st_mode)) {
@@ -137,10 +130,6 @@ int save_as(const Account& who, const std::function<bool()>& save) {
   return WEXITSTATUS(status);
 }
 
-// The mount flag that says the system follows no links there; the C
-// library's headers do not name it.
-constexpr unsigned long mount_follows_no_links = 0x2000;
-
 // Runs `save` as `who` in a process of its own, with a small file system
 // in memory (root's, 0755) mounted at `at` with `flags`, seen by that
 // process alone, so that no mount outlives a case. `prepare` puts what the
@@ -148,22 +137,11 @@ constexpr unsigned long mount_follows_no_links = 0x2000;
 // machine does not let the tests make such a mount.
 int save_on_mount(const fs::path& at, unsigned long flags, const std::function<bool()>& prepare, const Account& who,
                   const std::function<bool()>& save) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    struct statvfs mounted {};
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", at.c_str(), "tmpfs", flags, "size=1m,mode=0755") != 0 ||
-        ::statvfs(at.c_str(), &mounted) != 0 ||
-        ((flags & MS_NOSYMFOLLOW) != 0) != ((mounted.f_flag & mount_follows_no_links) != 0))
-      ::_exit(3);
-    ::_exit(!prepare() || !test_support::become(who) ? 2 : save() ? 1 : 0);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  if (WEXITSTATUS(status) == 3) return -2;
-  return WEXITSTATUS(status) > 1 ? -1 : WEXITSTATUS(status);
+  const int answer = test_support::in_own_mount(at, flags, "size=1m", [&] {
+    return !prepare() || !test_support::become(who) ? 2 : save() ? 1 : 0;
+  });
+  if (answer == test_support::mount_refused) return -2;
+  return answer > 1 ? -1 : answer;
 }
 
 // The three files a copy of the program writes in a store's folder.
@@ -433,12 +411,9 @@ TEST(SaveLinks, RootsLinkIsFollowedOnlyWhereNoOtherAccountCanHavePutIt) {
         ASSERT_EQ(::chown(l.shared.c_str(), kind.uid, kind.gid), 0);
         ASSERT_EQ(::chmod(l.shared.c_str(), kind.mode), 0);
         if (!kind.list_users.empty() || !kind.list_groups.empty()) {
-          AccessRights list = class_rights(kind.mode >> 6 & 7, kind.mode >> 3 & 7, kind.mode & 7);
-          list.users = kind.list_users;
-          list.groups = kind.list_groups;
-          list.mask = 7;
-          const std::string bytes = access_list_bytes(list);
-          if (::setxattr(l.shared.c_str(), access_list_name, bytes.data(), bytes.size(), 0) != 0)
+          const AccessRights list = test_support::listed(kind.mode >> 6 & 7, kind.mode >> 3 & 7, kind.mode & 7,
+                                                         kind.list_users, kind.list_groups);
+          if (!test_support::set_list(l.shared, access_list_name, list))
             GTEST_SKIP() << "the file system keeps no access lists";
         }
         plant_link(l, Place::name, Whose::roots, saver, writer, file);

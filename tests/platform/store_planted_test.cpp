@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "access_lists.h"
 #include "lock_holder.h"
 #include "other_account.h"
 #include "platform/access_list.h"
@@ -61,10 +62,10 @@ struct CallsSwapped {
   CallsSwapped& operator=(const CallsSwapped&) = delete;
 };
 
+// The list of a file named by its path, or by its descriptor's name under
+// /proc/self/fd, a link that is followed to the file.
 std::string stored_list(const std::string& path, const char* which = access_list_name) {
-  char list[4096];
-  const ssize_t n = ::lgetxattr(path.c_str(), which, list, sizeof list);
-  return n > 0 ? std::string(list, static_cast<size_t>(n)) : std::string();
+  return test_support::whole_attribute(path, which, true);
 }
 
 // A file as another account could notice a change of it.
@@ -299,22 +300,8 @@ TEST(StorePlanted, AFilePlantedUnderTheLocksNameIsNeverChanged) {
     }
 }
 
-// A file's or a folder's access list, or a folder's defaults.
-bool set_list(const fs::path& path, const char* which, const AccessRights& r) {
-  const std::string list = access_list_bytes(r);
-  return ::setxattr(path.c_str(), which, list.data(), list.size(), 0) == 0;
-}
-
-// Rights with an access list: the three classes, the named users' and
-// groups' entries, and the mask.
-AccessRights listed(unsigned o, unsigned g, unsigned other, std::vector<std::pair<uint32_t, unsigned>> users,
-                    std::vector<std::pair<uint32_t, unsigned>> groups, unsigned mask = 7) {
-  AccessRights r = class_rights(o, g, other);
-  r.users = std::move(users);
-  r.groups = std::move(groups);
-  r.mask = mask;
-  return r;
-}
+using test_support::listed;
+using test_support::set_list;
 
 // A second name of the lock: the folder's owner backed the folder up by
 // hard links (every file of it linked into a folder elsewhere, as `cp -al`

@@ -1064,7 +1064,9 @@ TEST(StorePlanted, NoOtherAccountOpensASavesFileBeforeItHasItsRights) {
         return -1;
       });
       const fs::path folder = group_folder(dir.path, std::to_string(number++), row.folder_mode);
-      if (row.folder_mode & S_ISVTX) ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+      if (row.folder_mode & S_ISVTX) {
+        ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+      }
       if (row.folder_list && !set_list(folder, access_list_name, *row.folder_list)) GTEST_SKIP() << "no lists";
       if (row.folder_defaults && !set_list(folder, "system.posix_acl_default", *row.folder_defaults))
         GTEST_SKIP() << "no lists";

@@ -125,21 +125,22 @@ std::optional<std::string> access_list_at(const std::string& path, bool follow_l
     return follow_link ? ::getxattr(path.c_str(), access_list_name, to, size)
                        : ::lgetxattr(path.c_str(), access_list_name, to, size);
   };
-  const auto none = [] { return errno == ENODATA || means_no_modes(errno); };
   // The size first, then the list; another account's save may grow it in
   // between, and the read is then made again at the new size. The system
   // keeps no list past 64 KiB, so a few rounds settle it.
   for (int round = 0; round < 16; ++round) {
     const ssize_t size = get(nullptr, 0);
-    if (size < 0) return none() ? std::optional<std::string>(std::string()) : std::nullopt;
-    std::string list(static_cast<size_t>(size), '\0');
-    if (size == 0) return list;
-    const ssize_t n = get(list.data(), list.size());
-    if (n >= 0) {
-      list.resize(static_cast<size_t>(n));
-      return list;
+    if (size == 0) return std::string();
+    if (size > 0) {
+      std::string list(static_cast<size_t>(size), '\0');
+      const ssize_t n = get(list.data(), list.size());
+      if (n >= 0) {
+        list.resize(static_cast<size_t>(n));
+        return list;
+      }
     }
-    if (errno != ERANGE) return none() ? std::optional<std::string>(std::string()) : std::nullopt;
+    if (errno == ENODATA || means_no_modes(errno)) return std::string();
+    if (errno != ERANGE) break;
   }
   return std::nullopt;
 }
